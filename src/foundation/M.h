@@ -1,0 +1,23 @@
+#pragma once
+// Allocation facade for every text, list, record-stream and image buffer.
+// Blocks come from the heap; freex leaves alone any block inside the loaded
+// packed data store blob, because files served from the store are handed out
+// as pointers into it and their users free them like any other buffer.
+// The memory id is carried along by callers and never read or written here.
+// Main thread only.
+
+class M {
+public:
+    M() = default;
+    ~M() = default;
+
+    // size bytes, uninitialised; null when there is no memory.
+    static void* mallocx(unsigned int size, int* memoryId);
+    // Releases a block from mallocx; null and blocks inside the store blob are ignored.
+    static void freex(void* pointer, int memoryId);
+    // Loads the store blob on the first call; returns its data (possibly null) on every call.
+    static char* readBinaryData(char* name);
+    // No statistics are kept: both are always 0.
+    static int getTotalSizeMemory() { return 0; }
+    static int getNumberOfMemoryBlocks() { return 0; }
+};
