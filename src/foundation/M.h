@@ -16,7 +16,7 @@ public:
     // Releases a block from mallocx; null and blocks inside the store blob are ignored.
     static void freex(void* pointer, int memoryId);
     // Loads the store blob on the first call; returns its data (possibly null) on every call.
-    static char* readBinaryData(char* name);
+    static char* readBinaryData(const char* name);
     // No statistics are kept: both are always 0.
     static int getTotalSizeMemory() { return 0; }
     static int getNumberOfMemoryBlocks() { return 0; }

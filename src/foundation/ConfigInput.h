@@ -1,0 +1,60 @@
+#pragma once
+// Configuration file of named blocks of key/value word pairs:
+//     name {
+//         key value
+//     };
+// Only the block count and the pair count of every closed block are kept;
+// each query rescans the text from its start. Results come back in the
+// object's own work texts (key, value, name), valid until the next query.
+// Names and keys compare exactly and case-sensitively. A file that cannot be
+// read appends one line to "Error/configInData.txt". Main thread only.
+
+#include "IntLinkedList.h"
+
+class String;
+class StringInput;
+
+class ConfigInput {
+public:
+    ConfigInput();
+    ~ConfigInput();
+    ConfigInput(ConfigInput const&) = delete;
+    ConfigInput& operator=(ConfigInput const&) = delete;
+
+    void readFile(String name);
+    int getSize() const { return blockCount; }
+    // Name of block i from the start; null outside 0..getSize()-1.
+    String* getKey(int i);
+    // Name of the i-th block counted from the scanner's current position.
+    String* getType(int i);
+    // 1 with the scanner just after the "{" of the block; 0 when none.
+    int getKeyStructure(int i);  // i-th block from the current position
+    int getKeyStructure(String name);  // next block so named; sets blockIndex
+    // Recorded pair count of the first block so named; -1 when none.
+    int getStructSize(String name);
+    // Value of pair i of a block, or of the first pair keyed key in the blocks
+    // so named; null when none. Past a block's "};" the search goes on in the
+    // next block found the same way, counting pairs from 0 again.
+    String* getData(int block, int i);
+    String* getData(String name, int i);
+    String* getData(String name, String key);
+
+    StringInput* input;
+    int blockCount = 0;
+    String* key;
+    String* value;
+    String* name;
+    int blockIndex = 0;
+    IntLinkedList pairCounts;
+
+private:
+    bool ready() const { return input && key && value && name; }
+    void rewind();
+    void skipBlock();
+    int findBlock(int number);
+    int findBlock(String const& wanted);
+    // Reads the pairs of the block the scanner stands in: 1 with value set at
+    // pair i (or at the first pair keyed wantedKey when given), 0 at the
+    // block's end, -1 at the end of the text.
+    int readPairs(int i, String const* wantedKey);
+};

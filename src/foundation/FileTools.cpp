@@ -1,0 +1,202 @@
+#include "FileTools.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "Binary.h"
+#include "CaseInsensitivePath.h"
+#include "M.h"
+
+Binary* FileTools::binaryProperties = nullptr;
+int FileTools::binaryPropertiesExist = 0;
+Binary* FileTools::binary = nullptr;
+int FileTools::fileIndex = 0;
+FileTools::ProgressHook FileTools::progressHook = nullptr;
+
+namespace {
+
+const char* const IndexFile = "data/bIndex.bin";
+const char* const BlobFile = "data/data.bin";
+
+bool isStoreFile(const char* name) {
+    return std::strcmp(name, IndexFile) == 0 || std::strcmp(name, BlobFile) == 0;
+}
+
+// Reads n bytes in the same item pattern as the original (512 items of n/512
+// bytes, then the rest); any short count is a failed read.
+bool readBytes(char* into, int n, FILE* file) {
+    if (n < 512) return std::fread(into, static_cast<size_t>(n), 1, file) == 1;
+    size_t item = static_cast<size_t>(n / 512);
+    if (std::fread(into, item, 512, file) != 512) return false;
+    int rest = n % 512;
+    if (rest == 0) return true;
+    return std::fread(into + 512 * item, static_cast<size_t>(rest), 1, file) == 1;
+}
+
+}  // namespace
+
+void FileTools::setLoadingProgressHook(ProgressHook hook) { progressHook = hook; }
+
+void FileTools::resetStore() {
+    // Clear the globals first: deleting the blob must really free it.
+    Binary* index = binaryProperties;
+    Binary* blob = binary;
+    binaryProperties = nullptr;
+    binary = nullptr;
+    binaryPropertiesExist = 0;
+    fileIndex = 0;
+    delete index;
+    delete blob;
+}
+
+int FileTools::readStringFile(const char* name, int* size, int* memoryId) {
+    return readStringFile(name, size, 0, memoryId);
+}
+
+int FileTools::readStringFile(const char* name, int* size, int offset, int* memoryId) {
+    buffer = nullptr;
+    if (name == nullptr) return 2;
+    if (progressHook != nullptr) progressHook();
+
+    int whole = 1;
+    int entrySize = 0;
+    switch (readBinChunk(name, &entrySize, &offset, &whole)) {
+    case 1:
+        *size = entrySize;
+        return 1;
+    case 2:
+        return 0;
+    case 3:
+        return 3;
+    default:
+        break;
+    }
+
+    std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    int status = 3;
+    long n = 0;
+    if (whole == 1) {
+        if (std::fseek(file, 0, SEEK_END) == 0) n = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_SET) != 0) n = 0;
+        // Beyond int range (or a folder, whose position is an error) cannot be held.
+        if (n < 0 || n >= INT_MAX) n = 0;
+    } else {
+        n = entrySize;
+        if (offset < 0 || std::fseek(file, offset, SEEK_SET) != 0) n = 0;
+    }
+    *size = static_cast<int>(n);
+    if (n > 0) {
+        buffer = static_cast<char*>(M::mallocx(static_cast<unsigned int>(n) + 1, memoryId));
+        if (buffer != nullptr && readBytes(buffer, static_cast<int>(n), file)) {
+            buffer[n] = 0;
+            status = 1;
+        }
+    }
+    std::fclose(file);
+    return status;
+}
+
+int FileTools::writeFile(const char* name, const char* data, int size) {
+    return writeFile(name, data, size, "w+b");
+}
+
+int FileTools::writeToFileEnd(const char* name, const char* data, int size) {
+    return writeFile(name, data, size, "a+b");
+}
+
+int FileTools::writeFile(const char* name, const char* data, int size, const char* mode) {
+    if (name == nullptr) return 2;
+    std::string path = CaseInsensitivePath::resolve(name);
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (file == nullptr) return 0;
+    int status = 4;
+    if (data != nullptr && size > 0 && std::fwrite(data, static_cast<size_t>(size), 1, file) == 1) status = 1;
+    std::fclose(file);
+    return status;
+}
+
+int FileTools::readStringFileAmiga(const char* name, int* size) {
+    buffer = nullptr;
+    if (name == nullptr) return 2;
+    std::string path = CaseInsensitivePath::resolve(name);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    struct stat info;
+    int status = 0;
+    // Only a plain file is read, and all of it or nothing.
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < INT_MAX) {
+        int n = static_cast<int>(info.st_size);
+        int memoryId = -1;
+        char* bytes = static_cast<char*>(M::mallocx(static_cast<unsigned int>(n), &memoryId));
+        if (bytes != nullptr && (n == 0 || std::fread(bytes, static_cast<size_t>(n), 1, file) == 1)) {
+            buffer = bytes;
+            *size = n;
+            status = 1;
+        } else {
+            M::freex(bytes, memoryId);
+        }
+    }
+    std::fclose(file);
+    return status;
+}
+
+int FileTools::readBinChunk(const char* name, int* size, int* offset, int* whole) {
+    if (binaryProperties == nullptr) {
+        // Stored before the read: the nested reads of the store's own files
+        // see the store present but unusable and go to the disk.
+        binaryProperties = new Binary();
+        binaryPropertiesExist = binaryProperties->readFile(IndexFile);
+        if (binaryPropertiesExist == 1) {
+            binaryProperties->resetInternIndexForString();
+            binaryProperties->resetInternIndexForInt();
+        }
+    }
+    const bool storeFile = isStoreFile(name);
+    char* blob = M::readBinaryData(BlobFile);
+    if (storeFile || binaryPropertiesExist != 1) return 0;
+
+    int entryOffset = 0;
+    int entrySize = 0;
+    if (binaryProperties->getDataSpecial(String(name), &entryOffset, &entrySize) != 1) return 2;
+    *size = entrySize;
+    *offset = entryOffset;
+    *whole = 0;
+    if (blob == nullptr) return 0;
+    // A corrupt index must not hand out memory outside the blob.
+    long long last = static_cast<long long>(entryOffset) + entrySize;
+    if (entryOffset < 0 || entrySize < 0 || last > binary->getSize()) return 3;
+    buffer = blob + entryOffset;
+    return 1;
+}
+
+void FileTools::createBinChunk(const char* name, int* size, int length, int pack) {
+    if (pack != 1 || name == nullptr || isStoreFile(name)) return;
+    if (buffer == nullptr || length < 0) return;
+    Binary index;
+    index.readFile(IndexFile);
+    int offset = 0;
+    int found = 0;
+    if (index.getData(String(name), &offset, &found) == 1) return;
+
+    Binary blob;
+    blob.readFile(BlobFile);
+    const int before = blob.getSize();
+    blob.addCharBuffer(buffer, length);
+    if (blob.getSize() != before + length + 5) return;
+    // The new record is the last one; its payload follows its 5-byte header.
+    // (Looking it up by the count of files packed in this run would pick an
+    // older record when the blob already held files.)
+    offset = before + 5;
+    *size = length;
+    if (blob.writeToFile(BlobFile) != 1) return;
+    index.addString(name);
+    index.addInt(offset);
+    index.addInt(length);
+    if (index.writeToFile(IndexFile) != 1) return;
+    ++fileIndex;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Whole-file reading and writing, and the packed data store in front of it.
+//
+// readStringFile leaves the file's bytes in `buffer`; the caller takes the
+// buffer over and releases it with M::freex (which ignores pointers into the
+// store's blob). A file read from the disk is followed by a NUL at
+// buffer[size]; a file served from the store is not (the blob goes on).
+//
+// Read status: 0 missing (or not listed by a loaded store index), 1 read,
+//              2 no name, 3 empty file, no memory, short read or an entry
+//              reaching outside the store.
+// Write status: 0 cannot open, 1 written, 2 no name, 4 nothing written.
+//
+// Store: "data/bIndex.bin" (name, offset, size records) and "data/data.bin"
+// (one char-buffer record per file), both loaded by the first read of the run.
+// When the index is loaded, every read is served from it: the lookup walks
+// forward from the last hit and never wraps, so files must be requested in
+// the order they were packed; a miss never falls back to the disk.
+//
+// Paths: when the exact path is missing, each path component is matched
+// case-insensitively (see CaseInsensitivePath). Main thread only.
+
+class Binary;
+
+class FileTools {
+public:
+    FileTools() = default;
+    ~FileTools() = default;
+
+    int readStringFile(const char* name, int* size, int* memoryId);
+    // offset is the position handed between the store and the disk read; its
+    // value on entry has no effect.
+    int readStringFile(const char* name, int* size, int offset, int* memoryId);
+
+    int writeFile(const char* name, const char* data, int size);       // "w+b"
+    int writeToFileEnd(const char* name, const char* data, int size);  // "a+b"
+    int writeFile(const char* name, const char* data, int size, const char* mode);
+
+    // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
+    int readStringFileAmiga(const char* name, int* size);
+
+    // Store query: 1 served (buffer points into the blob), 2 index loaded but
+    // the name is not found from the last hit on, 3 entry reaches outside the
+    // blob, 0 not served (read from the disk; when whole was cleared, read
+    // size bytes of "data/data.bin" at offset).
+    int readBinChunk(const char* name, int* size, int* offset, int* whole);
+    // Packer: appends the `length` bytes a previous readStringFile left in
+    // `buffer` to the store as `name` unless pack != 1 or it is listed already.
+    // size receives the packed size.
+    void createBinChunk(const char* name, int* size, int length, int pack);
+
+    char* getBuffer() const { return buffer; }
+
+    // Loading-progress hook called once at the start of every named read,
+    // set by the player; nothing is called while it is null.
+    using ProgressHook = void (*)();
+    static void setLoadingProgressHook(ProgressHook hook);
+
+    // Process-wide store state (created by the first read, never released
+    // during a run). The blob Binary is consulted by M::freex.
+    static Binary* binaryProperties;
+    static int binaryPropertiesExist;
+    static Binary* binary;
+    static int fileIndex;
+    // Forgets the loaded store so that the next read loads it again (tests).
+    static void resetStore();
+
+    // The buffer the last read left; null at the start of every read.
+    char* buffer = nullptr;
+
+private:
+    static ProgressHook progressHook;
+};

@@ -1,0 +1,86 @@
+#include "FloatLinkedListQuickSort.h"
+
+#include "ArrayQuickSort.h"
+#include "FloatLinkedList.h"
+
+#include <vector>
+
+namespace {
+
+// Index access walks from the head, so a sort by get and set would cost a walk
+// per comparison: the range is read once, sorted in place, and written back.
+struct Range {
+    FloatElement* first = nullptr;
+    std::vector<float> values;
+    int low = 0;
+};
+
+bool load(FloatLinkedList* list, int low, int high, Range& range)
+{
+    if (!list)
+        return false;
+    if (low < 0)
+        low = 0;
+    if (high > list->count - 1)
+        high = list->count - 1;
+    if (high <= low)
+        return false;
+    range.low = low;
+    range.first = list->elementAt(low);
+    FloatElement* element = range.first;
+    for (int i = low; i <= high; ++i, element = element->next)
+        range.values.push_back(element->value);
+    return true;
+}
+
+void store(Range const& range)
+{
+    FloatElement* element = range.first;
+    for (float value : range.values) {
+        element->value = value;
+        element = element->next;
+    }
+}
+
+bool ascRight(float v, float p) { return v > p; }
+bool ascLeft(float v, float p) { return v < p; }
+
+}  // namespace
+
+void FloatLinkedListQuickSort::sortSmallestOrder(FloatLinkedList* list, int low, int high)
+{
+    Range range;
+    if (!load(list, low, high, range))
+        return;
+    ArrayQuickSort::sortRange(range.values.data(), 0, static_cast<int>(range.values.size()) - 1, ascRight, ascLeft);
+    store(range);
+}
+
+void FloatLinkedListQuickSort::sortLargestOrder(FloatLinkedList* list, int low, int high)
+{
+    Range range;
+    if (!load(list, low, high, range))
+        return;
+    ArrayQuickSort::sortRange(range.values.data(), 0, static_cast<int>(range.values.size()) - 1, ascLeft, ascRight);
+    store(range);
+}
+
+int FloatLinkedListQuickSort::partitionSmallestOrder(FloatLinkedList* list, int low, int high)
+{
+    Range range;
+    if (!load(list, low, high, range))
+        return high > low ? low : high;
+    int p = ArrayQuickSort::partitionRange(range.values.data(), 0, static_cast<int>(range.values.size()) - 1, ascRight, ascLeft);
+    store(range);
+    return range.low + p;
+}
+
+int FloatLinkedListQuickSort::partitionLargestOrder(FloatLinkedList* list, int low, int high)
+{
+    Range range;
+    if (!load(list, low, high, range))
+        return high > low ? low : high;
+    int p = ArrayQuickSort::partitionRange(range.values.data(), 0, static_cast<int>(range.values.size()) - 1, ascLeft, ascRight);
+    store(range);
+    return range.low + p;
+}

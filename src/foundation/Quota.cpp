@@ -1,0 +1,4 @@
+#include "Quota.h"
+
+Quota::Quota() {}
+Quota::~Quota() {}

@@ -1,0 +1,8 @@
+#pragma once
+// Quota stub; does nothing.
+
+class Quota {
+public:
+    Quota();
+    ~Quota();
+};

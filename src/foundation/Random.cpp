@@ -1,0 +1,7 @@
+#include "Random.h"
+
+#include <cstdlib>
+
+Random::Random(int n) {
+    if (n >= 1) value = std::rand() % n;
+}

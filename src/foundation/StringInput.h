@@ -1,0 +1,141 @@
+#pragma once
+// Word scanner over one whole text held in memory (read from a file through
+// FileTools::readStringFile, or copied from a buffer). Words are separated by
+// space, TAB, LF and CR; a run in double quotes is one word. Scans forwards or
+// backwards, counts rows on CR only, converts words with Parse.
+// Word pointers returned belong to the scanner: in per-word mode (default) the
+// buffer is released at the next scan, in reuse mode (dontDefragMemory) it is
+// overwritten by it; callers copy the word at once.
+// It can record every scanned word into a String (one per line) or a Binary of
+// short records, and replay such a Binary instead of scanning text.
+// A text served by the packed data store points into the store and carries no
+// NUL after its last character; it is never copied or released here.
+// Main thread only.
+
+#include "Binary.h"
+#include "FileTools.h"
+#include "NetWorkTools.h"
+#include "String.h"
+#include "StringTools.h"
+
+class StringInput {
+public:
+    StringInput();
+    ~StringInput();
+    StringInput(StringInput const&) = delete;
+    StringInput& operator=(StringInput const&) = delete;
+
+    // Loading. readFile returns the whole-file read status (1 = read).
+    int readFile(String name);
+    void setInternBuffer(const char* text);           // null ignored
+    void setInternBuffer(const char* data, int len);  // null ignored
+    void setInternBuffer(Binary* data);               // null ignored
+    void setInternBuffer(Binary& data);
+    void reset();
+    void resetScanWord();
+    void resetBackScanWord();
+
+    // Word buffer modes.
+    void dontDefragMemory(int n);
+    void dontDefragMemory();
+    void reserveWordBufferMemory();
+
+    // Scanning; null when there is no word.
+    char* scanWord(bool backward);
+    char* backScanWord();
+    char* scanWord();
+    char* scanWordB();
+    int scanInt();
+    float scanFloat();
+    int getScanWord(String word);
+
+    // Status queries.
+    int getScanWordStatus();
+    int getScanRowStatus();
+    int getRowNumber() const { return rowNumber; }
+    int getFileStatus() const { return fileStatus; }
+    char* getInternBuffer() const { return textStart; }
+    int getInternBufferSize() const { return textSize; }
+    int position() const { return cursor + 1; }
+    int getNextRowPosition() const { return rowStart; }
+
+    // Single steps of the scan.
+    void skipSpace();
+    void backSkipSpace();
+    int nextSpace();
+    int previosSpace();
+    int nextFnutt();
+    int previosFnutt();
+    void readToNextSpace(char* dst, int n);
+    void readToPreviosSpace(char* dst, int n);
+    int findHowManyRows(int n);
+
+    // Recording and binary word source.
+    void setTempBinary(bool on) { binaryRecording = on ? 1 : 0; }
+    void setTempString(bool on) { stringRecording = on ? 1 : 0; }
+    void clearTempBinary();
+    void clearTempString();
+    int readBinaryFile(String name);
+
+    // Whole-text operations.
+    void crypt();
+    void deCrypt();
+    int writeToFile(String& name);
+    int writeToFile(const char* name);
+    Binary* cutInternBuffer(int from, int to);            // caller owns the result
+    char* cutInternBufferBack(int from, int* memoryId);   // caller owns the result
+    int cutInternBufferBegining(int n);
+    int socketRecieve(int socket, int size);
+    int socketClientGetHttp(int socket);
+    int socketServerGetHttp(int socket);
+
+    // Recording results, read directly by the scene reader.
+    String tempString;              // recorded words, each followed by LF
+    int tempStringCount = 0;
+    unsigned char stringRecording = 0;
+    Binary tempBinary;              // recorded short records
+    int tempBinaryCount = 0;
+    unsigned char binaryRecording = 0;
+
+private:
+    void releaseText();
+    void adoptText(char* text, int size, int memoryId);
+    void rewind();
+    void replaceWordBuffer(int size);
+    char* wordBufferFor(int length);
+    int countRows(int from, int to, int step);
+    void skip(int step);
+    char* scanNext(bool backward);
+    void recordText(const char* text);
+    void recordWord(const char* word, bool asB);
+    void abandonBinaryRecording();
+    void recordInt(int value);
+    void recordFloat(float value);
+    void nextBinaryRecord();
+    int takeHttp(char* received, int headerLength, int size);
+
+    unsigned char quoteMode = 1;
+    int textMemoryId = -1;
+    int wordMemoryId = -1;
+    Binary* binarySource = nullptr;   // owned
+    char* spareBuffer = nullptr;      // never set
+    char* textStart = nullptr;
+    // Positions are indices into the text. The cursor may stand one or two
+    // steps outside [0, textSize) after a scan ran off either end; every read
+    // of the text checks it first.
+    int cursor = 0;
+    char* wordBuffer = nullptr;
+    int wordBufferSize = 0;
+    int textSize = 0;
+    int perWordBuffer = 1;
+    unsigned char wordStatus = 1;
+    unsigned char rowStatus = 0;
+    int rowStart = 0;
+    int rowNumber = 1;
+    int fileStatus = 0;
+    StringTools* stringTools = nullptr;
+    Binary* pendingData = nullptr;    // owned
+    NetWorkTools netWorkTools;
+    FileTools fileTools;
+    unsigned char binarySourceStatus = 0;
+};

@@ -1,0 +1,90 @@
+// Word recording into a String or a Binary of short records, and replay of
+// such a Binary as the scanner's word source.
+#include "StringInput.h"
+
+namespace {
+
+// A short string record's length byte counts the NUL.
+constexpr int longestRecordedWord = 254;
+
+}  // namespace
+
+void StringInput::recordText(const char* text)
+{
+    if (stringRecording == 0) {
+        return;
+    }
+    tempString += text;
+    tempString += "\n";
+    ++tempStringCount;
+}
+
+// A word too long for a short record cannot be replayed in step with the
+// reader's calls, so the whole recording is dropped and stays off: the caller
+// then has no token cache to write (it writes only when records were counted)
+// and reads the text again next time instead of a corrupt stream.
+void StringInput::abandonBinaryRecording()
+{
+    clearTempBinary();
+    binaryRecording = 0;
+}
+
+void StringInput::recordWord(const char* word, bool asB)
+{
+    recordText(asB ? "B" : word);
+    if (binaryRecording == 0) {
+        return;
+    }
+    const char* text = asB ? "B" : word;
+    if (text != nullptr && StringTools::sizeOfStringWithOutEndNull(text) > longestRecordedWord) {
+        abandonBinaryRecording();
+        return;
+    }
+    if (text != nullptr) {
+        tempBinary.addBString(text);
+    }
+    ++tempBinaryCount;
+}
+
+void StringInput::recordInt(int value)
+{
+    if (binaryRecording != 0) {
+        tempBinary.addBInt(value);
+        ++tempBinaryCount;
+    }
+}
+
+void StringInput::recordFloat(float value)
+{
+    if (binaryRecording != 0) {
+        tempBinary.addBFloat(value);
+        ++tempBinaryCount;
+    }
+}
+
+void StringInput::clearTempBinary()
+{
+    tempBinary.setBinary(nullptr, 0);
+    tempBinaryCount = 0;
+}
+
+void StringInput::clearTempString()
+{
+    tempString.setString(nullptr, 0);
+    tempStringCount = 0;
+}
+
+int StringInput::readBinaryFile(String name)
+{
+    delete binarySource;
+    binarySource = nullptr;
+    binarySourceStatus = 0;
+    Binary* source = new Binary();
+    if (source->readFile(name) != 1) {
+        delete source;
+        return 0;
+    }
+    binarySource = source;
+    binarySourceStatus = static_cast<unsigned char>(source->resetInternIndexB());
+    return 1;
+}

@@ -1,0 +1,5 @@
+#include "Thread.h"
+
+Thread::Thread() {}
+Thread::~Thread() {}
+void Thread::stop() {}

@@ -1,0 +1,5 @@
+#include "ThreadMemory.h"
+
+ThreadMemory::ThreadMemory() {}
+ThreadMemory::~ThreadMemory() {}
+void ThreadMemory::create(void*) {}

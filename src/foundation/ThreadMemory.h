@@ -1,0 +1,9 @@
+#pragma once
+// Thread-local memory stub; does nothing.
+
+class ThreadMemory {
+public:
+    ThreadMemory();
+    ~ThreadMemory();
+    void create(void* owner);
+};

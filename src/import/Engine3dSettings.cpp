@@ -1,0 +1,37 @@
+#include "Engine3dSettings.h"
+
+#include "Rotations.h"
+
+namespace {
+Engine3dSettings* engine3d = nullptr;
+}
+
+Engine3dSettings::Engine3dSettings()
+{
+    setDefaults();
+}
+
+Engine3dSettings* Engine3dSettings::getInstance()
+{
+    if (engine3d == nullptr)
+        engine3d = new Engine3dSettings();
+    return engine3d;
+}
+
+void Engine3dSettings::reset()
+{
+    setDefaults();
+}
+
+void Engine3dSettings::setDefaults()
+{
+    openGLMode = 0;
+    lightOption = 0;
+    textureMemory = 0;
+    mipMap = 1;
+    frameDepth = 0;
+    depthBuffer = 0;
+    backFaceCull = 1;
+    fps = 0.0f;
+    Rotations::createSinCosList();
+}

@@ -1,0 +1,292 @@
+#pragma once
+// One loaded LightWave object: the object reader and the mesh it builds.
+//
+// Ownership: the mesh owns every list and object its fields point to, with
+// their elements (SGIObject wrappers included), except imageList,
+// textureImageList, screenHandler and the SGI images (the engine's),
+// firstLayerU1..firstLayerV3 (views into cornerU1..cornerV3) and the
+// preCached* pointers (views into the layer-list roots).
+//
+// Reading: deriveCachePaths() turns objectPath into baseName and the three
+// cache paths; parseObjectFile() reads objectPath (LWO2, or the older LWOB
+// rules for any other FORM type) into the lists. Chunk handlers take the tag
+// and the payload length and return 1 when they consumed the chunk, 0 when it
+// is not theirs (the loop then skips it). Big-endian throughout.
+//
+// Surface numbers: while parsing, a triangle's surface is first a position
+// in tagNames; fixPolygonSurfacesOrder() turns it into a position in
+// surfaceNames, the order every per-surface list is indexed by.
+// Packed surface colour while parsing: 0xRRGGBB00, -1 none.
+//
+// Fields are read directly by the scene items and the draws. Main thread only.
+
+#include "FPoint.h"
+#include "FloatArrayList.h"
+#include "IntArrayList.h"
+#include "ObjectArrayList.h"
+#include "ObjectLinkedList.h"
+#include "SGIObject.h"
+#include "String.h"
+#include "StringArrayList.h"
+#include "StringLinkedList.h"
+
+class BackFaceCull;
+class Binary;
+class BinaryInput;
+class LightHandler;
+class SGI;
+class ScreenHandler;
+
+class LwoLoader {
+public:
+    // Keyed by texture channel, then by map name.
+    template <class T>
+    using ChannelMaps = ObjectLinkedList<ObjectLinkedList<T>>;
+
+    LwoLoader(ObjectLinkedList<SGI>* imageList, ObjectLinkedList<SGI>* textureImageList,
+              ScreenHandler* screenHandler);
+    ~LwoLoader();
+    LwoLoader(LwoLoader const&) = delete;
+    LwoLoader& operator=(LwoLoader const&) = delete;
+
+    // --- lifecycle (LwoLoader.cpp) ---
+    // Nulls every list pointer without releasing anything; construction only.
+    void reset();
+    // Releases groups of lists by mode: 0 everything remove knows, 2 keeps
+    // geometry, triangle surfaces and cached texture data, any other mode
+    // keeps geometry only. Null fields are skipped.
+    void remove(int mode);
+    // Layer-list roots, boneWeights and meshTextures (never the SGI images).
+    void finalRemove();
+    // finalRemove() without boneWeights.
+    void clear();
+    void loadLwo(bool colourTextures, bool allTextures);
+    void surfForward() { ++currentSurface; }
+    void createVerticesSurfaceType();
+
+    // Members kept for callers that expect them; they have no effect.
+    void existElseLoad() {}
+    int existElseLoadNewFormat(Binary*) { return 0; }
+    int existElseLoadNewFormat(Binary*, ObjectLinkedList<ObjectLinkedList<ObjectArrayList<SGIObject>>>*,
+                               ObjectLinkedList<ObjectLinkedList<ObjectArrayList<IntArrayList>>>*,
+                               ObjectLinkedList<ObjectLinkedList<IntArrayList>>*)
+    {
+        return 0;
+    }
+    int convertBinToBump(String) { return 1; }
+    void computeTangentsMatricesForEachVertex() {}
+    void calculateTangent() {}
+    void reDirectVertices() {}
+    void fix3dAcc() {}
+    void getVerticesInVertexBufferXYZ(float*, float*, float*, int) {}
+    void setVerticesInVertexBufferXYZ(float, float, float, int) {}
+
+    // --- object reader (LwoLoaderParse.cpp) ---
+    // Creates the empty lists a parse fills; does not release older ones.
+    void init();
+    // baseName and the cache paths from objectPath; prints the load line.
+    void deriveCachePaths();
+    // Parses objectPath into this mesh. Returns the read status of the file
+    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable: no
+    // parse). A truncated or corrupt file keeps whatever its chunks gave.
+    int parseObjectFile();
+    // The chunk handlers of the texture block that only steer the loop.
+    int computeChunkBLOK(String& tag, int length);
+    int computeChunkTMAP(String& tag, int length);
+
+    // --- geometry chunks (LwoLoaderChunks.cpp) ---
+    int computeChunkPNTS(String& tag, int length);
+    int computeChunkSRFSORTAGS(String& tag, int length);
+    int computeChunkPOLS(String& tag, int length);
+    int computeChunkPTAG(String& tag, int length);
+
+    // --- surface chunks (LwoLoaderSurfaces.cpp) ---
+    int computeChunkCOLR(String& tag, int length);
+    int computeChunkSPEC(String& tag, int length);
+    int computeChunkTRAN(String& tag, int length);
+    int computeChunkFLAG(String& tag, int length);
+    int computeChunkSMAN(String& tag, int length);
+    void fixPolygonSurfacesOrder();
+
+    // --- normals (LwoLoaderNormals.cpp) ---
+    // Object-space triangle normals (length twice the area) and unit-normal
+    // plane distances of the first n triangles; zeroes the transformed normals.
+    void makeNormalsWithDistance(int n);
+    // As above with unit normals; replaces the transformed normals too.
+    void makeNormalsWithDistanceCollision(int n);
+    // Collision normal lists and one smoothed vertex-normal set per surface.
+    void createVertexNormals();
+    void makeNormals();
+    void makeNormalsCalculated(float m[4][4]);
+    void makeNormalsCalculatedNotProportionalBones(float m[4][4]);
+    void makeNormalsForObjectNotProportional();
+    void makeNormalsForObjectProportional();
+    void makeNormalsForBonesObjectProportional();
+    void makeVerticesNormals();
+    void makeNormalsCalculated();
+    void createNormalsForLayers();
+    void normaliseVectorForEachVertex();
+
+    // --- fields, in declaration order ---
+    int surfaceCount = 0;
+    ObjectArrayList<IntArrayList>* trianglesByTexture = nullptr;
+    ObjectArrayList<FPoint>* vertexVectorsA = nullptr;
+    ObjectArrayList<FPoint>* vertexVectorsB = nullptr;
+    ObjectArrayList<FPoint>* vertexVectorsC = nullptr;
+    ObjectLinkedList<ObjectArrayList<SGIObject>>* layerImages = nullptr;
+    ObjectLinkedList<SGI>* imageList = nullptr;
+    ObjectLinkedList<SGI>* textureImageList = nullptr;
+    ScreenHandler* screenHandler = nullptr;
+    StringLinkedList* clipPaths = nullptr;
+    StringLinkedList* clipNames = nullptr;
+    ObjectLinkedList<StringArrayList>* layerUvMapName = nullptr;
+    BinaryInput* binaryInput = nullptr;
+    FloatArrayList* vertexX = nullptr;
+    FloatArrayList* vertexY = nullptr;
+    FloatArrayList* vertexZ = nullptr;
+    ChannelMaps<FloatArrayList>* uvMapU = nullptr;
+    ChannelMaps<FloatArrayList>* uvMapV = nullptr;
+    ChannelMaps<IntArrayList>* uvMapVertices = nullptr;
+    ChannelMaps<FloatArrayList>* weightMapValues = nullptr;
+    ChannelMaps<IntArrayList>* weightMapVertices = nullptr;
+    ChannelMaps<IntArrayList>* colourMapValues = nullptr;
+    ChannelMaps<IntArrayList>* colourMapVertices = nullptr;
+    ChannelMaps<FloatArrayList>* uvVmadU = nullptr;
+    ChannelMaps<FloatArrayList>* uvVmadV = nullptr;
+    ChannelMaps<IntArrayList>* uvVmadVertices = nullptr;
+    ChannelMaps<IntArrayList>* uvVmadPolygons = nullptr;
+    ObjectLinkedList<StringLinkedList>* uvVmadNames = nullptr;
+    ObjectLinkedList<StringLinkedList>* colourVmadNames = nullptr;
+    ObjectLinkedList<StringLinkedList>* colourMapNames = nullptr;
+    ChannelMaps<IntArrayList>* colourVmadValues = nullptr;
+    ChannelMaps<IntArrayList>* colourVmadVertices = nullptr;
+    ChannelMaps<IntArrayList>* colourVmadPolygons = nullptr;
+    IntArrayList* cornerA = nullptr;
+    IntArrayList* cornerB = nullptr;
+    IntArrayList* cornerC = nullptr;
+    IntArrayList* triangleSurfaces = nullptr;
+    IntArrayList* trianglePolygons = nullptr;
+    IntArrayList* polygonTags = nullptr;
+    ObjectLinkedList<IntArrayList>* layerImageIndex = nullptr;
+    ObjectLinkedList<IntArrayList>* layerProjection = nullptr;
+    ObjectLinkedList<IntArrayList>* surfaceColours = nullptr;
+    ObjectArrayList<IntArrayList>* surfaceColourTable = nullptr;
+    ObjectLinkedList<FloatArrayList>* surfaceTransparency = nullptr;
+    ObjectLinkedList<FloatArrayList>* surfaceSpecularity = nullptr;
+    ObjectLinkedList<StringArrayList>* surfaceVertexColourMaps = nullptr;
+    ObjectLinkedList<IntArrayList>* layerWidthWrapMode = nullptr;
+    ObjectLinkedList<IntArrayList>* layerHeightWrapMode = nullptr;
+    ObjectLinkedList<IntArrayList>* layerAxis = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerSizeX = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerSizeY = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerSizeZ = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerCentreX = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerCentreY = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerCentreZ = nullptr;
+    ObjectLinkedList<FloatArrayList>* cornerU1 = nullptr;
+    ObjectLinkedList<FloatArrayList>* cornerV1 = nullptr;
+    ObjectLinkedList<FloatArrayList>* cornerU2 = nullptr;
+    ObjectLinkedList<FloatArrayList>* cornerV2 = nullptr;
+    ObjectLinkedList<FloatArrayList>* cornerU3 = nullptr;
+    ObjectLinkedList<FloatArrayList>* cornerV3 = nullptr;
+    ObjectLinkedList<IntArrayList>* cornerColour1 = nullptr;
+    ObjectLinkedList<IntArrayList>* cornerColour2 = nullptr;
+    ObjectLinkedList<IntArrayList>* cornerColour3 = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerRotationH = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerRotationP = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerRotationB = nullptr;
+    FloatArrayList* triangleNormalX = nullptr;
+    FloatArrayList* triangleNormalY = nullptr;
+    FloatArrayList* triangleNormalZ = nullptr;
+    FloatArrayList* transformedNormalX = nullptr;
+    FloatArrayList* transformedNormalY = nullptr;
+    FloatArrayList* transformedNormalZ = nullptr;
+    FloatArrayList* trianglePlaneDistance = nullptr;
+    ObjectLinkedList<FloatArrayList>* vertexNormalSetsX = nullptr;
+    ObjectLinkedList<FloatArrayList>* vertexNormalSetsY = nullptr;
+    ObjectLinkedList<FloatArrayList>* vertexNormalSetsZ = nullptr;
+    ObjectLinkedList<IntArrayList>* vertexNormalSetCounts = nullptr;
+    ObjectLinkedList<IntArrayList>* vertexSurfaceLists = nullptr;
+    ObjectLinkedList<FloatArrayList>* transformedVertexNormalSetsX = nullptr;
+    ObjectLinkedList<FloatArrayList>* transformedVertexNormalSetsY = nullptr;
+    ObjectLinkedList<FloatArrayList>* transformedVertexNormalSetsZ = nullptr;
+    FloatArrayList* vertexLightValues = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerWidthWraps = nullptr;
+    ObjectLinkedList<FloatArrayList>* layerHeightWraps = nullptr;
+    IntArrayList* surfaceSmoothing = nullptr;
+    ObjectLinkedList<ObjectLinkedList<ObjectArrayList<IntArrayList>>>* layerTriangleIndexLists = nullptr;
+    ObjectLinkedList<ObjectLinkedList<IntArrayList>>* layerIndexLists = nullptr;
+    ObjectLinkedList<ObjectLinkedList<ObjectArrayList<SGIObject>>>* layerTextureLists = nullptr;
+    ObjectArrayList<SGIObject>* binaryTextureSlots = nullptr;
+    ObjectArrayList<IntArrayList>* binaryIndexLists = nullptr;
+    IntArrayList* binaryIndexPairCounts = nullptr;
+    ObjectLinkedList<SGIObject>* binaryTextures = nullptr;
+    ObjectArrayList<SGIObject>* preCachedTextures1 = nullptr;
+    ObjectArrayList<SGIObject>* preCachedTextures2 = nullptr;
+    ObjectArrayList<SGIObject>* preCachedTextures3 = nullptr;
+    ObjectArrayList<SGIObject>* preCachedTextures4 = nullptr;
+    ObjectArrayList<IntArrayList>* preCachedTriangleLists = nullptr;
+    IntArrayList* preCachedIndices = nullptr;
+    ObjectLinkedList<SGIObject>* meshTextures = nullptr;
+    ObjectLinkedList<FloatArrayList>* boneWeights = nullptr;
+    StringLinkedList* surfaceNames = nullptr;
+    StringLinkedList* tagNames = nullptr;
+    String baseName;
+    int legacyLayerIndex = 0;
+    bool shortChunkLengths = false;
+    bool blockMode = false;
+    int currentSurface = 0;
+    int triangleCounter = 0;
+    StringLinkedList* textureChannels = nullptr;
+    String objectPath;
+    bool isLwo2 = false;
+    int preCacheMode = -100;
+    int cacheState = -1;
+    int textureLoadState = 0;
+    String vertexCachePath;
+    String vertexeCachePath;
+    String vertbinCachePath;
+    float workMatrices[9][4][4] = {};
+    FloatArrayList* collisionX = nullptr;
+    FloatArrayList* collisionY = nullptr;
+    FloatArrayList* collisionZ = nullptr;
+    FloatArrayList* collisionNormalX = nullptr;
+    FloatArrayList* collisionNormalY = nullptr;
+    FloatArrayList* collisionNormalZ = nullptr;
+    FloatArrayList* collisionPlaneDistance = nullptr;
+    BackFaceCull* backFaceCull = nullptr;
+    IntArrayList* triangleVisible = nullptr;
+    IntArrayList* vertexUseCount = nullptr;
+    LightHandler* lightHandler = nullptr;
+    FloatArrayList* transformedX = nullptr;
+    FloatArrayList* transformedY = nullptr;
+    FloatArrayList* transformedZ = nullptr;
+    FloatArrayList* boneX = nullptr;
+    FloatArrayList* boneY = nullptr;
+    FloatArrayList* boneZ = nullptr;
+    FloatArrayList* firstLayerU1 = nullptr;
+    FloatArrayList* firstLayerV1 = nullptr;
+    FloatArrayList* firstLayerU2 = nullptr;
+    FloatArrayList* firstLayerV2 = nullptr;
+    FloatArrayList* firstLayerU3 = nullptr;
+    FloatArrayList* firstLayerV3 = nullptr;
+    String currentChannel;
+    StringLinkedList* textureLWOInternList = nullptr;
+
+private:
+    using ChunkHandler = int (LwoLoader::*)(String&, int);
+
+    // Reader helpers (LwoLoaderParse.cpp).
+    void readChunks();
+    int offerChunk(String& tag, int length);
+    int readSurfaceHeader(int payloadLength);
+    void postProcessParse();
+    // Normals (LwoLoaderNormals.cpp).
+    void accumulateSurfaceNormals(int setLimit);
+    // Point index: LWO2's variable-length form, LWOB's two bytes; -1 when
+    // the read fails.
+    int readIndex();
+    // NUL-terminated name read no further than limit bytes of the char
+    // count, then the pad byte that keeps an even-length name word-aligned.
+    String readPaddedName(int limit);
+};

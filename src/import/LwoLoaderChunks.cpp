@@ -1,0 +1,216 @@
+// Geometry chunks: points, surface names, polygons fanned into triangles,
+// polygon tags.
+#include "LwoLoader.h"
+
+#include "BinaryInput.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+template <class T>
+void replace(T*& field, T* fresh)
+{
+    delete field;
+    field = fresh;
+}
+
+IntArrayList* intList(std::vector<int> const& values)
+{
+    auto* list = new IntArrayList(static_cast<int>(values.size()));
+    for (int i = 0; i < list->size; ++i)
+        list->data[i] = values[static_cast<std::size_t>(i)];
+    return list;
+}
+
+template <class T>
+ObjectLinkedList<T>* emptyKeyed()
+{
+    return new ObjectLinkedList<T>();
+}
+
+// Three floats per point.
+constexpr int pointSize = 12;
+// LWO2 keeps polygon flags in the top six bits of the vertex count.
+constexpr int polygonCountMask = 0x03FF;
+
+}  // namespace
+
+int LwoLoader::computeChunkPNTS(String& tag, int length)
+{
+    if (!(tag == "PNTS"))
+        return 0;
+    // A length that is no whole number of points is no point list: skipped.
+    if (length % pointSize != 0)
+        return 0;
+    const int n = length / pointSize;
+    replace(vertexX, new FloatArrayList(n));
+    replace(vertexY, new FloatArrayList(n));
+    replace(vertexZ, new FloatArrayList(n));
+    replace(collisionX, new FloatArrayList(n));
+    replace(collisionY, new FloatArrayList(n));
+    replace(collisionZ, new FloatArrayList(n));
+    for (int i = 0; i < n; ++i) {
+        float x = binaryInput->getFloat();
+        float y = binaryInput->getFloat();
+        float z = binaryInput->getFloat();
+        if (!binaryInput->getBinaryStatus())
+            break;
+        vertexX->setFloat(x, i);
+        vertexY->setFloat(y, i);
+        vertexZ->setFloat(z, i);
+    }
+    return 1;
+}
+
+int LwoLoader::computeChunkSRFSORTAGS(String& tag, int length)
+{
+    if (!(tag == "SRFS" || tag == "TAGS"))
+        return 0;
+    surfaceCount = 0;
+    binaryInput->resetCharCounter();
+    if (!tagNames)
+        tagNames = new StringLinkedList();
+    while (binaryInput->getCharCounter() < length) {
+        const int before = binaryInput->getCharCounter();
+        String name = readPaddedName(length);
+        if (binaryInput->getCharCounter() == before)
+            break;
+        tagNames->addLast(name);
+        ++surfaceCount;
+    }
+
+    replace(surfaceSmoothing, new IntArrayList(surfaceCount));
+    replace(surfaceTransparency, emptyKeyed<FloatArrayList>());
+    surfaceTransparency->addLast(new FloatArrayList(surfaceCount));
+    replace(layerProjection, emptyKeyed<IntArrayList>());
+    replace(surfaceSpecularity, emptyKeyed<FloatArrayList>());
+    surfaceSpecularity->addLast(new FloatArrayList(surfaceCount));
+    replace(layerWidthWrapMode, emptyKeyed<IntArrayList>());
+    replace(layerHeightWrapMode, emptyKeyed<IntArrayList>());
+    replace(layerWidthWraps, emptyKeyed<FloatArrayList>());
+    replace(layerHeightWraps, emptyKeyed<FloatArrayList>());
+    replace(layerAxis, emptyKeyed<IntArrayList>());
+    replace(layerRotationH, emptyKeyed<FloatArrayList>());
+    replace(layerRotationP, emptyKeyed<FloatArrayList>());
+    replace(layerRotationB, emptyKeyed<FloatArrayList>());
+    replace(layerCentreX, emptyKeyed<FloatArrayList>());
+    replace(layerCentreY, emptyKeyed<FloatArrayList>());
+    replace(layerCentreZ, emptyKeyed<FloatArrayList>());
+    replace(layerSizeX, emptyKeyed<FloatArrayList>());
+    replace(layerSizeY, emptyKeyed<FloatArrayList>());
+    replace(layerSizeZ, emptyKeyed<FloatArrayList>());
+    replace(clipPaths, new StringLinkedList());
+    replace(clipNames, new StringLinkedList());
+    replace(layerImages, emptyKeyed<ObjectArrayList<SGIObject>>());
+    replace(layerImageIndex, emptyKeyed<IntArrayList>());
+    if (!surfaceVertexColourMaps)
+        surfaceVertexColourMaps = emptyKeyed<StringArrayList>();
+    surfaceVertexColourMaps->addLast(new StringArrayList(surfaceCount), String("COLR"));
+    replace(layerUvMapName, emptyKeyed<StringArrayList>());
+    auto* colours = new IntArrayList(surfaceCount);
+    colours->clearBuffer(-1);
+    replace(surfaceColours, emptyKeyed<IntArrayList>());
+    surfaceColours->addLast(colours, String("COLR"));
+    return 1;
+}
+
+// Every polygon becomes a fan around its first point: (i0, ik, ik+1) for
+// k = 1 .. m-2. Polygons of fewer than three points, and polygons naming a
+// point the object does not have, make no triangle but keep their polygon
+// number for the tags.
+int LwoLoader::computeChunkPOLS(String& tag, int length)
+{
+    if (!(tag == "POLS"))
+        return 0;
+    binaryInput->resetCharCounter();
+    if (isLwo2) {
+        // Only faces and patches are drawn; other polygon kinds (bones,
+        // curves) leave the triangles as they are.
+        char* type = binaryInput->getWord(4);
+        if (!type)
+            return 1;
+        String kind(type);
+        if (!(kind == "FACE" || kind == "PTCH"))
+            return 1;
+    }
+    const int points = vertexX ? vertexX->size : 0;
+    std::vector<int> a, b, c, surfaces, polygons, indices;
+    int polygon = 0;
+    while (binaryInput->getCharCounter() < length) {
+        int count = binaryInput->getShort();
+        if (!binaryInput->getBinaryStatus())
+            break;
+        count = isLwo2 ? (count & polygonCountMask) : (count & 0xFFFF);
+        indices.clear();
+        bool whole = true;
+        for (int k = 0; k < count && whole; ++k) {
+            int index = binaryInput->getCharCounter() < length ? readIndex() : -1;
+            if (index < 0)
+                whole = false;
+            else
+                indices.push_back(index);
+        }
+        if (!whole)
+            break;
+        int surface = 0;
+        if (!isLwo2) {
+            if (binaryInput->getCharCounter() >= length)
+                break;
+            surface = static_cast<short>(binaryInput->getShort());
+            if (!binaryInput->getBinaryStatus())
+                break;
+            if (surface < 0) {
+                // Detail polygons follow, counted here, read as ordinary ones.
+                surface = -surface;
+                binaryInput->getShort();
+            }
+        }
+        const bool valid = std::all_of(indices.begin(), indices.end(), [points](int i) { return i < points; });
+        for (int k = 1; valid && k + 1 < count; ++k) {
+            a.push_back(indices[0]);
+            b.push_back(indices[static_cast<std::size_t>(k)]);
+            c.push_back(indices[static_cast<std::size_t>(k) + 1]);
+            surfaces.push_back(isLwo2 ? 0 : surface - 1);
+            polygons.push_back(isLwo2 ? polygon : 0);
+        }
+        ++polygon;
+    }
+    replace(cornerA, intList(a));
+    replace(cornerB, intList(b));
+    replace(cornerC, intList(c));
+    replace(triangleSurfaces, intList(surfaces));
+    replace(trianglePolygons, intList(polygons));
+    triangleCounter = static_cast<int>(a.size());
+    return 1;
+}
+
+int LwoLoader::computeChunkPTAG(String& tag, int length)
+{
+    if (!(tag == "PTAG"))
+        return 0;
+    if (!triangleSurfaces || !trianglePolygons)
+        return 0;
+    binaryInput->resetCharCounter();
+    if (isLwo2) {
+        // Part and smoothing-group tags do not name surfaces.
+        char* type = binaryInput->getWord(4);
+        if (!type || !(String(type) == "SURF"))
+            return 1;
+    }
+    int polygonCount = 0;
+    for (int t = 0; t < triangleSurfaces->size; ++t)
+        polygonCount = std::max(polygonCount, trianglePolygons->getInt(t) + 1);
+    replace(polygonTags, new IntArrayList(polygonCount));
+    while (binaryInput->getCharCounter() < length) {
+        int polygon = readIndex();
+        int tagNumber = binaryInput->getShort();
+        if (polygon < 0 || !binaryInput->getBinaryStatus())
+            break;
+        polygonTags->setInt(tagNumber & 0xFFFF, polygon);
+    }
+    for (int t = 0; t < triangleSurfaces->size; ++t)
+        triangleSurfaces->setInt(polygonTags->getInt(trianglePolygons->getInt(t)), t);
+    return 1;
+}

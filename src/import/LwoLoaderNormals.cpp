@@ -1,0 +1,294 @@
+// Triangle normals with plane distances, per-surface vertex-normal sets and
+// the per-frame normal updates.
+#include "LwoLoader.h"
+
+#include "Normal.h"
+
+#include <cmath>
+
+namespace {
+
+template <class T>
+void replace(T*& field, T* fresh)
+{
+    delete field;
+    field = fresh;
+}
+
+struct Vec {
+    float x, y, z;
+};
+
+Vec pointAt(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, int i)
+{
+    return {x->getFloat(i), y->getFloat(i), z->getFloat(i)};
+}
+
+// Normal of the plane through a, b, c along (b - a) x (c - b), not
+// normalised (its length is twice the triangle's area), and the plane's
+// distance from the origin along the unit normal; zero for a degenerate
+// triangle. Single precision except the square root.
+struct Plane {
+    Vec normal;
+    float length;
+    float distance;
+};
+
+Plane planeOf(Vec a, Vec b, Vec c)
+{
+    Vec u{b.x - a.x, b.y - a.y, b.z - a.z};
+    Vec w{c.x - b.x, c.y - b.y, c.z - b.z};
+    Vec n{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+    float length = static_cast<float>(std::sqrt(static_cast<double>(n.x * n.x + n.y * n.y + n.z * n.z)));
+    float distance = length == 0.0f ? 0.0f : (n.x * a.x + n.y * a.y + n.z * a.z) / length;
+    return {n, length, distance};
+}
+
+void normaliseAll(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
+{
+    for (int v = 0; v < x->size; ++v) {
+        float vx = x->getFloat(v);
+        float vy = y->getFloat(v);
+        float vz = z->getFloat(v);
+        float length = static_cast<float>(std::sqrt(static_cast<double>(vx * vx + vy * vy + vz * vz)));
+        if (length == 0.0f)
+            continue;
+        x->setFloat(vx / length, v);
+        y->setFloat(vy / length, v);
+        z->setFloat(vz / length, v);
+    }
+}
+
+}  // namespace
+
+void LwoLoader::makeNormalsWithDistance(int n)
+{
+    replace(triangleNormalX, new FloatArrayList(n));
+    replace(triangleNormalY, new FloatArrayList(n));
+    replace(triangleNormalZ, new FloatArrayList(n));
+    replace(trianglePlaneDistance, new FloatArrayList(n));
+    replace(transformedNormalX, new FloatArrayList(n));
+    replace(transformedNormalY, new FloatArrayList(n));
+    replace(transformedNormalZ, new FloatArrayList(n));
+    if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC)
+        return;
+    for (int t = 0; t < n; ++t) {
+        Plane p = planeOf(pointAt(vertexX, vertexY, vertexZ, cornerA->getInt(t)),
+                          pointAt(vertexX, vertexY, vertexZ, cornerB->getInt(t)),
+                          pointAt(vertexX, vertexY, vertexZ, cornerC->getInt(t)));
+        triangleNormalX->setFloat(p.normal.x, t);
+        triangleNormalY->setFloat(p.normal.y, t);
+        triangleNormalZ->setFloat(p.normal.z, t);
+        trianglePlaneDistance->setFloat(p.distance, t);
+    }
+}
+
+void LwoLoader::makeNormalsWithDistanceCollision(int n)
+{
+    replace(triangleNormalX, new FloatArrayList(n));
+    replace(triangleNormalY, new FloatArrayList(n));
+    replace(triangleNormalZ, new FloatArrayList(n));
+    replace(transformedNormalX, new FloatArrayList(n));
+    replace(transformedNormalY, new FloatArrayList(n));
+    replace(transformedNormalZ, new FloatArrayList(n));
+    replace(trianglePlaneDistance, new FloatArrayList(n));
+    if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC)
+        return;
+    for (int t = 0; t < n; ++t) {
+        Plane p = planeOf(pointAt(vertexX, vertexY, vertexZ, cornerA->getInt(t)),
+                          pointAt(vertexX, vertexY, vertexZ, cornerB->getInt(t)),
+                          pointAt(vertexX, vertexY, vertexZ, cornerC->getInt(t)));
+        if (p.length == 0.0f)
+            continue;
+        triangleNormalX->setFloat(p.normal.x / p.length, t);
+        triangleNormalY->setFloat(p.normal.y / p.length, t);
+        triangleNormalZ->setFloat(p.normal.z / p.length, t);
+        trianglePlaneDistance->setFloat(p.distance, t);
+    }
+}
+
+// One set per surface; a vertex on a border between surfaces has a normal in
+// each, and nothing is smoothed across surfaces. Triangle normals are taken
+// as makeNormalsWithDistance left them, so larger triangles weigh more.
+void LwoLoader::createVertexNormals()
+{
+    const int triangles = triangleSurfaces ? triangleSurfaces->size : 0;
+    const int vertices = vertexX ? vertexX->size : 0;
+    replace(collisionNormalX, new FloatArrayList(triangles));
+    replace(collisionNormalY, new FloatArrayList(triangles));
+    replace(collisionNormalZ, new FloatArrayList(triangles));
+    replace(collisionPlaneDistance, new FloatArrayList(triangles));
+    replace(vertexNormalSetsX, new ObjectLinkedList<FloatArrayList>());
+    replace(vertexNormalSetsY, new ObjectLinkedList<FloatArrayList>());
+    replace(vertexNormalSetsZ, new ObjectLinkedList<FloatArrayList>());
+    replace(vertexNormalSetCounts, new ObjectLinkedList<IntArrayList>());
+    for (int s = 0; s < surfaceCount; ++s) {
+        vertexNormalSetsX->addLast(new FloatArrayList(vertices));
+        vertexNormalSetsY->addLast(new FloatArrayList(vertices));
+        vertexNormalSetsZ->addLast(new FloatArrayList(vertices));
+        vertexNormalSetCounts->addLast(new IntArrayList(vertices));
+    }
+    accumulateSurfaceNormals(surfaceCount);
+}
+
+// Adds every triangle's normal to the set of its surface (sets below
+// setLimit only; the sets are not cleared first), then normalises every set.
+void LwoLoader::accumulateSurfaceNormals(int setLimit)
+{
+    if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts)
+        return;
+    const int sets = vertexNormalSetsX->getSize();
+    if (triangleSurfaces && cornerA && cornerB && cornerC && triangleNormalX && triangleNormalY &&
+        triangleNormalZ) {
+        for (int t = 0; t < triangleSurfaces->size; ++t) {
+            const int s = triangleSurfaces->getInt(t);
+            if (s < 0 || s >= sets || s >= setLimit)
+                continue;
+            FloatArrayList* x = vertexNormalSetsX->getObject(s);
+            FloatArrayList* y = vertexNormalSetsY->getObject(s);
+            FloatArrayList* z = vertexNormalSetsZ->getObject(s);
+            IntArrayList* counts = vertexNormalSetCounts->getObject(s);
+            if (!x || !y || !z || !counts)
+                continue;
+            for (int corner : {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)}) {
+                x->setFloat(x->getFloat(corner) + triangleNormalX->getFloat(t), corner);
+                y->setFloat(y->getFloat(corner) + triangleNormalY->getFloat(t), corner);
+                z->setFloat(z->getFloat(corner) + triangleNormalZ->getFloat(t), corner);
+                counts->setInt(counts->getInt(corner) + 1, corner);
+            }
+        }
+    }
+    for (int s = 0; s < sets; ++s) {
+        FloatArrayList* x = vertexNormalSetsX->getObject(s);
+        FloatArrayList* y = vertexNormalSetsY->getObject(s);
+        FloatArrayList* z = vertexNormalSetsZ->getObject(s);
+        if (x && y && z)
+            normaliseAll(x, y, z);
+    }
+}
+
+// The existing sets, for set numbers below the triangle count.
+void LwoLoader::createNormalsForLayers()
+{
+    accumulateSurfaceNormals(cornerC ? cornerC->size : 0);
+}
+
+void LwoLoader::makeNormals()
+{
+    makeNormalsForObjectProportional();
+    makeVerticesNormals();
+}
+
+void LwoLoader::makeNormalsForObjectProportional()
+{
+    if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC || !triangleNormalX ||
+        !triangleNormalY || !triangleNormalZ)
+        return;
+    Normal::makePolygonNormals(cornerA, cornerB, cornerC, vertexX, vertexY, vertexZ, triangleNormalX,
+                               triangleNormalY, triangleNormalZ);
+}
+
+void LwoLoader::makeNormalsForBonesObjectProportional()
+{
+    if (!boneX || !boneY || !boneZ || !cornerA || !cornerB || !cornerC || !triangleNormalX || !triangleNormalY ||
+        !triangleNormalZ)
+        return;
+    Normal::makePolygonNormals(cornerA, cornerB, cornerC, boneX, boneY, boneZ, triangleNormalX, triangleNormalY,
+                               triangleNormalZ);
+}
+
+// Every set receives the normals of all triangles, each weighing the same.
+void LwoLoader::makeVerticesNormals()
+{
+    if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts || !cornerA ||
+        !cornerB || !cornerC || !triangleNormalX || !triangleNormalY || !triangleNormalZ)
+        return;
+    for (int n = 0; n < vertexNormalSetsX->getSize(); ++n) {
+        FloatArrayList* x = vertexNormalSetsX->getObject(n);
+        FloatArrayList* y = vertexNormalSetsY->getObject(n);
+        FloatArrayList* z = vertexNormalSetsZ->getObject(n);
+        IntArrayList* counts = vertexNormalSetCounts->getObject(n);
+        if (!x || !y || !z || !counts)
+            continue;
+        Normal::makeVerticesNormals(cornerA, cornerB, cornerC, triangleNormalX, triangleNormalY, triangleNormalZ,
+                                    counts, x, y, z);
+    }
+}
+
+// Per set: the triangle normals rotated by m into the transformed normals,
+// then that set's vertex normals from them. Without a set nothing changes.
+void LwoLoader::makeNormalsCalculated(float m[4][4])
+{
+    if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts || !cornerA ||
+        !cornerB || !cornerC || !triangleNormalX || !triangleNormalY || !triangleNormalZ || !transformedNormalX ||
+        !transformedNormalY || !transformedNormalZ)
+        return;
+    for (int n = 0; n < vertexNormalSetsX->getSize(); ++n) {
+        FloatArrayList* x = vertexNormalSetsX->getObject(n);
+        FloatArrayList* y = vertexNormalSetsY->getObject(n);
+        FloatArrayList* z = vertexNormalSetsZ->getObject(n);
+        IntArrayList* counts = vertexNormalSetCounts->getObject(n);
+        if (!x || !y || !z || !counts)
+            continue;
+        Normal::makePolygonNormals(m, cornerA, cornerB, cornerC, vertexX, vertexY, vertexZ, triangleNormalX,
+                                   triangleNormalY, triangleNormalZ, transformedNormalX, transformedNormalY,
+                                   transformedNormalZ);
+        Normal::makeVerticesNormals(cornerA, cornerB, cornerC, transformedNormalX, transformedNormalY,
+                                    transformedNormalZ, counts, x, y, z);
+    }
+}
+
+// Bone-deformed meshes rotate the object-space normals too; they are not
+// recomputed from the deformed points.
+void LwoLoader::makeNormalsCalculatedNotProportionalBones(float m[4][4])
+{
+    makeNormalsCalculated(m);
+}
+
+void LwoLoader::makeNormalsForObjectNotProportional()
+{
+    if (!boneX || !boneY || !boneZ || !cornerA || !cornerB || !cornerC || !transformedX || !transformedY ||
+        !transformedZ || !transformedNormalX || !transformedNormalY || !transformedNormalZ)
+        return;
+    Normal::makePolygonNormals(cornerA, cornerB, cornerC, transformedX, transformedY, transformedZ,
+                               transformedNormalX, transformedNormalY, transformedNormalZ);
+}
+
+void LwoLoader::makeNormalsCalculated()
+{
+    if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts || !cornerA ||
+        !cornerB || !cornerC || !transformedX || !transformedY || !transformedZ || !triangleNormalX ||
+        !triangleNormalY || !triangleNormalZ)
+        return;
+    for (int n = 0; n < vertexNormalSetsX->getSize(); ++n) {
+        FloatArrayList* x = vertexNormalSetsX->getObject(n);
+        FloatArrayList* y = vertexNormalSetsY->getObject(n);
+        FloatArrayList* z = vertexNormalSetsZ->getObject(n);
+        IntArrayList* counts = vertexNormalSetCounts->getObject(n);
+        if (!x || !y || !z || !counts)
+            continue;
+        Normal::makePolygonNormals(cornerA, cornerB, cornerC, transformedX, transformedY, transformedZ,
+                                   triangleNormalX, triangleNormalY, triangleNormalZ);
+        Normal::makeVerticesNormals(cornerA, cornerB, cornerC, triangleNormalX, triangleNormalY, triangleNormalZ,
+                                    counts, x, y, z);
+    }
+}
+
+void LwoLoader::normaliseVectorForEachVertex()
+{
+    const int vertices = vertexX ? vertexX->size : 0;
+    replace(vertexVectorsA, new ObjectArrayList<FPoint>(vertices));
+    replace(vertexVectorsB, new ObjectArrayList<FPoint>(vertices));
+    replace(vertexVectorsC, new ObjectArrayList<FPoint>(vertices));
+    for (int v = 0; v < vertices; ++v) {
+        auto* a = new FPoint();
+        a->x = 1.0f;
+        auto* b = new FPoint();
+        b->y = 1.0f;
+        auto* c = new FPoint();
+        c->z = 1.0f;
+        vertexVectorsA->setObject(a, v);
+        vertexVectorsB->setObject(b, v);
+        vertexVectorsC->setObject(c, v);
+    }
+}

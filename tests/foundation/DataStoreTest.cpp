@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Binary.h"
+#include "DataStorePacker.h"
+#include "FileTools.h"
+#include "M.h"
+#include "ScratchDir.h"
+
+namespace {
+
+int hookCalls = 0;
+void countHook() { ++hookCalls; }
+
+struct Read {
+    int status = -1;
+    std::string bytes;
+    char* buffer = nullptr;
+    int memoryId = -1;
+};
+
+Read readFile(const char* name) {
+    FileTools tools;
+    Read r;
+    int size = 0;
+    r.status = tools.readStringFile(name, &size, &r.memoryId);
+    r.buffer = tools.buffer;
+    if (r.status == 1) r.bytes.assign(tools.buffer, static_cast<size_t>(size));
+    return r;
+}
+
+// A store of three files packed in the order a, b, c; the disk copies are
+// changed afterwards so a read shows where it was served from.
+class DataStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FileTools::resetStore();
+        dir.write("data/a.txt", "alpha");
+        dir.write("data/b.txt", "bravo!");
+        dir.write("data/c.txt", "charlie");
+        ASSERT_TRUE(packDataStore({"data/a.txt", "data/b.txt", "data/c.txt"}).empty());
+        for (const char* name : {"data/a.txt", "data/b.txt", "data/c.txt"}) dir.write(name, "disk");
+        dir.write("data/other.txt", "on disk only");
+        FileTools::setLoadingProgressHook(countHook);
+        hookCalls = 0;
+    }
+    void TearDown() override {
+        FileTools::setLoadingProgressHook(nullptr);
+        FileTools::resetStore();
+    }
+    ScratchDir dir;
+};
+
+TEST_F(DataStoreTest, PackerWritesBlobAndIndexInRequestOrder) {
+    EXPECT_EQ(dir.read("data/data.bin"), std::string("\x03\x05\x00\x00\x00" "alpha"
+                                                     "\x03\x06\x00\x00\x00" "bravo!"
+                                                     "\x03\x07\x00\x00\x00" "charlie", 33));
+    Binary index;
+    ASSERT_EQ(index.readFile("data/bIndex.bin"), 1);
+    const char* names[] = {"data/a.txt", "data/b.txt", "data/c.txt"};
+    const int offsets[] = {5, 15, 26};
+    const int sizes[] = {5, 6, 7};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(index.getString(i), names[i]);
+        EXPECT_EQ(index.getInt(2 * i), offsets[i]);
+        EXPECT_EQ(index.getInt(2 * i + 1), sizes[i]);
+    }
+    EXPECT_EQ(index.getString(3), nullptr);
+}
+
+struct Sequence {
+    const char* name;
+    std::vector<const char*> requests;
+    std::vector<const char*> expected;   // contents, or nullptr for "missing" (status 0)
+};
+
+void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
+
+class DataStoreLookup : public DataStoreTest, public testing::WithParamInterface<Sequence> {};
+
+TEST_P(DataStoreLookup, WalksForwardFromTheLastHit) {
+    const Sequence& s = GetParam();
+    for (size_t i = 0; i < s.requests.size(); ++i) {
+        Read r = readFile(s.requests[i]);
+        if (s.expected[i] == nullptr) {
+            EXPECT_EQ(r.status, 0) << "request " << i;
+            EXPECT_EQ(r.buffer, nullptr);
+        } else {
+            EXPECT_EQ(r.status, 1) << "request " << i;
+            EXPECT_EQ(r.bytes, s.expected[i]) << "request " << i;
+        }
+        M::freex(r.buffer, r.memoryId);
+    }
+}
+
+const Sequence sequences[] = {
+    {"InOrder", {"data/a.txt", "data/b.txt", "data/c.txt"}, {"alpha", "bravo!", "charlie"}},
+    {"Backwards", {"data/b.txt", "data/a.txt"}, {"bravo!", nullptr}},
+    {"SameTwice", {"data/a.txt", "data/a.txt"}, {"alpha", "alpha"}},
+    {"SkipThenBack", {"data/c.txt", "data/b.txt"}, {"charlie", nullptr}},
+    {"MissKeepsPosition", {"data/b.txt", "data/zzz.txt", "data/c.txt"}, {"bravo!", nullptr, "charlie"}},
+    {"NoDiskFallBack", {"data/other.txt", "data/a.txt"}, {nullptr, "alpha"}},
+    {"BeforeHitStaysMissing", {"data/b.txt", "data/a.txt", "data/b.txt"}, {"bravo!", nullptr, "bravo!"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, DataStoreLookup, testing::ValuesIn(sequences),
+                         [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+TEST_F(DataStoreTest, ServedFilesPointIntoTheBlobAndAreNeverFreed) {
+    Read a = readFile("data/a.txt");
+    ASSERT_EQ(a.status, 1);
+    const Binary* blob = FileTools::binary;
+    ASSERT_NE(blob, nullptr);
+    char* start = blob->getBuffer();
+    EXPECT_EQ(a.buffer, start + 5);
+    EXPECT_EQ(a.buffer[5], 3);   // the next record's tag, not a NUL
+    // Were any of these released, the sanitizer would stop the test.
+    M::freex(a.buffer, -1);
+    M::freex(start, -1);
+    M::freex(start + blob->getSize(), -1);
+    M::freex(nullptr, -1);
+    Read c = readFile("data/c.txt");
+    EXPECT_EQ(c.bytes, "charlie");
+    EXPECT_EQ(c.buffer[7], '\0');   // the last file is followed by the blob's NUL
+    int id = 42;
+    void* heap = M::mallocx(16, &id);
+    EXPECT_EQ(id, 42);
+    M::freex(heap, id);
+    EXPECT_EQ(M::getTotalSizeMemory(), 0);
+    EXPECT_EQ(M::getNumberOfMemoryBlocks(), 0);
+}
+
+TEST_F(DataStoreTest, AStreamServedFromTheStoreCanBeAppendedTo) {
+    Binary table;
+    ASSERT_EQ(table.readFile("data/a.txt"), 1);
+    table.addInt(1);
+    EXPECT_EQ(table.getSize(), 5 + 9);
+    EXPECT_EQ(std::string(table.getBuffer(), 5), "alpha");
+    EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
+}
+
+// Records, at each hook call, which store files had been taken up so far.
+std::vector<std::string> hookStates;
+void recordingHook() {
+    std::string state = FileTools::binaryProperties == nullptr ? "none" : "index";
+    if (FileTools::binary != nullptr) state += "+blob";
+    hookStates.push_back(state);
+}
+
+TEST_F(DataStoreTest, FirstRequestCallsTheHookForNameIndexAndBlob) {
+    hookStates.clear();
+    FileTools::setLoadingProgressHook(recordingHook);
+    Read r = readFile("data/a.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(hookStates, (std::vector<std::string>{"none", "index", "index+blob"}));
+    readFile("data/b.txt");
+    readFile("data/nothing");
+    EXPECT_EQ(hookStates.size(), 5u);
+}
+
+TEST_F(DataStoreTest, StoreFilesThemselvesComeFromTheDisk) {
+    Read first = readFile("data/a.txt");
+    ASSERT_EQ(first.status, 1);
+    Read index = readFile("data/bIndex.bin");
+    ASSERT_EQ(index.status, 1);
+    EXPECT_EQ(index.buffer[index.bytes.size()], '\0');
+    EXPECT_NE(index.buffer, FileTools::binaryProperties->getBuffer());
+    M::freex(index.buffer, index.memoryId);
+    Read blob = readFile("data/data.bin");
+    ASSERT_EQ(blob.status, 1);
+    EXPECT_NE(blob.buffer, FileTools::binary->getBuffer());
+    M::freex(blob.buffer, blob.memoryId);
+}
+
+TEST_F(DataStoreTest, WithoutIndexEveryReadGoesToTheDisk) {
+    std::remove("data/bIndex.bin");
+    Read r = readFile("data/b.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.bytes, "disk");
+    M::freex(r.buffer, r.memoryId);
+    EXPECT_EQ(readFile("data/missing").status, 0);
+    EXPECT_EQ(hookCalls, 4);
+}
+
+TEST_F(DataStoreTest, WithoutBlobInMemoryEntriesAreReadFromTheBlobFile) {
+    const std::string blob = dir.read("data/data.bin");
+    std::remove("data/data.bin");
+    EXPECT_EQ(readFile("data/a.txt").status, 0);   // listed, but no blob anywhere
+    dir.write("data/data.bin", blob);              // the store never retries its load
+    Read b = readFile("data/b.txt");
+    ASSERT_EQ(b.status, 1);
+    EXPECT_EQ(b.bytes, "bravo!");
+    EXPECT_EQ(b.buffer[6], '\0');
+    M::freex(b.buffer, b.memoryId);
+}
+
+TEST_F(DataStoreTest, EntryOutsideTheBlobIsAFailedRead) {
+    Binary index;
+    index.addString("data/a.txt");
+    index.addInt(5);
+    index.addInt(5);
+    index.addString("data/b.txt");
+    index.addInt(30);
+    index.addInt(100);
+    index.addString("data/c.txt");
+    index.addInt(-4);
+    index.addInt(2);
+    ASSERT_EQ(index.writeToFile("data/bIndex.bin"), 1);
+    EXPECT_EQ(readFile("data/a.txt").bytes, "alpha");
+    Read b = readFile("data/b.txt");
+    EXPECT_EQ(b.status, 3);
+    EXPECT_EQ(b.buffer, nullptr);
+    EXPECT_EQ(readFile("data/c.txt").status, 3);
+}
+
+TEST_F(DataStoreTest, TruncatedIndexServesOnlyWholeEntries) {
+    const std::string index = dir.read("data/bIndex.bin");
+    // Cut inside the size record of the last entry.
+    dir.write("data/bIndex.bin", index.substr(0, index.size() - 2));
+    EXPECT_EQ(readFile("data/a.txt").bytes, "alpha");
+    EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
+    EXPECT_EQ(readFile("data/c.txt").status, 0);
+    EXPECT_TRUE(FileTools::binaryProperties->hasReadError());
+}
+
+TEST_F(DataStoreTest, PackerSkipsDuplicatesStoreFilesAndMissingFiles) {
+    dir.write("data/a.txt", "alpha");
+    dir.write("data/b.txt", "bravo!");
+    std::vector<std::string> failed =
+        packDataStore({"data/b.txt", "data/a.txt", "data/b.txt", "data/none.txt", "data/data.bin"});
+    EXPECT_EQ(failed, (std::vector<std::string>{"data/b.txt", "data/none.txt", "data/data.bin"}));
+    EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
+    EXPECT_EQ(readFile("data/a.txt").bytes, "alpha");
+}
+
+// A blob left over without its index: the new entry must point at the new
+// record, not at the first one of the blob.
+TEST_F(DataStoreTest, PackerAppendingToAnOldBlobIndexesTheNewRecord) {
+    std::remove("data/bIndex.bin");
+    FileTools::resetStore();
+    dir.write("data/x.txt", "xray");
+    FileTools tools;
+    int size = 0;
+    int id = -1;
+    ASSERT_EQ(tools.readStringFile("data/x.txt", &size, &id), 1);
+    int packed = 0;
+    tools.createBinChunk("data/x.txt", &packed, size, 1);
+    M::freex(tools.buffer, id);
+    EXPECT_EQ(packed, 4);
+    FileTools::resetStore();
+    EXPECT_EQ(readFile("data/x.txt").bytes, "xray");
+}
+
+TEST_F(DataStoreTest, PackerDoesNothingUnlessAsked) {
+    FileTools tools;
+    int size = 0;
+    int id = -1;
+    tools.readStringFile("data/a.txt", &size, &id);
+    const std::string before = dir.read("data/data.bin");
+    tools.createBinChunk("data/other.txt", &size, 5, 0);
+    EXPECT_EQ(dir.read("data/data.bin"), before);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FileTools.h"
+#include "M.h"
+#include "ScratchDir.h"
+
+namespace {
+
+int hookCalls = 0;
+void countHook() { ++hookCalls; }
+
+// Every test runs in a scratch folder with the progress hook counting. One
+// read is made first: the first read of a run also loads the (absent) store.
+class FileToolsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        FileTools::resetStore();
+        FileTools::setLoadingProgressHook(countHook);
+        FileTools warmUp;
+        int size = 0;
+        int id = -1;
+        warmUp.readStringFile("nothing", &size, &id);
+        hookCalls = 0;
+    }
+    void TearDown() override {
+        FileTools::setLoadingProgressHook(nullptr);
+        FileTools::resetStore();
+    }
+    ScratchDir dir;
+};
+
+struct ReadCase {
+    const char* name;
+    int bytes;   // -1: no file
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class FileToolsRead : public FileToolsTest, public testing::WithParamInterface<ReadCase> {};
+
+// Sizes around the 512-item read pattern; every byte must arrive and a NUL
+// must follow.
+TEST_P(FileToolsRead, ReadsWholeFileFollowedByNul) {
+    std::string content;
+    for (int i = 0; i < GetParam().bytes; ++i) content += static_cast<char>('a' + i % 26);
+    dir.write("data/file.txt", content);
+    FileTools tools;
+    int size = -1;
+    int id = -1;
+    ASSERT_EQ(tools.readStringFile("data/file.txt", &size, &id), 1);
+    ASSERT_EQ(size, GetParam().bytes);
+    EXPECT_EQ(std::string(tools.buffer, static_cast<size_t>(size)), content);
+    EXPECT_EQ(tools.buffer[size], '\0');
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(hookCalls, 1);
+    M::freex(tools.buffer, id);
+}
+
+const ReadCase readCases[] = {{"One", 1}, {"Hundred", 100}, {"Below512", 511}, {"Exactly512", 512},
+                              {"Thousand", 1000}, {"Multiple", 1536}, {"Large", 70001}};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileToolsRead, testing::ValuesIn(readCases),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileToolsTest, ReadStatusesForMissingNullAndEmpty) {
+    dir.write("empty.txt", "");
+    FileTools tools;
+    int size = 7;
+    int id = -1;
+    EXPECT_EQ(tools.readStringFile("missing.txt", &size, &id), 0);
+    EXPECT_EQ(tools.buffer, nullptr);
+    EXPECT_EQ(hookCalls, 1);
+
+    EXPECT_EQ(tools.readStringFile(nullptr, &size, &id), 2);
+    EXPECT_EQ(tools.buffer, nullptr);
+    EXPECT_EQ(hookCalls, 1);
+
+    EXPECT_EQ(tools.readStringFile("empty.txt", &size, &id), 3);
+    EXPECT_EQ(tools.buffer, nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(hookCalls, 2);
+
+    // A folder is not a readable file.
+    dir.makeDir("folder");
+    EXPECT_NE(tools.readStringFile("folder", &size, &id), 1);
+    EXPECT_EQ(tools.buffer, nullptr);
+}
+
+TEST_F(FileToolsTest, NoHookSetIsSafe) {
+    FileTools::setLoadingProgressHook(nullptr);
+    dir.write("a.txt", "x");
+    FileTools tools;
+    int size = 0;
+    int id = -1;
+    EXPECT_EQ(tools.readStringFile("a.txt", &size, &id), 1);
+    EXPECT_EQ(hookCalls, 0);
+    M::freex(tools.buffer, id);
+}
+
+TEST_F(FileToolsTest, WriteStatuses) {
+    FileTools tools;
+    EXPECT_EQ(tools.writeFile("out.txt", "hello", 5), 1);
+    EXPECT_EQ(dir.read("out.txt"), "hello");
+    EXPECT_EQ(tools.writeFile("out.txt", "hi", 2), 1);
+    EXPECT_EQ(dir.read("out.txt"), "hi");
+    EXPECT_EQ(tools.writeFile(nullptr, "x", 1), 2);
+    EXPECT_EQ(tools.writeFile("no/such/folder.txt", "x", 1), 0);
+    EXPECT_EQ(tools.writeFile("out.txt", "x", 0), 4);
+    EXPECT_TRUE(dir.exists("out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), "");
+    // A negative size writes nothing rather than reading before the data.
+    EXPECT_EQ(tools.writeFile("neg.txt", "abc", -3), 4);
+    EXPECT_EQ(dir.read("neg.txt"), "");
+}
+
+TEST_F(FileToolsTest, WriteToFileEndCreatesThenAppends) {
+    FileTools tools;
+    EXPECT_EQ(tools.writeToFileEnd("log.txt", "one\n", 4), 1);
+    EXPECT_EQ(tools.writeToFileEnd("log.txt", "two\n", 4), 1);
+    EXPECT_EQ(dir.read("log.txt"), "one\ntwo\n");
+    EXPECT_EQ(tools.writeToFileEnd(nullptr, "x", 1), 2);
+}
+
+TEST_F(FileToolsTest, PathsMatchIgnoringCaseWhenExactIsMissing) {
+    dir.write("Data/Objects/Ship.LWO", "ship");
+    FileTools tools;
+    int size = 0;
+    int id = -1;
+    ASSERT_EQ(tools.readStringFile("data/objects/ship.lwo", &size, &id), 1);
+    EXPECT_STREQ(tools.buffer, "ship");
+    M::freex(tools.buffer, id);
+    EXPECT_EQ(tools.writeToFileEnd("DATA/objects/SHIP.lwo", "!", 1), 1);
+    EXPECT_EQ(dir.read("Data/Objects/Ship.LWO"), "ship!");
+    EXPECT_EQ(tools.writeFile("data/objects/new.txt", "n", 1), 1);
+    EXPECT_EQ(dir.read("Data/Objects/new.txt"), "n");
+}
+
+TEST_F(FileToolsTest, AmigaReaderReadsExactlyTheFile) {
+    dir.write("a.bin", "abc");
+    FileTools tools;
+    int size = 0;
+    ASSERT_EQ(tools.readStringFileAmiga("a.bin", &size), 1);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(std::string(tools.buffer, 3), "abc");
+    M::freex(tools.buffer, -1);
+    EXPECT_EQ(tools.readStringFileAmiga("missing", &size), 0);
+    EXPECT_EQ(tools.buffer, nullptr);
+    EXPECT_EQ(tools.readStringFileAmiga(nullptr, &size), 2);
+    dir.makeDir("folder");
+    EXPECT_EQ(tools.readStringFileAmiga("folder", &size), 0);
+}
+
+}  // namespace

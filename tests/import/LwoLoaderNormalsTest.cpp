@@ -1,0 +1,190 @@
+// Triangle normals, plane distances and per-surface vertex normals.
+#include "LwoTestSupport.h"
+
+#include "FloatArrayList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Vec {
+    float x, y, z;
+};
+
+// A mesh made directly from points and triangles (surface 0 unless given).
+void setMesh(LwoLoader& mesh, std::vector<Vec> const& points, std::vector<Triangle> const& triangles,
+             std::vector<int> const& surfaces = {}, int surfaceCount = 1)
+{
+    const int n = static_cast<int>(points.size());
+    const int t = static_cast<int>(triangles.size());
+    mesh.vertexX = new FloatArrayList(n);
+    mesh.vertexY = new FloatArrayList(n);
+    mesh.vertexZ = new FloatArrayList(n);
+    for (int i = 0; i < n; ++i) {
+        mesh.vertexX->setFloat(points[i].x, i);
+        mesh.vertexY->setFloat(points[i].y, i);
+        mesh.vertexZ->setFloat(points[i].z, i);
+    }
+    mesh.cornerA = new IntArrayList(t);
+    mesh.cornerB = new IntArrayList(t);
+    mesh.cornerC = new IntArrayList(t);
+    mesh.triangleSurfaces = new IntArrayList(t);
+    for (int i = 0; i < t; ++i) {
+        mesh.cornerA->setInt(triangles[i][0], i);
+        mesh.cornerB->setInt(triangles[i][1], i);
+        mesh.cornerC->setInt(triangles[i][2], i);
+        mesh.triangleSurfaces->setInt(i < static_cast<int>(surfaces.size()) ? surfaces[i] : 0, i);
+    }
+    mesh.surfaceCount = surfaceCount;
+}
+
+Vec triangleNormal(LwoLoader const& mesh, int t)
+{
+    return {mesh.triangleNormalX->getFloat(t), mesh.triangleNormalY->getFloat(t), mesh.triangleNormalZ->getFloat(t)};
+}
+
+Vec vertexNormal(LwoLoader const& mesh, int set, int v)
+{
+    return {mesh.vertexNormalSetsX->getObject(set)->getFloat(v), mesh.vertexNormalSetsY->getObject(set)->getFloat(v),
+            mesh.vertexNormalSetsZ->getObject(set)->getFloat(v)};
+}
+
+void expectVec(Vec actual, Vec expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-6f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-6f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-6f);
+}
+
+struct PlaneCase {
+    const char* name;
+    std::vector<Vec> corners;
+    Vec rawNormal;   // makeNormalsWithDistance
+    Vec unitNormal;  // makeNormalsWithDistanceCollision
+    float distance;
+};
+
+class PlaneTest : public ::testing::TestWithParam<PlaneCase> {};
+
+TEST_P(PlaneTest, NormalWithDistanceKeepsTheAreaScaledNormal)
+{
+    PlaneCase const& c = GetParam();
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    setMesh(mesh, c.corners, {{0, 1, 2}});
+    mesh.makeNormalsWithDistance(1);
+    expectVec(triangleNormal(mesh, 0), c.rawNormal);
+    EXPECT_NEAR(mesh.trianglePlaneDistance->getFloat(0), c.distance, 1e-6f);
+    ASSERT_NE(mesh.transformedNormalX, nullptr);
+    EXPECT_EQ(mesh.transformedNormalX->size, 1);
+    EXPECT_EQ(mesh.transformedNormalX->getFloat(0), 0.0f);
+}
+
+TEST_P(PlaneTest, CollisionFormStoresUnitNormals)
+{
+    PlaneCase const& c = GetParam();
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    setMesh(mesh, c.corners, {{0, 1, 2}});
+    mesh.makeNormalsWithDistanceCollision(1);
+    expectVec(triangleNormal(mesh, 0), c.unitNormal);
+    EXPECT_NEAR(mesh.trianglePlaneDistance->getFloat(0), c.distance, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triangles, PlaneTest,
+    ::testing::Values(PlaneCase{"UnitAtOrigin", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 1}, {0, 0, 1}, 0.0f},
+                      PlaneCase{"RaisedByTwo", {{0, 0, 2}, {2, 0, 2}, {0, 2, 2}}, {0, 0, 4}, {0, 0, 1}, 2.0f},
+                      PlaneCase{"FacingDown", {{0, 0, -3}, {0, 1, -3}, {1, 0, -3}}, {0, 0, -1}, {0, 0, -1}, 3.0f},
+                      PlaneCase{"Degenerate", {{1, 1, 1}, {1, 1, 1}, {5, 0, 2}}, {0, 0, 0}, {0, 0, 0}, 0.0f}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(LwoVertexNormals, EachSurfaceSmoothsOnlyItsOwnTriangles)
+{
+    // Two triangles sharing the edge 1-2: one in the z = 0 plane (surface 0),
+    // one folded up into the x = 1 plane (surface 1), plus an unused point.
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    setMesh(mesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {9, 9, 9}}, {{0, 1, 2}, {1, 2, 3}}, {0, 1}, 2);
+    mesh.makeNormalsWithDistance(2);
+    mesh.createVertexNormals();
+
+    ASSERT_EQ(mesh.vertexNormalSetsX->getSize(), 2);
+    // Shared vertex 1: a different normal in each set.
+    expectVec(vertexNormal(mesh, 0, 1), {0, 0, 1});
+    expectVec(vertexNormal(mesh, 1, 1), {1, 0, 0});
+    // Surface 1 does not touch vertex 0: zero normal and count 0.
+    expectVec(vertexNormal(mesh, 1, 0), {0, 0, 0});
+    EXPECT_EQ(mesh.vertexNormalSetCounts->getObject(1)->getInt(0), 0);
+    EXPECT_EQ(mesh.vertexNormalSetCounts->getObject(0)->getInt(1), 1);
+    expectVec(vertexNormal(mesh, 0, 4), {0, 0, 0});
+    // Collision lists come with one entry per triangle.
+    EXPECT_EQ(mesh.collisionNormalX->size, 2);
+    EXPECT_EQ(mesh.collisionPlaneDistance->size, 2);
+}
+
+TEST(LwoVertexNormals, LargerTrianglesWeighMoreWithinASurface)
+{
+    // A large triangle facing +z and a small one facing +x share vertex 0.
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    setMesh(mesh, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {0, 3, 4}});
+    mesh.makeNormalsWithDistance(2);
+    mesh.createVertexNormals();
+    Vec n = vertexNormal(mesh, 0, 0);
+    // Sum (1, 0, 16) normalised.
+    const float len = std::sqrt(1.0f + 256.0f);
+    expectVec(n, {1.0f / len, 0.0f, 16.0f / len});
+}
+
+TEST(LwoVertexNormals, CalculatedWithIdentityKeepsTheObjectNormals)
+{
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    setMesh(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+    mesh.makeNormalsWithDistanceCollision(2);
+    float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+    // Without a vertex-normal set nothing changes.
+    mesh.makeNormalsCalculated(identity);
+    EXPECT_EQ(mesh.transformedNormalZ->getFloat(0), 0.0f);
+
+    mesh.createVertexNormals();
+    mesh.makeNormalsCalculated(identity);
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_FLOAT_EQ(mesh.transformedNormalX->getFloat(t), mesh.triangleNormalX->getFloat(t));
+        EXPECT_FLOAT_EQ(mesh.transformedNormalY->getFloat(t), mesh.triangleNormalY->getFloat(t));
+        EXPECT_FLOAT_EQ(mesh.transformedNormalZ->getFloat(t), mesh.triangleNormalZ->getFloat(t));
+    }
+}
+
+TEST(LwoVertexNormals, ParsedObjectGetsNormalsAndOneSetPerSurface)
+{
+    ScratchDir dir;
+    auto file = LwoWriter()
+                    .tags({"A", "B"})
+                    .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+                    .polygons({{0, 1, 2, 3}})
+                    .surface("A")
+                    .surface("B")
+                    .bytes();
+    auto mesh = parseBytes(dir, file);
+    ASSERT_EQ(mesh->triangleNormalZ->size, 2);
+    EXPECT_FLOAT_EQ(mesh->triangleNormalZ->getFloat(0), 1.0f);
+    EXPECT_FLOAT_EQ(mesh->triangleNormalZ->getFloat(1), 1.0f);
+    ASSERT_EQ(mesh->vertexNormalSetsZ->getSize(), 2);
+    EXPECT_FLOAT_EQ(mesh->vertexNormalSetsZ->getObject(0)->getFloat(2), 1.0f);
+    EXPECT_EQ(mesh->vertexNormalSetCounts->getObject(0)->getInt(0), 2);
+    EXPECT_EQ(mesh->vertexNormalSetCounts->getObject(1)->getInt(0), 0);
+}
+
+TEST(LwoVertexNormals, UnusedVectorPointsAreTheAxes)
+{
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    setMesh(mesh, {{0, 0, 0}, {1, 0, 0}}, {});
+    mesh.normaliseVectorForEachVertex();
+    mesh.normaliseVectorForEachVertex();  // replaces, no leak
+    ASSERT_EQ(mesh.vertexVectorsA->getSize(), 2);
+    EXPECT_EQ(mesh.vertexVectorsA->getObject(1)->x, 1.0f);
+    EXPECT_EQ(mesh.vertexVectorsB->getObject(1)->y, 1.0f);
+    EXPECT_EQ(mesh.vertexVectorsC->getObject(0)->z, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Writes the rotation tables and packs data files into the data store.
+//   datatool tables [dataDir]   writes dataDir/sin.bin and dataDir/cos.bin ("data" by default)
+//   datatool pack file...       packs the files, in the order given, into
+//                               data/data.bin + data/bIndex.bin (run where "data/" lies)
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DataStorePacker.h"
+#include "SinCosTables.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: datatool tables [dataDir]\n       datatool pack file...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    if (std::strcmp(argv[1], "tables") == 0 && argc <= 3) {
+        const std::string dir = argc == 3 ? argv[2] : "data";
+        if (writeSinCosTables(dir)) return 0;
+        std::fprintf(stderr, "datatool: cannot write the tables into %s\n", dir.c_str());
+        return 1;
+    }
+    if (std::strcmp(argv[1], "pack") == 0 && argc >= 3) {
+        const std::vector<std::string> failed = packDataStore(std::vector<std::string>(argv + 2, argv + argc));
+        for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
+        return failed.empty() ? 0 : 1;
+    }
+    return usage();
+}
