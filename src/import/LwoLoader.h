@@ -35,6 +35,7 @@ class Binary;
 class BinaryInput;
 class LightHandler;
 class SGI;
+class VertexListData;
 class ScreenHandler;
 
 class LwoLoader {
@@ -126,6 +127,125 @@ public:
     void makeNormalsCalculated();
     void createNormalsForLayers();
     void normaliseVectorForEachVertex();
+
+    // --- loading through the vertex-list caches (LwoLoaderScan.cpp) ---
+    // Loads the mesh of path: from its raw vertex list, else its text vertex
+    // lists, else by parsing the object file, writing its ".vertexe" and
+    // rebuilding from the caches that gives. 1 when a mesh was loaded;
+    // otherwise the status of the last cache read, and the caller deletes the
+    // mesh. The folders "vertex", "vertexe", "vertbin" must exist beside the
+    // object file (a missing one is reported on stderr). The mode and the int
+    // argument are not used.
+    int scanLwoFile(String path);
+    int scanLwoFile(String path, int mode);
+    int scanLwoFile(int unused);
+
+    // --- text vertex lists (LwoLoaderCacheText.cpp) ---
+    // Mode 1: geometry to vertexCachePath; mode 2: geometry, the first
+    // texture layer and the first weight map to vertexeCachePath; any other
+    // mode writes nothing. A failed write is reported on stderr.
+    void saveVertexList(int mode);
+    // ".vertex" (cacheState 1), else the raw list (cacheState 2), else the
+    // ".vertexe", which also writes both binary lists. 1 when the mesh came
+    // from the ".vertex" or the raw list; after a ".vertexe" the ".vertex"
+    // read status (not 1); when nothing loads cacheState 0 and a status
+    // other than 1. A damaged list is skipped like a missing one.
+    int readVertexList();
+
+    // --- binary vertex lists (LwoLoaderCacheBinary.cpp) ---
+    // Rebuilds the mesh from the raw list (vertbinCachePath + "2"); the
+    // texture part only when cacheState is 2. 1 when loaded, else the read
+    // status (3 for a damaged list), the mesh unchanged.
+    int readBinList();
+
+    // --- texture groups (LwoLoaderTextureGroups.cpp) ---
+    // Builds trianglesByTexture once: group 0 the untextured triangles,
+    // group k + 1 those of textureLWOInternList's name k.
+    void sortByTextures();
+    // Texture names, slots and int lists from a chunked stream into the
+    // binary* fields; 0 for a null stream. No caller in the player.
+    int existElseLoad(Binary* stream);
+
+    // --- per-frame transforms (LwoLoaderTransform.cpp) ---
+    // Creates the per-frame lists and backFaceCull once; binds lightHandler
+    // (replaced every call) to them.
+    void initBackFaceCull();
+    void initLightHandler();
+    // Vertices into transformedX..Z: only those of visible triangles, every
+    // one, or every bone-deformed one. Row vectors, translation in row 3.
+    void calculateRotation(float m[4][4]);
+    void calculateRotation2(float m[4][4]);
+    void calculateRotationBones(float m[4][4]);
+    // Points scaled by (sx, sy, sz), then placed by m, into collisionX..Z;
+    // the second also unit normals and plane distances per triangle.
+    void calcCollisionRotation(float m[4][4], float sx, float sy, float sz);
+    void calcCollisionRotationWithNormals(float m[4][4], float sx, float sy, float sz);
+    void setViewPort(int w, int h, float z);
+
+    // --- texture blocks, clips and layers (LwoLoaderTextures.cpp) ---
+    // Block handlers store at currentSurface of currentChannel's layer.
+    // Rotations are kept in degrees (radians x 180 / 3.14).
+    int computeChunkIMAP(String& tag, int length);
+    int computeChunkVMAP1(String& tag, int length);
+    int computeChunkWRPW(String& tag, int length);
+    int computeChunkWRPH(String& tag, int length);
+    int computeChunkSIZE(String& tag, int length);
+    int computeChunkCNTR(String& tag, int length);
+    int computeChunkAXIS(String& tag, int length);
+    int computeChunkIMAG(String& tag, int length);
+    int computeChunkROTA(String& tag, int length);
+    int computeChunkPROJ(String& tag, int length);
+    // Clip file name -> "data/texturer/<base>.rgb" in clipPaths.
+    int computeChunkCLIP(String& tag, int length);
+    int computeChunkTIMG(String& tag, int length);
+    // 1 when the channel's layer was made; 0 when it has one, or when the
+    // surface lists (TAGS/SRFS) do not exist yet.
+    int addTextureLayer(String channel);
+    // One SGIObject per layer and clip; new SGI records go to imageList.
+    void setUpTextureSurfaces();
+
+    // --- older-format texture sub-chunks (LwoLoaderLegacyTextures.cpp) ---
+    int computeChunkTFLG(String& tag, int length);
+    int computeChunkTSIZ(String& tag, int length);
+    int computeChunkTCTR(String& tag, int length);
+    int computeChunkTFP0(String& tag, int length);
+    int computeChunkTFP1(String& tag, int length);
+    int computeChunkTWRP(String& tag, int length);
+    int computeChunkVTRN(String& tag, int length);
+    int computeChunkCTEX(String& tag, int length);
+    int computeChunkBTEX(String& tag, int length);
+
+    // --- texture coordinates (LwoLoaderProjection.cpp) ---
+    // cornerU1..cornerV3: one list per layer, one float per triangle.
+    void calcTextureMapping();
+    // u, v of one corner (0..2) in one channel; unchanged without projection.
+    void calcUVForAVertices(int triangle, int corner, float* u, float* v, String channel);
+    // (x, y, z) rotated by bank, pitch, heading (degrees) into out.
+    void initRotate(float x, float y, float z, float heading, float pitch, float bank, float* outX, float* outY,
+                    float* outZ);
+
+    // --- vertex maps (LwoLoaderVertexMaps.cpp) ---
+    int computeChunkVMAP2(String& tag, int length);
+    int computeChunkVMAD(String& tag, int length);
+    // Discontinuous UVs over the channel's corner coordinates; appends the
+    // map names to "map.txt".
+    void calcVMAD(String channel);
+    void calcRGBVMAD();
+
+    // --- corner colours, 8-bit colour table (LwoLoaderColours.cpp) ---
+    int computeChunkVCOL(String& tag, int length);
+    void calcColour(String channel);
+    void calcVMAP(String unused);
+    // Made once with n palette slots of one index per triangle (all 1).
+    void createSurfaceColour8Bit(int n);
+    // The slot's list, or null (no table, slot outside or empty).
+    IntArrayList* getSurfaceColour8Bit(int palette);
+
+    // --- texture load levels, pointer cache (LwoLoaderTextureLoad.cpp) ---
+    void loadLwoAndTextures(bool colourTextures, bool allTextures);
+    void loadTextures(bool colourTextures, bool allTextures);
+    void loadTextures(ObjectLinkedList<SGIObject>* list, bool colourTextures, bool allTextures);
+    void preCachLwo();
 
     // --- fields, in declaration order ---
     int surfaceCount = 0;
@@ -289,4 +409,12 @@ private:
     // NUL-terminated name read no further than limit bytes of the char
     // count, then the pad byte that keeps an even-length name word-aligned.
     String readPaddedName(int limit);
+    // Vertex-list caches (LwoLoaderCacheRebuild.cpp). Replaces the mesh's
+    // geometry (and, unless geometryOnly, its texture part) by the list's;
+    // internNames: also replace textureLWOInternList (raw lists only).
+    void applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames);
+    // Position of the first image keyed name in textureImageList, -1 none.
+    int textureImagePosition(String const& name) const;
+    // Drops the per-frame helpers and the lists they point into.
+    void releaseFrameState();
 };

@@ -197,12 +197,16 @@ int LwoLoader::offerChunk(String& tag, int length)
 {
     static constexpr ChunkHandler outsideBlock[] = {
         &LwoLoader::computeChunkPNTS, &LwoLoader::computeChunkSRFSORTAGS, &LwoLoader::computeChunkPOLS,
-        &LwoLoader::computeChunkPTAG, &LwoLoader::computeChunkFLAG,       &LwoLoader::computeChunkTRAN,
-        &LwoLoader::computeChunkSPEC, &LwoLoader::computeChunkCOLR,       &LwoLoader::computeChunkBLOK,
+        &LwoLoader::computeChunkPTAG, &LwoLoader::computeChunkFLAG,       &LwoLoader::computeChunkCLIP,
+        &LwoLoader::computeChunkVMAP2, &LwoLoader::computeChunkVMAD,      &LwoLoader::computeChunkTRAN,
+        &LwoLoader::computeChunkSPEC, &LwoLoader::computeChunkCOLR,       &LwoLoader::computeChunkVCOL,
+        &LwoLoader::computeChunkBLOK,
     };
     static constexpr ChunkHandler insideBlock[] = {
-        &LwoLoader::computeChunkBLOK,
-        &LwoLoader::computeChunkTMAP,
+        &LwoLoader::computeChunkBLOK, &LwoLoader::computeChunkIMAP, &LwoLoader::computeChunkTMAP,
+        &LwoLoader::computeChunkVMAP1, &LwoLoader::computeChunkWRPW, &LwoLoader::computeChunkWRPH,
+        &LwoLoader::computeChunkSIZE, &LwoLoader::computeChunkCNTR, &LwoLoader::computeChunkAXIS,
+        &LwoLoader::computeChunkIMAG, &LwoLoader::computeChunkROTA, &LwoLoader::computeChunkPROJ,
         &LwoLoader::computeChunkSMAN,
     };
     if (blockMode) {
@@ -249,13 +253,21 @@ int LwoLoader::computeChunkTMAP(String& tag, int)
 
 void LwoLoader::postProcessParse()
 {
+    if (textureChannels && textureChannels->count == 0)
+        addTextureLayer(String("COLR"));
     if (surfaceNames && surfaceNames->count == 0 && surfaceColours) {
         for (int i = 0; i < surfaceColours->getSize(); ++i)
             if (IntArrayList* colours = surfaceColours->getObject(i))
                 colours->setInt(-1, 0);
     }
     fixPolygonSurfacesOrder();
+    setUpTextureSurfaces();
+    calcColour(String("COLR"));
     makeNormalsWithDistance(triangleSurfaces ? triangleSurfaces->size : 0);
+    calcTextureMapping();
+    for (int i = 0; textureChannels && i < textureChannels->count; ++i)
+        calcVMAD(textureChannels->getString(i));
+    calcRGBVMAD();
     createVertexNormals();
 }
 

@@ -92,12 +92,55 @@ public:
     // 8-bit buffer of the copy for palette p; null when there is none.
     uint8_t* getBuffer8(int p);
 
-    // Mip-map chain and OpenGL texture.
+    // Mip-map chain: slot 0 wraps this image, slot s ≥ 1 an image of 32-bit
+    // pixels only, the previous level halved; mipMapLevels of them are used
+    // by the upload and the alpha pass (256 × 256 gives 7, 2 × 2 gives 0).
+    // A chain built before is removed first.
     void createMipMaps();
     // Deletes the level images of slots 1 and up and the chain; keeps
     // mipMapLevels.
     void removeMipMap();
+    // New buffer of ceil(w/fx) × ceil(h/fy) pixels (pixelAllocator, id),
+    // each the box average of bytes 0-2 of its fx × fy block (fewer at the
+    // right and bottom edges), byte 3 zero. Null when src is null, a size or
+    // factor is below 1, or there is no memory.
+    static uint32_t* reduce_mipmap(const uint32_t* src, int w, int h, int fx, int fy, int* id);
+    // The same filter on 0x00RRGGBB words into dst (ceil(w/fx) × ceil(h/fy)
+    // words), top byte 0. Does nothing on the refusals above.
+    static void reduce_mipmap_without_alloc(const uint32_t* src, uint32_t* dst, int w, int h, int fx, int fy);
+
+    // Nearest-neighbour resample of the buffer of the frame depth to w × h.
+    // 24 and 16: that buffer only. 8: the per-scene copies and the own 8-bit
+    // buffer together, all or nothing (nothing without a texture scene list);
+    // with paletteNumber -1 the own buffer takes the last resampled copy.
+    // Every buffer kept stays width × height, and so do the copies' sizes.
+    // Sizes below 1 or a failed allocation change nothing.
+    void resizeTexture(int w, int h, int paletteNumber);
+    // New newW × newH buffer, pixel (x, y) = src[floor(x·w/newW) +
+    // w·floor(y·h/newH)]; null on a refusal as above.
+    static uint32_t* resizePixels(const uint32_t* src, int w, int h, int newW, int newH, int* id);
+
+    // OpenGL mode: once per image, alpha of every used level becomes alpha
+    // where the pixel is not pure black, else 0. Any mode: marks it done.
+    void changeALPHA(unsigned char alpha);
+    // OpenGL mode, no texture yet: a texture object (through Gl::current())
+    // with repeat wrapping, nearest filtering, and the mip-map levels when a
+    // chain exists. Left bound. Prints "error 0" when no name is given.
+    void generateOpenGLTexture();
+    // Unbinds, deletes the texture object and sets its name to 0.
     void deleteOpenGLTexture();
+    // Starts a fire on the 32-bit pixels (removing the chain) unless one
+    // burns or there are none. In OpenGL mode it draws R, G, B, A bytes.
+    void initFire(int dispersalMode, int speckleValueA, int speckleValueB, int rowDivisor, int warmUpPasses,
+                  float stepPeriod);
+    // One fire frame, then in OpenGL mode the pixels re-uploaded into the
+    // texture. The fire draws only while the image keeps its starting size.
+    void fireLoop(float dt);
+
+    // Allocator of the mip-map and resize buffers: M::mallocx unless
+    // a test installs one that fails.
+    using PixelAllocator = void* (*)(unsigned int size, int* memoryId);
+    static PixelAllocator pixelAllocator;
 
     int getWidth() const { return width; }
     int getHeight() const { return height; }
@@ -199,4 +242,5 @@ private:
     int readCache16(String const& name);
     int readCache8(String const& name);
     int readPaletteCache(String const& name);
+    void resizeTexture8(int w, int h, int paletteNumber);
 };

@@ -234,6 +234,42 @@ TEST(FireTest, RgbaLayoutWritesRedGreenBlueAlphaBytes)
     EXPECT_EQ(bytes[3], 0);
 }
 
+TEST(FireTest, OpenGLDrawingMirrorsRowsAndBlendsInMode0)
+{
+    const int w = 8, h = 8;
+    Fire fire(w, h, 0);
+    quietSet(fire, 0, 2);  // rows 4: image rows 0 … 5, buffer rows 2 … 7
+    fillHeat(fire, 300);
+    std::vector<uint32_t> pixels(w * h, 0);
+    fire.fireLoop(pixels.data(), 0.0f);  // the top-down picture; binds the target
+    std::vector<uint32_t> plain = pixels;
+    std::fill(pixels.begin(), pixels.end(), 0);
+    fire.disperseOpenGL(4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool fireHere = y >= 2 && x >= 1 && x <= 6;
+            // 255 blended over black with weight 119/255 leaves 136.
+            ASSERT_EQ(pixels[y * w + x], fireHere ? 136u << 16 : 0u) << x << "," << y;
+            ASSERT_EQ(plain[(h - 1 - y) * w + x] != 0, fireHere) << x << "," << y;
+        }
+    }
+
+    Fire upward(w, h, 0);
+    quietSet(upward, 1, 2);
+    fillHeat(upward, 300);
+    std::vector<uint32_t> frame(w * h, 0);
+    frame[0 * w + 2] = 0x000100;  // column pair 1: content in the bottom row
+    upward.fireLoop(frame.data(), 0.0f);  // top-down: content at the top, no room, no fire
+    upward.disperseOpenGL(4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t expected = (y >= 3 && y <= 6 && (x == 2 || x == 3)) ? kRed : 0u;
+            if (y == 0 && x == 2)
+                expected = 0x000100;
+            ASSERT_EQ(frame[y * w + x], expected) << x << "," << y;
+        }
+}
+
 TEST(FireTest, BlendAndAlphaHelpers)
 {
     Fire fire(2, 2, 0);

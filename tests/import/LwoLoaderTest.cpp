@@ -38,6 +38,7 @@ std::unique_ptr<LwoLoader> fullMesh(ScratchDir const& dir)
 {
     auto file = LwoWriter().tags({"A"}).points(pointRow(4)).polygons({{0, 1, 2, 3}}).surface("A").bytes();
     auto mesh = parseBytes(dir, file);
+    delete mesh->cornerU1;  // the parse made one per layer
     mesh->cornerU1 = new ObjectLinkedList<FloatArrayList>();
     mesh->cornerU1->addLast(new FloatArrayList(2), String("texture"));
     mesh->firstLayerU1 = mesh->cornerU1->getObject(0);

@@ -9,6 +9,7 @@
 #include "GlNull.h"
 #include "GlReal.h"
 #include "GlRecorder.h"
+#include "LeakCheckPause.h"
 #include "RgbaBytes.h"
 
 namespace {
@@ -107,6 +108,38 @@ TEST_F(GlRealTest, UploadedTextureReadsBackAsRgbaBytes)
     std::vector<uint8_t> back(16);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
     EXPECT_EQ(back, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0x10, 0x20, 0x30, 0}));
+
+    // Drawn through the facade's immediate mode onto the 4 × 4 frame: each
+    // texel covers a 2 × 2 block, texture row 0 at the bottom.
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.enable(GL_TEXTURE_2D);
+    gl.matrixMode(GL_PROJECTION);
+    gl.loadIdentity();
+    gl.ortho(0, 1, 0, 1, -1, 1);
+    gl.matrixMode(GL_MODELVIEW);
+    gl.loadIdentity();
+    gl.color4f(1, 1, 1, 1);
+    {
+        LeakCheckPause mesaDrawPath;
+        gl.begin(GL_QUADS);
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& c : corners) {
+            gl.texCoord2f(c[0], c[1]);
+            gl.vertex4f(c[0], c[1], 0, 1);
+        }
+        gl.end();
+        gl.finish();
+    }
+    const std::vector<uint8_t> frame = context.readPixels();
+    auto pixel = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * 4 + x) * 4;
+        return std::vector<uint8_t>(frame.begin() + at, frame.begin() + at + 3);
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(pixel(3, 1), (std::vector<uint8_t>{0, 255, 0}));
+    EXPECT_EQ(pixel(1, 3), (std::vector<uint8_t>{0, 0, 255}));
+    EXPECT_EQ(pixel(2, 2), (std::vector<uint8_t>{0x10, 0x20, 0x30}));
 
     gl.deleteTextures(1, &name);
 }

@@ -171,3 +171,81 @@ LwoBytes LwoWriter::flags(int flags)
 {
     return LwoBytes().sub("FLAG", LwoBytes().u2(flags));
 }
+
+LwoWriter& LwoWriter::clip(int index, std::string const& fileName)
+{
+    return chunk("CLIP", LwoBytes().u4(static_cast<std::uint32_t>(index)).sub("STIL", LwoBytes().name(fileName)));
+}
+
+LwoWriter& LwoWriter::vertexMap(std::string const& type, int dimension, std::string const& name,
+                                LwoBytes const& records)
+{
+    return chunk("VMAP", LwoBytes().id(type).u2(dimension).name(name).raw(records.str()));
+}
+
+LwoWriter& LwoWriter::discontinuousMap(std::string const& type, int dimension, std::string const& name,
+                                       LwoBytes const& records)
+{
+    return chunk("VMAD", LwoBytes().id(type).u2(dimension).name(name).raw(records.str()));
+}
+
+LwoBytes LwoWriter::imageMapHeader(std::string const& channel)
+{
+    LwoBytes header;
+    header.u1(0x80).u1(0);  // ordinal string
+    header.sub("CHAN", LwoBytes().id(channel));
+    header.sub("OPAC", LwoBytes().u2(0).f4(1.0f).vx(0));
+    header.sub("ENAB", LwoBytes().u2(1));
+    header.sub("NEGA", LwoBytes().u2(0));
+    return LwoBytes().sub("IMAP", header);
+}
+
+LwoBytes LwoWriter::imageBlock(std::string const& channel, LwoBytes const& subChunks)
+{
+    return LwoBytes().sub("BLOK", LwoBytes().raw(imageMapHeader(channel).str()).raw(subChunks.str()));
+}
+
+LwoBytes LwoWriter::vector3(std::string const& tag, LwoPoint value)
+{
+    return LwoBytes().sub(tag, LwoBytes().f4(value.x).f4(value.y).f4(value.z).vx(0));
+}
+
+LwoBytes LwoWriter::textureMapping(LwoPoint centre, LwoPoint size, LwoPoint rotation)
+{
+    LwoBytes entries;
+    entries.raw(vector3("CNTR", centre).str()).raw(vector3("SIZE", size).str()).raw(vector3("ROTA", rotation).str());
+    entries.sub("FALL", LwoBytes().u2(0).f4(0.0f).f4(0.0f).f4(0.0f).vx(0));
+    entries.sub("OREF", LwoBytes().name(""));
+    entries.sub("CSYS", LwoBytes().u2(0));
+    return LwoBytes().sub("TMAP", entries);
+}
+
+LwoBytes LwoWriter::projection(int code)
+{
+    return LwoBytes().sub("PROJ", LwoBytes().u2(code));
+}
+
+LwoBytes LwoWriter::axis(int axis)
+{
+    return LwoBytes().sub("AXIS", LwoBytes().u2(axis));
+}
+
+LwoBytes LwoWriter::image(int clip)
+{
+    return LwoBytes().sub("IMAG", LwoBytes().vx(clip));
+}
+
+LwoBytes LwoWriter::wrapCount(std::string const& tag, float count)
+{
+    return LwoBytes().sub(tag, LwoBytes().f4(count).vx(0));
+}
+
+LwoBytes LwoWriter::uvMapName(std::string const& name)
+{
+    return LwoBytes().sub("VMAP", LwoBytes().name(name));
+}
+
+LwoBytes LwoWriter::vertexColour(std::string const& type, std::string const& name)
+{
+    return LwoBytes().sub("VCOL", LwoBytes().f4(1.0f).vx(0).id(type).name(name));
+}

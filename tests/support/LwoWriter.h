@@ -69,6 +69,29 @@ public:
     static LwoBytes smoothingAngle(float radians);                     // LWO2 SMAN
     static LwoBytes flags(int flags);                                   // LWOB FLAG
 
+    // Textures and vertex maps.
+    // CLIP: clip index, then a STIL sub-chunk naming the image file.
+    LwoWriter& clip(int index, std::string const& fileName);
+    // VMAP / VMAD: type, dimension, name, then the records as given.
+    LwoWriter& vertexMap(std::string const& type, int dimension, std::string const& name, LwoBytes const& records);
+    LwoWriter& discontinuousMap(std::string const& type, int dimension, std::string const& name,
+                                LwoBytes const& records);
+    // BLOK sub-chunk wrapping an IMAP header for the channel and the given
+    // block sub-chunks (PROJ, AXIS, TMAP, IMAG, ...).
+    static LwoBytes imageBlock(std::string const& channel, LwoBytes const& subChunks);
+    // The IMAP header alone: ordinal, CHAN, OPAC, ENAB, NEGA.
+    static LwoBytes imageMapHeader(std::string const& channel);
+    // TMAP with CNTR, SIZE and ROTA (radians), each followed by an envelope.
+    static LwoBytes textureMapping(LwoPoint centre, LwoPoint size, LwoPoint rotation);
+    static LwoBytes vector3(std::string const& tag, LwoPoint value);  // CNTR, SIZE, ROTA
+    static LwoBytes projection(int code);                               // PROJ
+    static LwoBytes axis(int axis);                                     // AXIS
+    static LwoBytes image(int clip);                                    // IMAG
+    static LwoBytes wrapCount(std::string const& tag, float count);     // WRPW, WRPH
+    static LwoBytes uvMapName(std::string const& name);                 // block VMAP
+    // Surface VCOL: intensity, envelope, map type, map name.
+    static LwoBytes vertexColour(std::string const& type, std::string const& name);
+
 private:
     std::string type;
     std::string body;

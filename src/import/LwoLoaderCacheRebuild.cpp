@@ -1,0 +1,166 @@
+// Turning the values of a vertex list into the drawable mesh; shared by the
+// text and the raw vertex-list readers.
+#include "LwoLoader.h"
+
+#include "BackFaceCull.h"
+#include "LightHandler.h"
+#include "SGI.h"
+#include "VertexListData.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+template <class T>
+void replace(T*& field, T* fresh)
+{
+    delete field;
+    field = fresh;
+}
+
+template <class T>
+void release(T*& field)
+{
+    replace(field, static_cast<T*>(nullptr));
+}
+
+// A keyed list holding one new list of n values under key.
+template <class List>
+ObjectLinkedList<List>* single(int n, char const* key)
+{
+    auto* keyed = new ObjectLinkedList<List>();
+    if (key)
+        keyed->addLast(new List(n), String(key));
+    else
+        keyed->addLast(new List(n));
+    return keyed;
+}
+
+}  // namespace
+
+int LwoLoader::textureImagePosition(String const& name) const
+{
+    if (!textureImageList)
+        return -1;
+    auto* element = textureImageList->head;
+    for (int i = 0; i < textureImageList->count && element; ++i, element = element->next)
+        if (*element->key == name)
+            return i;
+    return -1;
+}
+
+void LwoLoader::releaseFrameState()
+{
+    release(backFaceCull);
+    release(lightHandler);
+    release(triangleVisible);
+    release(vertexUseCount);
+    release(transformedX);
+    release(transformedY);
+    release(transformedZ);
+    release(boneX);
+    release(boneY);
+    release(boneZ);
+    firstLayerU1 = firstLayerV1 = firstLayerU2 = firstLayerV2 = firstLayerU3 = firstLayerV3 = nullptr;
+}
+
+void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames)
+{
+    const int T = list.triangleCount;
+    const int V = list.vertexCount;
+    // The per-frame helpers point into the lists replaced below (a reload
+    // without remove() first would leave them dangling).
+    releaseFrameState();
+
+    replace(cornerA, new IntArrayList(T));
+    replace(cornerB, new IntArrayList(T));
+    replace(cornerC, new IntArrayList(T));
+    replace(vertexX, new FloatArrayList(V));
+    replace(vertexY, new FloatArrayList(V));
+    replace(vertexZ, new FloatArrayList(V));
+    if (cacheState == 1) {
+        replace(collisionX, new FloatArrayList(V));
+        replace(collisionY, new FloatArrayList(V));
+        replace(collisionZ, new FloatArrayList(V));
+        replace(collisionNormalX, new FloatArrayList(T));
+        replace(collisionNormalY, new FloatArrayList(T));
+        replace(collisionNormalZ, new FloatArrayList(T));
+        replace(collisionPlaneDistance, new FloatArrayList(T));
+    }
+    for (int t = 0; t < T; ++t) {
+        std::size_t at = static_cast<std::size_t>(t) * 3;
+        cornerA->setInt(list.corners[at], t);
+        cornerB->setInt(list.corners[at + 1], t);
+        cornerC->setInt(list.corners[at + 2], t);
+    }
+    for (int v = 0; v < V; ++v) {
+        std::size_t at = static_cast<std::size_t>(v) * 3;
+        vertexX->setFloat(list.points[at], v);
+        vertexY->setFloat(list.points[at + 1], v);
+        vertexZ->setFloat(list.points[at + 2], v);
+    }
+    makeNormalsWithDistanceCollision(T);
+    if (geometryOnly)
+        return;
+
+    ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
+    FloatArrayList* uvLists[6];
+    for (int k = 0; k < 6; ++k) {
+        replace(*uvFields[k], single<FloatArrayList>(T, "texture"));
+        uvLists[k] = (*uvFields[k])->getObject(0);
+    }
+    replace(triangleSurfaces, new IntArrayList(T));
+    replace(surfaceColours, single<IntArrayList>(T, nullptr));
+    IntArrayList* colours = surfaceColours->getObject(0);
+
+    // Images are created for names the scene does not have yet; the scene
+    // owns them. Each name is resolved once, not per triangle.
+    if (internNames)
+        replace(textureLWOInternList, new StringLinkedList());
+    std::vector<int> positionOfName;
+    positionOfName.reserve(list.textureNames.size());
+    for (std::string const& text : list.textureNames) {
+        String name(text.c_str());
+        if (textureImageList && textureImagePosition(name) < 0)
+            textureImageList->addLast(new SGI(name), name);
+        positionOfName.push_back(textureImagePosition(name));
+        if (internNames)
+            textureLWOInternList->addLast(name);
+    }
+    const int names = static_cast<int>(positionOfName.size());
+    for (int t = 0; t < T; ++t) {
+        std::size_t at = static_cast<std::size_t>(t);
+        for (int k = 0; k < 6; ++k)
+            uvLists[k]->setFloat(list.uv[at * 6 + static_cast<std::size_t>(k)], t);
+        colours->setInt(list.colours[at], t);
+        const int texture = list.textures[at];
+        // A number outside the names names no image.
+        const bool named = texture >= 0 && texture < names;
+        triangleSurfaces->setInt(named ? positionOfName[static_cast<std::size_t>(texture)] : -1, t);
+    }
+
+    if (list.hasBones) {
+        replace(boneWeights, single<FloatArrayList>(V, nullptr));
+        FloatArrayList* weights = boneWeights->getObject(0);
+        for (auto const& [vertex, weight] : list.bones)
+            weights->setFloat(weight, vertex);  // outside the points: ignored
+    }
+
+    // After a cache load the mesh has exactly one vertex-normal set.
+    surfaceCount = 1;
+    replace(vertexNormalSetsX, single<FloatArrayList>(V, nullptr));
+    replace(vertexNormalSetsY, single<FloatArrayList>(V, nullptr));
+    replace(vertexNormalSetsZ, single<FloatArrayList>(V, nullptr));
+    replace(vertexNormalSetCounts, single<IntArrayList>(V, nullptr));
+    replace(vertexSurfaceLists, single<IntArrayList>(V, nullptr));
+    replace(transformedVertexNormalSetsX, single<FloatArrayList>(V, nullptr));
+    replace(transformedVertexNormalSetsY, single<FloatArrayList>(V, nullptr));
+    replace(transformedVertexNormalSetsZ, single<FloatArrayList>(V, nullptr));
+    replace(vertexLightValues, new FloatArrayList(V));
+
+    initBackFaceCull();
+    initLightHandler();
+    makeNormals();
+    sortByTextures();
+}

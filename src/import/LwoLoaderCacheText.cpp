@@ -1,0 +1,169 @@
+// The text vertex lists: ".vertexe" written after a parse, ".vertex" and
+// ".vertexe" read back (the latter also written out as the binary lists).
+#include "LwoLoader.h"
+
+#include "FileTools.h"
+#include "SGI.h"
+#include "StringInput.h"
+#include "VertexListData.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Surface colours are 0xRRGGBB00 while parsing, -1 without a colour; the
+// list holds 0x00RRGGBB, so "no colour" becomes white (16777215). A surface
+// the colour list does not reach is written as white too.
+int listColour(IntArrayList const* colours, int surface)
+{
+    if (!colours || surface < 0 || surface >= colours->size)
+        return 0x00FFFFFF;
+    return static_cast<int>(static_cast<std::uint32_t>(colours->getInt(surface)) >> 8);
+}
+
+template <class T>
+T* first(ObjectLinkedList<T> const* list)
+{
+    return list ? list->getObject(0) : nullptr;
+}
+
+char const* text(String const& s)
+{
+    return s.getString() ? s.getString() : "";
+}
+
+bool writeWhole(String const& path, std::string const& bytes)
+{
+    FileTools files;
+    return files.writeFile(path.getString(), bytes.data(), static_cast<int>(bytes.size())) == 1;
+}
+
+void reportUnwritable(String const& path)
+{
+    std::fprintf(stderr, "Cannot write %s: its folder must exist beside the object file\n", text(path));
+}
+
+void reportDamaged(String const& path, std::string const& reason)
+{
+    std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(), text(path));
+}
+
+}  // namespace
+
+void LwoLoader::saveVertexList(int mode)
+{
+    String const* path = mode == 1 ? &vertexCachePath : mode == 2 ? &vertexeCachePath : nullptr;
+    if (!path)
+        return;
+    VertexListData list;
+    const int T = triangleSurfaces ? triangleSurfaces->size : 0;
+    const int V = vertexX ? vertexX->size : 0;
+    list.triangleCount = T;
+    list.vertexCount = V;
+    list.corners.reserve(static_cast<std::size_t>(T) * 3);
+    for (int t = 0; t < T; ++t)
+        for (IntArrayList const* corner : {cornerA, cornerB, cornerC})
+            list.corners.push_back(corner ? corner->getInt(t) : 0);
+    list.points.reserve(static_cast<std::size_t>(V) * 3);
+    for (int v = 0; v < V; ++v)
+        for (FloatArrayList const* axis : {vertexX, vertexY, vertexZ})
+            list.points.push_back(axis ? axis->getFloat(v) : 0.0f);
+
+    FloatArrayList* uvLists[6] = {first(cornerU1), first(cornerV1), first(cornerU2),
+                                  first(cornerV2), first(cornerU3), first(cornerV3)};
+    ObjectArrayList<SGIObject>* slots = first(layerImages);
+    IntArrayList* imageIndex = first(layerImageIndex);
+    IntArrayList* colours = first(surfaceColours);
+    bool textured = mode == 2 && slots && imageIndex && triangleSurfaces && colours;
+    for (FloatArrayList* uv : uvLists)
+        textured = textured && uv;
+
+    if (textured) {
+        list.hasTexturePart = true;
+        // A slot gets a name line only when it can be read back as one name;
+        // texture numbers count name lines, so an empty or refused slot
+        // leaves no gap and its triangles are written untextured.
+        std::vector<int> lineOfSlot(static_cast<std::size_t>(slots->size), -1);
+        for (int k = 0; k < slots->size; ++k) {
+            SGIObject* slot = slots->getObject(k);
+            if (!slot || !slot->image)
+                continue;
+            std::string name = text(slot->image->getInternFileName());
+            if (!VertexListData::isStorableName(name)) {
+                std::fprintf(stderr, "Texture name refused by the vertex list, slot left untextured: %s\n",
+                             name.c_str());
+                continue;
+            }
+            lineOfSlot[static_cast<std::size_t>(k)] = static_cast<int>(list.textureNames.size());
+            list.textureNames.push_back(name);
+        }
+        for (int t = 0; t < T; ++t) {
+            const int surface = triangleSurfaces->getInt(t);
+            const int slot = isLwo2 ? imageIndex->getInt(surface) : surface;
+            const bool inSlots = slot >= 0 && slot < slots->size;
+            const int line = inSlots ? lineOfSlot[static_cast<std::size_t>(slot)] : -1;
+            for (FloatArrayList* uv : uvLists)
+                list.uv.push_back(uv->getFloat(t));
+            list.colours.push_back(line >= 0 ? -1 : listColour(colours, surface));
+            list.textures.push_back(inSlots ? line : slot);
+        }
+        FloatArrayList* weights = first(first(weightMapValues));
+        IntArrayList* weightVertices = first(first(weightMapVertices));
+        if (weights && weightVertices) {
+            list.hasBones = true;
+            for (int j = 0; j < weights->size; ++j)
+                list.bones.emplace_back(weightVertices->getInt(j), weights->getFloat(j));
+        }
+    }
+
+    if (!writeWhole(*path, list.text(mode == 2)))
+        reportUnwritable(*path);
+}
+
+int LwoLoader::readVertexList()
+{
+    std::string reason;
+    cacheState = 1;
+    int geometryStatus;
+    {
+        StringInput input;
+        geometryStatus = input.readFile(vertexCachePath);
+        if (geometryStatus == 1) {
+            VertexListData list;
+            if (list.readText(input, false, &reason)) {
+                applyVertexList(list, true, false);
+                return 1;
+            }
+            reportDamaged(vertexCachePath, reason);
+            geometryStatus = 3;
+        }
+    }
+
+    cacheState = 2;
+    if (readBinList() == 1)
+        return 1;
+
+    StringInput input;
+    int status = input.readFile(vertexeCachePath);
+    if (status != 1) {
+        cacheState = 0;
+        return status;
+    }
+    VertexListData list;
+    if (!list.readText(input, true, &reason)) {
+        reportDamaged(vertexeCachePath, reason);
+        cacheState = 0;
+        return 3;
+    }
+    String rawPath = vertbinCachePath;
+    rawPath += "2";
+    if (!writeWhole(vertbinCachePath, list.chunkedBytes()))
+        reportUnwritable(vertbinCachePath);
+    if (!writeWhole(rawPath, list.rawBytes()))
+        reportUnwritable(rawPath);
+    applyVertexList(list, false, false);
+    return geometryStatus;
+}

@@ -1,0 +1,307 @@
+// Vertex maps: continuous (VMAP) and discontinuous (VMAD) tables of UV
+// coordinates, weights and colours, kept per name as parallel arrays in
+// file order, and the discontinuous ones laid over the corner data.
+#include "LwoLoader.h"
+
+#include "BinaryInput.h"
+#include "FileTools.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One byte of a colour word: 255 above 1.0, else the truncated product
+// with 255. Below 0 (and NaN) gives 0, so a component never spills into
+// its neighbours.
+std::uint32_t colourByte(float f)
+{
+    if (f > 1.0f)
+        return 255;
+    if (!(f > 0.0f))
+        return 0;
+    return static_cast<std::uint32_t>(f * 255.0f);
+}
+
+// Red in bits 31-24 down to alpha in 7-0; alpha 0 when the map has none.
+int readColourWord(BinaryInput* in, bool alpha)
+{
+    std::uint32_t red = colourByte(in->getFloat());
+    std::uint32_t green = colourByte(in->getFloat());
+    std::uint32_t blue = colourByte(in->getFloat());
+    std::uint32_t a = alpha ? colourByte(in->getFloat()) : 0;
+    return static_cast<int>(red << 24 | green << 16 | blue << 8 | a);
+}
+
+// Map indices are always two bytes, signed: points 0 to 32767.
+int readMapIndex(BinaryInput* in)
+{
+    return static_cast<std::int16_t>(in->getShort());
+}
+
+// The first entry of a channel-keyed map list: the maps by name.
+template <class T>
+ObjectLinkedList<T>* mapsOf(LwoLoader::ChannelMaps<T>* field)
+{
+    return field ? field->getObject(0) : nullptr;
+}
+
+template <class T>
+T* addMap(LwoLoader::ChannelMaps<T>* field, String const& name, int count)
+{
+    ObjectLinkedList<T>* maps = mapsOf(field);
+    return maps ? maps->addLast(new T(count), name) : nullptr;
+}
+
+template <class T>
+T* mapByName(LwoLoader::ChannelMaps<T>* field, String const& name)
+{
+    ObjectLinkedList<T>* maps = mapsOf(field);
+    return maps ? maps->getObjectByName(name) : nullptr;
+}
+
+void appendName(ObjectLinkedList<StringLinkedList>* field, String const& name)
+{
+    if (StringLinkedList* names = field ? field->getObject(0) : nullptr)
+        names->addLast(name);
+}
+
+void setFloat(FloatArrayList* list, float value, int index)
+{
+    if (list)
+        list->setFloat(value, index);
+}
+
+void setInt(IntArrayList* list, int value, int index)
+{
+    if (list)
+        list->setInt(value, index);
+}
+
+// The triangles each polygon was fanned into, by polygon number.
+std::vector<std::vector<int>> trianglesByPolygon(IntArrayList const* trianglePolygons)
+{
+    std::vector<std::vector<int>> out;
+    for (int t = 0; trianglePolygons && t < trianglePolygons->size; ++t) {
+        int polygon = trianglePolygons->getInt(t);
+        if (polygon < 0)
+            continue;
+        if (static_cast<std::size_t>(polygon) >= out.size())
+            out.resize(static_cast<std::size_t>(polygon) + 1);
+        out[static_cast<std::size_t>(polygon)].push_back(t);
+    }
+    return out;
+}
+
+std::vector<int> const& trianglesOf(std::vector<std::vector<int>> const& byPolygon, int polygon)
+{
+    static const std::vector<int> none;
+    return polygon >= 0 && static_cast<std::size_t>(polygon) < byPolygon.size()
+               ? byPolygon[static_cast<std::size_t>(polygon)]
+               : none;
+}
+
+// Which corner of triangle t is point p: 0, 1, 2 (first match), or -1.
+int cornerOf(LwoLoader const& mesh, int t, int p)
+{
+    if (mesh.cornerA && p == mesh.cornerA->getInt(t))
+        return 0;
+    if (mesh.cornerB && p == mesh.cornerB->getInt(t))
+        return 1;
+    if (mesh.cornerC && p == mesh.cornerC->getInt(t))
+        return 2;
+    return -1;
+}
+
+}  // namespace
+
+int LwoLoader::computeChunkVMAP2(String& tag, int length)
+{
+    if (!(tag == "VMAP"))
+        return 0;
+    binaryInput->resetCharCounter();
+    char* word = binaryInput->getWord(4);
+    String type(word);
+    const bool pick = type == "PICK";
+    const bool uv = type == "TXUV";
+    const bool weight = type == "WGHT";
+    const bool rgb = type == "RGB ";
+    const bool rgba = type == "RGBA";
+    if (!(pick || uv || weight || rgb || rgba))
+        return 0;  // skipped whole by its length
+    binaryInput->getShort();  // dimension, implied by the type
+    String name = readPaddedName(length);
+    const int remaining = length - binaryInput->getCharCounter();
+
+    if (pick) {
+        // Selection sets carry nothing the player uses.
+        while (binaryInput->getCharCounter() < length) {
+            binaryInput->getChar();
+            if (!binaryInput->getBinaryStatus())
+                break;
+        }
+        return 1;
+    }
+
+    const int recordSize = uv ? 10 : weight ? 6 : rgb ? 14 : 18;
+    const int count = remaining > 0 ? remaining / recordSize : 0;
+    if (uv) {
+        IntArrayList* points = addMap(uvMapVertices, name, count);
+        FloatArrayList* us = addMap(uvMapU, name, count);
+        FloatArrayList* vs = addMap(uvMapV, name, count);
+        for (int i = 0; i < count; ++i) {
+            setInt(points, readMapIndex(binaryInput), i);
+            setFloat(us, binaryInput->getFloat(), i);
+            setFloat(vs, binaryInput->getFloat(), i);
+        }
+    } else if (weight) {
+        IntArrayList* points = addMap(weightMapVertices, name, count);
+        FloatArrayList* weights = addMap(weightMapValues, name, count);
+        for (int i = 0; i < count; ++i) {
+            setInt(points, readMapIndex(binaryInput), i);
+            setFloat(weights, binaryInput->getFloat(), i);
+        }
+    } else {
+        appendName(colourMapNames, name);
+        IntArrayList* points = addMap(colourMapVertices, name, count);
+        IntArrayList* colours = addMap(colourMapValues, name, count);
+        for (int i = 0; i < count; ++i) {
+            setInt(points, readMapIndex(binaryInput), i);
+            setInt(colours, readColourWord(binaryInput, rgba), i);
+        }
+    }
+    return 1;
+}
+
+int LwoLoader::computeChunkVMAD(String& tag, int length)
+{
+    if (!(tag == "VMAD"))
+        return 0;
+    binaryInput->resetCharCounter();
+    char* word = binaryInput->getWord(4);
+    String type(word);
+    binaryInput->getShort();  // dimension
+    String name = readPaddedName(length);
+    const bool uv = type == "TXUV";
+    const bool rgba = type == "RGBA";
+    const bool rgb = type == "RGB ";
+    if (!(uv || rgba || rgb))
+        return 0;  // skipped whole by its length
+    const int remaining = length - binaryInput->getCharCounter();
+    const int recordSize = uv ? 12 : rgba ? 20 : 16;
+    const int count = remaining > 0 ? remaining / recordSize : 0;
+    if (uv) {
+        appendName(uvVmadNames, name);
+        IntArrayList* points = addMap(uvVmadVertices, name, count);
+        IntArrayList* polygons = addMap(uvVmadPolygons, name, count);
+        FloatArrayList* us = addMap(uvVmadU, name, count);
+        FloatArrayList* vs = addMap(uvVmadV, name, count);
+        for (int i = 0; i < count; ++i) {
+            setInt(points, readMapIndex(binaryInput), i);
+            setInt(polygons, readMapIndex(binaryInput), i);
+            setFloat(us, binaryInput->getFloat(), i);
+            setFloat(vs, binaryInput->getFloat(), i);
+        }
+    } else {
+        appendName(colourVmadNames, name);
+        IntArrayList* points = addMap(colourVmadVertices, name, count);
+        IntArrayList* polygons = addMap(colourVmadPolygons, name, count);
+        IntArrayList* colours = addMap(colourVmadValues, name, count);
+        for (int i = 0; i < count; ++i) {
+            setInt(points, readMapIndex(binaryInput), i);
+            setInt(polygons, readMapIndex(binaryInput), i);
+            setInt(colours, readColourWord(binaryInput, rgba), i);
+        }
+    }
+    return 1;
+}
+
+// A record names a point of a polygon: it reaches every triangle fanned
+// from that polygon, and only triangles whose surface uses, in this
+// channel, the UV map the record belongs to.
+void LwoLoader::calcVMAD(String channel)
+{
+    FloatArrayList* corners[6] = {};
+    ObjectLinkedList<FloatArrayList>* fields[6] = {cornerU1, cornerV1, cornerU2, cornerV2, cornerU3, cornerV3};
+    for (int k = 0; k < 6; ++k)
+        corners[k] = fields[k] ? fields[k]->getObjectByName(channel) : nullptr;
+    StringArrayList* mapNames = layerUvMapName ? layerUvMapName->getObjectByName(channel) : nullptr;
+    if (!mapNames)
+        return;
+    bool named = false;
+    for (int s = 0; s < mapNames->size && !named; ++s)
+        named = mapNames->getString(s) != nullptr;
+    StringLinkedList* names = uvVmadNames ? uvVmadNames->getObject(0) : nullptr;
+    if (!named || !names || !triangleSurfaces)
+        return;
+
+    const auto byPolygon = trianglesByPolygon(trianglePolygons);
+    FileTools files;
+    for (int n = 0; n < names->count; ++n) {
+        String name = names->getString(n);
+        std::string line = name.getString() ? name.getString() : "";
+        line += '\n';
+        files.writeToFileEnd("map.txt", line.data(), static_cast<int>(line.size()));
+
+        IntArrayList* points = mapByName(uvVmadVertices, name);
+        IntArrayList* polygons = mapByName(uvVmadPolygons, name);
+        FloatArrayList* us = mapByName(uvVmadU, name);
+        FloatArrayList* vs = mapByName(uvVmadV, name);
+        if (!points || !polygons || !us || !vs)
+            continue;
+        for (int i = 0; i < polygons->size; ++i) {
+            const int p = points->getInt(i);
+            const float u = us->getFloat(i);
+            const float w = std::fabs(vs->getFloat(i) - 1.0f);
+            for (int t : trianglesOf(byPolygon, polygons->getInt(i))) {
+                char* used = mapNames->getString(triangleSurfaces->getInt(t));
+                if (!used || !(String(used) == name))
+                    continue;
+                int k = cornerOf(*this, t, p);
+                if (k < 0)
+                    continue;
+                setFloat(corners[2 * k], u, t);
+                setFloat(corners[2 * k + 1], w, t);
+            }
+        }
+    }
+}
+
+// Every record whose triangle lies on a surface below the VCOL slot count
+// sets the first matching corner; records in map order, maps in name order.
+void LwoLoader::calcRGBVMAD()
+{
+    StringLinkedList* names = colourVmadNames ? colourVmadNames->getObject(0) : nullptr;
+    StringArrayList* vcolNames = surfaceVertexColourMaps ? surfaceVertexColourMaps->getObject(0) : nullptr;
+    if (!names || !vcolNames || !mapsOf(colourVmadValues) || !mapsOf(colourVmadVertices) ||
+        !mapsOf(colourVmadPolygons) || !triangleSurfaces)
+        return;
+    IntArrayList* colours[3] = {};
+    ObjectLinkedList<IntArrayList>* fields[3] = {cornerColour1, cornerColour2, cornerColour3};
+    for (int k = 0; k < 3; ++k)
+        colours[k] = fields[k] ? fields[k]->getObject(0) : nullptr;
+
+    const auto byPolygon = trianglesByPolygon(trianglePolygons);
+    const int surfaces = vcolNames->size;
+    for (int n = 0; n < names->count; ++n) {
+        String name = names->getString(n);
+        IntArrayList* values = mapByName(colourVmadValues, name);
+        IntArrayList* points = mapByName(colourVmadVertices, name);
+        IntArrayList* polygons = mapByName(colourVmadPolygons, name);
+        if (!values || !points || !polygons || surfaces == 0)
+            continue;
+        for (int j = 0; j < points->size; ++j) {
+            const int p = points->getInt(j);
+            for (int t : trianglesOf(byPolygon, polygons->getInt(j))) {
+                const int s = triangleSurfaces->getInt(t);
+                if (s < 0 || s >= surfaces)
+                    continue;
+                int k = cornerOf(*this, t, p);
+                if (k >= 0 && colours[k])
+                    colours[k]->setInt(values->getInt(j), t);
+            }
+        }
+    }
+}

@@ -1,0 +1,726 @@
+// The vertex-list caches: exact text, raw byte layout, load precedence and
+// the rejection of damaged lists.
+#include "LwoTestSupport.h"
+
+#include "BackFaceCull.h"
+#include "Binary.h"
+#include "FloatArrayList.h"
+#include "LightHandler.h"
+#include "SGI.h"
+#include "SGIObject.h"
+#include "StringInput.h"
+#include "VertexListData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+std::string str(String const& s)
+{
+    return s.getString() ? s.getString() : "";
+}
+
+FloatArrayList* floats(std::vector<float> const& values)
+{
+    auto* list = new FloatArrayList(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list->setFloat(values[i], static_cast<int>(i));
+    return list;
+}
+
+IntArrayList* ints(std::vector<int> const& values)
+{
+    auto* list = new IntArrayList(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list->setInt(values[i], static_cast<int>(i));
+    return list;
+}
+
+template <class List>
+ObjectLinkedList<List>* keyed(List* list)
+{
+    auto* out = new ObjectLinkedList<List>();
+    out->addLast(list, String("COLR"));
+    return out;
+}
+
+// The two-triangle mesh of the format's example: triangle 0 textured with
+// slot 0 (data/texturer/wall.rgb), triangle 1 untextured on a pure red
+// surface. The caller owns images.
+void fillExampleMesh(LwoLoader& mesh, ObjectLinkedList<SGI>& images, std::string const& textureName)
+{
+    SGI* wall = images.addLast(new SGI(String(textureName.c_str()), nullptr, 0), String(textureName.c_str()));
+    mesh.isLwo2 = true;
+    mesh.vertexX = floats({0.0f, 1.0f, 1.0f, 0.0f});
+    mesh.vertexY = floats({1.5f, 0.0f, 1.0f, 0.0f});
+    mesh.vertexZ = floats({-2.0f, 0.0f, 0.0f, 0.0f});
+    mesh.cornerA = ints({0, 0});
+    mesh.cornerB = ints({1, 2});
+    mesh.cornerC = ints({2, 3});
+    mesh.triangleSurfaces = ints({0, 1});
+    auto* slots = new ObjectArrayList<SGIObject>(1);
+    slots->setObject(new SGIObject(wall), 0);
+    mesh.layerImages = keyed(slots);
+    mesh.layerImageIndex = keyed(ints({0, -1}));
+    mesh.surfaceColours = keyed(ints({-1, static_cast<int>(0xFF000000u)}));
+    mesh.cornerU1 = keyed(floats({0.0f, 0.0f}));
+    mesh.cornerV1 = keyed(floats({1.0f, 0.0f}));
+    mesh.cornerU2 = keyed(floats({1.0f, 0.0f}));
+    mesh.cornerV2 = keyed(floats({1.0f, 0.0f}));
+    mesh.cornerU3 = keyed(floats({1.0f, 0.0f}));
+    mesh.cornerV3 = keyed(floats({0.0f, 0.0f}));
+}
+
+TEST(VertexListText, ExampleMeshIsWrittenExactly)
+{
+    ScratchDir dir;
+    dir.makeDir("vertexe");
+    ObjectLinkedList<SGI> images;
+    LwoLoader mesh(&images, nullptr, nullptr);
+    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
+    mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    mesh.saveVertexList(2);
+    EXPECT_EQ(dir.read("vertexe/x.vertexe"),
+              "VertexList\n"
+              "NumberOfPolygons: 2\n"
+              "NumberOfVertices: 4\n"
+              "Points1\n"
+              "Point1: 0 Point2: 1 Point3: 2\n"
+              "Points2\n"
+              "Point1: 0 Point2: 2 Point3: 3\n"
+              "Vertex1\n"
+              "X: 0.000000 Y: 1.500000 Z: -2.000000\n"
+              "Vertex2\n"
+              "X: 1.000000 Y: 0.000000 Z: 0.000000\n"
+              "Vertex3\n"
+              "X: 1.000000 Y: 1.000000 Z: 0.000000\n"
+              "Vertex4\n"
+              "X: 0.000000 Y: 0.000000 Z: 0.000000\n"
+              "TextureSize 1\n"
+              "TextureName1 data/texturer/wall.rgb\n"
+              "Polygon1\n"
+              "U1: 0.000000 V1: 1.000000 U2: 1.000000 V2: 1.000000 U3: 1.000000 V3: 0.000000 Colour: -1 Texture: 0\n"
+              "Polygon2\n"
+              "U1: 0.000000 V1: 0.000000 U2: 0.000000 V2: 0.000000 U3: 0.000000 V3: 0.000000 Colour: 16711680 "
+              "Texture: -1\n");
+
+    // Mode 1 writes the geometry alone; other modes write nothing.
+    dir.makeDir("vertex");
+    mesh.vertexCachePath = String("vertex/x.vertex");
+    mesh.saveVertexList(1);
+    std::string full = dir.read("vertexe/x.vertexe");
+    EXPECT_EQ(dir.read("vertex/x.vertex"), full.substr(0, full.find("TextureSize")));
+    mesh.vertexCachePath = String("vertex/y.vertex");
+    mesh.saveVertexList(3);
+    EXPECT_FALSE(dir.exists("vertex/y.vertex"));
+}
+
+struct ColourCase {
+    std::uint32_t stored;  // the parsed surface colour, 0xRRGGBB00 or -1
+    int written;
+};
+
+std::ostream& operator<<(std::ostream& out, ColourCase const& c)
+{
+    return out << c.stored << " -> " << c.written;
+}
+
+class VertexListColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(VertexListColourTest, UntexturedSurfaceColourIsWrittenAs0x00RRGGBB)
+{
+    ScratchDir dir;
+    dir.makeDir("vertexe");
+    ObjectLinkedList<SGI> images;
+    LwoLoader mesh(&images, nullptr, nullptr);
+    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
+    mesh.surfaceColours->getObject(0)->setInt(static_cast<int>(GetParam().stored), 1);
+    mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    mesh.saveVertexList(2);
+    std::string text = dir.read("vertexe/x.vertexe");
+    EXPECT_NE(text.find("Colour: " + std::to_string(GetParam().written) + " Texture: -1\n"), std::string::npos)
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, VertexListColourTest,
+                         ::testing::Values(ColourCase{0xFFFFFFFFu, 16777215}, ColourCase{0xFF000000u, 16711680},
+                                           ColourCase{0x00FF0000u, 65280}, ColourCase{0x0000FF00u, 255},
+                                           ColourCase{0x12345600u, 0x123456}));
+
+TEST(VertexListText, SurfaceOutsideTheColourListIsWrittenWhite)
+{
+    ScratchDir dir;
+    dir.makeDir("vertexe");
+    ObjectLinkedList<SGI> images;
+    LwoLoader mesh(&images, nullptr, nullptr);
+    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
+    mesh.isLwo2 = false;  // the surface number is the texture number
+    mesh.triangleSurfaces->setInt(7, 1);
+    mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    mesh.saveVertexList(2);
+    EXPECT_NE(dir.read("vertexe/x.vertexe").find("Colour: 16777215 Texture: 7\n"), std::string::npos);
+}
+
+// T = 1, V = 3, one 19-character name, optionally three bone entries.
+VertexListData smallList(bool withBones)
+{
+    VertexListData d;
+    d.triangleCount = 1;
+    d.vertexCount = 3;
+    d.corners = {0, 1, 2};
+    d.points = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    d.hasTexturePart = true;
+    d.textureNames = {"data/texturer/a.rgb"};
+    d.uv = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    d.colours = {-1};
+    d.textures = {0};
+    d.hasBones = withBones;
+    if (withBones)
+        d.bones = {{0, 0.5f}, {1, 1.0f}, {2, 0.25f}};
+    return d;
+}
+
+std::uint32_t le32(std::string const& bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+    return v;
+}
+
+// The raw list is written from a ".vertexe" by the text reader.
+std::string rawListWrittenFrom(ScratchDir const& dir, VertexListData const& d)
+{
+    dir.write("o/vertexe/s.vertexe", d.text(true));
+    dir.makeDir("o/vertbin");
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.readVertexList();
+    return dir.read("o/vertbin/s.vertbin2");
+}
+
+TEST(VertexListRaw, ByteLayoutOfASmallList)
+{
+    ScratchDir dir;
+    std::string raw = rawListWrittenFrom(dir, smallList(false));
+    ASSERT_EQ(raw.size(), 117u);  // 16 + 44 T + 12 V + S, S = 19 + 2
+    EXPECT_EQ(le32(raw, 0), 3u);  // V before T
+    EXPECT_EQ(le32(raw, 4), 1u);
+    EXPECT_EQ(raw.substr(8, 12), std::string("\0\0\0\0\1\0\0\0\2\0\0\0", 12));
+    EXPECT_EQ(raw.substr(20 + 12, 4), std::string("\0\0\x80\x3F", 4));  // x of point 1 = 1.0
+    EXPECT_EQ(le32(raw, 56), 1u);                                        // N
+    EXPECT_EQ(static_cast<unsigned char>(raw[60]), 20u);                 // length byte
+    EXPECT_EQ(raw.substr(61, 20), std::string("data/texturer/a.rgb\0", 20));
+    EXPECT_EQ(le32(raw, 81 + 24), 0xFFFFFFFFu);  // colour -1
+    EXPECT_EQ(le32(raw, 81 + 28), 0u);           // texture 0
+    EXPECT_EQ(le32(raw, 113), 0u);               // no bone part
+
+    // The chunked list: 9 bytes per int or float, text length + 6 per name.
+    std::string chunked = dir.read("o/vertbin/s.vertbin");
+    EXPECT_EQ(chunked.size(), 9u * (2 + 3 + 9 + 1 + 8 + 1) + 19 + 6);
+    Binary stream;
+    stream.setBinary(chunked.data(), static_cast<int>(chunked.size()));
+    EXPECT_EQ(stream.getInt(0), 3);
+    EXPECT_EQ(stream.getInt(1), 1);
+    EXPECT_STREQ(stream.getString(0), "data/texturer/a.rgb");
+    EXPECT_FLOAT_EQ(stream.getFloat(3), 1.0f);
+}
+
+TEST(VertexListRaw, BonePartFollowsTheFlag)
+{
+    ScratchDir dir;
+    std::string raw = rawListWrittenFrom(dir, smallList(true));
+    ASSERT_EQ(raw.size(), 145u);
+    EXPECT_EQ(le32(raw, 113), 1u);
+    EXPECT_EQ(le32(raw, 117), 3u);
+    EXPECT_EQ(le32(raw, 121 + 8), 1u);                              // vertex of entry 2
+    EXPECT_EQ(raw.substr(121 + 12, 4), std::string("\0\0\x80\x3F", 4));  // its weight 1.0
+}
+
+TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
+{
+    ScratchDir dir;
+    std::string raw = smallList(true).rawBytes();
+    dir.makeDir("o/vertbin");
+    for (std::size_t n = 0; n < raw.size(); ++n) {
+        dir.write("o/vertbin/s.vertbin2", raw.substr(0, n));
+        LwoLoader mesh(nullptr, nullptr, nullptr);
+        mesh.objectPath = String("o/s.lwo");
+        mesh.deriveCachePaths();
+        mesh.cacheState = 2;
+        ::testing::internal::CaptureStderr();
+        EXPECT_NE(mesh.readBinList(), 1) << n;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mesh.vertexX, nullptr) << n;
+        EXPECT_EQ(mesh.cornerA, nullptr) << n;
+    }
+    dir.write("o/vertbin/s.vertbin2", raw);
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.cacheState = 2;
+    EXPECT_EQ(mesh.readBinList(), 1);
+    EXPECT_EQ(mesh.cornerA->size, 1);
+    ASSERT_NE(mesh.boneWeights, nullptr);
+    EXPECT_FLOAT_EQ(mesh.boneWeights->getObject(0)->getFloat(2), 0.25f);
+}
+
+TEST(VertexListRaw, CornerBeyondThePointsRejectsTheList)
+{
+    ScratchDir dir;
+    VertexListData d = smallList(false);
+    d.corners[2] = 3;
+    dir.write("o/vertbin/s.vertbin2", d.rawBytes());
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.cacheState = 2;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(mesh.readBinList(), 3);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Damaged vertex list"), std::string::npos);
+    EXPECT_EQ(mesh.vertexX, nullptr);
+}
+
+TEST(VertexListRaw, HugeCountsAreRejectedBeforeAllocating)
+{
+    ScratchDir dir;
+    std::string raw = smallList(false).rawBytes();
+    raw[4] = raw[5] = raw[6] = '\xFF';
+    raw[7] = '\x7F';  // T = 2^31 - 1
+    dir.write("o/vertbin/s.vertbin2", raw);
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.cacheState = 2;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(mesh.readBinList(), 3);
+    ::testing::internal::GetCapturedStderr();
+}
+
+// A valid ".vertexe" (T = 1, V = 3, one name, one bone entry) and damaged forms.
+std::string const validText = "VertexList\nNumberOfPolygons: 1\nNumberOfVertices: 3\n"
+                              "Points1\nPoint1: 0 Point2: 1 Point3: 2\n"
+                              "Vertex1\nX: 0 Y: 0 Z: 0\nVertex2\nX: 1 Y: 0 Z: 0\nVertex3\nX: 0 Y: 1 Z: 0\n"
+                              "TextureSize 1\nTextureName1 a.rgb\n"
+                              "Polygon1\nU1: 0 V1: 0 U2: 1 V2: 0 U3: 0 V3: 1 Colour: -1 Texture: 0\n"
+                              "BoneSize 1\n0 : 0.5\n";
+
+std::string edited(std::string text, std::string const& from, std::string const& to)
+{
+    std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+struct TextCase {
+    char const* name;
+    std::string text;
+    bool loads;
+};
+
+std::ostream& operator<<(std::ostream& out, TextCase const& c)
+{
+    return out << c.name;
+}
+
+class VertexListTextReadTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(VertexListTextReadTest, DamagedListsAreNeverReportedLoaded)
+{
+    ScratchDir dir;
+    dir.write("o/vertexe/s.vertexe", GetParam().text);
+    dir.makeDir("o/vertbin");
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    ::testing::internal::CaptureStderr();
+    int first = mesh.readVertexList();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(first, 1);  // a ".vertexe" alone never ends the attempt
+    if (!GetParam().loads) {
+        EXPECT_EQ(mesh.cacheState, 0);
+        EXPECT_EQ(mesh.vertexX, nullptr);
+        EXPECT_FALSE(dir.exists("o/vertbin/s.vertbin2"));
+        EXPECT_NE(err.find("Damaged vertex list"), std::string::npos);
+        return;
+    }
+    EXPECT_EQ(mesh.cacheState, 2);
+    ASSERT_NE(mesh.vertexX, nullptr);
+    mesh.remove(2);
+    EXPECT_EQ(mesh.readVertexList(), 1);  // now from the raw list
+    if (mesh.cornerC->size > 0) {
+        EXPECT_EQ(mesh.cornerC->getInt(0), 2);
+        EXPECT_FLOAT_EQ(mesh.vertexY->getFloat(2), 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VertexListTextReadTest,
+    ::testing::Values(
+        TextCase{"Valid", validText, true},
+        TextCase{"EndsAfterPoints", validText.substr(0, validText.find("TextureSize")), true},
+        TextCase{"HeaderOnly", "VertexList\nNumberOfPolygons: 0\nNumberOfVertices: 0\n", true},
+        TextCase{"NoBones", validText.substr(0, validText.find("BoneSize")), true},
+        TextCase{"MoreTrianglesThanRecords", edited(validText, "Polygons: 1", "Polygons: 2"), false},
+        TextCase{"MorePointsThanRecords", edited(validText, "Vertices: 3", "Vertices: 4"), false},
+        TextCase{"CornerBeyondThePoints", edited(validText, "Point3: 2", "Point3: 3"), false},
+        TextCase{"NegativeCorner", edited(validText, "Point3: 2", "Point3: -1"), false},
+        TextCase{"NegativeCount", edited(validText, "Polygons: 1", "Polygons: -1"), false},
+        TextCase{"NamesCutShort", edited(validText, "TextureSize 1", "TextureSize 3"), false},
+        TextCase{"PolygonCutShort", validText.substr(0, validText.find(" Texture: 0")), false},
+        TextCase{"BonesCutShort", edited(validText, "BoneSize 1", "BoneSize 2"), false},
+        TextCase{"NoHeader", "VertexList\nNumberOfPolygons:", false},
+        TextCase{"WrongLabel", edited(validText, "Vertex2", "Polygon2"), false},
+        TextCase{"GarbageAfterPoints", edited(validText, "TextureSize", "Garbage"), false},
+        TextCase{"NameTooLongForTheRawList", edited(validText, "a.rgb", std::string(255, 'n')), false}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(VertexListText, NameWithBlanksComesBackAsOneName)
+{
+    ScratchDir dir;
+    VertexListData d = smallList(false);
+    d.textureNames = {"data/texturer/my wall.rgb", "b.rgb"};
+    d.textures = {1};
+    std::string text = d.text(true);
+    EXPECT_NE(text.find("TextureName1 \"data/texturer/my wall.rgb\"\n"), std::string::npos);
+    dir.write("o/vertexe/s.vertexe", text);
+    dir.makeDir("o/vertbin");
+    ObjectLinkedList<SGI> textures;
+    LwoLoader mesh(nullptr, &textures, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.readVertexList();
+    mesh.remove(2);
+    ASSERT_EQ(mesh.readVertexList(), 1);
+    ASSERT_EQ(textures.getSize(), 2);
+    EXPECT_NE(textures.getObjectByName(String("data/texturer/my wall.rgb")), nullptr);
+    EXPECT_EQ(mesh.triangleSurfaces->getInt(0), 1);  // b.rgb, not thrown out of step
+    EXPECT_EQ(str(mesh.textureLWOInternList->getString(0)), "data/texturer/my wall.rgb");
+}
+
+TEST(VertexListText, WriterRefusesANameTheRawListCannotHold)
+{
+    ScratchDir dir;
+    dir.makeDir("vertexe");
+    ObjectLinkedList<SGI> images;
+    LwoLoader mesh(&images, nullptr, nullptr);
+    fillExampleMesh(mesh, images, "data/texturer/" + std::string(250, 'w') + ".rgb");
+    mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    ::testing::internal::CaptureStderr();
+    mesh.saveVertexList(2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Texture name refused"), std::string::npos);
+    std::string text = dir.read("vertexe/x.vertexe");
+    EXPECT_NE(text.find("TextureSize 0\nPolygon1\n"), std::string::npos);
+    // The triangle of the refused slot falls back to its surface's colour.
+    EXPECT_NE(text.find("Colour: 16777215 Texture: -1\nPolygon2"), std::string::npos);
+}
+
+TEST(VertexListText, EmptySlotsLeaveNoGapInTheTextureNumbers)
+{
+    ScratchDir dir;
+    dir.makeDir("vertexe");
+    ObjectLinkedList<SGI> images;
+    LwoLoader mesh(&images, nullptr, nullptr);
+    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
+    // Slots: [empty, wall]; surface 0 uses slot 1.
+    auto* slots = mesh.layerImages->getObject(0);
+    auto* grown = new ObjectArrayList<SGIObject>(2);
+    grown->setObject(new SGIObject(slots->getObject(0)->image), 1);
+    mesh.layerImages->removeAllObjects();
+    mesh.layerImages->addLast(grown, String("COLR"));
+    mesh.layerImageIndex->getObject(0)->setInt(1, 0);
+    mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    mesh.saveVertexList(2);
+    std::string text = dir.read("vertexe/x.vertexe");
+    EXPECT_NE(text.find("TextureSize 1\nTextureName1 data/texturer/wall.rgb\n"), std::string::npos);
+    EXPECT_NE(text.find("Colour: -1 Texture: 0\nPolygon2"), std::string::npos);
+}
+
+TEST(VertexListText, ReaderResolvesNamesToTheScenesImages)
+{
+    ScratchDir dir;
+    VertexListData d = smallList(false);
+    d.triangleCount = 3;
+    d.corners = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+    d.uv.assign(18, 0.0f);
+    d.textureNames = {"a.rgb", "known.rgb", "a.rgb"};
+    d.colours = {-1, -1, 255};
+    d.textures = {2, 1, 9};  // 9 names no texture
+    dir.write("o/vertexe/s.vertexe", d.text(true));
+    dir.makeDir("o/vertbin");
+    ObjectLinkedList<SGI> textures;
+    textures.addLast(new SGI(String("other.rgb"), nullptr, 0), String("other.rgb"));
+    SGI* known = textures.addLast(new SGI(String("known.rgb"), nullptr, 0), String("known.rgb"));
+    LwoLoader mesh(nullptr, &textures, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.readVertexList();
+    // One new image for a.rgb, none for the known name or the repeat.
+    ASSERT_EQ(textures.getSize(), 3);
+    EXPECT_EQ(textures.getObject(1), known);
+    EXPECT_EQ(valuesOf(mesh.triangleSurfaces), (std::vector<int>{2, 1, -1}));
+    EXPECT_EQ(valuesOf(mesh.surfaceColours->getObject(0)), (std::vector<int>{-1, -1, 255}));
+    // The text reader keeps no name list, so it builds no groups.
+    EXPECT_EQ(mesh.textureLWOInternList, nullptr);
+    EXPECT_EQ(mesh.trianglesByTexture, nullptr);
+}
+
+TEST(VertexListText, BoneEntriesOutsideThePointsAreIgnored)
+{
+    ScratchDir dir;
+    dir.write("o/vertexe/s.vertexe", edited(validText, "BoneSize 1\n0 : 0.5\n", "BoneSize 2\n7 : 0.9\n2 : 0.25\n"));
+    dir.makeDir("o/vertbin");
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.readVertexList();
+    ASSERT_NE(mesh.boneWeights, nullptr);
+    FloatArrayList* weights = mesh.boneWeights->getObject(0);
+    ASSERT_EQ(weights->size, 3);
+    EXPECT_FLOAT_EQ(weights->getFloat(0), 0.0f);
+    EXPECT_FLOAT_EQ(weights->getFloat(2), 0.25f);
+}
+
+TEST(VertexListText, WithoutBoneSizeTheWeightsAreLeftAlone)
+{
+    ScratchDir dir;
+    dir.write("o/vertexe/s.vertexe", validText.substr(0, validText.find("BoneSize")));
+    dir.makeDir("o/vertbin");
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.boneWeights = new ObjectLinkedList<FloatArrayList>();
+    auto* before = mesh.boneWeights;
+    mesh.readVertexList();
+    EXPECT_EQ(mesh.boneWeights, before);
+    std::string raw = dir.read("o/vertbin/s.vertbin2");
+    ASSERT_GE(raw.size(), 4u);
+    EXPECT_EQ(le32(raw, raw.size() - 4), 0u);
+}
+
+TEST(VertexListText, GeometryOnlyListGivesCollisionListsAndNoTextures)
+{
+    ScratchDir dir;
+    dir.write("o/vertex/s.vertex", validText.substr(0, validText.find("TextureSize")));
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    EXPECT_EQ(mesh.readVertexList(), 1);
+    EXPECT_EQ(mesh.cacheState, 1);
+    ASSERT_NE(mesh.collisionX, nullptr);
+    EXPECT_EQ(mesh.collisionX->size, 3);
+    EXPECT_EQ(mesh.collisionPlaneDistance->size, 1);
+    EXPECT_FLOAT_EQ(mesh.triangleNormalZ->getFloat(0), 1.0f);
+    EXPECT_EQ(mesh.cornerU1, nullptr);
+    EXPECT_EQ(mesh.backFaceCull, nullptr);
+}
+
+TEST(VertexListRaw, ReloadWithoutRemoveKeepsEverythingConsistent)
+{
+    ScratchDir dir;
+    dir.write("o/vertbin/s.vertbin2", smallList(false).rawBytes());
+    ObjectLinkedList<SGI> textures;
+    LwoLoader mesh(nullptr, &textures, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.cacheState = 2;
+    ASSERT_EQ(mesh.readBinList(), 1);
+    auto* groups = mesh.trianglesByTexture;
+    ASSERT_EQ(mesh.readBinList(), 1);
+    EXPECT_EQ(mesh.trianglesByTexture, groups);  // kept from the first load
+    EXPECT_EQ(textures.getSize(), 1);
+    EXPECT_EQ(mesh.firstLayerU2, mesh.cornerU2->getObject(0));
+    EXPECT_EQ(mesh.lightHandler->cornerA, mesh.cornerA->data);
+    EXPECT_EQ(valuesOf(mesh.triangleSurfaces), (std::vector<int>{0}));
+    EXPECT_FLOAT_EQ(mesh.firstLayerV3->getFloat(0), 1.0f);
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    mesh.calculateRotation2(m);
+    mesh.backFaceCull->check();
+    EXPECT_FLOAT_EQ(mesh.transformedY->getFloat(2), 1.0f);
+}
+
+// --- load precedence ---------------------------------------------------------
+
+std::string textList(int triangles, bool withTextures)
+{
+    VertexListData d;
+    d.triangleCount = triangles;
+    d.vertexCount = triangles + 2;
+    for (int t = 0; t < triangles; ++t)
+        d.corners.insert(d.corners.end(), {0, t + 1, t + 2});
+    for (int v = 0; v < triangles + 2; ++v)
+        d.points.insert(d.points.end(), {static_cast<float>(v), static_cast<float>(v * v), 0.0f});
+    d.hasTexturePart = withTextures;
+    d.uv.assign(static_cast<std::size_t>(triangles) * 6, 0.0f);
+    d.colours.assign(static_cast<std::size_t>(triangles), 0xFF);
+    d.textures.assign(static_cast<std::size_t>(triangles), -1);
+    return d.text(withTextures);
+}
+
+std::string rawList(int triangles)
+{
+    ScratchDir scratch;
+    scratch.write("o/vertexe/s.vertexe", textList(triangles, true));
+    scratch.makeDir("o/vertbin");
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.readVertexList();
+    return scratch.read("o/vertbin/s.vertbin2");
+}
+
+// Two triangles on one red surface.
+std::string objectFile()
+{
+    return LwoWriter()
+        .tags({"Red"})
+        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+        .polygons({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface("Red", LwoWriter::colour(1.0f, 0.0f, 0.0f))
+        .bytes();
+}
+
+struct PrecedenceCase {
+    char const* name;
+    bool object, rawList, vertex, vertexe, folders;
+    int result;  // 1 loaded, anything else: not 1
+    int cacheState;
+    int triangles;  // object 2, raw list 1, ".vertex" 3, ".vertexe" 4
+    bool fromRawList;
+};
+
+std::ostream& operator<<(std::ostream& out, PrecedenceCase const& c)
+{
+    return out << c.name;
+}
+
+class LoadPrecedenceTest : public ::testing::TestWithParam<PrecedenceCase> {};
+
+TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
+{
+    PrecedenceCase const& c = GetParam();
+    std::string raw = c.rawList ? rawList(1) : std::string();
+    ScratchDir dir;
+    if (c.object)
+        dir.write("o/s.lwo", objectFile());
+    if (c.folders) {
+        dir.makeDir("o/vertex");
+        dir.makeDir("o/vertexe");
+        dir.makeDir("o/vertbin");
+    }
+    if (c.rawList)
+        dir.write("o/vertbin/s.vertbin2", raw);
+    if (c.vertex)
+        dir.write("o/vertex/s.vertex", textList(3, false));
+    if (c.vertexe)
+        dir.write("o/vertexe/s.vertexe", textList(4, true));
+
+    ObjectLinkedList<SGI> images;
+    ObjectLinkedList<SGI> textures;
+    LwoLoader mesh(&images, &textures, nullptr);
+    ::testing::internal::CaptureStderr();
+    int result = mesh.scanLwoFile(String("o/s.lwo"));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (c.result != 1) {
+        EXPECT_NE(result, 1);
+        EXPECT_EQ(mesh.cacheState, c.cacheState);
+        if (c.object && !c.folders) {
+            EXPECT_NE(err.find("Cannot write o/vertexe/s.vertexe"), std::string::npos) << err;
+            EXPECT_NE(err.find("Object not loaded"), std::string::npos) << err;
+        }
+        return;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(mesh.cacheState, c.cacheState);
+    ASSERT_NE(mesh.cornerA, nullptr);
+    EXPECT_EQ(mesh.cornerA->size, c.triangles);
+    EXPECT_EQ(mesh.textureLWOInternList != nullptr, c.fromRawList);
+    EXPECT_TRUE(err.empty()) << err;
+    if (c.fromRawList) {
+        EXPECT_TRUE(dir.exists("o/vertbin/s.vertbin2"));
+        EXPECT_NE(mesh.trianglesByTexture, nullptr);
+        EXPECT_NE(mesh.backFaceCull, nullptr);
+        EXPECT_NE(mesh.lightHandler, nullptr);
+    }
+    if (c.rawList) {  // the object was never parsed: no ".vertexe" written
+        EXPECT_EQ(dir.exists("o/vertexe/s.vertexe"), c.vertexe);
+    }
+    if (c.object && !c.rawList && !c.vertex) {
+        EXPECT_TRUE(dir.exists("o/vertexe/s.vertexe"));
+        EXPECT_TRUE(dir.exists("o/vertbin/s.vertbin"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadPrecedenceTest,
+    ::testing::Values(
+        //                name                object raw   vertex vertexe folders result state tris  fromRaw
+        PrecedenceCase{"RawListWins", true, true, true, true, true, 1, 2, 1, true},
+        PrecedenceCase{"RawListWithoutObject", false, true, false, false, true, 1, 2, 1, true},
+        PrecedenceCase{"RawListBeforeObject", true, true, false, false, true, 1, 2, 1, true},
+        PrecedenceCase{"GeometryOnlyList", true, false, true, true, true, 1, 1, 3, false},
+        PrecedenceCase{"NoCacheParsesAndRebuilds", true, false, false, false, true, 1, 2, 2, true},
+        PrecedenceCase{"FullTextListWithoutObject", false, false, false, true, true, 1, 2, 4, true},
+        // The raw list is converted from the old ".vertexe" before the parse
+        // rewrites it; the caches are never compared with the object file.
+        PrecedenceCase{"FullTextListReparsesObject", true, false, false, true, true, 1, 2, 4, true},
+        PrecedenceCase{"CacheFoldersMissing", true, false, false, false, false, 0, 0, 0, false},
+        PrecedenceCase{"NothingAtAll", false, false, false, false, true, 0, 0, 0, false}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A planar-mapped wall image on one surface, a plain second surface: the
+// whole cycle from the object file to the mesh rebuilt from the raw list.
+TEST(ScanLwoFile, TexturedObjectIsRebuiltFromItsRawList)
+{
+    ScratchDir dir;
+    LwoBytes block;
+    block.raw(LwoWriter::projection(0).str()).raw(LwoWriter::axis(2).str());
+    block.sub("TMAP", LwoBytes()
+                          .raw(LwoWriter::vector3("CNTR", {0, 0, 0}).str())
+                          .raw(LwoWriter::vector3("SIZE", {1, 1, 1}).str())
+                          .raw(LwoWriter::vector3("ROTA", {0, 0, 0}).str()));
+    block.raw(LwoWriter::image(1).str());
+    std::string object = LwoWriter()
+                             .tags({"Wall", "Plain"})
+                             .clip(1, "images/wall.iff")
+                             .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+                             .polygons({{0, 1, 2}, {0, 2, 3}})
+                             .polygonTags({{0, 0}, {1, 1}})
+                             .surface("Wall", LwoBytes()
+                                                  .raw(LwoWriter::colour(1, 1, 1).str())
+                                                  .raw(LwoWriter::imageBlock("COLR", block).str()))
+                             .surface("Plain", LwoWriter::colour(0, 1, 0))
+                             .bytes();
+    dir.write("o/s.lwo", object);
+    dir.makeDir("o/vertex");
+    dir.makeDir("o/vertexe");
+    dir.makeDir("o/vertbin");
+    ObjectLinkedList<SGI> images;
+    ObjectLinkedList<SGI> textures;
+    LwoLoader mesh(&images, &textures, nullptr);
+    ASSERT_EQ(mesh.scanLwoFile(String("o/s.lwo")), 1);
+
+    std::string text = dir.read("o/vertexe/s.vertexe");
+    EXPECT_NE(text.find("TextureSize 1\nTextureName1 data/texturer/wall.rgb\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Colour: -1 Texture: 0\nPolygon2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Colour: 65280 Texture: -1\n"), std::string::npos) << text;
+
+    ASSERT_EQ(textures.getSize(), 1);
+    EXPECT_EQ(valuesOf(mesh.triangleSurfaces), (std::vector<int>{0, -1}));
+    EXPECT_EQ(valuesOf(mesh.surfaceColours->getObject(0)), (std::vector<int>{-1, 65280}));
+    ASSERT_NE(mesh.trianglesByTexture, nullptr);
+    EXPECT_EQ(valuesOf(mesh.trianglesByTexture->getObject(0)), (std::vector<int>{1}));
+    EXPECT_EQ(valuesOf(mesh.trianglesByTexture->getObject(1)), (std::vector<int>{0}));
+    EXPECT_EQ(mesh.cacheState, 2);
+}
+
+}  // namespace
