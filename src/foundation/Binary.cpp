@@ -1,5 +1,6 @@
 #include "Binary.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -46,6 +47,7 @@ void Binary::release() {
     M::freex(data, memoryId);
     data = nullptr;
     size = 0;
+    capacity = 0;
     reset();
 }
 
@@ -58,6 +60,7 @@ int Binary::readFile(const char* name) {
     if (status == 1) {
         data = fileTools->buffer;
         size = n;
+        capacity = n;
     } else {
         // A partly read buffer is not a stream: walking it would read
         // uninitialised bytes.
@@ -75,6 +78,7 @@ void Binary::setBinary(const char* bytes, int n) {
     if (n > 0) std::memcpy(copy, bytes, static_cast<size_t>(n));
     data = copy;
     size = n;
+    capacity = n;
 }
 
 int Binary::writeToFile(const String& name) { return writeToFile(name.getString()); }
@@ -96,19 +100,29 @@ Binary* Binary::addBinary(Binary* other) {
     }
     result->data = joined;
     result->size = other->size + size;
+    result->capacity = result->size;
     return result;
 }
 
+// Appends grow the buffer geometrically so building a large stream record by
+// record stays linear. A buffer that came from a file or a copy has no spare
+// room (capacity == size), so the first append always moves it into a block of
+// our own; data served from the packed store is therefore never written.
 bool Binary::append(const char* header, int headerBytes, const char* payload, int n) {
     long long grown = static_cast<long long>(size) + headerBytes + n;
     if (n < 0 || grown > INT_MAX) return false;
-    char* buffer = static_cast<char*>(M::mallocx(static_cast<unsigned int>(grown), &memoryId));
-    if (buffer == nullptr) return false;
-    if (size > 0) std::memcpy(buffer, data, static_cast<size_t>(size));
-    if (headerBytes > 0) std::memcpy(buffer + size, header, static_cast<size_t>(headerBytes));
-    if (n > 0) std::memcpy(buffer + size + headerBytes, payload, static_cast<size_t>(n));
-    M::freex(data, memoryId);
-    data = buffer;
+    if (grown > capacity) {
+        long long wanted = std::max<long long>(grown, 2LL * capacity);
+        if (wanted > INT_MAX) wanted = grown;
+        char* buffer = static_cast<char*>(M::mallocx(static_cast<unsigned int>(wanted), &memoryId));
+        if (buffer == nullptr) return false;
+        if (size > 0) std::memcpy(buffer, data, static_cast<size_t>(size));
+        M::freex(data, memoryId);
+        data = buffer;
+        capacity = static_cast<int>(wanted);
+    }
+    if (headerBytes > 0) std::memcpy(data + size, header, static_cast<size_t>(headerBytes));
+    if (n > 0) std::memcpy(data + size + headerBytes, payload, static_cast<size_t>(n));
     size = static_cast<int>(grown);
     return true;
 }

@@ -142,6 +142,7 @@ private:
 
     char* data = nullptr;
     int size = 0;
+    int capacity = 0;   // bytes owned at data; 0 or == size for foreign buffers
     static constexpr int floatHeaderSize = 5;
     static constexpr int headerSize = 5;
     static constexpr int shortHeaderSize = 2;

@@ -5,10 +5,7 @@
 #include "Parse.h"
 #include "StringInput.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -41,48 +38,25 @@ void appendName(std::string& out, std::string const& name)
     out += '"';
 }
 
-void putLE32(std::string& out, std::uint32_t value)
-{
-    char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                     static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
-    out.append(bytes, 4);
-}
-
-// Value sinks of the two binary forms.
+// Value sinks of the two binary forms: untagged values, and tagged records.
 struct RawSink {
-    std::string out;
-    void integer(int v) { putLE32(out, static_cast<std::uint32_t>(v)); }
-    void real(float v) { putLE32(out, std::bit_cast<std::uint32_t>(v)); }
-    void text(std::string const& s)
-    {
-        out += static_cast<char>(s.size() + 1);
-        out += s;
-        out += '\0';
-    }
+    Binary& out;
+    void integer(int v) { out.addNoChunk(v); }
+    void real(float v) { out.addNoChunk(v); }
+    void text(std::string const& s) { out.addNoChunk(s.c_str()); }
 };
 
 struct ChunkedSink {
-    std::string out;
-    void integer(int v)
-    {
-        out += static_cast<char>(Binary::TagInt);
-        putLE32(out, 4);
-        putLE32(out, static_cast<std::uint32_t>(v));
-    }
-    void real(float v)
-    {
-        out += static_cast<char>(Binary::TagFloat);
-        putLE32(out, 4);
-        putLE32(out, std::bit_cast<std::uint32_t>(v));
-    }
-    void text(std::string const& s)
-    {
-        out += static_cast<char>(Binary::TagString);
-        putLE32(out, static_cast<std::uint32_t>(s.size() + 1));
-        out += s;
-        out += '\0';
-    }
+    Binary& out;
+    void integer(int v) { out.addInt(v); }
+    void real(float v) { out.addFloat(v); }
+    void text(std::string const& s) { out.addString(s.c_str()); }
 };
+
+std::string bytesOf(Binary const& b)
+{
+    return b.getBuffer() == nullptr ? std::string() : std::string(b.getBuffer(), static_cast<std::size_t>(b.getSize()));
+}
 
 // Both binary forms carry the same values in the same order.
 template <class Sink>
@@ -370,17 +344,18 @@ bool VertexListData::readText(StringInput& input, bool withTextures, std::string
 
 std::string VertexListData::rawBytes() const
 {
-    RawSink sink;
-    sink.out.reserve(static_cast<std::size_t>(triangleCount) * 44 + static_cast<std::size_t>(vertexCount) * 12 + 64);
+    Binary out;
+    RawSink sink{out};
     emit(*this, sink);
-    return std::move(sink.out);
+    return bytesOf(out);
 }
 
 std::string VertexListData::chunkedBytes() const
 {
-    ChunkedSink sink;
+    Binary out;
+    ChunkedSink sink{out};
     emit(*this, sink);
-    return std::move(sink.out);
+    return bytesOf(out);
 }
 
 bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
