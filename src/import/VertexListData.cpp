@@ -6,6 +6,7 @@
 #include "StringInput.h"
 
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 namespace {
