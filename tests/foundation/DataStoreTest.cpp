@@ -264,3 +264,16 @@ TEST_F(DataStoreTest, PackerDoesNothingUnlessAsked) {
 }
 
 }  // namespace
+
+// A stream read from the store points into the blob; growing it must move it
+// into a block of its own and leave the blob and the next packed file intact.
+TEST_F(DataStoreTest, AppendingToAStoreServedStreamLeavesTheBlobAlone) {
+    Binary stream;
+    ASSERT_EQ(stream.readFile("data/a.txt"), 1);
+    for (int i = 0; i < 100; ++i) stream.addInt(i);
+    EXPECT_EQ(std::string(stream.getBuffer(), 5), "alpha");
+    EXPECT_EQ(stream.getSize(), 5 + 100 * 9);
+    Read b = readFile("data/b.txt");
+    EXPECT_EQ(b.status, 1);
+    EXPECT_EQ(b.bytes, "bravo!");
+}
