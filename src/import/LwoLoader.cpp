@@ -119,16 +119,7 @@ void LwoLoader::reset()
 void LwoLoader::remove(int mode)
 {
     // Per-frame helpers first: they point into the lists released below.
-    release(backFaceCull);
-    release(lightHandler);
-    release(triangleVisible);
-    release(vertexUseCount);
-    release(transformedX);
-    release(transformedY);
-    release(transformedZ);
-    release(boneX);
-    release(boneY);
-    release(boneZ);
+    releaseFrameState();
 
     release(vertexLightValues);
     release(vertexSurfaceLists);

@@ -62,7 +62,6 @@ void LwoLoader::releaseFrameState()
     release(boneX);
     release(boneY);
     release(boneZ);
-    firstLayerU1 = firstLayerV1 = firstLayerU2 = firstLayerV2 = firstLayerU3 = firstLayerV3 = nullptr;
 }
 
 void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames)
@@ -70,8 +69,10 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     const int T = list.triangleCount;
     const int V = list.vertexCount;
     // The per-frame helpers point into the lists replaced below (a reload
-    // without remove() first would leave them dangling).
+    // without remove() first would leave them dangling), and so do the
+    // first-layer views.
     releaseFrameState();
+    firstLayerU1 = firstLayerV1 = firstLayerU2 = firstLayerV2 = firstLayerU3 = firstLayerV3 = nullptr;
 
     replace(cornerA, new IntArrayList(T));
     replace(cornerB, new IntArrayList(T));
