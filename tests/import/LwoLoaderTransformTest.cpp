@@ -4,28 +4,13 @@
 #include "BackFaceCull.h"
 #include "FloatArrayList.h"
 #include "LightHandler.h"
+#include "ListFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-FloatArrayList* floats(std::vector<float> const& values)
-{
-    auto* list = new FloatArrayList(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        list->setFloat(values[i], static_cast<int>(i));
-    return list;
-}
-
-IntArrayList* ints(std::vector<int> const& values)
-{
-    auto* list = new IntArrayList(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        list->setInt(values[i], static_cast<int>(i));
-    return list;
-}
 
 // Two triangles in the plane z = 2 with normals toward +z.
 void fillMesh(LwoLoader& mesh)

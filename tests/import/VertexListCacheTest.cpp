@@ -10,6 +10,7 @@
 #include "SGIObject.h"
 #include "StringInput.h"
 #include "VertexListData.h"
+#include "ListFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,6 @@ namespace {
 std::string str(String const& s)
 {
     return s.getString() ? s.getString() : "";
-}
-
-FloatArrayList* floats(std::vector<float> const& values)
-{
-    auto* list = new FloatArrayList(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        list->setFloat(values[i], static_cast<int>(i));
-    return list;
-}
-
-IntArrayList* ints(std::vector<int> const& values)
-{
-    auto* list = new IntArrayList(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        list->setInt(values[i], static_cast<int>(i));
-    return list;
 }
 
 template <class List>

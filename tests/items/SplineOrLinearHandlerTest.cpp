@@ -4,20 +4,13 @@
 #include "FloatLinkedList.h"
 #include "IntArrayList.h"
 #include "IntLinkedList.h"
+#include "ListFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-FloatArrayList* floats(std::vector<float> const& values)
-{
-    auto* list = new FloatArrayList(static_cast<int>(values.size()));
-    for (size_t i = 0; i < values.size(); i++)
-        list->setFloat(values[i], static_cast<int>(i));
-    return list;
-}
 
 // Channel i gets keys at the given frames and values, spline segments.
 void giveKeys(SplineOrLinearHandler& motion, int i, std::vector<float> const& frames,

@@ -2,6 +2,7 @@
 
 #include "FloatArrayList.h"
 #include "IntArrayList.h"
+#include "ListFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@ struct Key {
     float value;
     int linear = 0;
 };
-
-FloatArrayList* floats(std::vector<float> const& values)
-{
-    auto* list = new FloatArrayList(static_cast<int>(values.size()));
-    for (size_t i = 0; i < values.size(); i++)
-        list->setFloat(values[i], static_cast<int>(i));
-    return list;
-}
 
 void giveKeys(SplineOrLinear& channel, std::vector<Key> const& keys)
 {
