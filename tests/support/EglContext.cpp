@@ -87,8 +87,9 @@ EglContext::~EglContext()
         eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(dpy, static_cast<EGLContext>(context));
     }
-    if (dpy)
-        eglTerminate(dpy);
+    // The display stays initialised: terminating it unloads Mesa's driver,
+    // which orphans blocks the driver never frees (LeakSanitizer reports
+    // them). The display is per process and the next context reuses it.
     eglReleaseThread();
 }
 

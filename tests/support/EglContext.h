@@ -6,7 +6,8 @@
 // benchmarks that compare against real OpenGL pixels.
 // If no context can be made, valid() is false and error() says why (tests
 // then skip). Create at most one per thread; it is current on the creating
-// thread for its whole life. Destruction releases the context and display.
+// thread for its whole life. Destruction releases the context; the EGL
+// display stays initialised for the process (a later context reuses it).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,0 +1,108 @@
+#pragma once
+// Base of the mappers that divide exactly at every pixel (TMapare and the two
+// dithering transparent mappers). They share the triangle set-up of the
+// family (SpanSetup.h) but keep a smaller record: no textureHeight, no wrap
+// mask, no 16-fold gradients. Their depth values are z itself (not 65536 · z)
+// and they do not wrap: callers keep every sampled texel inside the texture.
+// Owners set frameBuffer, zBuffer, pitch, lastRow and textureWidth; the
+// mapper owns none of the buffers. Singletons are created on first use and
+// live for the whole run. Main thread only.
+#include <array>
+#include <cstdint>
+
+#include "DitherTables.h"
+#include "SpanFill.h"
+#include "SpanSetup.h"
+#include "TPolytri.h"
+
+// (int)(value), saturating instead of undefined outside the int range.
+inline int truncToInt(float value)
+{
+    if (value >= -2147483648.0f && value < 2147483648.0f)
+        return static_cast<int>(value);
+    return value > 0.0f ? 0x7FFFFFFF : -0x7FFFFFFF - 1;
+}
+
+// Row loop of the exact mappers: rule(pixel, depth, x, bufferRow, w, uw, vw)
+// for each covered pixel, w, uw and vw stepping by their x gradients.
+template <class Pixel, class PixelRule>
+void fillExactRows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart, int yEnd, PixelRule&& rule)
+{
+    for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
+        const int xs = static_cast<int>(s.xLeft);
+        const int xe = static_cast<int>(s.xRight);
+        if (xe <= xs)
+            continue;
+        const int row = target.lastRow - y;
+        const long rowStart = static_cast<long>(row) * target.pitch;
+        const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
+        float w = s.wLeft + s.dwdx * p;
+        float uw = s.qLeft[0] + s.dqdx[0] * p;
+        float vw = s.qLeft[1] + s.dqdx[1] * p;
+        for (int x = xs; x < xe; ++x) {
+            rule(target.frame[rowStart + x], target.depth[rowStart + x], x, row, w, uw, vw);
+            w += s.dwdx;
+            uw += s.dqdx[0];
+            vw += s.dqdx[1];
+        }
+    }
+}
+
+template <class Self, class Pixel, class Texel>
+class ExactMapper {
+public:
+    ExactMapper()
+    {
+        dither.reset();
+        mipLevel = 0.0f;
+    }
+    ~ExactMapper() = default;
+
+    static Self* getInstance()
+    {
+        if (!instance)
+            instance = new Self();
+        return instance;
+    }
+
+    void setMipMapLevel(float level) { dither.rescale(level, mipLevel); }
+
+    static void swapFloat(float* a, float* b)
+    {
+        const float t = *a;
+        *a = *b;
+        *b = t;
+    }
+
+    static const DitherTables& ditherTables() { return dither; }
+
+    Pixel* frameBuffer = nullptr;
+    float* zBuffer = nullptr;
+    int pitch = 0;
+    int lastRow = 0;
+    int textureWidth = 0;
+    float mipLevel = 0.0f;
+
+protected:
+    // Set-up shared with the family; fills each half through Self's
+    // drawtpolyperspsubtri row loop.
+    void setupAndFill(TPolytri* triangle)
+    {
+        texels = static_cast<const Texel*>(triangle->texels);
+        std::array<SetupCorner<2>, 3> corners = {
+            makeSetupCorner<2>(triangle->x0, triangle->y0, triangle->z0, {triangle->tu0, triangle->tv0}),
+            makeSetupCorner<2>(triangle->x1, triangle->y1, triangle->z1, {triangle->tu1, triangle->tv1}),
+            makeSetupCorner<2>(triangle->x2, triangle->y2, triangle->z2, {triangle->tu2, triangle->tv2}),
+        };
+        setupTriangle<2>(corners, span,
+                         [this](int first, int end) { static_cast<Self*>(this)->drawtpolyperspsubtriseg(first, end); });
+    }
+
+    FrameTarget<Pixel> target() const { return {frameBuffer, zBuffer, pitch, lastRow}; }
+
+    SpanSetup<2> span;
+    const Texel* texels = nullptr;
+
+    static inline Self* instance = nullptr;
+    static inline DitherTables dither;
+};

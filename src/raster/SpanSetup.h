@@ -1,0 +1,154 @@
+#pragma once
+// The set-up record of one screen triangle: the only interface between a
+// mapper's triangle set-up and its row filler. It holds the screen-space
+// gradients of w = 1/z and of K perspective channels q·w (texture u, v,
+// light values...), and the state of the left and right edges at the current
+// row. Coordinates are screen pixels shifted by +0.5; rows are triangle rows
+// (the filler maps row y to buffer row lastRow - y).
+// setupTriangle() sorts the corners, computes gradients and walks the upper
+// and lower halves, calling the filler once per non-empty half. The filler
+// advances the edges row by row (advanceRow), so the lower half continues the
+// edge the upper half left. Nothing here allocates.
+#include <array>
+#include <utility>
+
+template <int K>
+struct SpanSetup {
+    float dwdx = 0.0f, dwdy = 0.0f, dwdx16 = 0.0f;
+    std::array<float, K> dqdx{}, dqdy{}, dqdx16{};
+
+    float xLeft = 0.0f, xRight = 0.0f;
+    float slopeLeft = 0.0f, slopeRight = 0.0f;
+    float wLeft = 0.0f, wStepLeft = 0.0f;
+    std::array<float, K> qLeft{}, qStepLeft{};
+
+    // End of a row: both edges and the left values move one row down.
+    void advanceRow()
+    {
+        wLeft += wStepLeft;
+        for (int k = 0; k < K; ++k)
+            qLeft[k] += qStepLeft[k];
+        xLeft += slopeLeft;
+        xRight += slopeRight;
+    }
+};
+
+// One corner prepared for the set-up: shifted screen position, w = 1/z and
+// the channels already multiplied by w.
+template <int K>
+struct SetupCorner {
+    float X, Y, w;
+    std::array<float, K> q;
+};
+
+template <int K>
+inline SetupCorner<K> makeSetupCorner(float x, float y, float z, const std::array<float, K>& values)
+{
+    SetupCorner<K> c;
+    c.w = 1.0f / z;
+    for (int k = 0; k < K; ++k)
+        c.q[k] = c.w * values[k];
+    c.X = x + 0.5f;
+    c.Y = y + 0.5f;
+    return c;
+}
+
+namespace span_detail {
+
+// Left edge from corner S with the given slope and prestep: x and the values
+// w, q·w carried along it, with their per-row steps.
+template <int K>
+inline void startLeftEdge(SpanSetup<K>& s, const SetupCorner<K>& from, float slope, float prestep)
+{
+    s.slopeLeft = slope;
+    s.wStepLeft = slope * s.dwdx + s.dwdy;
+    for (int k = 0; k < K; ++k)
+        s.qStepLeft[k] = slope * s.dqdx[k] + s.dqdy[k];
+    s.xLeft = from.X + prestep * slope;
+    s.wLeft = from.w + prestep * s.wStepLeft;
+    for (int k = 0; k < K; ++k)
+        s.qLeft[k] = from.q[k] + prestep * s.qStepLeft[k];
+}
+
+template <int K>
+inline void startRightEdge(SpanSetup<K>& s, const SetupCorner<K>& from, float slope, float prestep)
+{
+    s.slopeRight = slope;
+    s.xRight = from.X + prestep * slope;
+}
+
+}  // namespace span_detail
+
+// Triangle set-up. corners is sorted in place. fillRows(first, end) fills
+// triangle rows first .. end-1 from the edge state in s. Returns false
+// (nothing drawn) when the corners are collinear or coincident (D == 0).
+template <int K, class FillRows>
+bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&& fillRows)
+{
+    using namespace span_detail;
+    // Three compare-and-swaps; equal Y never swaps, so ties keep their order.
+    if (c[0].Y > c[1].Y)
+        std::swap(c[0], c[1]);
+    if (c[2].Y < c[0].Y)
+        std::swap(c[0], c[2]);
+    if (c[2].Y < c[1].Y)
+        std::swap(c[1], c[2]);
+    const SetupCorner<K>& P = c[0];
+    const SetupCorner<K>& Q = c[1];
+    const SetupCorner<K>& R = c[2];
+
+    const float qpY = Q.Y - P.Y, rpY = R.Y - P.Y;
+    const float qpX = Q.X - P.X, rpX = R.X - P.X;
+    const float D = rpX * qpY - qpX * rpY;
+    if (D == 0.0f)
+        return false;
+
+    const float inv = 1.0f / D;
+    s.dwdx = (qpY * (R.w - P.w) - rpY * (Q.w - P.w)) * inv;
+    s.dwdy = (rpX * (Q.w - P.w) - qpX * (R.w - P.w)) * inv;
+    s.dwdx16 = 16.0f * s.dwdx;
+    for (int k = 0; k < K; ++k) {
+        s.dqdx[k] = (qpY * (R.q[k] - P.q[k]) - rpY * (Q.q[k] - P.q[k])) * inv;
+        s.dqdy[k] = (rpX * (Q.q[k] - P.q[k]) - qpX * (R.q[k] - P.q[k])) * inv;
+        s.dqdx16[k] = 16.0f * s.dqdx[k];
+    }
+
+    // A slope left at 0 belongs to a half without rows and is never used.
+    const float sPQ = Q.Y > P.Y ? qpX / qpY : 0.0f;
+    const float sPR = R.Y > P.Y ? rpX / rpY : 0.0f;
+    const float sQR = R.Y > Q.Y ? (R.X - Q.X) / (R.Y - Q.Y) : 0.0f;
+
+    // Q left of the long edge P-R, which is then the right edge.
+    bool qLeft = (P.Y == Q.Y) ? (Q.X < P.X) : (sPR > sPQ);
+    if (R.Y == Q.Y)
+        qLeft = R.X > Q.X;
+
+    const int iP = static_cast<int>(P.Y);
+    const int iQ = static_cast<int>(Q.Y);
+    const int iR = static_cast<int>(R.Y);
+    const float pP = 1.0f - (P.Y - static_cast<float>(iP));
+    const float pQ = 1.0f - (Q.Y - static_cast<float>(iQ));
+
+    if (!qLeft) {
+        startLeftEdge(s, P, sPR, pP);
+        if (iP < iQ) {
+            startRightEdge(s, P, sPQ, pP);
+            fillRows(iP, iQ);
+        }
+        if (iQ < iR) {
+            startRightEdge(s, Q, sQR, pQ);
+            fillRows(iQ, iR);
+        }
+    } else {
+        startRightEdge(s, P, sPR, pP);
+        if (iP < iQ) {
+            startLeftEdge(s, P, sPQ, pP);
+            fillRows(iP, iQ);
+        }
+        if (iQ < iR) {
+            startLeftEdge(s, Q, sQR, pQ);
+            fillRows(iQ, iR);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "TMapareFMedium16.h"
+
+template class TexturedMapper<TMapareFMedium16, uint16_t, DepthMedium, CopyTexel>;

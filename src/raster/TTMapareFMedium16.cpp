@@ -1,0 +1,3 @@
+#include "TTMapareFMedium16.h"
+
+template class TexturedMapper<TTMapareFMedium16, uint16_t, DepthMedium, BlendTexel>;

@@ -1,0 +1,72 @@
+#pragma once
+// Pixel stages of the textured mappers for the span filler (SpanFill.h).
+// Channels 0 and 1 are u and v in 16.16 fixed point. The texel of (u, v) is
+// texels[((v >> 16) · width + (u >> 16)) & mask] on unsigned values: mask is
+// width · height - 1 of a power-of-two texture, so a u past the end of a
+// texture row runs on into the next row and every index stays inside the
+// texture. Texel and pixel have the same word type.
+#include <array>
+#include <cstdint>
+
+#include "PixelBlend.h"
+
+template <class Texel>
+struct TexelLookup {
+    const Texel* texels;
+    uint32_t width;
+    uint32_t mask;
+
+    Texel operator()(const std::array<uint32_t, 2>& q) const
+    {
+        return texels[((q[1] >> 16) * width + (q[0] >> 16)) & mask];
+    }
+};
+
+// Plain texture: the texel word is copied, 0 included.
+template <class Pixel>
+struct CopyTexel {
+    static constexpr int channels = 2;
+    TexelLookup<Pixel> texel;
+
+    bool operator()(Pixel& pixel, const std::array<uint32_t, 2>& q) const
+    {
+        pixel = texel(q);
+        return true;
+    }
+};
+
+// Sprite: texel word 0 is a hole, every other word is copied.
+template <class Pixel>
+struct KeyedTexel {
+    static constexpr int channels = 2;
+    TexelLookup<Pixel> texel;
+
+    bool operator()(Pixel& pixel, const std::array<uint32_t, 2>& q) const
+    {
+        const Pixel t = texel(q);
+        if (t == 0)
+            return false;
+        pixel = t;
+        return true;
+    }
+};
+
+inline uint16_t blendTexel(uint16_t old, uint16_t texel) { return blendRgb565(old, texel); }
+inline uint32_t blendTexel(uint32_t old, uint32_t texel) { return blendRgb888(old, texel); }
+
+// Transparent: texel word 0 is a hole, every other texel is blended 119/255
+// over the pixel.
+template <class Pixel>
+struct BlendTexel {
+    static constexpr int channels = 2;
+    TexelLookup<Pixel> texel;
+
+    bool operator()(Pixel& pixel, const std::array<uint32_t, 2>& q) const
+    {
+        const Pixel t = texel(q);
+        if (t == 0)
+            return false;
+        pixel = blendTexel(pixel, t);
+        return true;
+    }
+};

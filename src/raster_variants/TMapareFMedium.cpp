@@ -1,0 +1,3 @@
+#include "TMapareFMedium.h"
+
+template class TexturedMapper<TMapareFMedium, uint32_t, DepthMedium, CopyTexel>;

@@ -1,0 +1,169 @@
+// The 32-bit plain and transparent texture mappers: the shared span engine
+// with 0x00RRGGBB words, their depth modes, the texture wrap and the
+// per-byte blend.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "MapperTestKit.h"
+#include "TMapareFLow.h"
+#include "TMapareFMedium.h"
+#include "TMapareFSort.h"
+#include "TTMapareFMedium.h"
+#include "TTMapareFSort.h"
+
+namespace {
+
+std::array<TestCorner, 3> flatTriangle(float z) { return {{{0, 0, z}, {6, 0, z}, {0, 6, z}}}; }
+
+template <class Mapper>
+void draw(MapperFrame<uint32_t>& frame, const std::array<TestCorner, 3>& c, const uint32_t* texels, int texW = 1,
+          int texH = 1)
+{
+    Mapper& m = *Mapper::getInstance();
+    frame.bind(m);
+    m.textureWidth = texW;
+    m.textureHeight = texH;
+    TPolytri t = makeTriangle(c, texels);
+    m.drawtpolyperspsubtri(&t);
+}
+
+TEST(Plain32, SortFillsTheTenPixelTriangleFromTheLastRow)
+{
+    const uint32_t white[1] = {0x00FFFFFF};
+    MapperFrame<uint32_t> frame(6, 6, 0, 1.0f);
+    draw<TMapareFSort>(frame, {{{0, 0}, {4, 0}, {0, 4}}}, white);
+    const int perRow[6] = {4, 3, 2, 1, 0, 0};
+    for (int row = 0; row < 6; ++row) {
+        int n = 0;
+        for (int x = 0; x < 6; ++x)
+            n += frame.frame[static_cast<size_t>(5 - row) * 6 + x] != 0;
+        EXPECT_EQ(n, perRow[row]) << "row " << row;
+        if (perRow[row]) {
+            EXPECT_EQ(frame.frame[static_cast<size_t>(5 - row) * 6], 0x00FFFFFFu);
+        }
+    }
+    EXPECT_TRUE(std::all_of(frame.depth.begin(), frame.depth.end(), [](float d) { return d == 1.0f; }));
+}
+
+TEST(Plain32, TexelWordsAreCopiedWholeZeroIncluded)
+{
+    const uint32_t texel[1] = {0xAB000000};
+    MapperFrame<uint32_t> frame(8, 8, 0x00FFFFFF);
+    draw<TMapareFMedium>(frame, flatTriangle(2.0f), texel);
+    EXPECT_EQ(frame.at(0, 0), 0xAB000000u);
+    const uint32_t zero[1] = {0};
+    draw<TMapareFSort>(frame, flatTriangle(2.0f), zero);
+    EXPECT_EQ(frame.at(0, 0), 0u);
+}
+
+TEST(Plain32, WrapRunsOnIntoTheNextTextureRow)
+{
+    // 64 × 32 texture: u = 70.5, v = 3 reads index 3·64 + 70 = 262.
+    std::vector<uint32_t> texels(64 * 32);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<uint32_t>(i);
+    MapperFrame<uint32_t> frame(8, 8, 0xFFFFFFFF);
+    const std::array<TestCorner, 3> c = {{{0, 0, 1, 70.5f, 3}, {6, 0, 1, 70.5f, 3}, {0, 6, 1, 70.5f, 3}}};
+    draw<TMapareFSort>(frame, c, texels.data(), 64, 32);
+    EXPECT_EQ(frame.at(0, 0), 262u);
+    EXPECT_EQ(frame.at(4, 1), 262u);
+}
+
+TEST(Plain32, MediumAndLowLeaveIdenticalBuffers)
+{
+    std::mt19937 rng(11);
+    std::vector<uint32_t> texels(32 * 32);
+    for (auto& t : texels)
+        t = rng() & 0x00FFFFFF;
+    MapperFrame<uint32_t> medium(40, 30), low(40, 30);
+    std::uniform_real_distribution<float> x(0, 40), y(0, 30), z(1, 45), uv(-50, 50);
+    for (int n = 0; n < 100; ++n) {
+        std::array<TestCorner, 3> c;
+        for (auto& corner : c)
+            corner = {x(rng), y(rng), z(rng), uv(rng), uv(rng)};
+        draw<TMapareFMedium>(medium, c, texels.data(), 32, 32);
+        draw<TMapareFLow>(low, c, texels.data(), 32, 32);
+    }
+    EXPECT_EQ(medium.frame, low.frame);
+    EXPECT_EQ(medium.depth, low.depth);
+    EXPECT_GT(std::count_if(medium.depth.begin(), medium.depth.end(), [](float d) { return d < 2621440.0f; }), 600);
+}
+
+TEST(Plain32, MediumDrawsOnlyStrictlyNearerAndStoresItsDepth)
+{
+    const uint32_t red[1] = {0x00FF0000}, blue[1] = {0x000000FF};
+    MapperFrame<uint32_t> frame(8, 8);
+    draw<TMapareFMedium>(frame, flatTriangle(40.0f), red);  // 65536 · 40 is the cleared value
+    EXPECT_EQ(std::count(frame.frame.begin(), frame.frame.end(), 0x00FF0000u), 0);
+    draw<TMapareFMedium>(frame, flatTriangle(2.0f), red);
+    EXPECT_EQ(std::count(frame.frame.begin(), frame.frame.end(), 0x00FF0000u), 21);
+    EXPECT_EQ(frame.depthAt(2, 2), 131072.0f);
+    draw<TMapareFMedium>(frame, flatTriangle(2.0f), blue);
+    EXPECT_EQ(std::count(frame.frame.begin(), frame.frame.end(), 0x000000FFu), 0);
+}
+
+struct BlendCase {
+    uint32_t old, texel, out;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) { *os << std::hex << c.texel << " over " << c.old; }
+
+class Blend32Test : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(Blend32Test, SortAndMediumBlendTheThreeBytes)
+{
+    const uint32_t texel[1] = {GetParam().texel};
+    MapperFrame<uint32_t> sorted(8, 8, GetParam().old), medium(8, 8, GetParam().old);
+    draw<TTMapareFSort>(sorted, flatTriangle(2.0f), texel);
+    draw<TTMapareFMedium>(medium, flatTriangle(2.0f), texel);
+    EXPECT_EQ(sorted.at(0, 0), GetParam().out);
+    EXPECT_EQ(medium.at(0, 0), GetParam().out);
+    EXPECT_EQ(medium.depthAt(0, 0), 131072.0f);
+    EXPECT_EQ(sorted.at(7, 7), GetParam().old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Blend32Test,
+                         ::testing::Values(BlendCase{0x000000, 0xFF0000, 0x770000}, BlendCase{0x000000, 0xFFFFFF, 0x777777},
+                                           BlendCase{0xFFFFFF, 0x0000FF, 0x8888FF}, BlendCase{0x404040, 0x808080, 0x5E5E5E},
+                                           BlendCase{0x00123456, 0x00123456, 0x00123456},
+                                           BlendCase{0xFF123456, 0x00123456, 0x00123456},  // top byte cleared
+                                           BlendCase{0xFF000000, 0x00000001, 0x00000000},
+                                           BlendCase{0x000A0A0A, 0xFF000000, 0x00050505}));  // blended like any other
+
+TEST(Transparent32, HoleLeavesPixelAndDepth)
+{
+    const uint32_t hole[1] = {0};
+    MapperFrame<uint32_t> frame(8, 8, 0x00345678);
+    draw<TTMapareFMedium>(frame, flatTriangle(2.0f), hole);
+    draw<TTMapareFSort>(frame, flatTriangle(2.0f), hole);
+    EXPECT_TRUE(std::all_of(frame.frame.begin(), frame.frame.end(), [](uint32_t p) { return p == 0x00345678; }));
+    EXPECT_TRUE(std::all_of(frame.depth.begin(), frame.depth.end(), [](float d) { return d == 2621440.0f; }));
+}
+
+TEST(Transparent32, SortBlendsTwiceMediumOnce)
+{
+    const uint32_t red[1] = {0x00FF0000};
+    MapperFrame<uint32_t> sorted(8, 8, 0, 1.0f), medium(8, 8, 0);
+    for (int i = 0; i < 2; ++i) {
+        draw<TTMapareFSort>(sorted, flatTriangle(2.0f), red);
+        draw<TTMapareFMedium>(medium, flatTriangle(2.0f), red);
+    }
+    EXPECT_EQ(sorted.at(1, 1), 0x00B60000u);  // 119, then 182
+    EXPECT_EQ(medium.at(1, 1), 0x00770000u);
+    EXPECT_TRUE(std::all_of(sorted.depth.begin(), sorted.depth.end(), [](float d) { return d == 1.0f; }));
+}
+
+TEST(Transparent32, SurfacesBehindFailAndOpaqueInFrontReplaces)
+{
+    const uint32_t red[1] = {0x00FF0000}, green[1] = {0x0000FF00};
+    MapperFrame<uint32_t> frame(8, 8, 0);
+    draw<TTMapareFMedium>(frame, flatTriangle(2.0f), red);
+    draw<TMapareFMedium>(frame, flatTriangle(3.0f), green);
+    EXPECT_EQ(frame.at(0, 0), 0x00770000u);
+    draw<TMapareFMedium>(frame, flatTriangle(1.0f), green);
+    EXPECT_EQ(frame.at(0, 0), 0x0000FF00u);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for the texture-mapper tests (raster and raster_variants; include
+// only where the raster headers are visible): a frame plus depth buffer in
+// the mappers' layout, addressed by triangle row (row 0 is the buffer's last
+// row), and screen triangles built from a compact corner list.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ReferenceRaster.h"
+#include "TPolytri.h"
+
+struct TestCorner {
+    float x, y, z = 1.0f, u = 0.0f, v = 0.0f;
+};
+
+inline TPolytri makeTriangle(const std::array<TestCorner, 3>& c, const void* texels)
+{
+    TPolytri t;
+    t.x0 = c[0].x, t.y0 = c[0].y, t.z0 = c[0].z;
+    t.x1 = c[1].x, t.y1 = c[1].y, t.z1 = c[1].z;
+    t.x2 = c[2].x, t.y2 = c[2].y, t.z2 = c[2].z;
+    t.tu0 = c[0].u, t.tv0 = c[0].v, t.tu1 = c[1].u, t.tv1 = c[1].v, t.tu2 = c[2].u, t.tv2 = c[2].v;
+    t.texels = const_cast<void*>(texels);
+    t.extra0 = t.extra1 = t.extra2 = 0;
+    return t;
+}
+
+// The same corners for ReferenceRaster, with u and v as its two channels.
+inline std::array<ReferenceCorner, 3> referenceCorners(const std::array<TestCorner, 3>& c)
+{
+    std::array<ReferenceCorner, 3> r;
+    for (int i = 0; i < 3; ++i)
+        r[i] = ReferenceCorner{c[i].x, c[i].y, c[i].z, {c[i].u, c[i].v}};
+    return r;
+}
+
+template <class Pixel>
+struct MapperFrame {
+    int width;
+    int height;
+    std::vector<Pixel> frame;
+    std::vector<float> depth;
+
+    MapperFrame(int w, int h, Pixel fill = 0, float depthFill = 2621440.0f)
+        : width(w), height(h), frame(static_cast<size_t>(w) * h, fill), depth(static_cast<size_t>(w) * h, depthFill)
+    {
+    }
+
+    template <class Mapper>
+    void bind(Mapper& mapper)
+    {
+        mapper.frameBuffer = frame.data();
+        mapper.zBuffer = depth.data();
+        mapper.pitch = width;
+        mapper.lastRow = height - 1;
+    }
+
+    size_t index(int x, int row) const { return static_cast<size_t>(height - 1 - row) * width + x; }
+    Pixel& at(int x, int row) { return frame[index(x, row)]; }
+    float& depthAt(int x, int row) { return depth[index(x, row)]; }
+
+    // Covered mask by triangle row: 1 where the frame differs from fill.
+    std::vector<uint8_t> changed(Pixel fill) const
+    {
+        std::vector<uint8_t> mask(frame.size(), 0);
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x)
+                mask[static_cast<size_t>(row) * width + x] = frame[index(x, row)] != fill;
+        return mask;
+    }
+};
