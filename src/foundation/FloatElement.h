@@ -1,15 +1,8 @@
 #pragma once
-// One element of an FloatLinkedList: the value and the links the list sets.
+// One element of a FloatLinkedList: the value and the links the list sets.
 // Also used alone as a boxed float. Deleting it deletes nothing else.
+// A name for ValueElement<float>: include this header, don't forward-declare.
 
-class FloatElement {
-public:
-    explicit FloatElement(float v) : value(v) {}
-    ~FloatElement() = default;
-    FloatElement(FloatElement const&) = delete;
-    FloatElement& operator=(FloatElement const&) = delete;
+#include "ValueElement.h"
 
-    float value;
-    FloatElement* next = nullptr;
-    FloatElement* previous = nullptr;
-};
+using FloatElement = ValueElement<float>;

@@ -1,19 +1,9 @@
 #pragma once
-// Quicksorts over positions low..high (both included) of an FloatLinkedList.
-// Values move, elements keep their places in the chain. The range is clipped
-// to the list. The partition is ArrayQuickSort's (pivot at high), so equal
-// values land where that scheme puts them; depth stays logarithmic.
-// partition* return the pivot's final position. Stateless.
+// Quicksorts over positions low..high (both included) of a FloatLinkedList,
+// with ValueLinkedListQuickSort's contract: values move, elements stay, the
+// range is clipped, ArrayQuickSort's partition decides where ties land.
 
-class FloatLinkedList;
+#include "FloatLinkedList.h"
+#include "ValueLinkedListQuickSort.h"
 
-class FloatLinkedListQuickSort {
-public:
-    FloatLinkedListQuickSort() = default;
-    ~FloatLinkedListQuickSort() = default;
-
-    static void sortSmallestOrder(FloatLinkedList* list, int low, int high);
-    static void sortLargestOrder(FloatLinkedList* list, int low, int high);
-    static int partitionSmallestOrder(FloatLinkedList* list, int low, int high);
-    static int partitionLargestOrder(FloatLinkedList* list, int low, int high);
-};
+class FloatLinkedListQuickSort : public ValueLinkedListQuickSort<FloatLinkedList> {};

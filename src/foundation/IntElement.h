@@ -1,15 +1,8 @@
 #pragma once
 // One element of an IntLinkedList: the value and the links the list sets.
 // Also used alone as a boxed int. Deleting it deletes nothing else.
+// A name for ValueElement<int>: include this header, don't forward-declare.
 
-class IntElement {
-public:
-    explicit IntElement(int v) : value(v) {}
-    ~IntElement() = default;
-    IntElement(IntElement const&) = delete;
-    IntElement& operator=(IntElement const&) = delete;
+#include "ValueElement.h"
 
-    int value;
-    IntElement* next = nullptr;
-    IntElement* previous = nullptr;
-};
+using IntElement = ValueElement<int>;

@@ -4,35 +4,21 @@
 // Indexes count from 0 at the head; every index access walks from the head.
 // Reads outside 0..count-1 give -1; writes and removals outside change
 // nothing (removals then return 0). count is read directly by callers.
-// Main thread only.
+// Main thread only. The list itself is ValueLinkedList's.
 
 #include "IntElement.h"
+#include "ValueLinkedList.h"
 
 class IntArrayList;
 
-class IntLinkedList {
+class IntLinkedList : public ValueLinkedList<PlainValueTraits<int>> {
 public:
-    IntLinkedList() = default;
-    ~IntLinkedList();
-    IntLinkedList(IntLinkedList const&) = delete;
-    IntLinkedList& operator=(IntLinkedList const&) = delete;
-
-    void addLast(int value);
-    void addFirst(int value);
-    int getInt(int index) const;
-    void setInt(int value, int index);
+    using ValueLinkedList::addFirst;
+    int getInt(int index) const { return getValue(index); }
+    void setInt(int value, int index) { setValue(value, index); }
     // 1 when an element was removed, 0 outside.
-    int removeInt(int index);
-    void removeAllInts();
+    int removeInt(int index) { return removeAt(index); }
+    void removeAllInts() { removeAll(); }
     // New array of count values in list order; caller owns it.
     IntArrayList* clone() const;
-    void sortSmallestOrder();
-    void sortLargestOrder();
-
-    // The element at index, or null outside 0..count-1.
-    IntElement* elementAt(int index) const;
-
-    IntElement* head = nullptr;
-    IntElement* tail = nullptr;
-    int count = 0;
 };

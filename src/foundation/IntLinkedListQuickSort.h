@@ -1,19 +1,9 @@
 #pragma once
-// Quicksorts over positions low..high (both included) of an IntLinkedList.
-// Values move, elements keep their places in the chain. The range is clipped
-// to the list. The partition is ArrayQuickSort's (pivot at high), so equal
-// values land where that scheme puts them; depth stays logarithmic.
-// partition* return the pivot's final position. Stateless.
+// Quicksorts over positions low..high (both included) of an IntLinkedList,
+// with ValueLinkedListQuickSort's contract: values move, elements stay, the
+// range is clipped, ArrayQuickSort's partition decides where ties land.
 
-class IntLinkedList;
+#include "IntLinkedList.h"
+#include "ValueLinkedListQuickSort.h"
 
-class IntLinkedListQuickSort {
-public:
-    IntLinkedListQuickSort() = default;
-    ~IntLinkedListQuickSort() = default;
-
-    static void sortSmallestOrder(IntLinkedList* list, int low, int high);
-    static void sortLargestOrder(IntLinkedList* list, int low, int high);
-    static int partitionSmallestOrder(IntLinkedList* list, int low, int high);
-    static int partitionLargestOrder(IntLinkedList* list, int low, int high);
-};
+class IntLinkedListQuickSort : public ValueLinkedListQuickSort<IntLinkedList> {};

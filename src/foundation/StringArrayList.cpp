@@ -4,25 +4,16 @@
 #include "M.h"
 #include "String.h"
 
-StringArrayList::StringArrayList(int n)
+StringArrayList::StringArrayList(int n) : ValueArrayList(n)
 {
-    if (n < 1)
-        return;
-    data = static_cast<String**>(M::mallocx(static_cast<unsigned>(n) * sizeof(String*), &memoryId));
-    if (!data)
-        return;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < size; ++i)
         data[i] = new String();
-    size = n;
 }
 
 StringArrayList::~StringArrayList()
 {
-    if (!data)
-        return;
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size && data; ++i)
         delete data[i];
-    M::freex(data, memoryId);
 }
 
 char* StringArrayList::getString(int index) const
@@ -50,32 +41,23 @@ void StringArrayList::setString(const char* text, int index)
 
 void StringArrayList::addLast(const char* text)
 {
-    append(new String(text));
+    appendOwned(new String(text));
 }
 
 void StringArrayList::addLast(String const* text)
 {
-    append(new String(text));
+    appendOwned(new String(text));
 }
 
 void StringArrayList::addLast(String const& text)
 {
-    append(new String(text));
+    appendOwned(new String(text));
 }
 
-void StringArrayList::append(String* text)
+void StringArrayList::appendOwned(String* text)
 {
-    int id = -1;
-    String** block = addStringToArray(data, size, text, &id);
-    if (!block) {
+    if (!append(text))
         delete text;
-        return;
-    }
-    if (data)
-        M::freex(data, memoryId);
-    data = block;
-    memoryId = id;
-    ++size;
 }
 
 String** StringArrayList::addStringToArray(String** texts, int n, String* text, int* memoryId)
@@ -96,9 +78,7 @@ void StringArrayList::removeString(int index)
     if (!inside(index))
         return;
     delete data[index];
-    for (int i = index + 1; i < size; ++i)
-        data[i - 1] = data[i];
-    --size;
+    removeAt(index);
 }
 
 void StringArrayList::sortSmallestOrder()

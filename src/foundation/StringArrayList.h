@@ -4,17 +4,18 @@
 // its own, possibly empty. Setting a slot copies the text. Reads outside
 // 0..size-1 give null; writes and removals outside change nothing. size is
 // read directly by callers. One cursor (the intern index), moving forward only
-// while it stays below size. Main thread only.
+// while it stays below size. Main thread only. The block and the cursor are
+// ValueArrayList's; the texts are this array's.
+
+#include "ValueArrayList.h"
 
 class String;
 
-class StringArrayList {
+class StringArrayList : public ValueArrayList<String*> {
 public:
     StringArrayList() = default;
     explicit StringArrayList(int n);  // n empty texts; n < 1 gives the empty array
     ~StringArrayList();
-    StringArrayList(StringArrayList const&) = delete;
-    StringArrayList& operator=(StringArrayList const&) = delete;
 
     // The slot's own buffer (null for an empty text or outside), not a copy.
     char* getString(int index) const;
@@ -41,24 +42,10 @@ public:
     void sortSmallestOrder();
     void sortLargestOrder();
 
-    void resetInternIndex() { internIndex = 0; }
-    void internIndexForward()
-    {
-        if (internIndex >= 0 && internIndex + 1 < size)
-            ++internIndex;
-    }
-    int getInternIndex() const { return internIndex; }
-
     // A new block of n + 1 pointers: texts[0..n-1], then text; null when no
     // memory. The old block is left alone.
     static String** addStringToArray(String** texts, int n, String* text, int* memoryId);
 
-    String** data = nullptr;  // null when the array has no storage
-    int size = 0;
-    int internIndex = 0;
-    int memoryId = -1;
-
 private:
-    bool inside(int index) const { return static_cast<unsigned>(index) < static_cast<unsigned>(size); }
-    void append(String* text);
+    void appendOwned(String* text);
 };

@@ -1,0 +1,104 @@
+#pragma once
+// The bounds-tested array behind IntArrayList, FloatArrayList and
+// StringArrayList: a block of T made with its size, owned (M::mallocx) and
+// freed with the array; what a T points to is the derived array's business.
+// Accesses outside 0..size-1 (or without storage) read T{} and change
+// nothing. size is read directly by callers. One cursor, the intern index,
+// for the cursor forms of get and set; it moves forward only while it stays
+// below size. Not copyable. Main thread only.
+// The public arrays name the value accessors; the base keeps them protected.
+
+#include "M.h"
+
+#include <algorithm>
+
+template <class T>
+class ValueArrayList {
+public:
+    ValueArrayList(ValueArrayList const&) = delete;
+    ValueArrayList& operator=(ValueArrayList const&) = delete;
+
+    void resetInternIndex() { internIndex = 0; }
+    // Moves on only while the result stays below size.
+    void internIndexForward()
+    {
+        if (internIndex >= 0 && internIndex + 1 < size)
+            ++internIndex;
+    }
+    int getInternIndex() const { return internIndex; }
+
+    T* data = nullptr;  // null when the array has no storage
+    int size = 0;
+    int internIndex = 0;
+    int memoryId = -1;
+
+protected:
+    ValueArrayList() = default;
+    // n values T{}; n < 1 (or no memory) gives the empty array.
+    explicit ValueArrayList(int n)
+    {
+        if (n < 1)
+            return;
+        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n) * sizeof(T), &memoryId));
+        if (!data)
+            return;
+        std::fill(data, data + n, T{});
+        size = n;
+    }
+    ~ValueArrayList()
+    {
+        if (data)
+            M::freex(data, memoryId);
+    }
+
+    bool inside(int index) const { return static_cast<unsigned>(index) < static_cast<unsigned>(size); }
+
+    T valueAt(int index) const { return inside(index) ? data[index] : T{}; }
+    void setValue(T value, int index)
+    {
+        if (inside(index))
+            data[index] = value;
+    }
+
+    // copy (made with the same size) gets the same values; caller owns it.
+    template <class Array>
+    Array* copyInto(Array* copy) const
+    {
+        if (copy->size == size && size > 0)
+            std::copy(data, data + size, copy->data);
+        return copy;
+    }
+
+    // Grows by one; false (and nothing changed) on allocation failure.
+    bool append(T value)
+    {
+        int id = -1;
+        T* block = static_cast<T*>(M::mallocx(static_cast<unsigned>(size + 1) * sizeof(T), &id));
+        if (!block)
+            return false;
+        if (data) {
+            std::copy(data, data + size, block);
+            M::freex(data, memoryId);
+        }
+        block[size] = value;
+        data = block;
+        memoryId = id;
+        ++size;
+        return true;
+    }
+
+    // Later values move down one; outside: nothing.
+    void removeAt(int index)
+    {
+        if (!inside(index))
+            return;
+        std::copy(data + index + 1, data + size, data + index);
+        --size;
+    }
+
+    void clearBuffer(T value)
+    {
+        if (data)
+            std::fill(data, data + size, value);
+    }
+};
