@@ -1,6 +1,8 @@
 // Fill rate of the textured mappers (16 and 32 bits, Medium, Low and Sort
 // depth modes) on fixed, seeded triangle sets, beside the same sets drawn by
 // Mesa's llvmpipe through EGL with one rasterizer thread (LP_NUM_THREADS=1).
+// The lit textured (Gouraud intensity) and flat-colour families draw the
+// same sets, with their per-corner values in clipped polygon records.
 // Reports megapixels per second (the triangles' summed area per second).
 // Every iteration clears the depth buffer (both sides), then draws the set.
 // Rates are per wall-clock second, since llvmpipe's one rasterizer thread is
@@ -22,7 +24,20 @@
 #include "TMapareFMedium16.h"
 #include "TMapareFSort.h"
 #include "TMapareFSort16.h"
+#include "TColourMapareFLow.h"
+#include "TColourMapareFLow16.h"
+#include "TColourMapareFMedium.h"
+#include "TColourMapareFMedium16.h"
+#include "TColourMapareFSort.h"
+#include "TColourMapareFSort16.h"
+#include "TMapareData.h"
 #include "TPolytri.h"
+#include "TUVGMapareFLow.h"
+#include "TUVGMapareFLow16.h"
+#include "TUVGMapareFMedium.h"
+#include "TUVGMapareFMedium16.h"
+#include "TUVGMapareFSort.h"
+#include "TUVGMapareFSort16.h"
 
 #ifdef PLAYER_HAVE_EGL
 #include <GL/gl.h>
@@ -110,6 +125,56 @@ void mapperFill(benchmark::State& state, SizeClass size, int width, int height)
             t.x1 = c[1].x, t.y1 = c[1].y, t.z1 = c[1].z, t.tu1 = c[1].u, t.tv1 = c[1].v;
             t.x2 = c[2].x, t.y2 = c[2].y, t.z2 = c[2].z, t.tu2 = c[2].u, t.tv2 = c[2].v;
             m.drawtpolyperspsubtri(&t);
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(set.pixels / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The lit and flat-colour mappers: the same sets, u and v (in texture
+// widths) and a seeded intensity per corner in one polygon record per
+// triangle, made before timing.
+template <class Mapper, class Pixel>
+void litFill(benchmark::State& state, SizeClass size, int width, int height)
+{
+    const TriangleSet set = makeSet(size, width, height);
+    const std::vector<Pixel> texels = makeTexture<Pixel>();
+    std::vector<std::unique_ptr<TMapareData>> polygons;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> intensity(0.2f, 1.0f);
+    for (const Triangle& c : set.triangles) {
+        auto polygon = std::make_unique<TMapareData>(0, 3);
+        for (int k = 0; k < 3; ++k) {
+            polygon->channelList->getObject(0)->data[k] = c[k].u / kTexSize;
+            polygon->channelList->getObject(1)->data[k] = c[k].v / kTexSize;
+            polygon->channelList->getObject(2)->data[k] = intensity(rng);
+        }
+        polygons.push_back(std::move(polygon));
+    }
+    std::vector<Pixel> frame(static_cast<size_t>(width) * height);
+    std::vector<float> depth(frame.size());
+    Mapper& m = *Mapper::getInstance();
+    m.frameBuffer = frame.data();
+    m.zBuffer = depth.data();
+    m.pitch = width;
+    m.lastRow = height - 1;
+    if constexpr (requires { m.textureWidth; })
+        m.textureWidth = m.textureHeight = kTexSize;
+    if constexpr (requires { m.lightRed; })
+        m.lightRed = m.lightGreen = m.lightBlue = 0.9f;
+    if constexpr (requires { m.colour; })
+        m.colour = static_cast<Pixel>(0x00C08040);
+    TPolytri& t = *TPolytri::getInstance();
+    t.texels = const_cast<Pixel*>(texels.data());
+    for (auto _ : state) {
+        std::fill(depth.begin(), depth.end(), kClearDepth);
+        for (size_t i = 0; i < set.triangles.size(); ++i) {
+            const Triangle& c = set.triangles[i];
+            t.x0 = c[0].x, t.y0 = c[0].y, t.z0 = c[0].z;
+            t.x1 = c[1].x, t.y1 = c[1].y, t.z1 = c[1].z;
+            t.x2 = c[2].x, t.y2 = c[2].y, t.z2 = c[2].z;
+            m.drawtpolyperspsubtri(&t, polygons[i].get());
         }
         benchmark::DoNotOptimize(frame.data());
         benchmark::ClobberMemory();
@@ -213,6 +278,18 @@ void registerAll()
             add("Medium32", [=](benchmark::State& s) { mapperFill<TMapareFMedium, uint32_t>(s, size, w, h); });
             add("Low32", [=](benchmark::State& s) { mapperFill<TMapareFLow, uint32_t>(s, size, w, h); });
             add("Sort32", [=](benchmark::State& s) { mapperFill<TMapareFSort, uint32_t>(s, size, w, h); });
+            add("LitMedium16", [=](benchmark::State& s) { litFill<TUVGMapareFMedium16, uint16_t>(s, size, w, h); });
+            add("LitLow16", [=](benchmark::State& s) { litFill<TUVGMapareFLow16, uint16_t>(s, size, w, h); });
+            add("LitSort16", [=](benchmark::State& s) { litFill<TUVGMapareFSort16, uint16_t>(s, size, w, h); });
+            add("LitMedium32", [=](benchmark::State& s) { litFill<TUVGMapareFMedium, uint32_t>(s, size, w, h); });
+            add("LitLow32", [=](benchmark::State& s) { litFill<TUVGMapareFLow, uint32_t>(s, size, w, h); });
+            add("LitSort32", [=](benchmark::State& s) { litFill<TUVGMapareFSort, uint32_t>(s, size, w, h); });
+            add("FlatMedium16", [=](benchmark::State& s) { litFill<TColourMapareFMedium16, uint16_t>(s, size, w, h); });
+            add("FlatLow16", [=](benchmark::State& s) { litFill<TColourMapareFLow16, uint16_t>(s, size, w, h); });
+            add("FlatSort16", [=](benchmark::State& s) { litFill<TColourMapareFSort16, uint16_t>(s, size, w, h); });
+            add("FlatMedium32", [=](benchmark::State& s) { litFill<TColourMapareFMedium, uint32_t>(s, size, w, h); });
+            add("FlatLow32", [=](benchmark::State& s) { litFill<TColourMapareFLow, uint32_t>(s, size, w, h); });
+            add("FlatSort32", [=](benchmark::State& s) { litFill<TColourMapareFSort, uint32_t>(s, size, w, h); });
             add("llvmpipeDepth", [=](benchmark::State& s) { openGLFill(s, size, w, h, true); });
             add("llvmpipeNoDepth", [=](benchmark::State& s) { openGLFill(s, size, w, h, false); });
         }

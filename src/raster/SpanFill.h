@@ -8,6 +8,9 @@
 // writes the pixel and returns true when it drew (the depth is stored only
 // then). Fixed-point channels are carried as uint32_t so stepping wraps
 // instead of overflowing; stages reinterpret them as they need.
+// A stage may declare  static constexpr unsigned heldChannels  (bit k for
+// channel k): those channels are not stepped inside a run or the tail but
+// keep the exact value the run starts with (one light value per run).
 // The caller guarantees that every covered pixel lies inside the buffers.
 // Inner loop: runs allocation-free and branch-light on purpose.
 #include <array>
@@ -37,6 +40,25 @@ inline uint32_t toFixed(float value)
 }
 
 namespace span_detail {
+
+template <class Stage>
+constexpr unsigned heldChannelsOf()
+{
+    if constexpr (requires { Stage::heldChannels; })
+        return Stage::heldChannels;
+    else
+        return 0u;
+}
+
+template <class Stage, int K>
+inline void holdChannels(std::array<uint32_t, K>& dq)
+{
+    constexpr unsigned held = heldChannelsOf<Stage>();
+    if constexpr (held != 0u)
+        for (int k = 0; k < K; ++k)
+            if (held & (1u << k))
+                dq[k] = 0;
+}
 
 template <class Depth, int K, class Pixel, class Stage>
 inline void shadePixel(Pixel* frame, float* depth, int i, const std::array<uint32_t, K>& q, Depth& mode,
@@ -119,6 +141,7 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
                 qEnd[k] = toFixed(qw[k] * t);
                 dq[k] = static_cast<uint32_t>(static_cast<int32_t>(qEnd[k] - q[k]) >> 4);
             }
+            holdChannels<Stage, K>(dq);
             mode.startRun(w);
             shadeRun<16, Depth, K>(frame, depth, q, dq, mode, stage);
             q = qEnd;
@@ -135,6 +158,7 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
                 qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
                 dq[k] = static_cast<uint32_t>(static_cast<int32_t>(qEnd[k] - q[k]) / n);
             }
+            holdChannels<Stage, K>(dq);
             mode.startRun(wEnd);
             shadeTail<Depth, K>(frame, depth, n, q, dq, mode, stage);
         }

@@ -1,0 +1,114 @@
+#pragma once
+// The lit and flat-colour mapper family (flat colour, Gouraud intensity, RGB
+// Gouraud, textured Gouraud, textured RGB Gouraud, at every frame depth):
+// one class template over the shared span engine, instantiated per named
+// mapper class.
+//  Self    - the named class (its own singleton and dither tables),
+//  Pixel   - frame word (uint16_t RGB565, uint32_t 0x00RRGGBB),
+//  Depth   - DepthMedium, DepthLow or DepthSort (DepthMode.h),
+//  Shading - the kind at that frame depth (LitShadings.h): its public
+//            fields (light colour, polygon colour, texture size) are the
+//            mapper's.
+// Owners set frameBuffer, zBuffer, pitch and lastRow every frame, the light
+// colour per item, the polygon colour or texture size before each triangle.
+// The mapper owns none of the buffers and keeps no pointer to the polygon
+// record past the call. zBuffer may be null in Sort mode. Callers keep every
+// covered pixel inside the buffers (the clipper's projection guarantees it).
+// Singletons are created on first use and live for the whole run.
+// Main thread only; a mapper draws one triangle at a time.
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "DitherTables.h"
+#include "LitShadings.h"
+#include "SpanFill.h"
+#include "SpanSetup.h"
+#include "TMapareData.h"
+#include "TPolytri.h"
+
+template <class Self, class Pixel, class Depth, class Shading>
+class LitMapper : public Shading {
+public:
+    static constexpr int K = Shading::channels;
+    using DepthMode = Depth;
+    using PixelWord = Pixel;
+
+    LitMapper()
+    {
+        dither.reset();
+        mipLevel = 0.0f;
+    }
+    ~LitMapper() = default;
+
+    static Self* getInstance()
+    {
+        if (!tMapareF)
+            tMapareF = new Self();
+        return tMapareF;
+    }
+
+    // Draws one triangle: corners from triangle, channel values of its
+    // corners from polygon. Collinear corners draw nothing.
+    void drawtpolyperspsubtri(TPolytri* triangle, TMapareData* polygon)
+    {
+        this->bindTexture(triangle);
+        std::array<std::array<float, K>, 3> values{};
+        this->cornerValues(polygon, values);
+        std::array<SetupCorner<K>, 3> corners = {
+            makeSetupCorner<K>(triangle->x0, triangle->y0, triangle->z0, values[0]),
+            makeSetupCorner<K>(triangle->x1, triangle->y1, triangle->z1, values[1]),
+            makeSetupCorner<K>(triangle->x2, triangle->y2, triangle->z2, values[2]),
+        };
+        setupTriangle<K>(corners, span, [this](int first, int end) { drawtpolyperspsubtriseg(first, end); });
+    }
+
+    // Fills triangle rows yStart .. yEnd-1 from the edge state of the set-up.
+    void drawtpolyperspsubtriseg(int yStart, int yEnd)
+    {
+        if (yStart >= yEnd)
+            return;
+        fillSpanRows<Depth, K>(target(), span, yStart, yEnd, this->template stage<Depth>());
+    }
+
+    // The 32-bit textured RGB kind's unshaded walk (Medium and Sort classes):
+    // rows filled with the texel words themselves, in this class's depth
+    // mode. Nothing draws with it.
+    void drawtpolyperspsubtriseg2(int yStart, int yEnd)
+        requires(requires(const Shading& s) { s.copyStage(); } && !std::is_same_v<Depth, DepthLow>)
+    {
+        if (yStart >= yEnd)
+            return;
+        fillSpanRows<Depth, K>(target(), span, yStart, yEnd, this->copyStage());
+    }
+
+    void setMipMapLevel(float level, float second)
+    {
+        mipLevel2 = second;
+        dither.rescale(level, mipLevel);
+    }
+
+    static void swapFloat(float* a, float* b)
+    {
+        const float t = *a;
+        *a = *b;
+        *b = t;
+    }
+
+    static const DitherTables& ditherTables() { return dither; }
+
+    Pixel* frameBuffer = nullptr;
+    float* zBuffer = nullptr;
+    int pitch = 0;
+    int lastRow = 0;
+    float mipLevel = 0.0f;
+    float mipLevel2 = 0.0f;
+
+protected:
+    FrameTarget<Pixel> target() const { return {frameBuffer, zBuffer, pitch, lastRow}; }
+
+    SpanSetup<K> span;
+
+    static inline Self* tMapareF = nullptr;
+    static inline DitherTables dither;
+};

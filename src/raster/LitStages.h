@@ -1,0 +1,225 @@
+#pragma once
+// Pixel stages of the lit and flat-colour mappers for the span filler
+// (SpanFill.h), one per shading kind and frame depth. The two depths follow
+// different colour rules on purpose, so each has its own stage:
+//  16-bit (RGB565): the light colour multiplies; components are composed as
+//    B | G << 5 | R << 11 and cut to 16 bits, never clamped or masked, so an
+//    overflowing component runs into the field above.
+//  32-bit (0x00RRGGBB): the untextured Gouraud kind adds the light colour to
+//    the polygon colour; every channel keeps its low 8 bits (wraps), never
+//    clamped.
+// Channels arrive in 16.16 fixed point as uint32_t (SpanFill.h); intensities
+// and light factors have 65536 for full light. A stage whose static
+// heldChannels mask is non-zero keeps those channels at their value at the
+// start of each perspective run (the filler does not step them).
+// All products are single precision, in the order the comments give; the
+// truncations go toward zero (saturating instead of undefined out of range).
+#include <array>
+#include <cstdint>
+
+#include "TexelStages.h"
+
+namespace lit_detail {
+
+constexpr float kFixedToFloat = 1.52587890625e-5f;  // 1 / 65536
+
+// (int)(value), saturating where the conversion would be undefined.
+inline int32_t truncInt(float value)
+{
+    if (value >= -2147483648.0f && value < 2147483648.0f)
+        return static_cast<int32_t>(value);
+    return value > 0.0f ? INT32_MAX : INT32_MIN;
+}
+
+inline float fixedScale(uint32_t q) { return static_cast<float>(static_cast<int32_t>(q)) * kFixedToFloat; }
+
+// Low 16 bits of b | g << 5 | r << 11 on two's-complement words: no mask,
+// no clamp.
+inline uint16_t composeRgb565(int32_t r, int32_t g, int32_t b)
+{
+    return static_cast<uint16_t>(static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 5) |
+                                 (static_cast<uint32_t>(r) << 11));
+}
+
+// Each channel's low 8 bits into 0x00RRGGBB.
+inline uint32_t composeRgb888(int32_t r, int32_t g, int32_t b)
+{
+    return ((static_cast<uint32_t>(r) & 255u) << 16) | ((static_cast<uint32_t>(g) & 255u) << 8) |
+           (static_cast<uint32_t>(b) & 255u);
+}
+
+inline int32_t asr(uint32_t q, int bits) { return static_cast<int32_t>(q) >> bits; }
+
+}  // namespace lit_detail
+
+// The RGB565 word of a packed 0x00RRGGBB colour: top 5, 6, 5 bits of red,
+// green and blue, the lower bits dropped (no rounding).
+inline uint16_t colourWordToRgb565(uint32_t word)
+{
+    return static_cast<uint16_t>(((word >> 8) & 0xF800u) | ((word >> 5) & 0x07E0u) | ((word >> 3) & 0x001Fu));
+}
+
+// Flat colour: every drawn pixel gets the colour word unchanged.
+template <class Pixel>
+struct FlatColourStage {
+    static constexpr int channels = 0;
+    Pixel colour;
+
+    bool operator()(Pixel& pixel, const std::array<uint32_t, 0>&) const
+    {
+        pixel = colour;
+        return true;
+    }
+};
+
+// 16-bit Gouraud intensity. colour* are the polygon's components already in
+// field units (red, blue × 0.125; green × 0.25). R = (int)(s · light · colour).
+struct GouraudStage16 {
+    static constexpr int channels = 1;
+    float lightRed, lightGreen, lightBlue;
+    float colourRed, colourGreen, colourBlue;
+
+    bool operator()(uint16_t& pixel, const std::array<uint32_t, 1>& q) const
+    {
+        using namespace lit_detail;
+        const float s = fixedScale(q[0]);
+        pixel = composeRgb565(truncInt(s * lightRed * colourRed), truncInt(s * lightGreen * colourGreen),
+                              truncInt(s * lightBlue * colourBlue));
+        return true;
+    }
+};
+
+// 32-bit Gouraud intensity: (polygon colour + light colour) · s per channel,
+// polygon colour in 0..255. Held = 1 gives the Sort class's colour per run.
+template <unsigned Held>
+struct GouraudStage32 {
+    static constexpr int channels = 1;
+    static constexpr unsigned heldChannels = Held;
+    float lightRed, lightGreen, lightBlue;
+    float colourRed, colourGreen, colourBlue;
+
+    bool operator()(uint32_t& pixel, const std::array<uint32_t, 1>& q) const
+    {
+        using namespace lit_detail;
+        const float s = fixedScale(q[0]);
+        pixel = composeRgb888(truncInt((colourRed + lightRed) * s), truncInt((colourGreen + lightGreen) * s),
+                              truncInt((colourBlue + lightBlue) * s));
+        return true;
+    }
+};
+
+// 16-bit RGB Gouraud: channels on 0..255 in 16.16; each field keeps the top
+// bits of its integer part, (R >> 19) << 11 | (G >> 18) << 5 | B >> 19.
+struct RgbGouraudStage16 {
+    static constexpr int channels = 3;
+
+    bool operator()(uint16_t& pixel, const std::array<uint32_t, 3>& q) const
+    {
+        using namespace lit_detail;
+        pixel = composeRgb565(asr(q[0], 19), asr(q[1], 18), asr(q[2], 19));
+        return true;
+    }
+};
+
+// 32-bit RGB Gouraud: (R with its fraction cleared) + (G >> 16 << 8) +
+// (B >> 16), plain 32-bit addition: a channel past 255 carries into the
+// next one up, a negative one borrows from it.
+struct RgbGouraudStage32 {
+    static constexpr int channels = 3;
+
+    bool operator()(uint32_t& pixel, const std::array<uint32_t, 3>& q) const
+    {
+        using namespace lit_detail;
+        pixel = (q[0] & 0xFFFF0000u) + (static_cast<uint32_t>(asr(q[1], 16)) << 8) + static_cast<uint32_t>(asr(q[2], 16));
+        return true;
+    }
+};
+
+// 16-bit textured Gouraud: channels u, v, intensity. Each texel field times
+// s · light: R = (int)(s · lightRed · r5).
+struct TexturedGouraudStage16 {
+    static constexpr int channels = 3;
+    TexelLookup<uint16_t> texel;
+    float lightRed, lightGreen, lightBlue;
+
+    bool operator()(uint16_t& pixel, const std::array<uint32_t, 3>& q) const
+    {
+        using namespace lit_detail;
+        const uint16_t t = texel({q[0], q[1]});
+        const float s = fixedScale(q[2]);
+        pixel = composeRgb565(truncInt(s * lightRed * static_cast<float>((t >> 11) & 31)),
+                              truncInt(s * lightGreen * static_cast<float>((t >> 5) & 63)),
+                              truncInt(s * lightBlue * static_cast<float>(t & 31)));
+        return true;
+    }
+};
+
+// 32-bit textured Gouraud: each texel byte times (s · light), low 8 bits
+// stored into its byte; bits 24-31 of the pixel keep what they held.
+// Held = 4 (the intensity) gives the Sort class's one intensity per run.
+template <unsigned Held>
+struct TexturedGouraudStage32 {
+    static constexpr int channels = 3;
+    static constexpr unsigned heldChannels = Held;
+    TexelLookup<uint32_t> texel;
+    float lightRed, lightGreen, lightBlue;
+
+    bool operator()(uint32_t& pixel, const std::array<uint32_t, 3>& q) const
+    {
+        using namespace lit_detail;
+        const uint32_t t = texel({q[0], q[1]});
+        const float s = fixedScale(q[2]);
+        const int32_t r = truncInt((s * lightRed) * static_cast<float>((t >> 16) & 255));
+        const int32_t g = truncInt((s * lightGreen) * static_cast<float>((t >> 8) & 255));
+        const int32_t b = truncInt((s * lightBlue) * static_cast<float>(t & 255));
+        pixel = (pixel & 0xFF000000u) | composeRgb888(r, g, b);
+        return true;
+    }
+};
+
+// 16-bit textured RGB Gouraud: channels u, v, R, G, B; Red = (int)(r5 · R/65536).
+struct TexturedRgbStage16 {
+    static constexpr int channels = 5;
+    TexelLookup<uint16_t> texel;
+
+    bool operator()(uint16_t& pixel, const std::array<uint32_t, 5>& q) const
+    {
+        using namespace lit_detail;
+        const uint16_t t = texel({q[0], q[1]});
+        pixel = composeRgb565(truncInt(static_cast<float>((t >> 11) & 31) * fixedScale(q[2])),
+                              truncInt(static_cast<float>((t >> 5) & 63) * fixedScale(q[3])),
+                              truncInt(static_cast<float>(t & 31) * fixedScale(q[4])));
+        return true;
+    }
+};
+
+// 32-bit textured RGB Gouraud: each texel byte times its light factor, low 8
+// bits kept; the whole word is written, bits 24-31 zero.
+struct TexturedRgbStage32 {
+    static constexpr int channels = 5;
+    TexelLookup<uint32_t> texel;
+
+    bool operator()(uint32_t& pixel, const std::array<uint32_t, 5>& q) const
+    {
+        using namespace lit_detail;
+        const uint32_t t = texel({q[0], q[1]});
+        pixel = composeRgb888(truncInt(static_cast<float>((t >> 16) & 255) * fixedScale(q[2])),
+                              truncInt(static_cast<float>((t >> 8) & 255) * fixedScale(q[3])),
+                              truncInt(static_cast<float>(t & 255) * fixedScale(q[4])));
+        return true;
+    }
+};
+
+// The texture-only walk over the five-channel edge state: the texel word
+// copied unchanged.
+template <class Pixel>
+struct CopyTexelOf5 {
+    static constexpr int channels = 5;
+    TexelLookup<Pixel> texel;
+
+    bool operator()(Pixel& pixel, const std::array<uint32_t, 5>& q) const
+    {
+        pixel = texel({q[0], q[1]});
+        return true;
+    }
+};

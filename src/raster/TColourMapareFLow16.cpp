@@ -1,0 +1,3 @@
+#include "TColourMapareFLow16.h"
+
+template class LitMapper<TColourMapareFLow16, uint16_t, DepthLow, FlatColourShading<uint16_t>>;

@@ -1,0 +1,3 @@
+#include "TColourMapareFMedium16.h"
+
+template class LitMapper<TColourMapareFMedium16, uint16_t, DepthMedium, FlatColourShading<uint16_t>>;

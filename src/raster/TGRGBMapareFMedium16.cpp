@@ -1,0 +1,3 @@
+#include "TGRGBMapareFMedium16.h"
+
+template class LitMapper<TGRGBMapareFMedium16, uint16_t, DepthMedium, RgbGouraudShading16>;

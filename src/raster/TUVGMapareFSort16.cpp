@@ -1,0 +1,3 @@
+#include "TUVGMapareFSort16.h"
+
+template class LitMapper<TUVGMapareFSort16, uint16_t, DepthSort, TexturedGouraudShading16>;

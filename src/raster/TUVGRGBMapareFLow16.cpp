@@ -1,0 +1,3 @@
+#include "TUVGRGBMapareFLow16.h"
+
+template class LitMapper<TUVGRGBMapareFLow16, uint16_t, DepthLow, TexturedRgbShading16>;

@@ -1,0 +1,3 @@
+#include "TUVGRGBMapareFMedium16.h"
+
+template class LitMapper<TUVGRGBMapareFMedium16, uint16_t, DepthMedium, TexturedRgbShading16>;

@@ -1,0 +1,3 @@
+#include "TColourMapareFSort.h"
+
+template class LitMapper<TColourMapareFSort, uint32_t, DepthSort, FlatColourShading<uint32_t>>;

@@ -1,0 +1,3 @@
+#include "TGMapareFLow.h"
+
+template class LitMapper<TGMapareFLow, uint32_t, DepthLow, GouraudShading32>;

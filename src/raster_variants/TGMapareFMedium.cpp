@@ -1,0 +1,3 @@
+#include "TGMapareFMedium.h"
+
+template class LitMapper<TGMapareFMedium, uint32_t, DepthMedium, GouraudShading32>;

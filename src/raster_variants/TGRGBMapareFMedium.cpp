@@ -1,0 +1,3 @@
+#include "TGRGBMapareFMedium.h"
+
+template class LitMapper<TGRGBMapareFMedium, uint32_t, DepthMedium, RgbGouraudShading32>;

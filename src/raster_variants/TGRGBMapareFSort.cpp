@@ -1,0 +1,3 @@
+#include "TGRGBMapareFSort.h"
+
+template class LitMapper<TGRGBMapareFSort, uint32_t, DepthSort, RgbGouraudShading32>;

@@ -1,0 +1,3 @@
+#include "TMapareFLow8.h"
+
+template class TexturedMapper<TMapareFLow8, uint8_t, DepthMedium, CopyTexel>;

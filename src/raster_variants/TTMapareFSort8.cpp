@@ -1,0 +1,3 @@
+#include "TTMapareFSort8.h"
+
+template class TexturedMapper<TTMapareFSort8, uint8_t, DepthSort, KeyedTexel>;

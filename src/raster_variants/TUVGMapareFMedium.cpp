@@ -1,0 +1,3 @@
+#include "TUVGMapareFMedium.h"
+
+template class LitMapper<TUVGMapareFMedium, uint32_t, DepthMedium, TexturedGouraudShading32>;
