@@ -5,15 +5,11 @@
 // mask, no 16-fold gradients. Their depth values are z itself (not 65536 · z)
 // and they do not wrap: callers keep every sampled texel inside the texture.
 // Owners set frameBuffer, zBuffer, pitch, lastRow and textureWidth; the
-// mapper owns none of the buffers. Singletons are created on first use and
-// live for the whole run. Main thread only.
-#include <array>
+// mapper owns none of the buffers. Singleton and frame fields: MapperBase.h.
+// Main thread only.
 #include <cstdint>
 
-#include "DitherTables.h"
-#include "SpanFill.h"
-#include "SpanSetup.h"
-#include "TPolytri.h"
+#include "MapperBase.h"
 
 // (int)(value), saturating instead of undefined outside the int range.
 inline int truncToInt(float value)
@@ -49,60 +45,25 @@ void fillExactRows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart
 }
 
 template <class Self, class Pixel, class Texel>
-class ExactMapper {
+class ExactMapper : public MapperBase<Self, Pixel> {
 public:
-    ExactMapper()
-    {
-        dither.reset();
-        mipLevel = 0.0f;
-    }
-    ~ExactMapper() = default;
+    void setMipMapLevel(float level) { dither.rescale(level, this->mipLevel); }
 
-    static Self* getInstance()
-    {
-        if (!instance)
-            instance = new Self();
-        return instance;
-    }
-
-    void setMipMapLevel(float level) { dither.rescale(level, mipLevel); }
-
-    static void swapFloat(float* a, float* b)
-    {
-        const float t = *a;
-        *a = *b;
-        *b = t;
-    }
-
-    static const DitherTables& ditherTables() { return dither; }
-
-    Pixel* frameBuffer = nullptr;
-    float* zBuffer = nullptr;
-    int pitch = 0;
-    int lastRow = 0;
     int textureWidth = 0;
-    float mipLevel = 0.0f;
 
 protected:
+    using MapperBase<Self, Pixel>::dither;
+
     // Set-up shared with the family; fills each half through Self's
     // drawtpolyperspsubtri row loop.
     void setupAndFill(TPolytri* triangle)
     {
         texels = static_cast<const Texel*>(triangle->texels);
-        std::array<SetupCorner<2>, 3> corners = {
-            makeSetupCorner<2>(triangle->x0, triangle->y0, triangle->z0, {triangle->tu0, triangle->tv0}),
-            makeSetupCorner<2>(triangle->x1, triangle->y1, triangle->z1, {triangle->tu1, triangle->tv1}),
-            makeSetupCorner<2>(triangle->x2, triangle->y2, triangle->z2, {triangle->tu2, triangle->tv2}),
-        };
+        auto corners = triangleCorners<2>(*triangle, textureChannels(*triangle));
         setupTriangle<2>(corners, span,
                          [this](int first, int end) { static_cast<Self*>(this)->drawtpolyperspsubtriseg(first, end); });
     }
 
-    FrameTarget<Pixel> target() const { return {frameBuffer, zBuffer, pitch, lastRow}; }
-
     SpanSetup<2> span;
     const Texel* texels = nullptr;
-
-    static inline Self* instance = nullptr;
-    static inline DitherTables dither;
 };

@@ -14,39 +14,22 @@
 // The mapper owns none of the buffers and keeps no pointer to the polygon
 // record past the call. zBuffer may be null in Sort mode. Callers keep every
 // covered pixel inside the buffers (the clipper's projection guarantees it).
-// Singletons are created on first use and live for the whole run.
+// Singleton and frame fields: MapperBase.h.
 // Main thread only; a mapper draws one triangle at a time.
 #include <array>
 #include <cstdint>
 #include <type_traits>
 
-#include "DitherTables.h"
 #include "LitShadings.h"
-#include "SpanFill.h"
-#include "SpanSetup.h"
+#include "MapperBase.h"
 #include "TMapareData.h"
-#include "TPolytri.h"
 
 template <class Self, class Pixel, class Depth, class Shading>
-class LitMapper : public Shading {
+class LitMapper : public Shading, public MapperBase<Self, Pixel> {
 public:
     static constexpr int K = Shading::channels;
     using DepthMode = Depth;
     using PixelWord = Pixel;
-
-    LitMapper()
-    {
-        dither.reset();
-        mipLevel = 0.0f;
-    }
-    ~LitMapper() = default;
-
-    static Self* getInstance()
-    {
-        if (!tMapareF)
-            tMapareF = new Self();
-        return tMapareF;
-    }
 
     // Draws one triangle: corners from triangle, channel values of its
     // corners from polygon. Collinear corners draw nothing.
@@ -55,11 +38,7 @@ public:
         this->bindTexture(triangle);
         std::array<std::array<float, K>, 3> values{};
         this->cornerValues(polygon, values);
-        std::array<SetupCorner<K>, 3> corners = {
-            makeSetupCorner<K>(triangle->x0, triangle->y0, triangle->z0, values[0]),
-            makeSetupCorner<K>(triangle->x1, triangle->y1, triangle->z1, values[1]),
-            makeSetupCorner<K>(triangle->x2, triangle->y2, triangle->z2, values[2]),
-        };
+        auto corners = triangleCorners<K>(*triangle, values);
         setupTriangle<K>(corners, span, [this](int first, int end) { drawtpolyperspsubtriseg(first, end); });
     }
 
@@ -68,7 +47,7 @@ public:
     {
         if (yStart >= yEnd)
             return;
-        fillSpanRows<Depth, K>(target(), span, yStart, yEnd, this->template stage<Depth>());
+        fillSpanRows<Depth, K>(this->target(), span, yStart, yEnd, this->template stage<Depth>());
     }
 
     // The 32-bit textured RGB kind's unshaded walk (Medium and Sort classes):
@@ -79,36 +58,19 @@ public:
     {
         if (yStart >= yEnd)
             return;
-        fillSpanRows<Depth, K>(target(), span, yStart, yEnd, this->copyStage());
+        fillSpanRows<Depth, K>(this->target(), span, yStart, yEnd, this->copyStage());
     }
 
     void setMipMapLevel(float level, float second)
     {
         mipLevel2 = second;
-        dither.rescale(level, mipLevel);
+        dither.rescale(level, this->mipLevel);
     }
 
-    static void swapFloat(float* a, float* b)
-    {
-        const float t = *a;
-        *a = *b;
-        *b = t;
-    }
-
-    static const DitherTables& ditherTables() { return dither; }
-
-    Pixel* frameBuffer = nullptr;
-    float* zBuffer = nullptr;
-    int pitch = 0;
-    int lastRow = 0;
-    float mipLevel = 0.0f;
     float mipLevel2 = 0.0f;
 
 protected:
-    FrameTarget<Pixel> target() const { return {frameBuffer, zBuffer, pitch, lastRow}; }
+    using MapperBase<Self, Pixel>::dither;
 
     SpanSetup<K> span;
-
-    static inline Self* tMapareF = nullptr;
-    static inline DitherTables dither;
 };

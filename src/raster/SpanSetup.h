@@ -129,26 +129,18 @@ bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&&
     const float pP = 1.0f - (P.Y - static_cast<float>(iP));
     const float pQ = 1.0f - (Q.Y - static_cast<float>(iQ));
 
-    if (!qLeft) {
-        startLeftEdge(s, P, sPR, pP);
-        if (iP < iQ) {
-            startRightEdge(s, P, sPQ, pP);
-            fillRows(iP, iQ);
-        }
-        if (iQ < iR) {
-            startRightEdge(s, Q, sQR, pQ);
-            fillRows(iQ, iR);
-        }
-    } else {
-        startRightEdge(s, P, sPR, pP);
-        if (iP < iQ) {
-            startLeftEdge(s, P, sPQ, pP);
-            fillRows(iP, iQ);
-        }
-        if (iQ < iR) {
-            startLeftEdge(s, Q, sQR, pQ);
-            fillRows(iQ, iR);
-        }
+    // The long edge P-R runs the whole height on one side; the short edges
+    // P-Q, then Q-R, on the other.
+    const auto startLongEdge = qLeft ? startRightEdge<K> : startLeftEdge<K>;
+    const auto startShortEdge = qLeft ? startLeftEdge<K> : startRightEdge<K>;
+    startLongEdge(s, P, sPR, pP);
+    if (iP < iQ) {
+        startShortEdge(s, P, sPQ, pP);
+        fillRows(iP, iQ);
+    }
+    if (iQ < iR) {
+        startShortEdge(s, Q, sQR, pQ);
+        fillRows(iQ, iR);
     }
     return true;
 }

@@ -35,9 +35,9 @@ struct CopyTexel {
     }
 };
 
-// Sprite: texel word 0 is a hole, every other word is copied.
-template <class Pixel>
-struct KeyedTexel {
+// Texel word 0 is a hole; every other texel becomes Combine(old pixel, texel).
+template <class Pixel, Pixel (*Combine)(Pixel, Pixel)>
+struct HoleKeyedTexel {
     static constexpr int channels = 2;
     TexelLookup<Pixel> texel;
 
@@ -46,27 +46,23 @@ struct KeyedTexel {
         const Pixel t = texel(q);
         if (t == 0)
             return false;
-        pixel = t;
+        pixel = Combine(pixel, t);
         return true;
     }
 };
 
+template <class Pixel>
+Pixel takeTexel(Pixel, Pixel texel)
+{
+    return texel;
+}
 inline uint16_t blendTexel(uint16_t old, uint16_t texel) { return blendRgb565(old, texel); }
 inline uint32_t blendTexel(uint32_t old, uint32_t texel) { return blendRgb888(old, texel); }
 
-// Transparent: texel word 0 is a hole, every other texel is blended 119/255
-// over the pixel.
+// Sprite: every word but 0 is copied.
 template <class Pixel>
-struct BlendTexel {
-    static constexpr int channels = 2;
-    TexelLookup<Pixel> texel;
+using KeyedTexel = HoleKeyedTexel<Pixel, takeTexel<Pixel>>;
 
-    bool operator()(Pixel& pixel, const std::array<uint32_t, 2>& q) const
-    {
-        const Pixel t = texel(q);
-        if (t == 0)
-            return false;
-        pixel = blendTexel(pixel, t);
-        return true;
-    }
-};
+// Transparent: every texel but 0 is blended 119/255 over the pixel.
+template <class Pixel>
+using BlendTexel = HoleKeyedTexel<Pixel, blendTexel>;

@@ -14,16 +14,10 @@ const uint16_t kRed[1] = {0xF800};
 const uint16_t kBlue[1] = {0x001F};
 const uint16_t kBlack[1] = {0x0000};
 
-// A 6 × 6 quad-ish triangle at a constant depth z.
-std::array<TestCorner, 3> flatTriangle(float z) { return {{{0, 0, z}, {6, 0, z}, {0, 6, z}}}; }
-
 template <class Mapper>
 void draw(Mapper& m, MapperFrame<uint16_t>& frame, const std::array<TestCorner, 3>& c, const uint16_t* texels)
 {
-    frame.bind(m);
-    m.textureWidth = m.textureHeight = 1;
-    TPolytri t = makeTriangle(c, texels);
-    m.drawtpolyperspsubtri(&t);
+    drawTexturedWith(m, frame, c, texels);
 }
 
 template <class Mapper>

@@ -3,8 +3,6 @@
 // twin, and the Low and Sort depth rules.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
 #include <typeinfo>
 
 #include "LitStages.h"
@@ -38,34 +36,10 @@ void setPolygonColour(M& m, uint32_t word)
     m.colourBlue = static_cast<float>(word & 255) * 0.125f;
 }
 
-// Untextured kinds have no texture size.
-template <class M>
-void setTextureSize(M& m, int size)
-{
-    if constexpr (requires { m.textureWidth; })
-        m.textureWidth = m.textureHeight = size;
-}
-
-template <class M>
-void setLight(M& m, const std::array<float, 3>& rgb)
-{
-    m.lightRed = rgb[0];
-    m.lightGreen = rgb[1];
-    m.lightBlue = rgb[2];
-}
-
-// Draws the unit-depth triangle with a fresh mapper object (light colour as
-// the constructor leaves it unless prepare sets it) and checks every pixel.
 template <class M, class Prepare>
 void expectColour(const char* what, TMapareData* polygon, const uint16_t* texel, uint16_t expected, Prepare prepare)
 {
-    M m;
-    setTextureSize(m, 1);
-    prepare(m);
-    MapperFrame<uint16_t> frame(8, 8, kFill);
-    drawLit(m, frame, unitDepthTriangle(), polygon, texel);
-    EXPECT_TRUE(coveredPixelsAre<uint16_t>(frame, unitDepthTriangle(), expected, kFill))
-        << what << " in " << typeid(M).name();
+    expectLitColour<M, uint16_t>(what, polygon, texel, expected, prepare, kFill);
 }
 
 TEST(Gouraud16, WorkedColours)
@@ -240,65 +214,15 @@ uint16_t rgb565(int32_t r, int32_t g, int32_t b)
                                  static_cast<uint32_t>(r) << 11);
 }
 
-constexpr int kTex = 16;
 using Texture = std::vector<uint16_t>;
-using Channels = std::vector<std::array<float, 3>>;
+using Channels = LitChannels;
 
-uint16_t texelAt(const Texture& t, const std::vector<int32_t>& q)
-{
-    const uint32_t u = static_cast<uint32_t>(q[0]) >> 16, v = static_cast<uint32_t>(q[1]) >> 16;
-    return t[(v * kTex + u) & (kTex * kTex - 1)];
-}
-
-// Channel values of corner c as the set-up of each kind scales them.
-std::vector<float> asGiven(const Channels& ch, int c, float scaleAll = 1.0f)
-{
-    std::vector<float> v;
-    for (const auto& list : ch)
-        v.push_back(list[c] * scaleAll);
-    return v;
-}
-std::vector<float> textured(const Channels& ch, int c)
-{
-    std::vector<float> v = asGiven(ch, c);
-    v[0] *= static_cast<float>(kTex);
-    v[1] *= static_cast<float>(kTex);
-    return v;
-}
-
-// Draws random triangles with mapper M and the twin: corners anywhere in a
-// 40 × 30 frame at depths 1 to 30, channel values in [0, 1.3] (lights above
-// 1 included), a random 16 × 16 texture.
+// The 16-bit rules never read the old pixel.
 template <class M, class Setup, class Scaled, class Rule>
 void compareWithReference(int channels, Setup setup, Scaled scaled, Rule rule)
 {
-    std::mt19937 rng(316);
-    std::uniform_real_distribution<float> px(0, 40), py(0, 30), pz(1, 30), value(0, 1.3f);
-    Texture texels(kTex * kTex);
-    for (auto& t : texels)
-        t = static_cast<uint16_t>(rng());
-    M& m = *M::getInstance();
-    setTextureSize(m, kTex);
-    setup(m);
-    for (int n = 0; n < 40; ++n) {
-        std::array<TestCorner, 3> corners;
-        for (auto& c : corners)
-            c = TestCorner{px(rng), py(rng), pz(rng)};
-        Channels ch(static_cast<size_t>(channels));
-        for (auto& list : ch)
-            for (float& v : list)
-                v = value(rng);
-        auto polygon = makePolygon(ch);
-        MapperFrame<uint16_t> fast(40, 30, kFill), slow(40, 30, kFill);
-        drawLit(m, fast, corners, polygon.get(), texels.data());
-        std::array<std::vector<float>, 3> values;
-        for (int c = 0; c < 3; ++c)
-            values[c] = scaled(ch, c);
-        referenceDraw(slow, corners, values, referenceDepthOf<typename M::DepthMode>(), 0,
-                      [&](uint16_t, const std::vector<int32_t>& q) { return rule(q, texels); });
-        ASSERT_EQ(fast.frame, slow.frame) << typeid(M).name() << " triangle " << n;
-        ASSERT_EQ(fast.depth, slow.depth) << typeid(M).name() << " triangle " << n;
-    }
+    compareLitWithReference<M>(316, kFill, channels, 0, setup, scaled,
+                               [&](uint16_t, const std::vector<int32_t>& q, const Texture& t) { return rule(q, t); });
 }
 
 TEST(LitReference16, Gouraud)
@@ -385,19 +309,10 @@ TEST(LitDepth16, LowRunsShareTheRunEndDepth)
     MapperFrame<uint16_t> frame(48, 48);
     drawLit(m, frame, c, polygon.get());
 
-    std::vector<ReferencePixel> row0;
-    const auto ref = referenceCorners(c);
-    ReferenceRaster::fill(ref.data(), [&](const ReferencePixel& p) {
-        if (p.row == 0)
-            row0.push_back(p);
-    });
+    const std::vector<ReferencePixel> row0 = referenceRow(c, 0);
     ASSERT_GT(row0.size(), 32u);
     ASSERT_LT(row0.size(), 48u);
-    for (const ReferencePixel& p : row0) {
-        const int runStart = p.runIndex >= 0 ? 16 * p.runIndex : 32;
-        EXPECT_EQ(frame.depthAt(p.x, 0), p.runDepth) << "x " << p.x;
-        EXPECT_EQ(frame.depthAt(p.x, 0), frame.depthAt(runStart, 0)) << "x " << p.x;
-    }
+    expectRunEndDepths(frame, row0);
     EXPECT_LT(frame.depthAt(0, 0), frame.depthAt(16, 0));
     EXPECT_LT(frame.depthAt(16, 0), frame.depthAt(32, 0));
     EXPECT_NE(frame.at(0, 0), frame.at(15, 0));  // colour follows each pixel
@@ -406,20 +321,12 @@ TEST(LitDepth16, LowRunsShareTheRunEndDepth)
 // Medium and Low: a pixel at exactly the stored depth is not drawn.
 TEST(LitDepth16, EqualDepthDoesNotDraw)
 {
-    const std::array<TestCorner, 3> c = {{{0, 0, 2}, {6, 0, 2}, {0, 6, 2}}};  // depth 131072 everywhere
     auto polygon = uniformPolygon({1, 1, 1, 1, 1});
     const uint16_t white = 0xFFFF;
     forEachMapper<TGMapareFMedium16, TGMapareFLow16, TGRGBMapareFMedium16, TGRGBMapareFLow16, TColourMapareFMedium16,
                   TColourMapareFLow16, TUVGMapareFMedium16, TUVGMapareFLow16, TUVGRGBMapareFMedium16,
                   TUVGRGBMapareFLow16>([&](auto tag) {
-        using M = typename decltype(tag)::type;
-        M m;
-        setTextureSize(m, 1);
-        MapperFrame<uint16_t> equal(8, 8, kFill, 131072.0f), nearer(8, 8, kFill, 131073.0f);
-        drawLit(m, equal, c, polygon.get(), &white);
-        drawLit(m, nearer, c, polygon.get(), &white);
-        EXPECT_EQ(equal.changed(kFill), std::vector<uint8_t>(64, 0)) << typeid(M).name();
-        EXPECT_EQ(std::count(nearer.depth.begin(), nearer.depth.end(), 131072.0f), 21) << typeid(M).name();
+        expectEqualDepthDoesNotDraw<typename decltype(tag)::type>(polygon.get(), &white, kFill);
     });
 }
 

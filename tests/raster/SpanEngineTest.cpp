@@ -40,17 +40,7 @@ struct Texture {
     }
 };
 
-std::array<TestCorner, 3> randomTriangle(std::mt19937& rng)
-{
-    std::uniform_real_distribution<float> x(0.0f, static_cast<float>(kWidth));
-    std::uniform_real_distribution<float> y(0.0f, static_cast<float>(kHeight));
-    std::uniform_real_distribution<float> z(1.0f, 60.0f);
-    std::uniform_real_distribution<float> uv(-40.0f, 40.0f);
-    std::array<TestCorner, 3> c;
-    for (auto& corner : c)
-        corner = {x(rng), y(rng), z(rng), uv(rng), uv(rng)};
-    return c;
-}
+std::array<TestCorner, 3> randomTriangle(std::mt19937& rng) { return ::randomTriangle(rng, kWidth, kHeight, 60.0f); }
 
 enum class Mode { Medium, Low, Sort };
 

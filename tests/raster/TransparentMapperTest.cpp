@@ -50,17 +50,10 @@ TEST(BlendRgb565, BlendsEachFieldOnItsOwn)
     EXPECT_EQ(blendRgb565(0x1234, 0x1234), 0x1234);
 }
 
-std::array<TestCorner, 3> flatTriangle(float z) { return {{{0, 0, z}, {6, 0, z}, {0, 6, z}}}; }
-
 template <class Mapper>
 void draw(MapperFrame<uint16_t>& frame, float z, const uint16_t* texels, int texW = 1, int texH = 1)
 {
-    Mapper& m = *Mapper::getInstance();
-    frame.bind(m);
-    m.textureWidth = texW;
-    m.textureHeight = texH;
-    TPolytri t = makeTriangle(flatTriangle(z), texels);
-    m.drawtpolyperspsubtri(&t);
+    drawTextured<Mapper>(frame, flatTriangle(z), texels, texW, texH);
 }
 
 const uint16_t kWhite[1] = {0xFFFF};

@@ -15,25 +15,11 @@
 
 namespace {
 
-std::array<TestCorner, 3> flatTriangle(float z) { return {{{0, 0, z}, {6, 0, z}, {0, 6, z}}}; }
-
-template <class Mapper>
-void draw(MapperFrame<uint32_t>& frame, const std::array<TestCorner, 3>& c, const uint32_t* texels, int texW = 1,
-          int texH = 1)
-{
-    Mapper& m = *Mapper::getInstance();
-    frame.bind(m);
-    m.textureWidth = texW;
-    m.textureHeight = texH;
-    TPolytri t = makeTriangle(c, texels);
-    m.drawtpolyperspsubtri(&t);
-}
-
 TEST(Plain32, SortFillsTheTenPixelTriangleFromTheLastRow)
 {
     const uint32_t white[1] = {0x00FFFFFF};
     MapperFrame<uint32_t> frame(6, 6, 0, 1.0f);
-    draw<TMapareFSort>(frame, {{{0, 0}, {4, 0}, {0, 4}}}, white);
+    drawTextured<TMapareFSort>(frame, {{{0, 0}, {4, 0}, {0, 4}}}, white);
     const int perRow[6] = {4, 3, 2, 1, 0, 0};
     for (int row = 0; row < 6; ++row) {
         int n = 0;
@@ -51,10 +37,10 @@ TEST(Plain32, TexelWordsAreCopiedWholeZeroIncluded)
 {
     const uint32_t texel[1] = {0xAB000000};
     MapperFrame<uint32_t> frame(8, 8, 0x00FFFFFF);
-    draw<TMapareFMedium>(frame, flatTriangle(2.0f), texel);
+    drawTextured<TMapareFMedium>(frame, flatTriangle(2.0f), texel);
     EXPECT_EQ(frame.at(0, 0), 0xAB000000u);
     const uint32_t zero[1] = {0};
-    draw<TMapareFSort>(frame, flatTriangle(2.0f), zero);
+    drawTextured<TMapareFSort>(frame, flatTriangle(2.0f), zero);
     EXPECT_EQ(frame.at(0, 0), 0u);
 }
 
@@ -66,7 +52,7 @@ TEST(Plain32, WrapRunsOnIntoTheNextTextureRow)
         texels[i] = static_cast<uint32_t>(i);
     MapperFrame<uint32_t> frame(8, 8, 0xFFFFFFFF);
     const std::array<TestCorner, 3> c = {{{0, 0, 1, 70.5f, 3}, {6, 0, 1, 70.5f, 3}, {0, 6, 1, 70.5f, 3}}};
-    draw<TMapareFSort>(frame, c, texels.data(), 64, 32);
+    drawTextured<TMapareFSort>(frame, c, texels.data(), 64, 32);
     EXPECT_EQ(frame.at(0, 0), 262u);
     EXPECT_EQ(frame.at(4, 1), 262u);
 }
@@ -83,8 +69,8 @@ TEST(Plain32, MediumAndLowLeaveIdenticalBuffers)
         std::array<TestCorner, 3> c;
         for (auto& corner : c)
             corner = {x(rng), y(rng), z(rng), uv(rng), uv(rng)};
-        draw<TMapareFMedium>(medium, c, texels.data(), 32, 32);
-        draw<TMapareFLow>(low, c, texels.data(), 32, 32);
+        drawTextured<TMapareFMedium>(medium, c, texels.data(), 32, 32);
+        drawTextured<TMapareFLow>(low, c, texels.data(), 32, 32);
     }
     EXPECT_EQ(medium.frame, low.frame);
     EXPECT_EQ(medium.depth, low.depth);
@@ -95,12 +81,12 @@ TEST(Plain32, MediumDrawsOnlyStrictlyNearerAndStoresItsDepth)
 {
     const uint32_t red[1] = {0x00FF0000}, blue[1] = {0x000000FF};
     MapperFrame<uint32_t> frame(8, 8);
-    draw<TMapareFMedium>(frame, flatTriangle(40.0f), red);  // 65536 · 40 is the cleared value
+    drawTextured<TMapareFMedium>(frame, flatTriangle(40.0f), red);  // 65536 · 40 is the cleared value
     EXPECT_EQ(std::count(frame.frame.begin(), frame.frame.end(), 0x00FF0000u), 0);
-    draw<TMapareFMedium>(frame, flatTriangle(2.0f), red);
+    drawTextured<TMapareFMedium>(frame, flatTriangle(2.0f), red);
     EXPECT_EQ(std::count(frame.frame.begin(), frame.frame.end(), 0x00FF0000u), 21);
     EXPECT_EQ(frame.depthAt(2, 2), 131072.0f);
-    draw<TMapareFMedium>(frame, flatTriangle(2.0f), blue);
+    drawTextured<TMapareFMedium>(frame, flatTriangle(2.0f), blue);
     EXPECT_EQ(std::count(frame.frame.begin(), frame.frame.end(), 0x000000FFu), 0);
 }
 
@@ -116,8 +102,8 @@ TEST_P(Blend32Test, SortAndMediumBlendTheThreeBytes)
 {
     const uint32_t texel[1] = {GetParam().texel};
     MapperFrame<uint32_t> sorted(8, 8, GetParam().old), medium(8, 8, GetParam().old);
-    draw<TTMapareFSort>(sorted, flatTriangle(2.0f), texel);
-    draw<TTMapareFMedium>(medium, flatTriangle(2.0f), texel);
+    drawTextured<TTMapareFSort>(sorted, flatTriangle(2.0f), texel);
+    drawTextured<TTMapareFMedium>(medium, flatTriangle(2.0f), texel);
     EXPECT_EQ(sorted.at(0, 0), GetParam().out);
     EXPECT_EQ(medium.at(0, 0), GetParam().out);
     EXPECT_EQ(medium.depthAt(0, 0), 131072.0f);
@@ -136,8 +122,8 @@ TEST(Transparent32, HoleLeavesPixelAndDepth)
 {
     const uint32_t hole[1] = {0};
     MapperFrame<uint32_t> frame(8, 8, 0x00345678);
-    draw<TTMapareFMedium>(frame, flatTriangle(2.0f), hole);
-    draw<TTMapareFSort>(frame, flatTriangle(2.0f), hole);
+    drawTextured<TTMapareFMedium>(frame, flatTriangle(2.0f), hole);
+    drawTextured<TTMapareFSort>(frame, flatTriangle(2.0f), hole);
     EXPECT_TRUE(std::all_of(frame.frame.begin(), frame.frame.end(), [](uint32_t p) { return p == 0x00345678; }));
     EXPECT_TRUE(std::all_of(frame.depth.begin(), frame.depth.end(), [](float d) { return d == 2621440.0f; }));
 }
@@ -147,8 +133,8 @@ TEST(Transparent32, SortBlendsTwiceMediumOnce)
     const uint32_t red[1] = {0x00FF0000};
     MapperFrame<uint32_t> sorted(8, 8, 0, 1.0f), medium(8, 8, 0);
     for (int i = 0; i < 2; ++i) {
-        draw<TTMapareFSort>(sorted, flatTriangle(2.0f), red);
-        draw<TTMapareFMedium>(medium, flatTriangle(2.0f), red);
+        drawTextured<TTMapareFSort>(sorted, flatTriangle(2.0f), red);
+        drawTextured<TTMapareFMedium>(medium, flatTriangle(2.0f), red);
     }
     EXPECT_EQ(sorted.at(1, 1), 0x00B60000u);  // 119, then 182
     EXPECT_EQ(medium.at(1, 1), 0x00770000u);
@@ -159,10 +145,10 @@ TEST(Transparent32, SurfacesBehindFailAndOpaqueInFrontReplaces)
 {
     const uint32_t red[1] = {0x00FF0000}, green[1] = {0x0000FF00};
     MapperFrame<uint32_t> frame(8, 8, 0);
-    draw<TTMapareFMedium>(frame, flatTriangle(2.0f), red);
-    draw<TMapareFMedium>(frame, flatTriangle(3.0f), green);
+    drawTextured<TTMapareFMedium>(frame, flatTriangle(2.0f), red);
+    drawTextured<TMapareFMedium>(frame, flatTriangle(3.0f), green);
     EXPECT_EQ(frame.at(0, 0), 0x00770000u);
-    draw<TMapareFMedium>(frame, flatTriangle(1.0f), green);
+    drawTextured<TMapareFMedium>(frame, flatTriangle(1.0f), green);
     EXPECT_EQ(frame.at(0, 0), 0x0000FF00u);
 }
 

@@ -26,19 +26,7 @@ constexpr float kCleared = 2621440.0f;  // the scene's depth clear, 65536 · 40
 
 using Frame8 = MapperFrame<uint8_t>;
 
-std::array<TestCorner, 3> flatTriangle(float z) { return {{{0, 0, z}, {6, 0, z}, {0, 6, z}}}; }
-
-std::array<TestCorner, 3> randomTriangle(std::mt19937& rng)
-{
-    std::uniform_real_distribution<float> x(0.0f, static_cast<float>(kWidth));
-    std::uniform_real_distribution<float> y(0.0f, static_cast<float>(kHeight));
-    std::uniform_real_distribution<float> z(1.0f, 45.0f);
-    std::uniform_real_distribution<float> uv(-40.0f, 40.0f);
-    std::array<TestCorner, 3> c;
-    for (auto& corner : c)
-        corner = {x(rng), y(rng), z(rng), uv(rng), uv(rng)};
-    return c;
-}
+std::array<TestCorner, 3> randomTriangle(std::mt19937& rng) { return ::randomTriangle(rng, kWidth, kHeight, 45.0f); }
 
 // Palette indices with every third one a hole (index 0).
 std::vector<uint8_t> randomTexture(std::mt19937& rng)
@@ -58,18 +46,6 @@ void scramble(Frame8& frame, std::mt19937& rng)
         frame.frame[i] = static_cast<uint8_t>(rng());
         frame.depth[i] = depth(rng);
     }
-}
-
-template <class Mapper>
-void drawTextured(Frame8& frame, const std::array<TestCorner, 3>& c, const uint8_t* texels, int texW = 1,
-                  int texH = 1)
-{
-    Mapper& m = *Mapper::getInstance();
-    frame.bind(m);
-    m.textureWidth = texW;
-    m.textureHeight = texH;
-    TPolytri t = makeTriangle(c, texels);
-    m.drawtpolyperspsubtri(&t);
 }
 
 template <class Mapper>

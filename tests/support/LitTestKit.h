@@ -2,12 +2,16 @@
 // Helpers for the lit and flat-colour mapper tests (include only where the
 // raster headers are visible): clipped polygon records with given channel
 // values, a draw call, a check that every pixel a triangle covers holds one
-// expected word, and the plain reference twin of a lit mapper's drawing.
+// expected word, the plain reference twin of a lit mapper's drawing, and the
+// checks both frame depths run on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "DepthMode.h"
@@ -33,6 +37,22 @@ inline std::unique_ptr<TMapareData> uniformPolygon(const std::vector<float>& val
     return makePolygon(perCorner);
 }
 
+// Untextured kinds have no texture size.
+template <class M>
+void setTextureSize(M& m, int size)
+{
+    if constexpr (requires { m.textureWidth; })
+        m.textureWidth = m.textureHeight = size;
+}
+
+template <class M>
+void setLight(M& m, const std::array<float, 3>& rgb)
+{
+    m.lightRed = rgb[0];
+    m.lightGreen = rgb[1];
+    m.lightBlue = rgb[2];
+}
+
 template <class Mapper, class Pixel>
 void drawLit(Mapper& mapper, MapperFrame<Pixel>& frame, const std::array<TestCorner, 3>& corners,
              TMapareData* polygon, const void* texels = nullptr)
@@ -44,7 +64,7 @@ void drawLit(Mapper& mapper, MapperFrame<Pixel>& frame, const std::array<TestCor
 
 // The 21-pixel triangle of the colour tables, at z = 1 so that w = 1 and the
 // fixed-point channels come out exact.
-inline std::array<TestCorner, 3> unitDepthTriangle() { return {{{0, 0, 1}, {6, 0, 1}, {0, 6, 1}}}; }
+inline std::array<TestCorner, 3> unitDepthTriangle() { return flatTriangle(1.0f); }
 
 // Every pixel the corners cover holds expected; the others still hold fill.
 template <class Pixel>
@@ -117,4 +137,129 @@ template <class... M, class F>
 void forEachMapper(F&& f)
 {
     (f(std::type_identity<M>{}), ...);
+}
+
+// Draws the unit-depth triangle with a fresh mapper object (light colour as
+// the constructor leaves it unless prepare sets it) over a frame of fill and
+// checks every pixel.
+template <class M, class Pixel, class Prepare>
+void expectLitColour(const char* what, TMapareData* polygon, const Pixel* texel, Pixel expected, Prepare prepare,
+                     Pixel fill)
+{
+    M m;
+    setTextureSize(m, 1);
+    prepare(m);
+    MapperFrame<Pixel> frame(8, 8, fill);
+    drawLit(m, frame, unitDepthTriangle(), polygon, texel);
+    EXPECT_TRUE(coveredPixelsAre<Pixel>(frame, unitDepthTriangle(), expected, fill))
+        << what << " in " << typeid(M).name();
+}
+
+// --- The fast engine against the plain twin, on random triangles. ---
+
+// Channel values per channel, at corners 0, 1, 2.
+using LitChannels = std::vector<std::array<float, 3>>;
+constexpr int kLitTexture = 16;  // side of the random texture
+
+template <class Pixel>
+Pixel texelAt(const std::vector<Pixel>& t, const std::vector<int32_t>& q)
+{
+    const uint32_t u = static_cast<uint32_t>(q[0]) >> 16, v = static_cast<uint32_t>(q[1]) >> 16;
+    return t[(v * kLitTexture + u) & (kLitTexture * kLitTexture - 1)];
+}
+
+// Channel values of corner c as the set-up of each kind scales them.
+inline std::vector<float> asGiven(const LitChannels& ch, int c, float scaleAll = 1.0f)
+{
+    std::vector<float> v;
+    for (const auto& list : ch)
+        v.push_back(list[c] * scaleAll);
+    return v;
+}
+inline std::vector<float> textured(const LitChannels& ch, int c)
+{
+    std::vector<float> v = asGiven(ch, c);
+    v[0] *= static_cast<float>(kLitTexture);
+    v[1] *= static_cast<float>(kLitTexture);
+    return v;
+}
+
+// Draws random triangles with mapper M and the twin (rng seeded with seed):
+// corners anywhere in a 40 × 30 frame of fill at depths 1 to 30, channel
+// values in [0, 1.3] (lights above 1 included), a random 16 × 16 texture of
+// whole random words. rule(old pixel, channels in 16.16, texture) gives the
+// twin's pixel; held as referenceDraw.
+template <class M, class Pixel, class Setup, class Scaled, class Rule>
+void compareLitWithReference(unsigned seed, Pixel fill, int channels, unsigned held, Setup setup, Scaled scaled,
+                             Rule rule)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> px(0, 40), py(0, 30), pz(1, 30), value(0, 1.3f);
+    std::vector<Pixel> texels(kLitTexture * kLitTexture);
+    for (auto& t : texels)
+        t = static_cast<Pixel>(rng());
+    M& m = *M::getInstance();
+    setTextureSize(m, kLitTexture);
+    setup(m);
+    for (int n = 0; n < 40; ++n) {
+        std::array<TestCorner, 3> corners;
+        for (auto& c : corners)
+            c = TestCorner{px(rng), py(rng), pz(rng)};
+        LitChannels ch(static_cast<size_t>(channels));
+        for (auto& list : ch)
+            for (float& v : list)
+                v = value(rng);
+        auto polygon = makePolygon(ch);
+        MapperFrame<Pixel> fast(40, 30, fill), slow(40, 30, fill);
+        drawLit(m, fast, corners, polygon.get(), texels.data());
+        std::array<std::vector<float>, 3> values;
+        for (int c = 0; c < 3; ++c)
+            values[c] = scaled(ch, c);
+        referenceDraw(slow, corners, values, referenceDepthOf<typename M::DepthMode>(), held,
+                      [&](Pixel old, const std::vector<int32_t>& q) { return rule(old, q, texels); });
+        ASSERT_EQ(fast.frame, slow.frame) << typeid(M).name() << " triangle " << n;
+        ASSERT_EQ(fast.depth, slow.depth) << typeid(M).name() << " triangle " << n;
+    }
+}
+
+// --- Depth rules shared by the kinds. ---
+
+// The reference pixels of one triangle row.
+inline std::vector<ReferencePixel> referenceRow(const std::array<TestCorner, 3>& c, int row)
+{
+    std::vector<ReferencePixel> pixels;
+    const auto ref = referenceCorners(c);
+    ReferenceRaster::fill(ref.data(), [&](const ReferencePixel& p) {
+        if (p.row == row)
+            pixels.push_back(p);
+    });
+    return pixels;
+}
+
+// Low: each pixel of row 0 holds the depth at its run's end, the depth its
+// run's first pixel holds.
+template <class Pixel>
+void expectRunEndDepths(MapperFrame<Pixel>& frame, const std::vector<ReferencePixel>& row0)
+{
+    for (const ReferencePixel& p : row0) {
+        const int runStart = p.runIndex >= 0 ? 16 * p.runIndex : 32;
+        EXPECT_EQ(frame.depthAt(p.x, 0), p.runDepth) << "x " << p.x;
+        EXPECT_EQ(frame.depthAt(p.x, 0), frame.depthAt(runStart, 0)) << "x " << p.x;
+    }
+}
+
+// Medium and Low: a pixel at exactly the stored depth is not drawn; the
+// 21-pixel triangle at z = 2 (depth 131072 everywhere) draws, and stores its
+// depth, wherever the buffer holds 131073.
+template <class M, class Pixel>
+void expectEqualDepthDoesNotDraw(TMapareData* polygon, const Pixel* white, Pixel fill)
+{
+    const std::array<TestCorner, 3> c = flatTriangle(2.0f);
+    M m;
+    setTextureSize(m, 1);
+    MapperFrame<Pixel> equal(8, 8, fill, 131072.0f), nearer(8, 8, fill, 131073.0f);
+    drawLit(m, equal, c, polygon, white);
+    drawLit(m, nearer, c, polygon, white);
+    EXPECT_EQ(equal.changed(fill), std::vector<uint8_t>(64, 0)) << typeid(M).name();
+    EXPECT_EQ(std::count(nearer.depth.begin(), nearer.depth.end(), 131072.0f), 21) << typeid(M).name();
 }

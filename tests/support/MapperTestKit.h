@@ -2,9 +2,11 @@
 // Helpers for the texture-mapper tests (raster and raster_variants; include
 // only where the raster headers are visible): a frame plus depth buffer in
 // the mappers' layout, addressed by triangle row (row 0 is the buffer's last
-// row), and screen triangles built from a compact corner list.
+// row), screen triangles built from a compact corner list, and a draw call.
 #include <array>
 #include <cstdint>
+#include <random>
+#include <type_traits>
 #include <vector>
 
 #include "ReferenceRaster.h"
@@ -24,6 +26,23 @@ inline TPolytri makeTriangle(const std::array<TestCorner, 3>& c, const void* tex
     t.texels = const_cast<void*>(texels);
     t.extra0 = t.extra1 = t.extra2 = 0;
     return t;
+}
+
+// The 21-pixel triangle at the constant depth z.
+inline std::array<TestCorner, 3> flatTriangle(float z) { return {{{0, 0, z}, {6, 0, z}, {0, 6, z}}}; }
+
+// Corners anywhere in a width × height frame at depths 1 to farZ, texture
+// coordinates in [-40, 40].
+inline std::array<TestCorner, 3> randomTriangle(std::mt19937& rng, int width, int height, float farZ)
+{
+    std::uniform_real_distribution<float> x(0.0f, static_cast<float>(width));
+    std::uniform_real_distribution<float> y(0.0f, static_cast<float>(height));
+    std::uniform_real_distribution<float> z(1.0f, farZ);
+    std::uniform_real_distribution<float> uv(-40.0f, 40.0f);
+    std::array<TestCorner, 3> c;
+    for (auto& corner : c)
+        corner = {x(rng), y(rng), z(rng), uv(rng), uv(rng)};
+    return c;
 }
 
 // The same corners for ReferenceRaster, with u and v as its two channels.
@@ -70,3 +89,23 @@ struct MapperFrame {
         return mask;
     }
 };
+
+// Draws c with textured mapper m into frame, the texture texW × texH texels.
+template <class Mapper, class Pixel>
+void drawTexturedWith(Mapper& m, MapperFrame<Pixel>& frame, const std::array<TestCorner, 3>& c,
+                      const std::type_identity_t<Pixel>* texels, int texW = 1, int texH = 1)
+{
+    frame.bind(m);
+    m.textureWidth = texW;
+    m.textureHeight = texH;
+    TPolytri t = makeTriangle(c, texels);
+    m.drawtpolyperspsubtri(&t);
+}
+
+// The same with Mapper's singleton.
+template <class Mapper, class Pixel>
+void drawTextured(MapperFrame<Pixel>& frame, const std::array<TestCorner, 3>& c,
+                  const std::type_identity_t<Pixel>* texels, int texW = 1, int texH = 1)
+{
+    drawTexturedWith(*Mapper::getInstance(), frame, c, texels, texW, texH);
+}
