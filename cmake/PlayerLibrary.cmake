@@ -27,6 +27,7 @@ function(player_library name)
       gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
     endif()
   endif()

@@ -203,14 +203,35 @@ void Fire::writePixel(int index, uint32_t word)
     }
 }
 
-void Fire::disperse(int rows)
+int Fire::dispersalWidth(int rows) const
 {
     if (colours == nullptr || heat == nullptr || target == nullptr || targetKind == Target::None)
-        return;
+        return 0;
     if ((dispersalMode != 0 && dispersalMode != 1) || rows - 1 < 1)
-        return;
+        return 0;
     const int hw = cellsWide();
-    if (hw <= 1)
+    return hw <= 1 ? 0 : hw;
+}
+
+int Fire::firstSetRow(int k) const
+{
+    for (int j = 0; j < height; ++j) {
+        if (pixelSet(j * width + 2 * k))
+            return j;
+    }
+    return height;
+}
+
+void Fire::writeBlock(int p, uint32_t c)
+{
+    writePixel(p, c), writePixel(p + 1, c);
+    writePixel(p + width, c), writePixel(p + width + 1, c);
+}
+
+void Fire::disperse(int rows)
+{
+    const int hw = dispersalWidth(rows);
+    if (hw == 0)
         return;
     if (dispersalMode == 0) {
         const int base = height - 2 * rows;
@@ -220,24 +241,14 @@ void Fire::disperse(int rows)
                 continue;
             for (int x = 1; x <= hw - 1; ++x) {
                 const uint32_t c = colourOf(cell(current, y, x));
-                const int p = row * width + 2 * x - 1;
-                writePixel(p, c), writePixel(p + 1, c);
-                writePixel(p + width, c), writePixel(p + width + 1, c);
+                writeBlock(row * width + 2 * x - 1, c);
             }
         }
         return;
     }
     // Mode 1: the fire stands on the first non-black pixel of each column pair.
-    for (int k = 0; k < hw; ++k) {
-        int top = height;
-        for (int j = 0; j < height; ++j) {
-            if (pixelSet(j * width + 2 * k)) {
-                top = j;
-                break;
-            }
-        }
-        topRow->setInt(height > 0 ? top : 0, k);
-    }
+    for (int k = 0; k < hw; ++k)
+        topRow->setInt(height > 0 ? firstSetRow(k) : 0, k);
     for (int y = 0; y <= rows - 2; ++y) {
         for (int x = 1; x <= hw - 1; ++x) {
             const int top = topRow->getInt(x);
@@ -245,21 +256,15 @@ void Fire::disperse(int rows)
             if (top >= height || top - 2 * rows >= height || row < 0)
                 continue;
             const uint32_t c = colourOf(cell(current, y, x));
-            const int p = row * width + 2 * x;
-            writePixel(p, c), writePixel(p + 1, c);
-            writePixel(p + width, c), writePixel(p + width + 1, c);
+            writeBlock(row * width + 2 * x, c);
         }
     }
 }
 
 void Fire::disperseOpenGL(int rows)
 {
-    if (colours == nullptr || heat == nullptr || target == nullptr || targetKind == Target::None)
-        return;
-    if ((dispersalMode != 0 && dispersalMode != 1) || rows - 1 < 1)
-        return;
-    const int hw = cellsWide();
-    if (hw <= 1)
+    const int hw = dispersalWidth(rows);
+    if (hw == 0)
         return;
     if (dispersalMode == 0) {
         // The picture of disperse, mirrored top to bottom and blended.
@@ -280,16 +285,8 @@ void Fire::disperseOpenGL(int rows)
     }
     // Mode 1: per column pair the first non-black pixel from the bottom row
     // up; the fire grows upward from it.
-    for (int k = 0; k < hw; ++k) {
-        int bottom = height;
-        for (int j = 0; j < height; ++j) {
-            if (pixelSet(j * width + 2 * k)) {
-                bottom = j;
-                break;
-            }
-        }
-        topRow->setInt(bottom, k);
-    }
+    for (int k = 0; k < hw; ++k)
+        topRow->setInt(firstSetRow(k), k);
     for (int y = 0; y <= rows - 2; ++y) {
         for (int x = 1; x <= hw - 1; ++x) {
             const int bottom = topRow->getInt(x);
@@ -297,9 +294,7 @@ void Fire::disperseOpenGL(int rows)
             if (bottom >= height || row + 1 >= height)
                 continue;
             const uint32_t c = colourOf(cell(current, y, x));
-            const int p = row * width + 2 * x;
-            writePixel(p, c), writePixel(p + 1, c);
-            writePixel(p + width, c), writePixel(p + width + 1, c);
+            writeBlock(row * width + 2 * x, c);
         }
     }
 }

@@ -98,6 +98,14 @@ private:
     uint32_t readPixel(int index) const;      // as a 0x00RRGGBB word
     void writePixel(int index, uint32_t word);
     bool pixelSet(int index) const { return readPixel(index) != 0; }
+    // Cells per row when the disperse passes may draw (a target, tables, a
+    // known mode, two rows or more), else 0.
+    int dispersalWidth(int rows) const;
+    // Buffer row of the first set pixel of column 2k from row 0 on; height
+    // when there is none.
+    int firstSetRow(int k) const;
+    // Colour c into the 2x2 block whose top-left pixel is p.
+    void writeBlock(int p, uint32_t c);
 
     Layout pixelLayout = Layout::Words;
     Target targetKind = Target::None;

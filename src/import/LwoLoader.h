@@ -396,12 +396,22 @@ public:
 private:
     using ChunkHandler = int (LwoLoader::*)(String&, int);
 
+    // A field's list released for a fresh one (null releases it).
+    template <class T>
+    static void replace(T*& field, T* fresh)
+    {
+        delete field;
+        field = fresh;
+    }
+
     // Reader helpers (LwoLoaderParse.cpp).
     void readChunks();
     int offerChunk(String& tag, int length);
     int readSurfaceHeader(int payloadLength);
     void postProcessParse();
-    // Normals (LwoLoaderNormals.cpp).
+    // Normals (LwoLoaderNormals.cpp). The two makeNormalsWithDistance forms:
+    // raw normals, or unit normals (degenerate triangles skipped).
+    void makeTrianglePlanes(int n, bool unitNormals);
     void accumulateSurfaceNormals(int setLimit);
     // Point index: LWO2's variable-length form, LWOB's two bytes; -1 when
     // the read fails.
@@ -409,6 +419,19 @@ private:
     // NUL-terminated name read no further than limit bytes of the char
     // count, then the pad byte that keeps an even-length name word-aligned.
     String readPaddedName(int limit);
+    // SPEC/TRAN (LwoLoaderSurfaces.cpp): a float into the first list of
+    // perSurface (not null) at currentSurface, then the envelope index.
+    int readSurfaceFloat(ObjectLinkedList<FloatArrayList>* perSurface);
+    // Texture block sub-chunks (LwoLoaderTextures.cpp): a float, or a vector
+    // of three, into the current channel's lists at currentSurface, then the
+    // envelope index. A vector needs all three lists (0 without them).
+    int readLayerFloat(ObjectLinkedList<FloatArrayList>* keyed);
+    int readLayerVector(ObjectLinkedList<FloatArrayList>* keyedX, ObjectLinkedList<FloatArrayList>* keyedY,
+                        ObjectLinkedList<FloatArrayList>* keyedZ);
+    // Older-format CTEX/BTEX (LwoLoaderLegacyTextures.cpp): the texture type
+    // name into the projection list at position; legacyLayerIndex becomes
+    // layer once the list is found.
+    int readLegacyProjection(int position, int layer, int length);
     // Vertex-list caches (LwoLoaderCacheRebuild.cpp). Replaces the mesh's
     // geometry (and, unless geometryOnly, its texture part) by the list's;
     // internNames: also replace textureLWOInternList (raw lists only).

@@ -13,16 +13,10 @@
 namespace {
 
 template <class T>
-void replace(T*& field, T* fresh)
-{
-    delete field;
-    field = fresh;
-}
-
-template <class T>
 void release(T*& field)
 {
-    replace(field, static_cast<T*>(nullptr));
+    delete field;
+    field = nullptr;
 }
 
 // A keyed list holding one new list of n values under key.

@@ -9,13 +9,6 @@
 
 namespace {
 
-template <class T>
-void replace(T*& field, T* fresh)
-{
-    delete field;
-    field = fresh;
-}
-
 IntArrayList* intList(std::vector<int> const& values)
 {
     auto* list = new IntArrayList(static_cast<int>(values.size()));

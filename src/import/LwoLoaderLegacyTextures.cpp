@@ -25,6 +25,31 @@ int projectionOfType(String const& type)
     return 0;
 }
 
+// One float into list at its cursor; 0 (nothing read) without the list or
+// past the surfaces.
+int readAtCursor(BinaryInput* in, int surfaceCount, FloatArrayList* list)
+{
+    if (!list || list->getInternIndex() >= surfaceCount)
+        return 0;
+    list->setFloat(in->getFloat());
+    return 1;
+}
+
+// Three floats at the cursors; x decides whether the chunk is read, a
+// missing y or z only loses its value.
+int readVectorAtCursor(BinaryInput* in, int surfaceCount, FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
+{
+    if (!readAtCursor(in, surfaceCount, x))
+        return 0;
+    float valueY = in->getFloat();
+    float valueZ = in->getFloat();
+    if (y)
+        y->setFloat(valueY);
+    if (z)
+        z->setFloat(valueZ);
+    return 1;
+}
+
 }  // namespace
 
 int LwoLoader::computeChunkTFLG(String& tag, int)
@@ -43,60 +68,30 @@ int LwoLoader::computeChunkTSIZ(String& tag, int)
 {
     if (!(tag == "TSIZ"))
         return 0;
-    FloatArrayList* x = layerAt(layerSizeX, legacyLayerIndex);
-    FloatArrayList* y = layerAt(layerSizeY, legacyLayerIndex);
-    FloatArrayList* z = layerAt(layerSizeZ, legacyLayerIndex);
-    if (!x || x->getInternIndex() >= surfaceCount)
-        return 0;
-    x->setFloat(binaryInput->getFloat());
-    float valueY = binaryInput->getFloat();
-    float valueZ = binaryInput->getFloat();
-    if (y)
-        y->setFloat(valueY);
-    if (z)
-        z->setFloat(valueZ);
-    return 1;
+    return readVectorAtCursor(binaryInput, surfaceCount, layerAt(layerSizeX, legacyLayerIndex),
+                              layerAt(layerSizeY, legacyLayerIndex), layerAt(layerSizeZ, legacyLayerIndex));
 }
 
 int LwoLoader::computeChunkTCTR(String& tag, int)
 {
     if (!(tag == "TCTR"))
         return 0;
-    FloatArrayList* x = layerAt(layerCentreX, legacyLayerIndex);
-    FloatArrayList* y = layerAt(layerCentreY, legacyLayerIndex);
-    FloatArrayList* z = layerAt(layerCentreZ, legacyLayerIndex);
-    if (!x || x->getInternIndex() >= surfaceCount)
-        return 0;
-    x->setFloat(binaryInput->getFloat());
-    float valueY = binaryInput->getFloat();
-    float valueZ = binaryInput->getFloat();
-    if (y)
-        y->setFloat(valueY);
-    if (z)
-        z->setFloat(valueZ);
-    return 1;
+    return readVectorAtCursor(binaryInput, surfaceCount, layerAt(layerCentreX, legacyLayerIndex),
+                              layerAt(layerCentreY, legacyLayerIndex), layerAt(layerCentreZ, legacyLayerIndex));
 }
 
 int LwoLoader::computeChunkTFP0(String& tag, int)
 {
     if (!(tag == "TFP0"))
         return 0;
-    FloatArrayList* wraps = layerAt(layerWidthWraps, legacyLayerIndex);
-    if (!wraps || wraps->getInternIndex() >= surfaceCount)
-        return 0;
-    wraps->setFloat(binaryInput->getFloat());
-    return 1;
+    return readAtCursor(binaryInput, surfaceCount, layerAt(layerWidthWraps, legacyLayerIndex));
 }
 
 int LwoLoader::computeChunkTFP1(String& tag, int)
 {
     if (!(tag == "TFP1"))
         return 0;
-    FloatArrayList* wraps = layerAt(layerHeightWraps, legacyLayerIndex);
-    if (!wraps || wraps->getInternIndex() >= surfaceCount)
-        return 0;
-    wraps->setFloat(binaryInput->getFloat());
-    return 1;
+    return readAtCursor(binaryInput, surfaceCount, layerAt(layerHeightWraps, legacyLayerIndex));
 }
 
 int LwoLoader::computeChunkTWRP(String& tag, int)
@@ -118,37 +113,31 @@ int LwoLoader::computeChunkVTRN(String& tag, int)
 {
     if (!(tag == "VTRN"))
         return 0;
-    FloatArrayList* transparency = layerAt(surfaceTransparency, 0);
-    if (!transparency || transparency->getInternIndex() >= surfaceCount)
-        return 0;
-    transparency->setFloat(binaryInput->getFloat());
-    return 1;
+    return readAtCursor(binaryInput, surfaceCount, layerAt(surfaceTransparency, 0));
 }
 
 int LwoLoader::computeChunkCTEX(String& tag, int length)
 {
     if (!(tag == "CTEX"))
         return 0;
-    binaryInput->resetCharCounter();
-    IntArrayList* projections = layerAt(layerProjection, legacyLayerIndex);
-    if (!projections || projections->getInternIndex() >= surfaceCount)
-        return 0;
-    String type = readPaddedName(length);
-    legacyLayerIndex = 0;
-    projections->setInt(projectionOfType(type));
-    return 1;
+    return readLegacyProjection(legacyLayerIndex, 0, length);
 }
 
 int LwoLoader::computeChunkBTEX(String& tag, int length)
 {
     if (!(tag == "BTEX"))
         return 0;
+    return readLegacyProjection(1, 1, length);
+}
+
+int LwoLoader::readLegacyProjection(int position, int layer, int length)
+{
     binaryInput->resetCharCounter();
-    IntArrayList* projections = layerAt(layerProjection, 1);
+    IntArrayList* projections = layerAt(layerProjection, position);
     if (!projections || projections->getInternIndex() >= surfaceCount)
         return 0;
     String type = readPaddedName(length);
-    legacyLayerIndex = 1;
+    legacyLayerIndex = layer;
     projections->setInt(projectionOfType(type));
     return 1;
 }

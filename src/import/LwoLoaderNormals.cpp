@@ -8,13 +8,6 @@
 
 namespace {
 
-template <class T>
-void replace(T*& field, T* fresh)
-{
-    delete field;
-    field = fresh;
-}
-
 struct Vec {
     float x, y, z;
 };
@@ -59,50 +52,56 @@ void normaliseAll(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
     }
 }
 
+// f(x, y, z, counts) for every vertex-normal set of mesh whose four lists
+// exist; the caller has checked the four set lists.
+template <class F>
+void forEachNormalSet(LwoLoader& mesh, F f)
+{
+    for (int n = 0; n < mesh.vertexNormalSetsX->getSize(); ++n) {
+        FloatArrayList* x = mesh.vertexNormalSetsX->getObject(n);
+        FloatArrayList* y = mesh.vertexNormalSetsY->getObject(n);
+        FloatArrayList* z = mesh.vertexNormalSetsZ->getObject(n);
+        IntArrayList* counts = mesh.vertexNormalSetCounts->getObject(n);
+        if (x && y && z && counts)
+            f(x, y, z, counts);
+    }
+}
+
 }  // namespace
 
 void LwoLoader::makeNormalsWithDistance(int n)
 {
-    replace(triangleNormalX, new FloatArrayList(n));
-    replace(triangleNormalY, new FloatArrayList(n));
-    replace(triangleNormalZ, new FloatArrayList(n));
-    replace(trianglePlaneDistance, new FloatArrayList(n));
-    replace(transformedNormalX, new FloatArrayList(n));
-    replace(transformedNormalY, new FloatArrayList(n));
-    replace(transformedNormalZ, new FloatArrayList(n));
-    if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC)
-        return;
-    for (int t = 0; t < n; ++t) {
-        Plane p = planeOf(pointAt(vertexX, vertexY, vertexZ, cornerA->getInt(t)),
-                          pointAt(vertexX, vertexY, vertexZ, cornerB->getInt(t)),
-                          pointAt(vertexX, vertexY, vertexZ, cornerC->getInt(t)));
-        triangleNormalX->setFloat(p.normal.x, t);
-        triangleNormalY->setFloat(p.normal.y, t);
-        triangleNormalZ->setFloat(p.normal.z, t);
-        trianglePlaneDistance->setFloat(p.distance, t);
-    }
+    makeTrianglePlanes(n, false);
 }
 
 void LwoLoader::makeNormalsWithDistanceCollision(int n)
 {
+    makeTrianglePlanes(n, true);
+}
+
+// The unit form leaves a degenerate triangle at the fresh lists' zeroes.
+void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
+{
     replace(triangleNormalX, new FloatArrayList(n));
     replace(triangleNormalY, new FloatArrayList(n));
     replace(triangleNormalZ, new FloatArrayList(n));
+    replace(trianglePlaneDistance, new FloatArrayList(n));
     replace(transformedNormalX, new FloatArrayList(n));
     replace(transformedNormalY, new FloatArrayList(n));
     replace(transformedNormalZ, new FloatArrayList(n));
-    replace(trianglePlaneDistance, new FloatArrayList(n));
     if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC)
         return;
     for (int t = 0; t < n; ++t) {
         Plane p = planeOf(pointAt(vertexX, vertexY, vertexZ, cornerA->getInt(t)),
                           pointAt(vertexX, vertexY, vertexZ, cornerB->getInt(t)),
                           pointAt(vertexX, vertexY, vertexZ, cornerC->getInt(t)));
-        if (p.length == 0.0f)
+        if (unitNormals && p.length == 0.0f)
             continue;
-        triangleNormalX->setFloat(p.normal.x / p.length, t);
-        triangleNormalY->setFloat(p.normal.y / p.length, t);
-        triangleNormalZ->setFloat(p.normal.z / p.length, t);
+        // Dividing by 1 keeps the raw normal bit for bit.
+        const float scale = unitNormals ? p.length : 1.0f;
+        triangleNormalX->setFloat(p.normal.x / scale, t);
+        triangleNormalY->setFloat(p.normal.y / scale, t);
+        triangleNormalZ->setFloat(p.normal.z / scale, t);
         trianglePlaneDistance->setFloat(p.distance, t);
     }
 }
@@ -203,16 +202,10 @@ void LwoLoader::makeVerticesNormals()
     if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts || !cornerA ||
         !cornerB || !cornerC || !triangleNormalX || !triangleNormalY || !triangleNormalZ)
         return;
-    for (int n = 0; n < vertexNormalSetsX->getSize(); ++n) {
-        FloatArrayList* x = vertexNormalSetsX->getObject(n);
-        FloatArrayList* y = vertexNormalSetsY->getObject(n);
-        FloatArrayList* z = vertexNormalSetsZ->getObject(n);
-        IntArrayList* counts = vertexNormalSetCounts->getObject(n);
-        if (!x || !y || !z || !counts)
-            continue;
+    forEachNormalSet(*this, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
         Normal::makeVerticesNormals(cornerA, cornerB, cornerC, triangleNormalX, triangleNormalY, triangleNormalZ,
                                     counts, x, y, z);
-    }
+    });
 }
 
 // Per set: the triangle normals rotated by m into the transformed normals,
@@ -223,19 +216,13 @@ void LwoLoader::makeNormalsCalculated(float m[4][4])
         !cornerB || !cornerC || !triangleNormalX || !triangleNormalY || !triangleNormalZ || !transformedNormalX ||
         !transformedNormalY || !transformedNormalZ)
         return;
-    for (int n = 0; n < vertexNormalSetsX->getSize(); ++n) {
-        FloatArrayList* x = vertexNormalSetsX->getObject(n);
-        FloatArrayList* y = vertexNormalSetsY->getObject(n);
-        FloatArrayList* z = vertexNormalSetsZ->getObject(n);
-        IntArrayList* counts = vertexNormalSetCounts->getObject(n);
-        if (!x || !y || !z || !counts)
-            continue;
+    forEachNormalSet(*this, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
         Normal::makePolygonNormals(m, cornerA, cornerB, cornerC, vertexX, vertexY, vertexZ, triangleNormalX,
                                    triangleNormalY, triangleNormalZ, transformedNormalX, transformedNormalY,
                                    transformedNormalZ);
         Normal::makeVerticesNormals(cornerA, cornerB, cornerC, transformedNormalX, transformedNormalY,
                                     transformedNormalZ, counts, x, y, z);
-    }
+    });
 }
 
 // Bone-deformed meshes rotate the object-space normals too; they are not
@@ -260,18 +247,12 @@ void LwoLoader::makeNormalsCalculated()
         !cornerB || !cornerC || !transformedX || !transformedY || !transformedZ || !triangleNormalX ||
         !triangleNormalY || !triangleNormalZ)
         return;
-    for (int n = 0; n < vertexNormalSetsX->getSize(); ++n) {
-        FloatArrayList* x = vertexNormalSetsX->getObject(n);
-        FloatArrayList* y = vertexNormalSetsY->getObject(n);
-        FloatArrayList* z = vertexNormalSetsZ->getObject(n);
-        IntArrayList* counts = vertexNormalSetCounts->getObject(n);
-        if (!x || !y || !z || !counts)
-            continue;
+    forEachNormalSet(*this, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
         Normal::makePolygonNormals(cornerA, cornerB, cornerC, transformedX, transformedY, transformedZ,
                                    triangleNormalX, triangleNormalY, triangleNormalZ);
         Normal::makeVerticesNormals(cornerA, cornerB, cornerC, triangleNormalX, triangleNormalY, triangleNormalZ,
                                     counts, x, y, z);
-    }
+    });
 }
 
 void LwoLoader::normaliseVectorForEachVertex()

@@ -14,13 +14,6 @@ namespace {
 // FORM tag, FORM length, FORM type.
 constexpr int formHeaderSize = 12;
 
-template <class T>
-void replace(T*& field, T* fresh)
-{
-    delete field;
-    field = fresh;
-}
-
 // A channel-keyed list with one "COLR" entry that holds an empty map list.
 template <class T>
 LwoLoader::ChannelMaps<T>* colourChannelMaps()

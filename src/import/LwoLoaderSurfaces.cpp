@@ -49,11 +49,9 @@ int LwoLoader::computeChunkCOLR(String& tag, int)
     return 1;
 }
 
-int LwoLoader::computeChunkSPEC(String& tag, int)
+int LwoLoader::readSurfaceFloat(ObjectLinkedList<FloatArrayList>* perSurface)
 {
-    if (!(tag == "SPEC") || !isLwo2 || !surfaceSpecularity)
-        return 0;
-    FloatArrayList* values = surfaceSpecularity->getObject(0);
+    FloatArrayList* values = perSurface->getObject(0);
     if (!values || currentSurface >= surfaceCount)
         return 0;
     values->setFloat(binaryInput->getFloat(), currentSurface);
@@ -61,16 +59,18 @@ int LwoLoader::computeChunkSPEC(String& tag, int)
     return 1;
 }
 
+int LwoLoader::computeChunkSPEC(String& tag, int)
+{
+    if (!(tag == "SPEC") || !isLwo2 || !surfaceSpecularity)
+        return 0;
+    return readSurfaceFloat(surfaceSpecularity);
+}
+
 int LwoLoader::computeChunkTRAN(String& tag, int)
 {
     if (!(tag == "TRAN") || !isLwo2 || !surfaceTransparency)
         return 0;
-    FloatArrayList* values = surfaceTransparency->getObject(0);
-    if (!values || currentSurface >= surfaceCount)
-        return 0;
-    values->setFloat(binaryInput->getFloat(), currentSurface);
-    readIndex();  // envelope
-    return 1;
+    return readSurfaceFloat(surfaceTransparency);
 }
 
 int LwoLoader::computeChunkFLAG(String& tag, int)

@@ -95,58 +95,56 @@ int LwoLoader::computeChunkVMAP1(String& tag, int length)
     return 1;
 }
 
+int LwoLoader::readLayerFloat(ObjectLinkedList<FloatArrayList>* keyed)
+{
+    float value = binaryInput->getFloat();
+    readIndex();  // envelope
+    if (FloatArrayList* list = channelList(keyed, currentChannel))
+        list->setFloat(value, currentSurface);
+    return 1;
+}
+
+int LwoLoader::readLayerVector(ObjectLinkedList<FloatArrayList>* keyedX, ObjectLinkedList<FloatArrayList>* keyedY,
+                               ObjectLinkedList<FloatArrayList>* keyedZ)
+{
+    FloatArrayList* x = channelList(keyedX, currentChannel);
+    FloatArrayList* y = channelList(keyedY, currentChannel);
+    FloatArrayList* z = channelList(keyedZ, currentChannel);
+    if (!x || !y || !z)
+        return 0;
+    x->setFloat(binaryInput->getFloat(), currentSurface);
+    y->setFloat(binaryInput->getFloat(), currentSurface);
+    z->setFloat(binaryInput->getFloat(), currentSurface);
+    readIndex();  // envelope
+    return 1;
+}
+
 int LwoLoader::computeChunkWRPW(String& tag, int)
 {
     if (!(tag == "WRPW") || currentSurface >= surfaceCount)
         return 0;
-    float count = binaryInput->getFloat();
-    readIndex();  // envelope
-    if (FloatArrayList* wraps = channelList(layerWidthWraps, currentChannel))
-        wraps->setFloat(count, currentSurface);
-    return 1;
+    return readLayerFloat(layerWidthWraps);
 }
 
 int LwoLoader::computeChunkWRPH(String& tag, int)
 {
     if (!(tag == "WRPH") || currentSurface >= surfaceCount)
         return 0;
-    float count = binaryInput->getFloat();
-    readIndex();  // envelope
-    if (FloatArrayList* wraps = channelList(layerHeightWraps, currentChannel))
-        wraps->setFloat(count, currentSurface);
-    return 1;
+    return readLayerFloat(layerHeightWraps);
 }
 
 int LwoLoader::computeChunkSIZE(String& tag, int)
 {
     if (!(tag == "SIZE") || currentSurface >= surfaceCount)
         return 0;
-    FloatArrayList* x = channelList(layerSizeX, currentChannel);
-    FloatArrayList* y = channelList(layerSizeY, currentChannel);
-    FloatArrayList* z = channelList(layerSizeZ, currentChannel);
-    if (!x || !y || !z)
-        return 0;
-    x->setFloat(binaryInput->getFloat(), currentSurface);
-    y->setFloat(binaryInput->getFloat(), currentSurface);
-    z->setFloat(binaryInput->getFloat(), currentSurface);
-    readIndex();  // envelope
-    return 1;
+    return readLayerVector(layerSizeX, layerSizeY, layerSizeZ);
 }
 
 int LwoLoader::computeChunkCNTR(String& tag, int)
 {
     if (!(tag == "CNTR") || currentSurface >= surfaceCount)
         return 0;
-    FloatArrayList* x = channelList(layerCentreX, currentChannel);
-    FloatArrayList* y = channelList(layerCentreY, currentChannel);
-    FloatArrayList* z = channelList(layerCentreZ, currentChannel);
-    if (!x || !y || !z)
-        return 0;
-    x->setFloat(binaryInput->getFloat(), currentSurface);
-    y->setFloat(binaryInput->getFloat(), currentSurface);
-    z->setFloat(binaryInput->getFloat(), currentSurface);
-    readIndex();  // envelope
-    return 1;
+    return readLayerVector(layerCentreX, layerCentreY, layerCentreZ);
 }
 
 int LwoLoader::computeChunkAXIS(String& tag, int)

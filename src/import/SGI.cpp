@@ -228,37 +228,37 @@ void* SGI::allocateZeroed(int bytes, int* memoryId)
     return block;
 }
 
+namespace {
+
+// A buffer held by a cache stream goes with the stream; one of our own goes
+// back to M under its memory id.
+template <class Pixel>
+void releasePixels(Binary*& cache, Pixel*& pixels, int memoryId)
+{
+    if (cache != nullptr) {
+        delete cache;
+        cache = nullptr;
+    } else if (pixels != nullptr) {
+        M::freex(pixels, memoryId);
+    }
+    pixels = nullptr;
+}
+
+}  // namespace
+
 void SGI::releasePixels32()
 {
-    if (cache32 != nullptr) {
-        delete cache32;
-        cache32 = nullptr;
-    } else if (pixels32 != nullptr) {
-        M::freex(pixels32, memoryId32);
-    }
-    pixels32 = nullptr;
+    releasePixels(cache32, pixels32, memoryId32);
 }
 
 void SGI::releasePixels16()
 {
-    if (cache16 != nullptr) {
-        delete cache16;
-        cache16 = nullptr;
-    } else if (pixels16 != nullptr) {
-        M::freex(pixels16, memoryId16);
-    }
-    pixels16 = nullptr;
+    releasePixels(cache16, pixels16, memoryId16);
 }
 
 void SGI::releasePixels8()
 {
-    if (cache8 != nullptr) {
-        delete cache8;
-        cache8 = nullptr;
-    } else if (pixels8 != nullptr) {
-        M::freex(pixels8, memoryId8);
-    }
-    pixels8 = nullptr;
+    releasePixels(cache8, pixels8, memoryId8);
 }
 
 void SGI::releaseAllPixels()

@@ -238,6 +238,11 @@ private:
     {
         return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
     }
+    // The pixel record of cache file name, read into stream (which owns the
+    // bytes); w, h and its size in bytes. Null when the file is missing or
+    // the record unusable.
+    static const unsigned char* readPixelRecord(Binary& stream, String const& name, int bytesPerPixel, int* w,
+                                                int* h, int* bytes);
     int readCache32(String const& name, int depth);
     int readCache16(String const& name);
     int readCache8(String const& name);

@@ -140,15 +140,23 @@ int SGI::readBinaryData(String cacheBase, int depth)
     return readCache32(joined(cacheBase, ".bin"), depth);
 }
 
+const unsigned char* SGI::readPixelRecord(Binary& stream, String const& name, int bytesPerPixel, int* w, int* h,
+                                          int* bytes)
+{
+    if (stream.readFile(name) != 1)
+        return nullptr;
+    const unsigned char* payload = pixelRecord(stream, bytesPerPixel, w, h);
+    if (payload == nullptr || !byteCount(*w, *h, bytesPerPixel, bytes))
+        return nullptr;
+    return payload;
+}
+
 int SGI::readCache16(String const& name)
 {
     Binary stream;
-    if (stream.readFile(name) != 1)
-        return 0;
-    int w = 0, h = 0;
-    const unsigned char* payload = pixelRecord(stream, 2, &w, &h);
-    int bytes = 0;
-    if (payload == nullptr || !byteCount(w, h, 2, &bytes))
+    int w = 0, h = 0, bytes = 0;
+    const unsigned char* payload = readPixelRecord(stream, name, 2, &w, &h, &bytes);
+    if (payload == nullptr)
         return 0;
     auto* words = static_cast<uint16_t*>(M::mallocx(static_cast<unsigned>(bytes), &memoryId16));
     if (words == nullptr)
@@ -166,12 +174,9 @@ int SGI::readCache16(String const& name)
 int SGI::readCache8(String const& name)
 {
     Binary stream;
-    if (stream.readFile(name) != 1)
-        return 0;
-    int w = 0, h = 0;
-    const unsigned char* payload = pixelRecord(stream, 1, &w, &h);
-    int bytes = 0;
-    if (payload == nullptr || !byteCount(w, h, 1, &bytes))
+    int w = 0, h = 0, bytes = 0;
+    const unsigned char* payload = readPixelRecord(stream, name, 1, &w, &h, &bytes);
+    if (payload == nullptr)
         return 0;
     auto* indices = static_cast<uint8_t*>(M::mallocx(static_cast<unsigned>(bytes), &memoryId8));
     if (indices == nullptr)
@@ -218,12 +223,9 @@ int SGI::readPaletteCache(String const& name)
 int SGI::readCache32(String const& name, int depth)
 {
     Binary stream;
-    if (stream.readFile(name) != 1)
-        return 0;
-    int w = 0, h = 0;
-    const unsigned char* payload = pixelRecord(stream, 4, &w, &h);
-    int bytes = 0;
-    if (payload == nullptr || !byteCount(w, h, 4, &bytes))
+    int w = 0, h = 0, bytes = 0;
+    const unsigned char* payload = readPixelRecord(stream, name, 4, &w, &h, &bytes);
+    if (payload == nullptr)
         return 0;
     System::println(name);
 

@@ -22,10 +22,11 @@ bool reducible(const uint32_t* src, int w, int h, int fx, int fy)
     return src != nullptr && w >= 1 && h >= 1 && fx >= 1 && fy >= 1;
 }
 
-// Box average of the low three bytes of each pixel's memory (R, G, B in
-// OpenGL mode; B, G, R of a host-order word on a little-endian CPU), fourth
-// byte 0. Inner loop of both reduce forms.
-void boxFilter(const uint8_t* src, uint8_t* dst, int w, int h, int fx, int fy)
+// Box filter shared by both reduce forms: add(i, sum) adds the three
+// channels of source pixel i to sum, store(o, mean) writes output pixel o
+// from the three channel means. Inner loop.
+template <class Add, class Store>
+void boxFilter(int w, int h, int fx, int fy, Add add, Store store)
 {
     const int outW = reducedSize(w, fx);
     const int outH = reducedSize(h, fy);
@@ -35,15 +36,13 @@ void boxFilter(const uint8_t* src, uint8_t* dst, int w, int h, int fx, int fy)
             long long count = 0;
             for (int y = oy * fy; y < oy * fy + fy && y < h; ++y) {
                 for (int x = ox * fx; x < ox * fx + fx && x < w; ++x) {
-                    const uint8_t* p = src + (static_cast<size_t>(y) * w + x) * 4;
-                    sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+                    add(static_cast<size_t>(y) * w + x, sum);
                     ++count;
                 }
             }
-            uint8_t* out = dst + (static_cast<size_t>(oy) * outW + ox) * 4;
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<uint8_t>(sum[c] / count);
-            out[3] = 0;
+            for (long long& channel : sum)
+                channel /= count;
+            store(static_cast<size_t>(oy) * outW + ox, sum);
         }
     }
 }
@@ -58,8 +57,24 @@ uint32_t* SGI::reduce_mipmap(const uint32_t* src, int w, int h, int fx, int fy, 
     if (bytes > UINT_MAX)
         return nullptr;
     auto* dst = static_cast<uint32_t*>(pixelAllocator(static_cast<unsigned>(bytes), id));
-    if (dst != nullptr)
-        boxFilter(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(dst), w, h, fx, fy);
+    if (dst == nullptr)
+        return nullptr;
+    // The low three bytes of each pixel's memory (R, G, B in OpenGL mode; B,
+    // G, R of a host-order word on a little-endian CPU), fourth byte 0.
+    const auto* in = reinterpret_cast<const uint8_t*>(src);
+    auto* out = reinterpret_cast<uint8_t*>(dst);
+    boxFilter(
+        w, h, fx, fy,
+        [in](size_t i, long long* sum) {
+            const uint8_t* p = in + i * 4;
+            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+        },
+        [out](size_t o, const long long* mean) {
+            uint8_t* p = out + o * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(mean[c]);
+            p[3] = 0;
+        });
     return dst;
 }
 
@@ -67,23 +82,15 @@ void SGI::reduce_mipmap_without_alloc(const uint32_t* src, uint32_t* dst, int w,
 {
     if (!reducible(src, w, h, fx, fy) || dst == nullptr)
         return;
-    const int outW = reducedSize(w, fx);
-    const int outH = reducedSize(h, fy);
-    for (int oy = 0; oy < outH; ++oy) {
-        for (int ox = 0; ox < outW; ++ox) {
-            long long sum[3] = {0, 0, 0};
-            long long count = 0;
-            for (int y = oy * fy; y < oy * fy + fy && y < h; ++y) {
-                for (int x = ox * fx; x < ox * fx + fx && x < w; ++x) {
-                    const uint32_t word = src[static_cast<size_t>(y) * w + x];
-                    sum[0] += (word >> 16) & 0xFF, sum[1] += (word >> 8) & 0xFF, sum[2] += word & 0xFF;
-                    ++count;
-                }
-            }
-            dst[static_cast<size_t>(oy) * outW + ox] = static_cast<uint32_t>(
-                ((sum[0] / count) << 16) | ((sum[1] / count) << 8) | (sum[2] / count));
-        }
-    }
+    boxFilter(
+        w, h, fx, fy,
+        [src](size_t i, long long* sum) {
+            const uint32_t word = src[i];
+            sum[0] += (word >> 16) & 0xFF, sum[1] += (word >> 8) & 0xFF, sum[2] += word & 0xFF;
+        },
+        [dst](size_t o, const long long* mean) {
+            dst[o] = static_cast<uint32_t>((mean[0] << 16) | (mean[1] << 8) | mean[2]);
+        });
 }
 
 void SGI::createMipMaps()

@@ -34,6 +34,21 @@ void sample(const Pixel* src, int srcW, int srcH, Pixel* dst, int w, int h)
     }
 }
 
+// src (srcW x srcH) resampled into a new w x h buffer from the pixel
+// allocator under *id; null (nothing allocated) for an unusable size or
+// no memory.
+template <class Pixel>
+Pixel* resampled(const Pixel* src, int srcW, int srcH, int w, int h, int* id)
+{
+    constexpr int bytesPerPixel = static_cast<int>(sizeof(Pixel));
+    if (src == nullptr || !validSize(w, h, bytesPerPixel))
+        return nullptr;
+    auto* resized = static_cast<Pixel*>(SGI::pixelAllocator(static_cast<unsigned>(w) * h * bytesPerPixel, id));
+    if (resized != nullptr)
+        sample(src, srcW, srcH, resized, w, h);
+    return resized;
+}
+
 }  // namespace
 
 uint32_t* SGI::resizePixels(const uint32_t* src, int w, int h, int newW, int newH, int* id)
@@ -57,26 +72,20 @@ void SGI::resizeTexture(int w, int h, int paletteNumber)
 {
     switch (Engine3dSettings::getInstance()->frameDepth) {
     case 24: {
-        if (pixels32 == nullptr || !validSize(w, h, 4))
-            return;
         int id = memoryId32;
-        auto* resized = static_cast<uint32_t*>(pixelAllocator(static_cast<unsigned>(w) * h * 4, &id));
+        uint32_t* resized = resampled(pixels32, width, height, w, h, &id);
         if (resized == nullptr)
             return;
-        sample(pixels32, width, height, resized, w, h);
         releasePixels32();
         pixels32 = resized;
         memoryId32 = id;
         break;
     }
     case 16: {
-        if (pixels16 == nullptr || !validSize(w, h, 2))
-            return;
         int id = memoryId16;
-        auto* resized = static_cast<uint16_t*>(pixelAllocator(static_cast<unsigned>(w) * h * 2, &id));
+        uint16_t* resized = resampled(pixels16, width, height, w, h, &id);
         if (resized == nullptr)
             return;
-        sample(pixels16, width, height, resized, w, h);
         releasePixels16();
         pixels16 = resized;
         memoryId16 = id;

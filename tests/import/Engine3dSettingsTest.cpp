@@ -4,12 +4,8 @@
 
 namespace {
 
-TEST(Engine3dSettingsTest, OneRecordWithSoftwareDefaults)
+void expectSoftwareDefaults(Engine3dSettings* settings)
 {
-    Engine3dSettings* settings = Engine3dSettings::getInstance();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(Engine3dSettings::getInstance(), settings);
-    settings->reset();
     EXPECT_EQ(settings->openGLMode, 0);
     EXPECT_EQ(settings->lightOption, 0);
     EXPECT_EQ(settings->textureMemory, 0);
@@ -18,6 +14,15 @@ TEST(Engine3dSettingsTest, OneRecordWithSoftwareDefaults)
     EXPECT_EQ(settings->depthBuffer, 0);
     EXPECT_EQ(settings->backFaceCull, 1);
     EXPECT_EQ(settings->getFps(), 0.0f);
+}
+
+TEST(Engine3dSettingsTest, OneRecordWithSoftwareDefaults)
+{
+    Engine3dSettings* settings = Engine3dSettings::getInstance();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(Engine3dSettings::getInstance(), settings);
+    settings->reset();
+    expectSoftwareDefaults(settings);
 }
 
 TEST(Engine3dSettingsTest, ResetRestoresTheScalarSettings)
@@ -32,14 +37,7 @@ TEST(Engine3dSettingsTest, ResetRestoresTheScalarSettings)
     settings->backFaceCull = 0;
     settings->setFps(50.0f);
     settings->reset();
-    EXPECT_EQ(settings->openGLMode, 0);
-    EXPECT_EQ(settings->lightOption, 0);
-    EXPECT_EQ(settings->textureMemory, 0);
-    EXPECT_EQ(settings->mipMap, 1);
-    EXPECT_EQ(settings->frameDepth, 0);
-    EXPECT_EQ(settings->depthBuffer, 0);
-    EXPECT_EQ(settings->backFaceCull, 1);
-    EXPECT_EQ(settings->getFps(), 0.0f);
+    expectSoftwareDefaults(settings);
 }
 
 }  // namespace

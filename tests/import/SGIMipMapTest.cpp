@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "M.h"
 #include "ObjectArrayList.h"
+#include "RgbaTestSupport.h"
 #include "SGI.h"
 #include "SGIObject.h"
 
 namespace {
-
-uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0)
-{
-    const uint8_t bytes[4] = {r, g, b, a};
-    uint32_t word = 0;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
 
 struct ChainCase {
     int size;

@@ -14,20 +14,13 @@
 #include "IntArrayList.h"
 #include "LeakCheckPause.h"
 #include "ObjectArrayList.h"
+#include "RgbaTestSupport.h"
 #include "SGI.h"
 #include "SGIObject.h"
 #include "ScratchDir.h"
 #include "SgiWriter.h"
 
 namespace {
-
-uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0)
-{
-    const uint8_t bytes[4] = {r, g, b, a};
-    uint32_t word = 0;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
 
 uint8_t alphaOf(uint32_t pixel)
 {

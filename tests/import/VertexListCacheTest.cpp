@@ -32,6 +32,20 @@ ObjectLinkedList<List>* keyed(List* list)
     return out;
 }
 
+// The mesh's caches are those of "o/s.lwo".
+void aimAtObject(LwoLoader& mesh)
+{
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+}
+
+// A ".vertexe" for "o/s.lwo", with the folder its raw list goes to.
+void writeFullText(ScratchDir const& dir, std::string const& text)
+{
+    dir.write("o/vertexe/s.vertexe", text);
+    dir.makeDir("o/vertbin");
+}
+
 // The two-triangle mesh of the format's example: triangle 0 textured with
 // slot 0 (data/texturer/wall.rgb), triangle 1 untextured on a pure red
 // surface. The caller owns images.
@@ -59,16 +73,33 @@ void fillExampleMesh(LwoLoader& mesh, ObjectLinkedList<SGI>& images, std::string
     mesh.cornerV3 = keyed(floats({0.0f, 0.0f}));
 }
 
+// The example mesh in a scratch folder, set to save its ".vertexe" into the
+// folder "vertexe".
+struct ExampleMeshSave {
+    explicit ExampleMeshSave(std::string const& textureName = "data/texturer/wall.rgb")
+    {
+        dir.makeDir("vertexe");
+        fillExampleMesh(mesh, images, textureName);
+        mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    }
+    // Saves the full list (mode 2); its text.
+    std::string saveText()
+    {
+        mesh.saveVertexList(2);
+        return dir.read("vertexe/x.vertexe");
+    }
+
+    ScratchDir dir;
+    ObjectLinkedList<SGI> images;
+    LwoLoader mesh{&images, nullptr, nullptr};
+};
+
 TEST(VertexListText, ExampleMeshIsWrittenExactly)
 {
-    ScratchDir dir;
-    dir.makeDir("vertexe");
-    ObjectLinkedList<SGI> images;
-    LwoLoader mesh(&images, nullptr, nullptr);
-    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
-    mesh.vertexeCachePath = String("vertexe/x.vertexe");
-    mesh.saveVertexList(2);
-    EXPECT_EQ(dir.read("vertexe/x.vertexe"),
+    ExampleMeshSave example;
+    ScratchDir const& dir = example.dir;
+    LwoLoader& mesh = example.mesh;
+    EXPECT_EQ(example.saveText(),
               "VertexList\n"
               "NumberOfPolygons: 2\n"
               "NumberOfVertices: 4\n"
@@ -117,15 +148,9 @@ class VertexListColourTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(VertexListColourTest, UntexturedSurfaceColourIsWrittenAs0x00RRGGBB)
 {
-    ScratchDir dir;
-    dir.makeDir("vertexe");
-    ObjectLinkedList<SGI> images;
-    LwoLoader mesh(&images, nullptr, nullptr);
-    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
-    mesh.surfaceColours->getObject(0)->setInt(static_cast<int>(GetParam().stored), 1);
-    mesh.vertexeCachePath = String("vertexe/x.vertexe");
-    mesh.saveVertexList(2);
-    std::string text = dir.read("vertexe/x.vertexe");
+    ExampleMeshSave example;
+    example.mesh.surfaceColours->getObject(0)->setInt(static_cast<int>(GetParam().stored), 1);
+    std::string text = example.saveText();
     EXPECT_NE(text.find("Colour: " + std::to_string(GetParam().written) + " Texture: -1\n"), std::string::npos)
         << text;
 }
@@ -137,16 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Colours, VertexListColourTest,
 
 TEST(VertexListText, SurfaceOutsideTheColourListIsWrittenWhite)
 {
-    ScratchDir dir;
-    dir.makeDir("vertexe");
-    ObjectLinkedList<SGI> images;
-    LwoLoader mesh(&images, nullptr, nullptr);
-    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
-    mesh.isLwo2 = false;  // the surface number is the texture number
-    mesh.triangleSurfaces->setInt(7, 1);
-    mesh.vertexeCachePath = String("vertexe/x.vertexe");
-    mesh.saveVertexList(2);
-    EXPECT_NE(dir.read("vertexe/x.vertexe").find("Colour: 16777215 Texture: 7\n"), std::string::npos);
+    ExampleMeshSave example;
+    example.mesh.isLwo2 = false;  // the surface number is the texture number
+    example.mesh.triangleSurfaces->setInt(7, 1);
+    EXPECT_NE(example.saveText().find("Colour: 16777215 Texture: 7\n"), std::string::npos);
 }
 
 // T = 1, V = 3, one 19-character name, optionally three bone entries.
@@ -177,13 +196,11 @@ std::uint32_t le32(std::string const& bytes, std::size_t at)
 }
 
 // The raw list is written from a ".vertexe" by the text reader.
-std::string rawListWrittenFrom(ScratchDir const& dir, VertexListData const& d)
+std::string rawListWrittenFrom(ScratchDir const& dir, std::string const& text)
 {
-    dir.write("o/vertexe/s.vertexe", d.text(true));
-    dir.makeDir("o/vertbin");
+    writeFullText(dir, text);
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.readVertexList();
     return dir.read("o/vertbin/s.vertbin2");
 }
@@ -191,7 +208,7 @@ std::string rawListWrittenFrom(ScratchDir const& dir, VertexListData const& d)
 TEST(VertexListRaw, ByteLayoutOfASmallList)
 {
     ScratchDir dir;
-    std::string raw = rawListWrittenFrom(dir, smallList(false));
+    std::string raw = rawListWrittenFrom(dir, smallList(false).text(true));
     ASSERT_EQ(raw.size(), 117u);  // 16 + 44 T + 12 V + S, S = 19 + 2
     EXPECT_EQ(le32(raw, 0), 3u);  // V before T
     EXPECT_EQ(le32(raw, 4), 1u);
@@ -218,7 +235,7 @@ TEST(VertexListRaw, ByteLayoutOfASmallList)
 TEST(VertexListRaw, BonePartFollowsTheFlag)
 {
     ScratchDir dir;
-    std::string raw = rawListWrittenFrom(dir, smallList(true));
+    std::string raw = rawListWrittenFrom(dir, smallList(true).text(true));
     ASSERT_EQ(raw.size(), 145u);
     EXPECT_EQ(le32(raw, 113), 1u);
     EXPECT_EQ(le32(raw, 117), 3u);
@@ -234,8 +251,7 @@ TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
     for (std::size_t n = 0; n < raw.size(); ++n) {
         dir.write("o/vertbin/s.vertbin2", raw.substr(0, n));
         LwoLoader mesh(nullptr, nullptr, nullptr);
-        mesh.objectPath = String("o/s.lwo");
-        mesh.deriveCachePaths();
+        aimAtObject(mesh);
         mesh.cacheState = 2;
         ::testing::internal::CaptureStderr();
         EXPECT_NE(mesh.readBinList(), 1) << n;
@@ -245,8 +261,7 @@ TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
     }
     dir.write("o/vertbin/s.vertbin2", raw);
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.cacheState = 2;
     EXPECT_EQ(mesh.readBinList(), 1);
     EXPECT_EQ(mesh.cornerA->size, 1);
@@ -261,8 +276,7 @@ TEST(VertexListRaw, CornerBeyondThePointsRejectsTheList)
     d.corners[2] = 3;
     dir.write("o/vertbin/s.vertbin2", d.rawBytes());
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.cacheState = 2;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(mesh.readBinList(), 3);
@@ -278,8 +292,7 @@ TEST(VertexListRaw, HugeCountsAreRejectedBeforeAllocating)
     raw[7] = '\x7F';  // T = 2^31 - 1
     dir.write("o/vertbin/s.vertbin2", raw);
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.cacheState = 2;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(mesh.readBinList(), 3);
@@ -317,11 +330,9 @@ class VertexListTextReadTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(VertexListTextReadTest, DamagedListsAreNeverReportedLoaded)
 {
     ScratchDir dir;
-    dir.write("o/vertexe/s.vertexe", GetParam().text);
-    dir.makeDir("o/vertbin");
+    writeFullText(dir, GetParam().text);
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     ::testing::internal::CaptureStderr();
     int first = mesh.readVertexList();
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -372,12 +383,10 @@ TEST(VertexListText, NameWithBlanksComesBackAsOneName)
     d.textures = {1};
     std::string text = d.text(true);
     EXPECT_NE(text.find("TextureName1 \"data/texturer/my wall.rgb\"\n"), std::string::npos);
-    dir.write("o/vertexe/s.vertexe", text);
-    dir.makeDir("o/vertbin");
+    writeFullText(dir, text);
     ObjectLinkedList<SGI> textures;
     LwoLoader mesh(nullptr, &textures, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.readVertexList();
     mesh.remove(2);
     ASSERT_EQ(mesh.readVertexList(), 1);
@@ -389,16 +398,10 @@ TEST(VertexListText, NameWithBlanksComesBackAsOneName)
 
 TEST(VertexListText, WriterRefusesANameTheRawListCannotHold)
 {
-    ScratchDir dir;
-    dir.makeDir("vertexe");
-    ObjectLinkedList<SGI> images;
-    LwoLoader mesh(&images, nullptr, nullptr);
-    fillExampleMesh(mesh, images, "data/texturer/" + std::string(250, 'w') + ".rgb");
-    mesh.vertexeCachePath = String("vertexe/x.vertexe");
+    ExampleMeshSave example("data/texturer/" + std::string(250, 'w') + ".rgb");
     ::testing::internal::CaptureStderr();
-    mesh.saveVertexList(2);
+    std::string text = example.saveText();
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Texture name refused"), std::string::npos);
-    std::string text = dir.read("vertexe/x.vertexe");
     EXPECT_NE(text.find("TextureSize 0\nPolygon1\n"), std::string::npos);
     // The triangle of the refused slot falls back to its surface's colour.
     EXPECT_NE(text.find("Colour: 16777215 Texture: -1\nPolygon2"), std::string::npos);
@@ -406,11 +409,8 @@ TEST(VertexListText, WriterRefusesANameTheRawListCannotHold)
 
 TEST(VertexListText, EmptySlotsLeaveNoGapInTheTextureNumbers)
 {
-    ScratchDir dir;
-    dir.makeDir("vertexe");
-    ObjectLinkedList<SGI> images;
-    LwoLoader mesh(&images, nullptr, nullptr);
-    fillExampleMesh(mesh, images, "data/texturer/wall.rgb");
+    ExampleMeshSave example;
+    LwoLoader& mesh = example.mesh;
     // Slots: [empty, wall]; surface 0 uses slot 1.
     auto* slots = mesh.layerImages->getObject(0);
     auto* grown = new ObjectArrayList<SGIObject>(2);
@@ -418,9 +418,7 @@ TEST(VertexListText, EmptySlotsLeaveNoGapInTheTextureNumbers)
     mesh.layerImages->removeAllObjects();
     mesh.layerImages->addLast(grown, String("COLR"));
     mesh.layerImageIndex->getObject(0)->setInt(1, 0);
-    mesh.vertexeCachePath = String("vertexe/x.vertexe");
-    mesh.saveVertexList(2);
-    std::string text = dir.read("vertexe/x.vertexe");
+    std::string text = example.saveText();
     EXPECT_NE(text.find("TextureSize 1\nTextureName1 data/texturer/wall.rgb\n"), std::string::npos);
     EXPECT_NE(text.find("Colour: -1 Texture: 0\nPolygon2"), std::string::npos);
 }
@@ -435,14 +433,12 @@ TEST(VertexListText, ReaderResolvesNamesToTheScenesImages)
     d.textureNames = {"a.rgb", "known.rgb", "a.rgb"};
     d.colours = {-1, -1, 255};
     d.textures = {2, 1, 9};  // 9 names no texture
-    dir.write("o/vertexe/s.vertexe", d.text(true));
-    dir.makeDir("o/vertbin");
+    writeFullText(dir, d.text(true));
     ObjectLinkedList<SGI> textures;
     textures.addLast(new SGI(String("other.rgb"), nullptr, 0), String("other.rgb"));
     SGI* known = textures.addLast(new SGI(String("known.rgb"), nullptr, 0), String("known.rgb"));
     LwoLoader mesh(nullptr, &textures, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.readVertexList();
     // One new image for a.rgb, none for the known name or the repeat.
     ASSERT_EQ(textures.getSize(), 3);
@@ -457,11 +453,9 @@ TEST(VertexListText, ReaderResolvesNamesToTheScenesImages)
 TEST(VertexListText, BoneEntriesOutsideThePointsAreIgnored)
 {
     ScratchDir dir;
-    dir.write("o/vertexe/s.vertexe", edited(validText, "BoneSize 1\n0 : 0.5\n", "BoneSize 2\n7 : 0.9\n2 : 0.25\n"));
-    dir.makeDir("o/vertbin");
+    writeFullText(dir, edited(validText, "BoneSize 1\n0 : 0.5\n", "BoneSize 2\n7 : 0.9\n2 : 0.25\n"));
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.readVertexList();
     ASSERT_NE(mesh.boneWeights, nullptr);
     FloatArrayList* weights = mesh.boneWeights->getObject(0);
@@ -473,11 +467,9 @@ TEST(VertexListText, BoneEntriesOutsideThePointsAreIgnored)
 TEST(VertexListText, WithoutBoneSizeTheWeightsAreLeftAlone)
 {
     ScratchDir dir;
-    dir.write("o/vertexe/s.vertexe", validText.substr(0, validText.find("BoneSize")));
-    dir.makeDir("o/vertbin");
+    writeFullText(dir, validText.substr(0, validText.find("BoneSize")));
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.boneWeights = new ObjectLinkedList<FloatArrayList>();
     auto* before = mesh.boneWeights;
     mesh.readVertexList();
@@ -492,8 +484,7 @@ TEST(VertexListText, GeometryOnlyListGivesCollisionListsAndNoTextures)
     ScratchDir dir;
     dir.write("o/vertex/s.vertex", validText.substr(0, validText.find("TextureSize")));
     LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     EXPECT_EQ(mesh.readVertexList(), 1);
     EXPECT_EQ(mesh.cacheState, 1);
     ASSERT_NE(mesh.collisionX, nullptr);
@@ -510,8 +501,7 @@ TEST(VertexListRaw, ReloadWithoutRemoveKeepsEverythingConsistent)
     dir.write("o/vertbin/s.vertbin2", smallList(false).rawBytes());
     ObjectLinkedList<SGI> textures;
     LwoLoader mesh(nullptr, &textures, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
+    aimAtObject(mesh);
     mesh.cacheState = 2;
     ASSERT_EQ(mesh.readBinList(), 1);
     auto* groups = mesh.trianglesByTexture;
@@ -549,13 +539,7 @@ std::string textList(int triangles, bool withTextures)
 std::string rawList(int triangles)
 {
     ScratchDir scratch;
-    scratch.write("o/vertexe/s.vertexe", textList(triangles, true));
-    scratch.makeDir("o/vertbin");
-    LwoLoader mesh(nullptr, nullptr, nullptr);
-    mesh.objectPath = String("o/s.lwo");
-    mesh.deriveCachePaths();
-    mesh.readVertexList();
-    return scratch.read("o/vertbin/s.vertbin2");
+    return rawListWrittenFrom(scratch, textList(triangles, true));
 }
 
 // Two triangles on one red surface.
