@@ -525,10 +525,14 @@ std::string textList(int triangles, bool withTextures)
     VertexListData d;
     d.triangleCount = triangles;
     d.vertexCount = triangles + 2;
+    // push_back, not insert of a brace list: GCC 12's optimiser warns falsely
+    // about the latter (-Wstringop-overflow).
     for (int t = 0; t < triangles; ++t)
-        d.corners.insert(d.corners.end(), {0, t + 1, t + 2});
+        for (int corner : {0, t + 1, t + 2})
+            d.corners.push_back(corner);
     for (int v = 0; v < triangles + 2; ++v)
-        d.points.insert(d.points.end(), {static_cast<float>(v), static_cast<float>(v * v), 0.0f});
+        for (float coordinate : {static_cast<float>(v), static_cast<float>(v * v), 0.0f})
+            d.points.push_back(coordinate);
     d.hasTexturePart = withTextures;
     d.uv.assign(static_cast<std::size_t>(triangles) * 6, 0.0f);
     d.colours.assign(static_cast<std::size_t>(triangles), 0xFF);
