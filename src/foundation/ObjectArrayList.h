@@ -15,6 +15,8 @@
 #include "String.h"
 #include "StringTools.h"
 
+#include <climits>
+
 template <class T>
 class ObjectArrayList {
 public:
@@ -23,9 +25,9 @@ public:
     // n empty slots; n < 1 gives a list without storage.
     explicit ObjectArrayList(int n = 0) : stringTools(new StringTools()), keyText(new String())
     {
-        if (n < 1)
+        if (n < 1 || !fitsAllocator(n))
             return;
-        slots = static_cast<Element**>(M::mallocx(static_cast<unsigned>(n) * sizeof(Element*), &memoryId));
+        slots = static_cast<Element**>(M::mallocx(static_cast<unsigned>(n * sizeof(Element*)), &memoryId));
         if (!slots)
             return;
         for (int i = 0; i < n; ++i)
@@ -132,12 +134,18 @@ public:
     int memoryId = -1;
 
 private:
+    // The allocator takes a 32-bit byte count: a larger block would wrap to a
+    // small one that the list then overruns.
+    static bool fitsAllocator(int n) { return static_cast<unsigned long long>(n) <= UINT_MAX / sizeof(Element*); }
+
     bool inside(int index) const { return static_cast<unsigned>(index) < static_cast<unsigned>(size); }
 
     void append(T* object, String const& key)
     {
+        if (size == INT_MAX || !fitsAllocator(size + 1))
+            return;
         int id = -1;
-        Element** block = static_cast<Element**>(M::mallocx(static_cast<unsigned>(size + 1) * sizeof(Element*), &id));
+        Element** block = static_cast<Element**>(M::mallocx(static_cast<unsigned>((size + 1) * sizeof(Element*)), &id));
         if (!block)
             return;
         for (int i = 0; i < size; ++i)

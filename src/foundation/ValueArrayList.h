@@ -11,6 +11,7 @@
 #include "M.h"
 
 #include <algorithm>
+#include <climits>
 
 template <class T>
 class ValueArrayList {
@@ -37,9 +38,9 @@ protected:
     // n values T{}; n < 1 (or no memory) gives the empty array.
     explicit ValueArrayList(int n)
     {
-        if (n < 1)
+        if (n < 1 || !fitsAllocator(n))
             return;
-        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n) * sizeof(T), &memoryId));
+        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
         if (!data)
             return;
         std::fill(data, data + n, T{});
@@ -50,6 +51,10 @@ protected:
         if (data)
             M::freex(data, memoryId);
     }
+
+    // The allocator takes a 32-bit byte count: a larger block would wrap to a
+    // small one that the array then overruns.
+    static bool fitsAllocator(int n) { return static_cast<unsigned long long>(n) <= UINT_MAX / sizeof(T); }
 
     bool inside(int index) const { return static_cast<unsigned>(index) < static_cast<unsigned>(size); }
 
@@ -72,8 +77,10 @@ protected:
     // Grows by one; false (and nothing changed) on allocation failure.
     bool append(T value)
     {
+        if (size == INT_MAX || !fitsAllocator(size + 1))
+            return false;
         int id = -1;
-        T* block = static_cast<T*>(M::mallocx(static_cast<unsigned>(size + 1) * sizeof(T), &id));
+        T* block = static_cast<T*>(M::mallocx(static_cast<unsigned>((size + 1) * sizeof(T)), &id));
         if (!block)
             return false;
         if (data) {

@@ -293,3 +293,13 @@ TEST_F(ObjectContainerTest, ArrayCursorStopsPastTheLastSlot)
     }
     EXPECT_EQ(list.internIndex, 2);
 }
+
+// A slot count whose byte size does not fit the allocator's 32-bit size gives
+// a list without storage, not a wrapped block the constructor overruns.
+TEST_F(ObjectContainerTest, ArraySizeBeyondTheAllocatorGivesNoStorage)
+{
+    ObjectArrayList<Counted> list(0x20000001);  // 8-byte slots: wraps to 8 bytes
+    EXPECT_EQ(list.getSize(), 0);
+    EXPECT_EQ(list.slots, nullptr);
+    EXPECT_EQ(list.getObject(0), nullptr);
+}

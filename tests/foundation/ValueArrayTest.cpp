@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +68,22 @@ TEST(IntArrayListTest, EmptyArraysHaveNoStorage)
         a.clearBuffer(3);
         a.sortSmallestOrder();
         EXPECT_EQ(a.size, 0);
+    }
+}
+
+// A size whose byte count does not fit the allocator's 32-bit size must not
+// get a wrapped, far smaller block that the zero fill then overruns.
+TEST(IntArrayListTest, SizeBeyondTheAllocatorGivesNoStorage)
+{
+    const int n = 0x40000001;  // n * 4 bytes wraps to 4 in 32 bits
+    IntArrayList ints(n);
+    FloatArrayList floats(n);
+    StringArrayList texts(0x20000001);  // 8-byte slots wrap the same way
+    for (auto [size, data] : {std::pair{ints.size, static_cast<void*>(ints.data)},
+                              std::pair{floats.size, static_cast<void*>(floats.data)},
+                              std::pair{texts.size, static_cast<void*>(texts.data)}}) {
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(data, nullptr);
     }
 }
 
