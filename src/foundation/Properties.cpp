@@ -61,13 +61,25 @@ char* Properties::getData(String wanted)
     return nullptr;
 }
 
+// Takes i + 1 pairs; pairs beyond the text are missing words, so a pair
+// past the last one leaves both Strings empty.
+void Properties::scanPairs(int i)
+{
+    rewind();
+    int taken = 0;
+    for (; taken <= i && input->getScanWordStatus() != 0; ++taken)
+        scanPair();
+    if (taken <= i) {
+        *key = String();
+        *value = String();
+    }
+}
+
 String* Properties::getData(int i)
 {
     if (!ready())
         return nullptr;
-    rewind();
-    for (int k = 0; k <= i && input->getScanWordStatus() != 0; ++k)
-        scanPair();
+    scanPairs(i);
     return value;
 }
 
@@ -75,9 +87,7 @@ String* Properties::getKey(int i)
 {
     if (!ready())
         return nullptr;
-    rewind();
-    for (int k = 0; k <= i && input->getScanWordStatus() != 0; ++k)
-        scanPair();
+    scanPairs(i);
     return key;
 }
 

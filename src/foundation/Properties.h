@@ -44,4 +44,5 @@ private:
     bool ready() const { return input && key && value; }
     void rewind();
     void scanPair();
+    void scanPairs(int i);
 };

@@ -25,8 +25,8 @@ template <class Pixel, class PixelRule>
 void fillExactRows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart, int yEnd, PixelRule&& rule)
 {
     for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-        const int xs = static_cast<int>(s.xLeft);
-        const int xe = static_cast<int>(s.xRight);
+        const int xs = clampedColumn(s.xLeft, target.pitch);
+        const int xe = clampedColumn(s.xRight, target.pitch);
         if (xe <= xs)
             continue;
         const int row = target.lastRow - y;

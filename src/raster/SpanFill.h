@@ -11,7 +11,8 @@
 // A stage may declare  static constexpr unsigned heldChannels  (bit k for
 // channel k): those channels are not stepped inside a run or the tail but
 // keep the exact value the run starts with (one light value per run).
-// The caller guarantees that every covered pixel lies inside the buffers.
+// The caller guarantees that every covered row lies inside the buffers;
+// columns are kept within 0 .. pitch-1.
 // Inner loop: runs allocation-free and branch-light on purpose.
 #include <array>
 #include <cstdint>
@@ -37,6 +38,16 @@ inline uint32_t toFixed(float value)
     if (value >= -2147483648.0f && value < 2147483648.0f)
         return static_cast<uint32_t>(static_cast<int32_t>(value));
     return value > 0.0f ? 0x7FFFFFFFu : 0x80000000u;
+}
+
+// (int)x kept within 0 .. pitch. Corners that pass the clipper's screen
+// test lie within -1 < x + 0.5 < pitch + 1, but rounding along a long edge
+// can still land on -1.0 or pitch + 1.0, which would write one pixel into
+// the neighbouring row or before the buffers.
+inline int clampedColumn(float x, int pitch)
+{
+    const int column = static_cast<int>(x);
+    return column < 0 ? 0 : (column > pitch ? pitch : column);
 }
 
 namespace span_detail {
@@ -105,8 +116,8 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
 {
     using namespace span_detail;
     for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-        const int xs = static_cast<int>(s.xLeft);
-        const int xe = static_cast<int>(s.xRight);
+        const int xs = clampedColumn(s.xLeft, target.pitch);
+        const int xe = clampedColumn(s.xRight, target.pitch);
         int n = xe - xs;
         if (n <= 0)
             continue;

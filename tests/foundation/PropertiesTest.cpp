@@ -92,6 +92,20 @@ TEST(PropertiesTest, IndexedAccess)
     EXPECT_STREQ(p.getData(2)->getString(), "3 4");
 }
 
+// A pair past the last one is made of missing words: both Strings are empty,
+// whether or not the text ends with a line break.
+TEST(PropertiesTest, IndexedAccessPastTheLastPairIsEmpty)
+{
+    for (const char* text : {"a 1\nb 2", "a 1\nb 2\n"}) {
+        ScratchDir dir;
+        Properties p;
+        load(p, dir, text);
+        EXPECT_STREQ(p.getData(1)->getString(), "2") << text;
+        EXPECT_EQ(p.getData(2)->getString(), nullptr) << text;
+        EXPECT_EQ(p.getKey(5)->getString(), nullptr) << text;
+    }
+}
+
 TEST(PropertiesTest, AddKeyAppendsQuotedPair)
 {
     ScratchDir dir;

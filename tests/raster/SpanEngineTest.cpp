@@ -2,11 +2,14 @@
 // and pixel stage, plus the run structure and the texture wrap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <typeinfo>
 
 #include "MapperTestKit.h"
 #include "PixelBlend.h"
+#include "TMapare.h"
 #include "TMapareFLow16.h"
 #include "TMapareFMedium16.h"
 #include "TMapareFSort16.h"
@@ -176,6 +179,67 @@ TEST(TextureWrap, CoordinatesFarOutsideStayInsideTheTexture)
     TPolytri t = makeTriangle(c, texels.data());
     m.drawtpolyperspsubtri(&t);  // under ASan: any read outside the texture fails
     EXPECT_EQ(frame.at(0, 0), 7);
+}
+
+// Slivers hugging the left and right frame edges with corners just inside
+// the clipper's screen test (-1.5 < x < W + 0.5): they cover no column of
+// the frame, but the edge walk rounds their x to -1.0 or W + 1.0 on some
+// rows. Nothing may be written outside the frame's columns: the left one
+// reached one pixel before the buffers on the last triangle row.
+struct EdgeSliver {
+    const char* name;
+    std::array<TestCorner, 3> corners;
+};
+
+const EdgeSliver kEdgeSlivers[] = {
+    {"left", {{{-1.49999952f, 39.5664635f}, {-1.49999928f, 45.9603882f}, {-1.49999988f, 48.4999924f}}}},
+    {"right", {{{64.4999542f, -1.49999928f}, {64.4999924f, 5.08495712f}, {64.4999847f, 39.5008698f}}}},
+};
+
+// A 64 × 48 frame and depth buffer with a guard row before and after.
+template <class Pixel>
+struct GuardedFrame {
+    static constexpr int kW = 64, kH = 48;
+    std::vector<Pixel> frame = std::vector<Pixel>((kH + 2) * kW, 0);
+    std::vector<float> depth = std::vector<float>((kH + 2) * kW, 2621440.0f);
+
+    template <class Mapper>
+    void bind(Mapper& m)
+    {
+        m.frameBuffer = frame.data() + kW;
+        m.zBuffer = depth.data() + kW;
+        m.pitch = kW;
+        m.lastRow = kH - 1;
+    }
+    bool untouched() const
+    {
+        return std::all_of(frame.begin(), frame.end(), [](Pixel p) { return p == 0; }) &&
+               std::all_of(depth.begin(), depth.end(), [](float d) { return d == 2621440.0f; });
+    }
+};
+
+template <class Mapper, class Pixel>
+void expectSliverDrawsNothing(const EdgeSliver& sliver)
+{
+    const Pixel texel = 5;
+    GuardedFrame<Pixel> g;
+    Mapper& m = *Mapper::getInstance();
+    g.bind(m);
+    m.textureWidth = 1;
+    TPolytri t = makeTriangle(sliver.corners, &texel);
+    m.drawtpolyperspsubtri(&t);
+    EXPECT_TRUE(g.untouched()) << sliver.name << " sliver, " << typeid(Mapper).name();
+}
+
+TEST(SpanEngineBounds, EdgeSliversWriteNothingOutsideTheFrame)
+{
+    for (const EdgeSliver& sliver : kEdgeSlivers) {
+        TMapareFMedium16::getInstance()->textureHeight = 1;
+        TMapareFSort16::getInstance()->textureHeight = 1;
+        expectSliverDrawsNothing<TMapareFMedium16, uint16_t>(sliver);
+        expectSliverDrawsNothing<TMapareFSort16, uint16_t>(sliver);
+        expectSliverDrawsNothing<TMapare, uint32_t>(sliver);
+    }
 }
 
 }  // namespace
