@@ -161,47 +161,35 @@ int ConfigInput::getStructSize(String wanted)
     return findBlock(wanted) ? pairCounts.getInt(blockIndex) : -1;
 }
 
-String* ConfigInput::getData(int block, int i)
+// A lookup that runs past a block's end carries on into the next block
+// that matches, counting pairs from 0 again.
+template <class Block>
+String* ConfigInput::valueInBlocks(Block const& block, int i, String const* wantedKey)
 {
     if (!ready())
         return nullptr;
     rewind();
     while (findBlock(block)) {
-        int found = readPairs(i, nullptr);
+        int found = readPairs(i, wantedKey);
         if (found == 1)
             return value;
         if (found < 0)
             return nullptr;
     }
     return nullptr;
+}
+
+String* ConfigInput::getData(int block, int i)
+{
+    return valueInBlocks(block, i, nullptr);
 }
 
 String* ConfigInput::getData(String wanted, int i)
 {
-    if (!ready())
-        return nullptr;
-    rewind();
-    while (findBlock(wanted)) {
-        int found = readPairs(i, nullptr);
-        if (found == 1)
-            return value;
-        if (found < 0)
-            return nullptr;
-    }
-    return nullptr;
+    return valueInBlocks(wanted, i, nullptr);
 }
 
 String* ConfigInput::getData(String wanted, String wantedKey)
 {
-    if (!ready())
-        return nullptr;
-    rewind();
-    while (findBlock(wanted)) {
-        int found = readPairs(0, &wantedKey);
-        if (found == 1)
-            return value;
-        if (found < 0)
-            return nullptr;
-    }
-    return nullptr;
+    return valueInBlocks(wanted, 0, &wantedKey);
 }

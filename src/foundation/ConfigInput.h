@@ -57,4 +57,7 @@ private:
     // pair i (or at the first pair keyed wantedKey when given), 0 at the
     // block's end, -1 at the end of the text.
     int readPairs(int i, String const* wantedKey);
+    // Pair i (or the pair keyed wantedKey) of the first matching block that has it.
+    template <class Block>
+    String* valueInBlocks(Block const& block, int i, String const* wantedKey);
 };
