@@ -48,8 +48,8 @@ TEST(InitBackFaceCull, CreatesTheFrameListsOnce)
     mesh.initLightHandler();
     ASSERT_NE(mesh.lightHandler, nullptr);
     EXPECT_EQ(mesh.lightHandler->vertexCount, 4);
-    EXPECT_EQ(mesh.lightHandler->triangleVisible, mesh.triangleVisible->data);
-    EXPECT_EQ(mesh.lightHandler->vertexNormalX, nullptr);  // no sets yet
+    EXPECT_EQ(mesh.lightHandler->visibility, mesh.triangleVisible->data);
+    EXPECT_EQ(mesh.lightHandler->normalX, nullptr);  // no sets yet
 }
 
 TEST(CalculateRotation, AllTrianglesFacingAwayTransformNothing)
