@@ -1,6 +1,8 @@
 #pragma once
 // Plain point record of the collision tests and the mesh: x, y, z and two
-// spare words, all zero after construction.
+// spare words, all zero after construction. The segment tests of the
+// collision code leave a segment's signed plane distances in the spare words:
+// extra1 that of its second end point, extra2 that of its first.
 
 class FPoint {
 public:
@@ -10,6 +12,6 @@ public:
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
-    int extra1 = 0;
-    int extra2 = 0;
+    float extra1 = 0.0f;
+    float extra2 = 0.0f;
 };

@@ -76,8 +76,8 @@ TEST(FPointTest, ZeroAfterConstruction) {
     EXPECT_EQ(p.x, 0.0f);
     EXPECT_EQ(p.y, 0.0f);
     EXPECT_EQ(p.z, 0.0f);
-    EXPECT_EQ(p.extra1, 0);
-    EXPECT_EQ(p.extra2, 0);
+    EXPECT_EQ(p.extra1, 0.0f);
+    EXPECT_EQ(p.extra2, 0.0f);
 }
 
 }  // namespace
