@@ -24,8 +24,10 @@
 // file ends instead of running for ever.
 //
 // The members are spread over EngineObject3d.cpp (record, lifecycle,
-// accessors), EngineObject3dMatrices.cpp (motion starts and products) and
-// EngineObject3dMotions.cpp (named motions, time, look-ahead).
+// accessors), EngineObject3dMatrices.cpp (motion starts and products),
+// EngineObject3dMotions.cpp (named motions, time, look-ahead),
+// EngineObject3dChains.cpp (chain walks, model-view matrices) and
+// EngineObject3dBones.cpp (rest pose, weights, skinning).
 // Main thread only.
 
 #include "Clipping3d.h"
@@ -35,6 +37,8 @@
 #include "ObjectArrayList.h"
 #include "ObjectLinkedList.h"
 #include "String.h"
+
+#include <vector>
 
 class AnotherRootObject;
 class Bone3dMatrix;
@@ -147,6 +151,66 @@ public:
     void mulTheMatrisTogetherForObject3dChild();
     void mulTheMatrisTogetherForLight();
     void mulTheMatrisTogetherForCamera();
+
+    // --- chains and model-view matrices (EngineObject3dChains.cpp) ---
+    // Local transform into worldMatrix: the product of the local set with the
+    // size applied to the pivot and to rows 0 to 2.
+    void mulTheMatrisTogetherForObjectAndBones();
+    // Chain within the group into linkMatrix (nothing without groupChildren).
+    void reserveTreeObject3dChild();
+    // Chains across groups (by parentGroupIndex to the groups' roots). A
+    // group index naming no group abandons the walk with identity links; a
+    // group without root, or a root already in the chain, ends the climb.
+    void reserveTreeObject3dChild(ObjectArrayList<Object3d>* groups);
+    void reserveTreeLight(ObjectArrayList<Object3d>* groups);
+    // The camera's view matrix into modelViewMatrix; the members' sizes stay
+    // multiplied down the chain.
+    void reserveTreeCamera(ObjectArrayList<Object3d>* groups);
+    void setCameraPosition(ObjectArrayList<Object3d>* groups);
+    // modelViewMatrix = world x the camera's view; a pinned camera wins.
+    void addCamera(EngineObject3d* cam);
+    void setLightPosition(ObjectArrayList<Object3d>* groups, EngineObject3d* cam);
+    // 1 (and visible) when cam stands above this item across groups.
+    int setVisiblyParentCameraLight(EngineObject3d* cam, ObjectArrayList<Object3d>* groups);
+    // 0 without visibility rules (draw every group); else the new count of
+    // groups to draw.
+    int checkObjectVisible(int n, ObjectArrayList<Object3d>* groups, ObjectArrayList<Object3d>* drawList);
+    void makeReserveTreeListCamera();
+    void calculateParentObject3dChild(EngineObject3d* a, EngineObject3d* b);
+    void calculateBoneParent(EngineObject3d* a, EngineObject3d* b);
+    void calculateParentLight(EngineObject3d* a, EngineObject3d* b);
+    void calculateParentCamera(EngineObject3d* a, EngineObject3d* b);
+
+    // --- bones and skinning (EngineObject3dBones.cpp) ---
+    // Once per bone: rest pose, raw weights, registration with the owner.
+    void preCalcBoneRestPostion();
+    // Rest world matrix through the bones of the same owner above.
+    void preCalcBone();
+    void preCalcBoneScene();
+    void createBoneInverseMatrisForPreCalc();
+    // Raw weights 1 / d^p times the mesh's weight map, p from the falloff.
+    void boneCalcWithBoneWeight(LwoLoader* m, String key, FloatArrayList& x, FloatArrayList& y, FloatArrayList& z);
+    void addBone(EngineObject3d* bone);
+    void createBoneSkinInfo();
+    void preCalcBoneProcentPower();
+    void initBones();
+    void makeReserveTreeListBone();
+    // The bone's current world matrix through its treeList.
+    void reserveTreeBone();
+    // Skin matrix k (inverse rest x current world) of every bone that has one.
+    void updateBoneMatrix();
+    // Deformed vertices of the owner's mesh into its bone arrays.
+    void handleBones();
+    void preCalcBone(bool flag);
+    void rotateBoneVertexWithWeight();
+    void rotateBonesAndUpdate();
+    void initMatrisForPreCalcBones();
+    // Kept for callers; empty.
+    void boneCalc(String, FloatArrayList&, FloatArrayList&, FloatArrayList&) {}
+    void createBoneIndexVertexBuffer(int) {}
+    void createBoneVertexBuffer() {}
+    void initBonesOld() {}
+    void updateBone() {}
 
     // --- named motions and time (EngineObject3dMotions.cpp) ---
     // Named-motion operations need the motion list (types 1 and 4); without
@@ -346,6 +410,20 @@ public:
     Object3d* ownerGroup = nullptr;
 
 private:
+    enum class ChainKind { Object, Light, Camera };
+    // One chain member: identity linkMatrix, then the walk's start.
+    void startChainMember(ChainKind kind, bool isWalker);
+    // The cross-group chain from this item; false when a group index names
+    // no group (the walk is abandoned).
+    bool collectGroupChain(ChainKind kind, ObjectArrayList<Object3d>* groups, std::vector<EngineObject3d*>& chain);
+    // Bone chain from this item up through bones of the same owner, across
+    // groups or inside the group; false when a group index names no group.
+    bool collectBoneChain(bool across, std::vector<EngineObject3d*>& chain);
+    // Rest world matrix through the bone chain.
+    void restWalk(bool across);
+    // Motion start by type, bones from their rest values when rest is set.
+    void startBoneMember(bool rest);
+
     // Shared steps of the local and chain starts.
     void readPlacement(SplineOrLinearHandler* m);
     void readSizes(SplineOrLinearHandler* m, bool unit);

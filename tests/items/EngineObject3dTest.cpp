@@ -190,7 +190,7 @@ TEST_P(ProportionalWalk, FollowsTheParentGroups)
     const ProportionalCase& c = GetParam();
     ObjectArrayList<Object3d> groups;
     for (auto const& [flag, parent] : c.roots) {
-        auto* group = new Object3d();
+        auto* group = new Object3d(nullptr, nullptr, nullptr, nullptr, nullptr);
         group->root = newItem(1);
         if (!c.rootsWithoutMotion) {
             auto* motion = constantMotion(placed(0, 0, 0));
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineObject3d, ProportionalWithoutMotionOrRootIsHandled)
 {
     ObjectArrayList<Object3d> groups;
-    groups.addLast(new Object3d());  // no root
+    groups.addLast(new Object3d(nullptr, nullptr, nullptr, nullptr, nullptr));  // no root
     std::unique_ptr<EngineObject3d> item(newItem(1, nullptr, &groups));
     EXPECT_EQ(item->checkProportional(&groups), 0);
     auto* own = constantMotion(placed(0, 0, 0));
