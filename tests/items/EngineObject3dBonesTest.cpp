@@ -13,7 +13,7 @@ namespace {
 
 using Point = std::array<float, 3>;
 
-struct Skin : WithTables {
+struct BoneSkin : WithTables {
     std::unique_ptr<Object3d> group;
     std::unique_ptr<LwoLoader> mesh;
     EngineObject3d* owner = nullptr;
@@ -103,7 +103,7 @@ struct FalloffCase {
     float weightAtDistance2;  // with weight-map value 1
 };
 
-class Falloff : public Skin, public testing::WithParamInterface<FalloffCase> {};
+class Falloff : public BoneSkin, public testing::WithParamInterface<FalloffCase> {};
 
 TEST_P(Falloff, RawWeightIsAPowerOfTheDistance)
 {
@@ -129,7 +129,7 @@ struct ShareCase {
     float shareB;
 };
 
-class Shares : public Skin, public testing::WithParamInterface<ShareCase> {};
+class Shares : public BoneSkin, public testing::WithParamInterface<ShareCase> {};
 
 // Bone A stands on the origin, bone B on (3, 0, 0), both along +Z.
 TEST_P(Shares, NormalisedOverTheOwnersBones)
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(EngineObject3dBones, Shares,
                                          ShareCase{"beyondTheTip", 1, {0, 0, 3}, 13.0f / 17, 4.0f / 17}),
                          [](auto const& info) { return std::string(info.param.label); });
 
-TEST_F(Skin, VertexOnASegmentGetsNoWeightFromIt)
+TEST_F(BoneSkin, VertexOnASegmentGetsNoWeightFromIt)
 {
     setVertices({{0, 0, 0.5f}}, {1.0f});
     EngineObject3d* a = addBone("a", {0, 0, 0}, 1);
@@ -165,7 +165,7 @@ TEST_F(Skin, VertexOnASegmentGetsNoWeightFromIt)
     EXPECT_FLOAT_EQ(norm(b, 0), 1.0f);
 }
 
-TEST_F(Skin, NoWeightAtAllDeformsToTheOrigin)
+TEST_F(BoneSkin, NoWeightAtAllDeformsToTheOrigin)
 {
     setVertices({{0, 0, 0.5f}, {0, 0, 0.25f}}, {1.0f, 0.0f});
     addBone("a", {0, 0, 0}, 3);
@@ -175,7 +175,7 @@ TEST_F(Skin, NoWeightAtAllDeformsToTheOrigin)
     EXPECT_EQ(deformed(1), (Point{0, 0, 0.25f}));  // weight map 0: rest vertex
 }
 
-TEST_F(Skin, NearestVertexKeepsItsBoneAtTheSteepestFalloff)
+TEST_F(BoneSkin, NearestVertexKeepsItsBoneAtTheSteepestFalloff)
 {
     // 1 / d^18 for d = 0.001 is far beyond a float: it is kept at the
     // largest float instead of turning infinite or vanishing.
@@ -195,7 +195,7 @@ TEST_F(Skin, NearestVertexKeepsItsBoneAtTheSteepestFalloff)
     }
 }
 
-TEST_F(Skin, WeightMapZeroKeepsTheRestVertexWhateverTheBones)
+TEST_F(BoneSkin, WeightMapZeroKeepsTheRestVertexWhateverTheBones)
 {
     setVertices({{1, 1, 1}, {1, 0, 0}}, {0.0f, 1.0f});
     Channels moved = placed(5, 5, 5, 45, 0, 0);
@@ -206,7 +206,7 @@ TEST_F(Skin, WeightMapZeroKeepsTheRestVertexWhateverTheBones)
     EXPECT_NE(deformed(1), (Point{1, 0, 0}));
 }
 
-TEST_F(Skin, TurnedBoneTurnsItsVerticesAboutItsBase)
+TEST_F(BoneSkin, TurnedBoneTurnsItsVerticesAboutItsBase)
 {
     setVertices({{2, 0, 3}, {2, 1, 0}}, {1.0f, 1.0f});
     Channels turned = placed(2, 0, 0, 90);
@@ -223,7 +223,7 @@ TEST_F(Skin, TurnedBoneTurnsItsVerticesAboutItsBase)
     EXPECT_NEAR(up[2], 0, 1e-5);
 }
 
-TEST_F(Skin, NullItemBetweenBonesIsPassedOver)
+TEST_F(BoneSkin, NullItemBetweenBonesIsPassedOver)
 {
     setVertices({{5, 0, 0}}, {1.0f});
     EngineObject3d* a = addBone("a", {0, 0, 1}, 1);
@@ -247,7 +247,7 @@ TEST_F(Skin, NullItemBetweenBonesIsPassedOver)
     EXPECT_FLOAT_EQ(b->getCalculatedPositionX(), 0);
 }
 
-TEST_F(Skin, RestPoseIsComputedOncePerBone)
+TEST_F(BoneSkin, RestPoseIsComputedOncePerBone)
 {
     setVertices({{1, 0, 0}}, {1.0f});
     EngineObject3d* a = addBone("a", {0, 0, 0}, 1);
@@ -260,7 +260,7 @@ TEST_F(Skin, RestPoseIsComputedOncePerBone)
     EXPECT_EQ(a->bonePreCalculated, 1);
 }
 
-TEST_F(Skin, BoneRegisteredAfterTheMatricesIsLeftOut)
+TEST_F(BoneSkin, BoneRegisteredAfterTheMatricesIsLeftOut)
 {
     setVertices({{1, 0, 0.5f}}, {1.0f});
     Channels moved = placed(0, 0, 1);
@@ -275,7 +275,7 @@ TEST_F(Skin, BoneRegisteredAfterTheMatricesIsLeftOut)
     EXPECT_NEAR(p[2], 1.5f, 1e-5);  // bone a alone, with its weight of 1
 }
 
-TEST_F(Skin, NothingWithoutWeightMapOrBones)
+TEST_F(BoneSkin, NothingWithoutWeightMapOrBones)
 {
     setVertices({{1, 0, 0}}, {1.0f});
     mesh->boneX->setFloat(7, 0);

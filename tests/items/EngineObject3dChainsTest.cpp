@@ -10,7 +10,7 @@
 namespace {
 
 // Groups, each with one root item; the root's motion names the parent group.
-struct Scene : WithTables {
+struct GroupChains : WithTables {
     ObjectArrayList<Object3d> groups;
 
     EngineObject3d* addGroup(int type, Channels const& values, int parentGroup)
@@ -41,7 +41,7 @@ struct Scene : WithTables {
     }
 };
 
-TEST_F(Scene, ThreeGroupsMultiplyRootLast)
+TEST_F(GroupChains, ThreeGroupsMultiplyRootLast)
 {
     EngineObject3d* b = addGroup(1, placed(0, 0, 5, 30, 0, 0), -1);
     EngineObject3d* a = addGroup(1, placed(0, 3, 0, 0, 20, 0), 1);
@@ -58,7 +58,7 @@ TEST_F(Scene, ThreeGroupsMultiplyRootLast)
     expectMatrixNear(b->linkMatrix, lb, 0.0f);
 }
 
-TEST_F(Scene, GroupIndexNamingNoGroupLeavesIdentity)
+TEST_F(GroupChains, GroupIndexNamingNoGroupLeavesIdentity)
 {
     addGroup(1, placed(0, 0, 5), -1);
     EngineObject3d* a = addGroup(1, placed(0, 3, 0), 7);
@@ -74,7 +74,7 @@ TEST_F(Scene, GroupIndexNamingNoGroupLeavesIdentity)
     expectMatrixNear(item->linkMatrix, identity, 0.0f);
 }
 
-TEST_F(Scene, CycleOfGroupsEndsTheClimb)
+TEST_F(GroupChains, CycleOfGroupsEndsTheClimb)
 {
     EngineObject3d* a = addGroup(1, placed(0, 3, 0), 2);
     EngineObject3d* b = addGroup(1, placed(0, 0, 5), 1);
@@ -91,7 +91,7 @@ TEST_F(Scene, CycleOfGroupsEndsTheClimb)
     EXPECT_EQ(a->setVisiblyParentCameraLight(cam, &groups), 0);
 }
 
-TEST_F(Scene, WithinGroupWalk)
+TEST_F(GroupChains, WithinGroupWalk)
 {
     Object3d group(nullptr, nullptr, nullptr, nullptr, nullptr);
     EngineObject3d* parent = newItem(1, group.children);
@@ -113,7 +113,7 @@ TEST_F(Scene, WithinGroupWalk)
     EXPECT_EQ(child->treeList->getObject(1)->item, parent);
 }
 
-TEST_F(Scene, CameraUnderAScaledRoot)
+TEST_F(GroupChains, CameraUnderAScaledRoot)
 {
     EngineObject3d* root = addGroup(1, placed(0, 0, 10, 0, 0, 0, 2), -1);
     EngineObject3d* cam = addGroup(3, placed(1, 2, 3), 1);
@@ -126,7 +126,7 @@ TEST_F(Scene, CameraUnderAScaledRoot)
     EXPECT_FLOAT_EQ(cam->modelViewMatrix[3][2], -16);
 }
 
-TEST_F(Scene, CameraViewInvertsItsPlacement)
+TEST_F(GroupChains, CameraViewInvertsItsPlacement)
 {
     EngineObject3d* cam = addGroup(3, placed(3, -2, 7, 30, 15, 5), -1);
     cam->setCameraPosition(&groups);
@@ -145,7 +145,7 @@ TEST_F(Scene, CameraViewInvertsItsPlacement)
     delete twin;
 }
 
-TEST_F(Scene, LightUnderTheCurrentCamera)
+TEST_F(GroupChains, LightUnderTheCurrentCamera)
 {
     EngineObject3d* current = addGroup(3, placed(0, 0, 0), -1);
     EngineObject3d* other = addGroup(3, placed(0, 0, 0), -1);
@@ -163,7 +163,7 @@ TEST_F(Scene, LightUnderTheCurrentCamera)
     EXPECT_EQ(mine->setVisiblyParentCameraLight(current, &groups), 0);
 }
 
-TEST_F(Scene, PinnedCameraWinsOverTheArgument)
+TEST_F(GroupChains, PinnedCameraWinsOverTheArgument)
 {
     EngineObject3d* pinned = addGroup(3, placed(5, 0, 0), -1);
     EngineObject3d* other = addGroup(3, placed(0, 7, 0), -1);
@@ -184,7 +184,7 @@ TEST_F(Scene, PinnedCameraWinsOverTheArgument)
     EXPECT_FLOAT_EQ(none->modelViewMatrix[3][1], 0);
 }
 
-TEST_F(Scene, LightPositionIsTheFullProduct)
+TEST_F(GroupChains, LightPositionIsTheFullProduct)
 {
     std::unique_ptr<EngineObject3d> light(newItem(2));
     std::unique_ptr<EngineObject3d> cam(newItem(3));
@@ -200,7 +200,7 @@ TEST_F(Scene, LightPositionIsTheFullProduct)
     EXPECT_FLOAT_EQ(light->modelViewMatrix[0][3], 6);
 }
 
-TEST_F(Scene, LightChainIsAFullProductAndKeepsItsOwnLink)
+TEST_F(GroupChains, LightChainIsAFullProductAndKeepsItsOwnLink)
 {
     EngineObject3d* root = addGroup(1, placed(0, 0, 5, 30, 0, 0), -1);
     EngineObject3d* light = addGroup(2, placed(1, 0, 0, 0, 20, 0), 1);
@@ -215,7 +215,7 @@ TEST_F(Scene, LightChainIsAFullProductAndKeepsItsOwnLink)
     expectMatrixNear(light->lightParentMatrix, ll, 0.0f);
 }
 
-TEST_F(Scene, ReplacementRootClimbsInsideItsGroup)
+TEST_F(GroupChains, ReplacementRootClimbsInsideItsGroup)
 {
     addGroup(1, placed(0, 0, 100), -1);  // group 1's root "0", never reached
     Object3d* target = groups.getObject(0);
@@ -240,14 +240,14 @@ TEST_F(Scene, ReplacementRootClimbsInsideItsGroup)
     EXPECT_FLOAT_EQ(item->linkMatrix[3][1], 2);
 }
 
-TEST_F(Scene, VisibilityCheckWithoutRulesDrawsAll)
+TEST_F(GroupChains, VisibilityCheckWithoutRulesDrawsAll)
 {
     EngineObject3d* item = addGroup(1, placed(0, 0, 0), -1);
     EXPECT_EQ(item->checkObjectVisible(3, &groups, nullptr), 0);
     EXPECT_EQ(item->visible, 1);
 }
 
-TEST_F(Scene, LocalTransformScalesRowsAndPivot)
+TEST_F(GroupChains, LocalTransformScalesRowsAndPivot)
 {
     std::unique_ptr<EngineObject3d> item(newItem(1));
     String m("m");
