@@ -11,6 +11,12 @@
 // above it can read the settings without including upward.
 // Main thread only; the first call is not guarded against a second thread.
 
+template <class T>
+class ObjectLinkedList;
+class LwoLoader;
+class SGI;
+class ScreenHandler;
+
 class Engine3dSettings {
 public:
     Engine3dSettings();
@@ -37,6 +43,14 @@ public:
     int backFaceCull = 1;         // default back-face flag of every item
     float frameTime = 0.0f;       // time step of the self-timed engine loop, ms
     float fps = 0.0f;
+
+    // Shared resources as the loaders look for them here. The working engine
+    // holds the real ones and hands them down, so in this record they stay
+    // null unless a caller sets them; nothing here owns them.
+    ObjectLinkedList<LwoLoader>* objectCache = nullptr;
+    ObjectLinkedList<SGI>* imageList = nullptr;     // first image list
+    ObjectLinkedList<SGI>* textureList = nullptr;   // second image list
+    ScreenHandler* screenHandler = nullptr;
 
 private:
     void setDefaults();
