@@ -23,26 +23,11 @@
 
 namespace {
 
-// A 297 × 192 font: key colour (10, 20, 30) everywhere except a 4 × 4 block
-// of glyph colour at (8, 8) of every cell, which differs per cell.
-std::vector<SgiPixel> fontPixels()
-{
-    std::vector<SgiPixel> p(297 * 192, SgiPixel{10, 20, 30, 255});
-    for (int n = 0; n < 54; ++n)
-        for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i)
-                p[(32 * (n / 9) + 8 + j) * 297 + 33 * (n % 9) + 8 + i] = SgiPixel{uint8_t(200 - n), 250, 60, 255};
-    return p;
-}
-
 class File2DTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"data/texturer", "data/texturer16", "data/texturer8"})
-            ASSERT_TRUE(SgiWriter::write(std::string(folder) + "/fontskuggan.rgb", 297, 192, fontPixels()));
-        for (const char* folder : {"data/texturerbin", "data/texturerbin16", "data/texturerbin8"})
-            scratch.makeDir(folder);
+        writeFontFiles(scratch);
         scratch.write("data/a.txt", "x");
         File2D* screen = File2D::getInstance();
         screen->active = false;

@@ -15,6 +15,8 @@
 
 #include "EglContext.h"
 #include "SGI.h"
+#include "ScratchDir.h"
+#include "SgiWriter.h"
 
 inline int bytesPerPixel(int depth) { return depth == 24 ? 4 : depth == 16 ? 2 : 1; }
 
@@ -87,6 +89,27 @@ inline void fillImage(SGI& image, const std::function<uint32_t(int, int)>& texel
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             setTexel(image, y * image.getWidth() + x, texel(x, y));
+}
+
+// A 297 × 192 font: key colour (10, 20, 30) everywhere except a 4 × 4 block
+// of glyph colour at (8, 8) of every cell, which differs per cell.
+inline std::vector<SgiPixel> fontPixels()
+{
+    std::vector<SgiPixel> p(297 * 192, SgiPixel{10, 20, 30, 255});
+    for (int n = 0; n < 54; ++n)
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                p[(32 * (n / 9) + 8 + j) * 297 + 33 * (n % 9) + 8 + i] = SgiPixel{uint8_t(200 - n), 250, 60, 255};
+    return p;
+}
+
+// The font image in the source folder of every depth, and the cache folders.
+inline void writeFontFiles(ScratchDir& scratch)
+{
+    for (const char* folder : {"data/texturer", "data/texturer16", "data/texturer8"})
+        ASSERT_TRUE(SgiWriter::write(std::string(folder) + "/fontskuggan.rgb", 297, 192, fontPixels()));
+    for (const char* folder : {"data/texturerbin", "data/texturerbin16", "data/texturerbin8"})
+        scratch.makeDir(folder);
 }
 
 // Skips without Mesa, but a missing context under CI is a failure.
