@@ -72,6 +72,17 @@ public:
     // display ID when one was chosen, false when cancelled.
     virtual bool requestScreenMode(Hook* filter, uint32_t& displayId) = 0;
 
+    // Where a gadget shows and takes clicks: a check box has the standard
+    // size of 26 x 11 at its layout position whatever its layout size (the
+    // layouts were made for controls that size); the rest fill their layout
+    // rectangle.
+    struct Area {
+        int left, top, width, height;
+    };
+    static Area area(GadgetSpec const& gadget);
+    static constexpr int checkBoxWidth = 26;
+    static constexpr int checkBoxHeight = 11;
+
     // The button or check box under a window point (the latest created wins
     // where they overlap), or null; text displays report nothing.
     static GadgetSpec const* gadgetAt(WindowSpec const& spec, int x, int y);

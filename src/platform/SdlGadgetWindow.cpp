@@ -1,6 +1,7 @@
 #include "SdlGadgetWindow.h"
 
 #include "ScreenModeTable.h"
+#include "TinyFont.h"
 
 #include <SDL.h>
 
@@ -30,6 +31,25 @@ void frame(SDL_Surface* s, int x, int y, int w, int h, bool raised)
     box(s, x, y, 1, h, topLeft);
     box(s, x, y + h - 1, w, 1, bottomRight);
     box(s, x + w - 1, y, 1, h, bottomRight);
+}
+
+void text(SDL_Surface* s, int x, int y, std::string const& line, Uint32 colour)
+{
+    for (size_t i = 0; i < line.size(); ++i)
+        for (int r = 0; r < TinyFont::glyphHeight; ++r) {
+            uint8_t bits = TinyFont::row(line[i], r);
+            for (int c = 0; c < TinyFont::glyphWidth; ++c)
+                if (bits & (0x10 >> c))
+                    box(s, x + static_cast<int>(i) * TinyFont::advance + c, y + r, 1, 1, colour);
+        }
+}
+
+// A gadget's label sits to its left, centred on its height.
+void label(SDL_Surface* s, GadgetSpec const& g)
+{
+    GadgetWindowSystem::Area a = GadgetWindowSystem::area(g);
+    int x = a.left - 4 - TinyFont::textWidth(g.label);
+    text(s, x, a.top + (a.height - TinyFont::glyphHeight) / 2, g.label, dark);
 }
 
 std::string modeName(uint32_t id)
@@ -101,19 +121,11 @@ void SdlGadgetWindow::draw()
 {
     box(window, 0, 0, window->w, window->h, background);
     for (GadgetSpec const& g : current.gadgets) {
-        switch (g.kind) {
-        case GadgetKind::Button:
-            frame(window, g.left, g.top, g.width, g.height, true);
-            break;
-        case GadgetKind::CheckBox:
-            frame(window, g.left, g.top, g.width, g.height, false);
-            if (g.checked)
-                box(window, g.left + 3, g.top + 3, g.width - 6, g.height - 6, fill);
-            break;
-        case GadgetKind::Text:
-            frame(window, g.left, g.top, g.width, g.height, false);
-            break;
-        }
+        label(window, g);
+        Area a = area(g);
+        frame(window, a.left, a.top, a.width, a.height, g.kind == GadgetKind::Button);
+        if (g.kind == GadgetKind::CheckBox && g.checked)
+            box(window, a.left + 3, a.top + 3, a.width - 6, a.height - 6, fill);
     }
     SDL_UpdateRect(window, 0, 0, 0, 0);
 }
@@ -132,10 +144,12 @@ DialogueEvent SdlGadgetWindow::waitEvent()
         case SDL_MOUSEMOTION: {
             // Text displays too: their label is the resolution text.
             std::string detail;
-            for (GadgetSpec const& g : current.gadgets)
-                if (event.motion.x >= g.left && event.motion.x < g.left + g.width && event.motion.y >= g.top &&
-                    event.motion.y < g.top + g.height)
+            for (GadgetSpec const& g : current.gadgets) {
+                Area a = area(g);
+                if (event.motion.x >= a.left && event.motion.x < a.left + a.width && event.motion.y >= a.top &&
+                    event.motion.y < a.top + a.height)
                     detail = g.label;
+            }
             showCaption(detail);
             break;
         }
@@ -168,6 +182,7 @@ void SdlGadgetWindow::drawModeList(std::vector<uint32_t> const& modes, int highl
         if (i == highlighted)
             box(window, 2, modeRowTop(i), window->w - 4, modeRowHeight - 2, fill);
         frame(window, 2, modeRowTop(i), window->w - 4, modeRowHeight - 2, true);
+        text(window, 8, modeRowTop(i) + (modeRowHeight - 2 - TinyFont::glyphHeight) / 2, modeName(modes[i]), dark);
     }
     SDL_UpdateRect(window, 0, 0, 0, 0);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The configuration dialogue in a small SDL 1.2 window, drawn with plain
-// boxes: buttons raised, check boxes filled while checked, text displays
-// sunken. The caption names what the pointer is over (a gadget's label, a
-// mode of the list). A left-button release inside a button or check box is
+// boxes (buttons raised, check boxes filled while checked, text displays
+// sunken), each labelled on its left in TinyFont. The caption names what the
+// pointer is over. A left-button release inside a button or check box (its
+// GadgetWindowSystem::area) is
 // "released" (a check box also flips its drawn state); the window's close
 // request and Escape are "close". The screen-mode chooser replaces the
 // window's contents with one row per listed mode: a release on a row

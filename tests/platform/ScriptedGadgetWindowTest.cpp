@@ -88,7 +88,9 @@ TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
                     {"t", GadgetKind::Text, 100, 10, 50, 15, 3, false}};
     struct {
         int x, y, id;
-    } cases[] = {{10, 10, 1}, {24, 24, 2}, {25, 10, 0}, {9, 10, 0}, {73, 50, 2}, {74, 50, 0}, {120, 15, 0}};
+    } cases[] = {{10, 10, 1}, {24, 24, 2}, {25, 10, 0}, {9, 10, 0}, {120, 15, 0},
+                 // A check box takes 26 x 11 whatever its layout size.
+                 {45, 30, 2}, {46, 30, 0}, {45, 31, 0}, {60, 40, 0}};
     for (auto const& c : cases) {
         GadgetSpec const* g = GadgetWindowSystem::gadgetAt(spec, c.x, c.y);
         EXPECT_EQ(g ? g->id : 0, c.id) << c.x << "," << c.y;

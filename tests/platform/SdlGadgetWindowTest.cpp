@@ -3,6 +3,7 @@
 #include "ScreenModeTable.h"
 #include "SdlGadgetWindow.h"
 #include "SdlVideoCheck.h"
+#include "TinyFont.h"
 
 namespace {
 
@@ -70,12 +71,27 @@ TEST_F(SdlGadgetWindowTest, CheckBoxFlipsItsDrawnState)
 {
     SdlGadgetWindow w;
     ASSERT_TRUE(w.openWindow(spec));
-    Uint32 checkedCentre = pixel(w, 70, 120);
-    push(SDL_MOUSEBUTTONUP, 70, 120);
+    Uint32 checkedCentre = pixel(w, 58, 110);
+    push(SDL_MOUSEBUTTONUP, 90, 130);  // inside the layout size, outside the box
+    push(SDL_MOUSEBUTTONUP, 58, 110);
     DialogueEvent e = w.waitEvent();
     EXPECT_EQ(e.gadgetId, 119);
     EXPECT_FALSE(w.shown().gadgets[2].checked);
-    EXPECT_NE(pixel(w, 70, 120), checkedCentre);
+    EXPECT_NE(pixel(w, 58, 110), checkedCentre);
+    SDL_Event rest;
+    EXPECT_EQ(SDL_PeepEvents(&rest, 1, SDL_PEEKEVENT, SDL_ALLEVENTS), 0);
+}
+
+TEST_F(SdlGadgetWindowTest, LabelsAreWrittenLeftOfTheirGadgets)
+{
+    SdlGadgetWindow w;
+    ASSERT_TRUE(w.openWindow(spec));
+    // "FPS" ends 4 pixels left of its box, centred on the box's 11 rows: the
+    // top row of its F spans x 23 to 27 at y 107.
+    for (int x = 23; x <= 27; ++x)
+        EXPECT_EQ(pixel(w, x, 107), 0u) << x;
+    EXPECT_NE(pixel(w, 22, 107), 0u);
+    EXPECT_NE(pixel(w, 24, 106), 0u);
 }
 
 TEST_F(SdlGadgetWindowTest, ModeListChoosesTheRowReleasedOn)
@@ -122,6 +138,21 @@ TEST_F(SdlGadgetWindowTest, ClosingStopsTheVideoItStarted)
         ASSERT_TRUE(w.openWindow(spec));
     }
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST(TinyFontTest, GlyphsForLabelsAndBlanksForTheRest)
+{
+    EXPECT_EQ(TinyFont::row('F', 0), 0x1F);
+    EXPECT_EQ(TinyFont::row('f', 3), TinyFont::row('F', 3));
+    EXPECT_EQ(TinyFont::row('x', 0), 0);  // the small x starts lower
+    EXPECT_EQ(TinyFont::row('x', 2), 0x11);
+    EXPECT_EQ(TinyFont::row('X', 0), 0x11);
+    for (char c : {' ', '?', '\0', '\xff'})
+        for (int r = 0; r < TinyFont::glyphHeight; ++r)
+            EXPECT_EQ(TinyFont::row(c, r), 0);
+    EXPECT_EQ(TinyFont::row('A', -1), 0);
+    EXPECT_EQ(TinyFont::row('A', 7), 0);
+    EXPECT_EQ(TinyFont::textWidth("Resolution 320*240*16"), 21 * 6);
 }
 
 }  // namespace
