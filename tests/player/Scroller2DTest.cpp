@@ -166,6 +166,18 @@ TEST_F(Scroller2DTest, MissingOrEmptyTextDrawsNothing)
     }
 }
 
+// Any bytes may stand in the text file: a NUL ends the text early (the
+// rest is never read), bytes from 128 up show the blank cell.
+TEST_F(Scroller2DTest, OddBytesInTheText)
+{
+    auto s = make(std::string("\xFF\x80" "C\0" "DEF", 7));
+    EXPECT_EQ(glyphsOf(frame(*s, 40.0f)),
+              (std::vector<int>{53, 53, 2, 53, 53, 2, 53, 53, 2, 53, 53, 2, 53, 53, 2, 53, 53, 2, 53, 53}));
+    for (int f = 0; f < 50; ++f)
+        EXPECT_EQ(frame(*s, 40.0f).size(), 20u);
+    EXPECT_LE(s->startIndex, 2);
+}
+
 class ScrollerSoftwareTest : public ::testing::TestWithParam<int> {};
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScrollerSoftwareTest, ::testing::Values(24, 16, 8),
