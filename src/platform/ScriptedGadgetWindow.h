@@ -1,0 +1,48 @@
+#pragma once
+// A window system without a window: the dialogue's events come from a script
+// such as "gadget 117; mode 320x240x16; gadget 122" (the player takes it from
+// PLAYER_CONFIG_SCRIPT). Items, separated by ';':
+//   gadget N       release of gadget N; skipped unless the open window has it
+//   mode WxHxD     the screen-mode chooser's answer; a mode that the table
+//                  lacks or the filter hides counts as cancelled
+//   cancel         the chooser cancelled
+//   close          the window's close request
+// The chooser takes the next item when it is "mode" or "cancel" and is
+// cancelled, taking nothing, otherwise; "mode" and "cancel" items met while
+// no chooser is open are skipped. Once the script is used up every wait
+// ends in a close request, so a headless run always ends. Unreadable items
+// are reported on the error stream and skipped.
+// Every window opened is kept in `opened`, for tests.
+
+#include "GadgetWindowSystem.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class ScriptedGadgetWindow : public GadgetWindowSystem {
+public:
+    explicit ScriptedGadgetWindow(std::string const& script, ScreenInfo screenInfo = {});
+
+    ScreenInfo screen() override { return screenInfo; }
+    bool openWindow(WindowSpec const& spec) override;
+    void closeWindow() override { windowOpen = false; }
+    DialogueEvent waitEvent() override;
+    bool requestScreenMode(Hook* filter, uint32_t& displayId) override;
+
+    std::vector<WindowSpec> opened;
+    int openLimit = -1;  // tests: how many more windows may open; -1 no limit
+
+private:
+    struct Item {
+        enum Kind { Gadget, Mode, Cancel, Close };
+        Kind kind = Close;
+        int value[3] = {0, 0, 0};  // gadget id, or width, height, depth
+    };
+    void parse(std::string const& script);
+    bool windowHas(int gadgetId) const;
+
+    ScreenInfo screenInfo;
+    std::deque<Item> items;
+    bool windowOpen = false;
+};

@@ -1,0 +1,223 @@
+#include "File2D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "BitmapFont.h"
+#include "DrawSprite3D.h"
+#include "FileTools.h"
+#include "Gl.h"
+#include "M.h"
+#include "Parse.h"
+#include "SDL12.h"
+
+namespace {
+
+File2D* file2D = nullptr;
+
+const char* const counterFile = "data/fileCounter.txt";
+
+int bytesPerPixel(int depth) { return depth == 24 ? 4 : depth == 16 ? 2 : depth == 8 ? 1 : 0; }
+
+// Status of the read; text gets the file's bytes (NUL-terminated) on status 1.
+int readText(const char* name, String* text)
+{
+    FileTools files;
+    int size = 0;
+    int memoryId = -1;
+    const int status = files.readStringFile(name, &size, &memoryId);
+    if (status == 1 && files.buffer != nullptr && size > 0)
+        text->setString(files.buffer, size);
+    M::freex(files.buffer, memoryId);
+    return status;
+}
+
+}  // namespace
+
+File2D* File2D::getInstance()
+{
+    if (file2D == nullptr)
+        file2D = new File2D();
+    return file2D;
+}
+
+void File2D::hook() { getInstance()->update(); }
+
+void File2D::installLoadingHook() { FileTools::setLoadingProgressHook(&File2D::hook); }
+
+File2D::~File2D()
+{
+    BitmapFont::deleteGlyphs(glyphs);
+    delete glyphs;
+    delete font;
+}
+
+void File2D::init(int w, int h, bool useOpenGL, int bpp)
+{
+    width = w;
+    height = h;
+    openGL = useOpenGL;
+    frameDepth = bpp;
+    if (glyphs != nullptr) {
+        BitmapFont::deleteGlyphs(glyphs);
+        delete glyphs;
+    }
+    glyphs = new ObjectArrayList<SGIObject>(BitmapFont::listSize);
+    delete font;
+    font = new SGI(String("data/texturer/fontskuggan.rgb"));
+
+    String counter;
+    if (readText(counterFile, &counter) == 1) {
+        total = counter.getString() != nullptr ? Parse::stringToInt(counter.getString()) : 0;
+        // No count to divide by: show the running count instead.
+        if (total <= 0)
+            total = -1;
+    }
+    createFonts();
+    BitmapFont::prepareOpenGL(glyphs);
+    active = true;
+    if (frameDepth == 8 && font->palette != nullptr)
+        SDL12::getInstance()->setPalette(8, font->palette);
+}
+
+void File2D::createFonts() { BitmapFont::cutGlyphs(font, glyphs, frameDepth); }
+
+void File2D::generateOpenGLTexturesWithAlpha()
+{
+    BitmapFont::prepareOpenGL(glyphs);
+    active = true;
+}
+
+void File2D::update()
+{
+    if (!active)
+        return;
+    ++counted;
+    if (total == -1) {
+        lastShown = counted;
+        text = String(counted);
+        FileTools files;
+        files.writeFile(counterFile, text.getString(), text.getLength());
+    } else {
+        const int percentage = static_cast<int>(static_cast<float>(counted) / static_cast<float>(total) * 100.0f);
+        if (percentage == lastShown)
+            return;
+        lastShown = percentage;
+        text = String(percentage);
+        text += " PROCENT";
+    }
+    draw();
+}
+
+void File2D::draw()
+{
+    if (openGL)
+        drawOpenGL();
+    else
+        drawSoftware();
+}
+
+void File2D::drawOpenGL()
+{
+    Gl& gl = Gl::current();
+    gl.viewport(0, 0, width, height);
+    gl.matrixMode(GL_PROJECTION);
+    gl.loadIdentity();
+    gl.ortho(0, width, height, 0, 0, 2);
+    gl.matrixMode(GL_MODELVIEW);
+    gl.loadIdentity();
+    gl.colorMask(1, 1, 1, 1);
+    gl.clear(GL_COLOR_BUFFER_BIT);
+    gl.clearColor(0, 0, 0, 0);
+    gl.enable(GL_BLEND);
+    gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.enable(GL_DEPTH_TEST);
+    drawText(text);
+    // Without a screen there is no OpenGL window to present.
+    if (SDL12::getInstance()->screen != nullptr) {
+        SDL_GL_SwapBuffers();
+        SDL_Delay(1);
+    }
+}
+
+bool File2D::surfaceArea(int* w, int* h, int* pitch) const
+{
+    const SDL_Surface* screen = SDL12::getInstance()->screen;
+    const int bytes = bytesPerPixel(frameDepth);
+    if (screen == nullptr || screenBuffer == nullptr || bytes == 0)
+        return false;
+    *pitch = screen->pitch / bytes;
+    *w = std::min<int>(screen->w, *pitch);
+    *h = screen->h;
+    return *w > 0 && *h > 0;
+}
+
+void File2D::drawSoftware()
+{
+    SDL12* sdl = SDL12::getInstance();
+    sdl->lockSurface();
+    screenBuffer = sdl->getScreenBuffer();
+    int w = 0, h = 0, pitch = 0;
+    if (surfaceArea(&w, &h, &pitch)) {
+        clearArea(w, h, pitch);
+        drawTextIn(text, w, h, pitch);
+    }
+    sdl->unLockSurface();
+    sdl->updateRect();
+    sdl->flip();
+}
+
+void File2D::clearScreen()
+{
+    int w = 0, h = 0, pitch = 0;
+    if (surfaceArea(&w, &h, &pitch))
+        clearArea(w, h, pitch);
+}
+
+void File2D::clearArea(int w, int h, int pitch)
+{
+    // Depth 8 clears to palette index 255.
+    const int value = frameDepth == 8 ? 0xFF : 0;
+    const int bytes = bytesPerPixel(frameDepth);
+    auto* rows = static_cast<uint8_t*>(screenBuffer);
+    for (int y = 0; y < h; ++y)
+        std::memset(rows + static_cast<size_t>(y) * pitch * bytes, value, static_cast<size_t>(w) * bytes);
+}
+
+void File2D::drawText(String textToDraw)
+{
+    if (openGL) {
+        drawTextIn(textToDraw, width, height, 0);
+        return;
+    }
+    int w = 0, h = 0, pitch = 0;
+    if (surfaceArea(&w, &h, &pitch))
+        drawTextIn(textToDraw, w, h, pitch);
+}
+
+void File2D::drawTextIn(String const& textToDraw, int w, int h, int pitch)
+{
+    const char* bytes = textToDraw.getString();
+    const int length = textToDraw.getLength();
+    if (bytes == nullptr || glyphs == nullptr || length <= 0)
+        return;
+    const float gh = BitmapFont::glyphHeight(h);
+    const float gw = BitmapFont::glyphWidth(w);
+    const float y = static_cast<float>(h) * 0.5f;
+    float x = static_cast<float>(w) * 0.5f - static_cast<float>(length) * gw * 0.5f;
+    DrawSprite3D* sprites = DrawSprite3D::getInstance();
+    for (int i = 0; i < length; ++i) {
+        SGI* glyph = BitmapFont::glyph(glyphs, static_cast<unsigned char>(bytes[i]));
+        if (glyph == nullptr)
+            return;
+        if (openGL)
+            sprites->drawSpriteOpenGL(glyph, x, y, gw, gh);
+        else
+            sprites->drawSpritePitch(static_cast<int*>(screenBuffer), pitch, glyph, x, y, gw, gh, w, h, frameDepth,
+                                     -1);
+        x = x + gw;
+    }
+}

@@ -1,0 +1,302 @@
+#include "Twisted2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "DrawSprite3D.h"
+#include "Gl.h"
+
+namespace {
+
+constexpr int sineEntries = 4096;
+
+int clampChannel(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// Degrees reduced into 0 .. 359.
+int wrapDegrees(long long a)
+{
+    const long long m = a % 360;
+    return static_cast<int>(m < 0 ? m + 360 : m);
+}
+
+}  // namespace
+
+Twisted2D::Twisted2D(bool useOpenGL, int width, int bpp) : openGL(useOpenGL), screenWidth(width), frameDepth(bpp)
+{
+    twistFactor = 0.05;
+    twistRate = 0.01;
+    logo = new SGI(String("data/texturer/logo.rgb"));
+    sineList = new FloatArrayList(sineEntries);
+    bar = nullptr;
+    calcSineList();
+    barAngle = 0.0f;
+}
+
+Twisted2D::~Twisted2D()
+{
+    delete logo;
+    delete sineList;
+    delete bar;
+}
+
+void Twisted2D::createTwistedBarSGIOpenGL()
+{
+    if (openGL && bar == nullptr && logoUsable())
+        bar = new SGI(logo->getWidth(), logo->getWidth());
+}
+
+void Twisted2D::generateOpenGLTexture()
+{
+    if (bar != nullptr)
+        bar->generateOpenGLTexture();
+}
+
+void Twisted2D::calcSineList()
+{
+    if (sineList == nullptr)
+        return;
+    const int h = logo != nullptr ? logo->getHeight() / 2 : 0;
+    for (int i = 0; i < sineEntries; ++i) {
+        int v = static_cast<int>(std::sin(static_cast<float>(i) * 3.14159265 / 180.0) * h + h);
+        v = std::clamp(v, 0, 2000);
+        sineList->setFloat(static_cast<float>(v), i);
+    }
+}
+
+bool Twisted2D::logoUsable() const
+{
+    return logo != nullptr && logo->getWidth() > 0 && logo->getHeight() > 0 && logo->getHeight() <= logo->getWidth();
+}
+
+float Twisted2D::bandStart() const
+{
+    const int b = logo->getWidth();
+    return (static_cast<float>(b - logo->getHeight()) * 0.5f) / static_cast<float>(b);
+}
+
+float Twisted2D::bandEnd() const
+{
+    return static_cast<float>(logo->getHeight()) + static_cast<float>(logo->getWidth() - logo->getHeight()) * 0.5f;
+}
+
+int Twisted2D::columnFaces(int x, int angle, Face faces[4]) const
+{
+    if (!logoUsable() || sineList == nullptr)
+        return 0;
+    const float k = 322.0f / static_cast<float>(logo->getWidth());
+    // The phase is an angle: reduced before it becomes a float or an index,
+    // so a twist factor near 0 (or below) still reads inside the list.
+    double phase = twistFactor == 0.0 ? static_cast<double>(x) : static_cast<double>(k * x) / twistFactor;
+    phase = std::isfinite(phase) ? std::fmod(phase, 360.0) : 0.0;
+    if (phase < 0.0)
+        phase += 360.0;
+    const float p = static_cast<float>(phase);
+    const int a = static_cast<int>(p);
+    const int turn = wrapDegrees(angle);
+    const int i = wrapDegrees(static_cast<long long>(a) + turn);
+
+    int y[4];
+    const int replacement[4] = {10, 20, 30, 40};
+    for (int e = 0; e < 4; ++e) {
+        y[e] = static_cast<int>(sineList->getFloat(i + 90 * e));
+        if (y[e] < 0 || y[e] > 400)
+            y[e] = replacement[e];
+    }
+    int n = 0;
+    for (int face = 0; face < 4; ++face) {
+        const int top = y[face];
+        const int bottom = y[(face + 1) % 4];
+        if (top >= bottom)
+            continue;
+        const int q = static_cast<int>((static_cast<float>(turn) + p + static_cast<float>(90 * face) + 135.0f) * 2.0f);
+        const int m = q % 360;
+        faces[n++] = Face{top, bottom, 255 - m / 2};
+    }
+    return n;
+}
+
+bool Twisted2D::inBar(int column, int bandRow) const
+{
+    const int b = logo->getWidth();
+    const int row = (b - logo->getHeight()) / 2 + bandRow;
+    return column >= 0 && column < b && row >= 0 && row < b;
+}
+
+void Twisted2D::drawLine(unsigned int* source, unsigned int* band, int column, int top, int bottom, int shadeA,
+                         int shadeB, int shadeC)
+{
+    const int n = bottom - top;
+    if (n <= 0 || source == nullptr || band == nullptr || !logoUsable())
+        return;
+    const int lw = logo->getWidth();
+    const int lh = logo->getHeight();
+    const float step = static_cast<float>(lh) / static_cast<float>(n);
+    const int tA = 2 * shadeA - 254, tB = 2 * shadeB - 254, tC = 2 * shadeC - 254;
+    for (int j = 0; j < n; ++j) {
+        if (!inBar(column, top + j))
+            continue;
+        const int r = std::min(static_cast<int>(static_cast<float>(j) * step), lh - 1);
+        const uint32_t texel = source[r * lw + column];
+        const uint32_t red = clampChannel(static_cast<int>((texel >> 16) & 0xFF) + tA);
+        const uint32_t green = clampChannel(static_cast<int>((texel >> 8) & 0xFF) + tB);
+        const uint32_t blue = clampChannel(static_cast<int>(texel & 0xFF) + tC);
+        band[(top + j) * lw + column] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    }
+}
+
+void Twisted2D::drawLine16(uint16_t* source, uint16_t* band, int column, int top, int bottom, int shadeA, int shadeB,
+                           int shadeC)
+{
+    const int n = bottom - top;
+    if (n <= 0 || source == nullptr || band == nullptr || !logoUsable())
+        return;
+    const int lw = logo->getWidth();
+    const int lh = logo->getHeight();
+    const float step = static_cast<float>(lh) / static_cast<float>(n);
+    const int tA = 2 * shadeA - 254, tB = 2 * shadeB - 254, tC = 2 * shadeC - 254;
+    for (int j = 0; j < n; ++j) {
+        if (!inBar(column, top + j))
+            continue;
+        const int r = std::min(static_cast<int>(static_cast<float>(j) * step), lh - 1);
+        const int texel = source[r * lw + column];
+        const int red = clampChannel(((texel >> 11) & 31) * 8 + tA);
+        const int green = clampChannel(((texel >> 5) & 63) * 4 + tB);
+        const int blue = clampChannel((texel & 31) * 8 + tC);
+        band[(top + j) * lw + column] = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+    }
+}
+
+void Twisted2D::drawLine8(unsigned char* source, unsigned char* band, int column, int top, int bottom)
+{
+    const int n = bottom - top;
+    if (n <= 0 || source == nullptr || band == nullptr || !logoUsable())
+        return;
+    const int lw = logo->getWidth();
+    const int lh = logo->getHeight();
+    const float step = static_cast<float>(lh) / static_cast<float>(n);
+    for (int j = 0; j < n; ++j) {
+        if (!inBar(column, top + j))
+            continue;
+        const int r = std::min(static_cast<int>(static_cast<float>(j) * step), lh - 1);
+        band[(top + j) * lw + column] = source[r * lw + column];
+    }
+}
+
+bool Twisted2D::renderBand(int angle, int palette)
+{
+    if (!logoUsable())
+        return false;
+    const int lw = logo->getWidth();
+    const int lh = logo->getHeight();
+    const int bandOffset = (lw - lh) / 2 * lw;
+    const size_t bandPixels = static_cast<size_t>(lh) * lw;
+    // The buffers this frame reads and writes, by depth.
+    const int depth = openGL ? 24 : frameDepth;
+    uint32_t* source32 = nullptr;
+    uint16_t* source16 = nullptr;
+    uint8_t* source8 = nullptr;
+    if (depth == 24)
+        source32 = logo->getBuffer();
+    else if (depth == 16)
+        source16 = logo->getBuffer16();
+    else if (depth == 8)
+        source8 = logo->getBuffer8(palette);
+    if (source32 == nullptr && source16 == nullptr && source8 == nullptr)
+        return false;
+    if (bar == nullptr)
+        bar = new SGI(lw, lw);
+    if (bar->getWidth() != lw || bar->getHeight() != lw)
+        return false;
+    uint32_t* band32 = bar->getBuffer() != nullptr ? bar->getBuffer() + bandOffset : nullptr;
+    uint16_t* band16 = bar->getBuffer16() != nullptr ? bar->getBuffer16() + bandOffset : nullptr;
+    uint8_t* band8 = bar->getBuffer8() != nullptr ? bar->getBuffer8() + bandOffset : nullptr;
+    if ((source32 && !band32) || (source16 && !band16) || (source8 && !band8))
+        return false;
+    if (source32)
+        std::memset(band32, 0, bandPixels * 4);
+    else if (source16)
+        std::memset(band16, 0, bandPixels * 2);
+    else
+        std::memset(band8, 0, bandPixels);
+
+    Face faces[4];
+    for (int x = 0; x < lw; ++x) {
+        const int n = columnFaces(x, angle, faces);
+        for (int f = 0; f < n; ++f) {
+            const Face& face = faces[f];
+            if (source32)
+                drawLine(source32, band32, x, face.top, face.bottom, face.shade, face.shade, face.shade);
+            else if (source16)
+                drawLine16(source16, band16, x, face.top, face.bottom, face.shade, face.shade, face.shade);
+            else
+                drawLine8(source8, band8, x, face.top, face.bottom);
+        }
+    }
+    return true;
+}
+
+void Twisted2D::twistedBar(int angle, unsigned int* buffer, int W, int H, int palette)
+{
+    if (openGL) {
+        Gl& gl = Gl::current();
+        gl.viewport(0, 0, W, H);
+        gl.matrixMode(GL_PROJECTION);
+        gl.loadIdentity();
+        gl.ortho(0, W, H, 0, 0, 2);
+        gl.matrixMode(GL_MODELVIEW);
+        gl.loadIdentity();
+        gl.enable(GL_BLEND);
+        gl.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.enable(GL_DEPTH_TEST);
+    }
+    if (!renderBand(angle, palette))
+        return;
+
+    const float xs = static_cast<float>(W) / 640.0f;
+    const float ys = static_cast<float>(H) / 480.0f;
+    const float bw = xs * 256.0f;
+    const float bh = ys * 128.0f;
+    const int bx = static_cast<int>(static_cast<float>(W / 2) - 0.5f * bw);
+    const int by = static_cast<int>(ys * 50.0f);
+    const float b = static_cast<float>(bar->getWidth());
+    const float f0 = bandStart();
+    const float e = bandEnd();
+    if (openGL)
+        DrawSprite3D::getInstance()->drawSpriteOpenGLUpdateBuffer(bar, static_cast<float>(bx), static_cast<float>(by),
+                                                                  bw, bh, 0.0f, f0, 1.0f, e / b);
+    else
+        DrawSprite3D::getInstance()->drawSpriteUpdateBuffer(reinterpret_cast<int*>(buffer), bar,
+                                                            static_cast<float>(bx), static_cast<float>(by), bw, bh,
+                                                            0.0f, f0, b, e, static_cast<float>(W),
+                                                            static_cast<float>(H), frameDepth, -1);
+}
+
+void Twisted2D::twistedbarLoop(int* buffer, float dt, int W, int H, int palette)
+{
+    // The angle is whole degrees of a turn; reduced so that any value converts.
+    const int angle = std::isfinite(barAngle) ? static_cast<int>(std::fmod(barAngle, 360.0f)) : 0;
+    twistedBar(angle, reinterpret_cast<unsigned int*>(buffer), W, H, palette);
+    barAngle = barAngle + dt;
+    if (barAngle > 360.0f)
+        barAngle = 0.0f;
+    twistFactor = twistFactor + dt * twistRate;
+    if (twistFactor > 19.0)
+        twistRate = -0.05;
+    if (twistFactor < 0.5)
+        twistRate = 0.05;
+}
+
+void Twisted2D::twirl(int offset, unsigned int* buffer)
+{
+    if (buffer == nullptr || logo == nullptr || logo->getBuffer() == nullptr || sineList == nullptr)
+        return;
+    const int lw = logo->getWidth();
+    const int rows = std::min(200, logo->getHeight());
+    const long pitch = static_cast<long>(screenWidth) + 32;
+    for (int r = 0; r < rows; ++r)
+        for (int x = 0; x < lw; ++x) {
+            const long row = static_cast<long>(sineList->getFloat(x + offset)) + r;
+            buffer[row * pitch + x] = logo->getBuffer()[r * lw + x];
+        }
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "ScreenModeTable.h"
+#include "ScriptedGadgetWindow.h"
+
+namespace {
+
+WindowSpec windowWith(std::initializer_list<int> ids)
+{
+    WindowSpec spec;
+    spec.width = 280;
+    spec.height = 220;
+    for (int id : ids)
+        spec.gadgets.push_back({"g", GadgetKind::Button, 0, 0, 15, 15, id, false});
+    spec.gadgets.push_back({"text", GadgetKind::Text, 0, 20, 15, 15, 116, false});
+    return spec;
+}
+
+unsigned long only24(Hook*, unsigned long, unsigned long id)
+{
+    DisplayDimensions d;
+    return ScreenModeTable::dimensions(static_cast<uint32_t>(id), d) && d.maxDepth == 24;
+}
+
+TEST(ScriptedGadgetWindowTest, EventsComeInScriptOrderThenClose)
+{
+    ::testing::internal::CaptureStderr();
+    ScriptedGadgetWindow w(" gadget 16 ;gadget 17;; bogus; gadget x; gadget 17 18; close; gadget 16");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"bogus\""), std::string::npos) << err;
+    EXPECT_NE(err.find("\"gadget x\""), std::string::npos) << err;
+    EXPECT_NE(err.find("\"gadget 17 18\""), std::string::npos) << err;
+
+    EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);  // no window yet
+    ASSERT_TRUE(w.openWindow(windowWith({16, 17})));
+    DialogueEvent e = w.waitEvent();
+    EXPECT_EQ(e.kind, DialogueEvent::GadgetUp);
+    EXPECT_EQ(e.gadgetId, 16);
+    EXPECT_EQ(w.waitEvent().gadgetId, 17);
+    EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);
+    EXPECT_EQ(w.waitEvent().gadgetId, 16);
+    EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);  // used up
+    EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);
+}
+
+TEST(ScriptedGadgetWindowTest, OnlyGadgetsOfTheOpenWindowAreReleased)
+{
+    ::testing::internal::CaptureStderr();
+    ScriptedGadgetWindow w("gadget 118; gadget 116; mode 320x240x24; gadget 17");
+    ASSERT_TRUE(w.openWindow(windowWith({17})));
+    DialogueEvent e = w.waitEvent();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(e.kind, DialogueEvent::GadgetUp);
+    EXPECT_EQ(e.gadgetId, 17);
+}
+
+TEST(ScriptedGadgetWindowTest, ChooserTakesOnlyListedModes)
+{
+    Hook filter{only24, nullptr};
+    ScriptedGadgetWindow w("mode 640x480x24; mode 640x480x16; cancel; gadget 17; mode 1280x1024x24");
+    ASSERT_TRUE(w.openWindow(windowWith({17})));
+    uint32_t id = 0;
+    EXPECT_TRUE(w.requestScreenMode(&filter, id));
+    EXPECT_EQ(id, ScreenModeTable::find(640, 480, 24));
+    EXPECT_FALSE(w.requestScreenMode(&filter, id));  // hidden by the filter
+    EXPECT_FALSE(w.requestScreenMode(&filter, id));  // cancel
+    EXPECT_FALSE(w.requestScreenMode(&filter, id));  // a gadget is no answer; it stays
+    EXPECT_EQ(w.waitEvent().gadgetId, 17);
+    EXPECT_TRUE(w.requestScreenMode(nullptr, id));
+    EXPECT_EQ(id, ScreenModeTable::find(1280, 1024, 24));
+    EXPECT_FALSE(w.requestScreenMode(&filter, id));  // used up
+}
+
+TEST(ScriptedGadgetWindowTest, OpenLimitRefusesLaterWindows)
+{
+    ScriptedGadgetWindow w("");
+    w.openLimit = 1;
+    EXPECT_TRUE(w.openWindow(windowWith({})));
+    EXPECT_FALSE(w.openWindow(windowWith({})));
+    EXPECT_EQ(w.opened.size(), 1u);
+}
+
+TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
+{
+    WindowSpec spec;
+    spec.gadgets = {{"a", GadgetKind::Button, 10, 10, 15, 15, 1, false},
+                    {"b", GadgetKind::CheckBox, 20, 20, 54, 31, 2, false},
+                    {"t", GadgetKind::Text, 100, 10, 50, 15, 3, false}};
+    struct {
+        int x, y, id;
+    } cases[] = {{10, 10, 1}, {24, 24, 2}, {25, 10, 0}, {9, 10, 0}, {120, 15, 0},
+                 // A check box takes 26 x 11 whatever its layout size.
+                 {45, 30, 2}, {46, 30, 0}, {45, 31, 0}, {60, 40, 0}};
+    for (auto const& c : cases) {
+        GadgetSpec const* g = GadgetWindowSystem::gadgetAt(spec, c.x, c.y);
+        EXPECT_EQ(g ? g->id : 0, c.id) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace
