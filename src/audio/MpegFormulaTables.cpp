@@ -1,0 +1,46 @@
+#include "MpegFormulaTables.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "MpegTables.h"
+
+const MpegFormulaTables& MpegFormulaTables::get() {
+    static const MpegFormulaTables tables;
+    return tables;
+}
+
+MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{} {
+    const double pi = std::numbers::pi;
+    for (int i = 0; i < 36; ++i) {
+        const double longWin = std::sin(pi / 36 * (i + 0.5));
+        win[0][i] = static_cast<float>(longWin);
+        win[1][i] = static_cast<float>(i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(pi / 12 * (i - 18 + 0.5)) : 0.0);
+        win[3][i] = static_cast<float>(i < 6 ? 0.0 : i < 12 ? std::sin(pi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin);
+        for (int k = 0; k < 18; ++k) imdctLong[i][k] = static_cast<float>(std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1)));
+    }
+    for (int i = 0; i < 12; ++i) {
+        shortWindow[i] = static_cast<float>(std::sin(pi / 12 * (i + 0.5)));
+        for (int k = 0; k < 6; ++k) imdctShort[i][k] = static_cast<float>(std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1)));
+    }
+    for (int j = 0; j < 64; ++j)
+        for (int k = 0; k < 32; ++k) matrixing[j][k] = static_cast<float>(std::cos((16 + j) * (2 * k + 1) * pi / 64));
+    for (int i = 0; i < 512; ++i) t_dewindow[i] = static_cast<float>(MpegTables::synthesisWindow[i] * 32767.0);
+    for (int q = 1; q < 18; ++q) {
+        // nb, the bits per sample, follows from the class's level count 2^nb - 1.
+        const int nb = static_cast<int>(std::lround(std::log2(MpegTables::t_nlevels[q] + 1.0)));
+        t_nli[q] = static_cast<float>(std::ldexp(1.0, 1 - nb));
+        t_dd[q] = static_cast<float>(MpegTables::t_d[q] - 1.0);
+    }
+}
+
+int MpegFormulaTables::layer2Table(int samplingFrequency, int channelRate) {
+    const bool low = channelRate == 32 || channelRate == 48;
+    const bool middle = channelRate == 56 || channelRate == 64 || channelRate == 80;
+    const bool high = channelRate == 96 || channelRate == 112 || channelRate == 128 || channelRate == 160 || channelRate == 192;
+    // Index 0 is 44.1 kHz, 1 is 48 kHz, 2 is 32 kHz.
+    if (low) return samplingFrequency == 2 ? 3 : 2;
+    if (middle) return 0;
+    if (high) return samplingFrequency == 1 ? 0 : 1;
+    return -1;
+}
