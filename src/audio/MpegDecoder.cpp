@@ -7,7 +7,7 @@
 #include "MpegFormulaTables.h"
 #include "MpegTables.h"
 
-MpegDecoder::MpegDecoder() {
+MpegDecoder::MpegDecoder() : t_l(MpegTables::t_b8_l[1][0]), t_s(MpegTables::t_b8_s[1][0]) {
     initialise_decoder();
     initialise_globals();
 }
@@ -30,6 +30,8 @@ void MpegDecoder::initialise_globals() {
     std::memset(history, 0, sizeof history);
     historyStart[0] = historyStart[1] = 0;
     layer2NoTableReported = false;
+    f_bdirty = 1;
+    bclean_bytes = 0;
 }
 
 void MpegDecoder::initialise_decoder() { MpegFormulaTables::get(); }

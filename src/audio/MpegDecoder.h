@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AUDIO_HEADER.h"
+#include "SIDE_INFO.h"
 
 class MpegDecoder {
 public:
@@ -60,6 +61,20 @@ public:
     static unsigned convert_samplecode(unsigned code, unsigned levels, unsigned short out[3]);
     static float requantize_sample(unsigned short s, unsigned short levels, float scale, float offset, float factor);
 
+    // Layer III.
+    void getinfo(AUDIO_HEADER* header, SIDE_INFO* info);
+    int decode_scalefactors(SIDE_INFO* info, AUDIO_HEADER* header, int gr, int ch);
+    int huffman_decode(int table, int* x, int* y);
+    int decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_length);
+    void requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER* header);
+    void requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    int find_isbound(int* bound, int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    void requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    void alias_reduction(int ch);
+    int layer3_frame(AUDIO_HEADER* header, int unused);
+    // Transform and synthesis of one granule of one channel from xr.
+    void synthesiseGranule(int gr, int ch);
+
     // Options.
     int A_DOWNMIX = 0;
     int A_QUIET = 0;
@@ -90,8 +105,31 @@ public:
     int16_t sample_buffer[1152] = {};
     int nch = 0;
 
+    // Layer III state. Scale factors are [gr][ch][band] (MPEG-2 uses
+    // granule 0); is holds the quantised values in bit-stream order, with
+    // two entries for the tail of a count1 quadruple starting at 574.
+    SIDE_INFO info;
+    int scalefac_l[2][2][22] = {};
+    int scalefac_s[2][2][13][3] = {};
+    int is_max[21] = {};
+    int intensity_scale = 0;
+    int is[2][578] = {};
+    int non_zero[2] = {};
+    int no_of_imdcts[2] = {};
+    const int* t_l;   // last line of each band at the current sampling frequency
+    const int* t_s;
+    int f_bdirty = 1;
+    int bclean_bytes = 0;
+
 private:
     unsigned stagingBits(int n);
+    float longFactor(const SIDE_INFO* info, int gr, int ch, int band, bool preemphasis) const;
+    float shortFactor(const SIDE_INFO* info, int gr, int ch, int band, int window) const;
+    const uint16_t* reorderTable(const AUDIO_HEADER* header) const;
+    void stereoLine(int line, int out, float f0, float f1, bool ms, bool intensity, int pos, int isMax,
+                    const AUDIO_HEADER* header);
+    int stereoShortBands(int gr, int firstBand, int j, int n, const int* bound, bool ms, SIDE_INFO* info,
+                         const AUDIO_HEADER* header);
     bool copyInput(uint8_t* to, unsigned n);
 
     // Polyphase history: the last 16 matrixing results (64 values each) of

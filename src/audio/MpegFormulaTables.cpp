@@ -10,7 +10,7 @@ const MpegFormulaTables& MpegFormulaTables::get() {
     return tables;
 }
 
-MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{} {
+MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_downmix{} {
     const double pi = std::numbers::pi;
     for (int i = 0; i < 36; ++i) {
         const double longWin = std::sin(pi / 36 * (i + 0.5));
@@ -31,6 +31,31 @@ MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{} {
         const int nb = static_cast<int>(std::lround(std::log2(MpegTables::t_nlevels[q] + 1.0)));
         t_nli[q] = static_cast<float>(std::ldexp(1.0, 1 - nb));
         t_dd[q] = static_cast<float>(MpegTables::t_d[q] - 1.0);
+    }
+
+    for (int i = 0; i < 8192; ++i) t_43[i] = static_cast<float>(std::pow(static_cast<double>(i), 4.0 / 3.0));
+    for (int id = 0; id < 2; ++id) {
+        for (int sf = 0; sf < 3; ++sf) {
+            const int* t_s = MpegTables::t_b8_s[id][sf];
+            int line = 0;
+            for (int band = 0; band < 13; ++band) {
+                const int start = band ? t_s[band - 1] + 1 : 0;
+                for (int w = 0; w < 3; ++w)
+                    for (int f = start; f <= t_s[band] && line < 576; ++f)
+                        t_reorder[id][sf][line++] = static_cast<uint16_t>(18 * (f / 6) + 6 * w + f % 6);
+            }
+        }
+    }
+    for (int pos = 0; pos < 7; ++pos) t_is[pos] = pos == 6 ? 0.0f : static_cast<float>(1.0 / (1.0 + std::tan(pos * pi / 12)));
+    for (int j = 0; j < 16; ++j) {
+        t_is2[0][j] = static_cast<float>(std::pow(2.0, -j / 4.0));
+        t_is2[1][j] = static_cast<float>(std::pow(2.0, -j / 2.0));
+        t_downmix[0][j] = (1.0f + t_is2[0][j]) / 2.0f;
+        t_downmix[1][j] = (1.0f + t_is2[1][j]) / 2.0f;
+    }
+    for (int i = 0; i < 4; ++i) {
+        tab[i] = static_cast<float>(std::pow(2.0, i / 4.0));
+        tabi[i] = static_cast<float>(std::pow(2.0, -i / 4.0));
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The decoder's tables that are defined by formulas rather than printed
 // values. Built once per process on first use and never changed, so any
 // number of decoders may share them.
@@ -20,6 +21,19 @@ struct MpegFormulaTables {
     // Layer II requantisation: 2^(1-nb) per class and the class offset D - 1.
     float t_nli[18];
     float t_dd[18];
+
+    // Layer III: i^(4/3); the short-block position of each bit-stream line
+    // [ID][sampling_frequency][line]; the MPEG-1 intensity share of the
+    // right channel 1/(1+tan(pos pi/12)); the MPEG-2 intensity factors
+    // 2^(-j/4) and 2^(-j/2) (16 on, 0) and their down-mix (1+f)/2; the
+    // quarter-step gains 2^(i/4) and 2^(-i/4).
+    float t_43[8192];
+    uint16_t t_reorder[2][3][576];
+    float t_is[7];
+    float t_is2[2][32];
+    float t_downmix[2][32];
+    float tab[4];
+    float tabi[4];
 
     static const MpegFormulaTables& get();
 

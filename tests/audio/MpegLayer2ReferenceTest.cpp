@@ -3,67 +3,16 @@
 // 16-bit output of the same file; and every prefix of a stream.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "ExternalTool.h"
 #include "MpegBitWriter.h"
-#include "MpegStreamDecode.h"
+#include "MpegReference.h"
 #include "ScratchDir.h"
 #include "WavWriter.h"
 
 namespace {
-
-// A sweep, noise and a tone burst at about a quarter of full scale; the
-// channels differ so that stereo coding has something to do.
-std::vector<int16_t> testSignal(int rate, int channels, double seconds) {
-    const int frames = static_cast<int>(rate * seconds);
-    std::vector<int16_t> out;
-    std::mt19937 random(static_cast<unsigned>(rate + channels));
-    std::normal_distribution<double> noise(0.0, 1200.0);
-    double phase = 0.0;
-    for (int n = 0; n < frames; ++n) {
-        const double t = static_cast<double>(n) / rate;
-        const double frequency = 60.0 * std::pow(rate / 2.0 / 60.0 * 0.9, t / seconds);
-        phase += 2 * std::numbers::pi * frequency / rate;
-        const double sweep = 5000.0 * std::sin(phase);
-        const double burst = (n / (rate / 8)) % 2 ? 3000.0 * std::sin(2 * std::numbers::pi * 440.0 * t) : 0.0;
-        const double left = sweep + noise(random) + burst;
-        out.push_back(static_cast<int16_t>(std::lround(left)));
-        if (channels == 2) out.push_back(static_cast<int16_t>(std::lround(0.6 * sweep - burst + noise(random))));
-    }
-    return out;
-}
-
-std::vector<int16_t> readRaw16(const std::string& bytes) {
-    std::vector<int16_t> out(bytes.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
-    return out;
-}
-
-void compareWithReference(const std::string& stream, const std::string& reference, int channels) {
-    const std::vector<uint8_t> bytes(stream.begin(), stream.end());
-    const DecodedMpeg ours = decodeMpegStream(bytes.data(), bytes.size());
-    const std::vector<int16_t> theirs = readRaw16(reference);
-    EXPECT_EQ(ours.endCode, 1);
-    EXPECT_FALSE(ours.channelsChanged);
-    ASSERT_EQ(ours.channels, channels);
-    ASSERT_EQ(ours.pcm.size(), theirs.size());
-    int worst = 0, loud = 0;
-    for (size_t i = 0; i < theirs.size(); ++i) {
-        const int difference = std::abs(ours.pcm[i] - theirs[i]);
-        if (difference > worst) worst = difference;
-        if (difference > 1) ADD_FAILURE() << "sample " << i << ": " << ours.pcm[i] << " vs " << theirs[i];
-        if (::testing::Test::HasFailure()) return;
-        loud += std::abs(theirs[i]) > 1000;
-    }
-    EXPECT_GT(loud, static_cast<int>(theirs.size() / 10)) << "the stream should not be near silence";
-}
 
 struct EncodeCase {
     const char* name;
@@ -80,7 +29,7 @@ TEST_P(Layer2ReferenceTest, MatchesTheReferenceDecoder) {
     REQUIRE_EXTERNAL_TOOL("mpg123");
     const EncodeCase& c = GetParam();
     ScratchDir dir;
-    ASSERT_TRUE(WavWriter::write16(dir.path() + "/in.wav", testSignal(c.rate, c.channels, 0.6), c.channels, c.rate));
+    ASSERT_TRUE(WavWriter::write16(dir.path() + "/in.wav", mpegTestSignal(c.rate, c.channels, 0.6), c.channels, c.rate));
     const std::string encode = "twolame --quiet -b " + std::to_string(c.kbits) + " -m " + c.mode + " in.wav out.mp2 >/dev/null 2>&1";
     ASSERT_EQ(ExternalTool::run(encode), 0) << encode;
     ASSERT_EQ(ExternalTool::run("mpg123 -q --no-gapless -s out.mp2 > ref.raw 2>/dev/null"), 0);

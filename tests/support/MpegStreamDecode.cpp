@@ -16,6 +16,7 @@ void run(MpegDecoder& decoder, DecodedMpeg& result) {
         }
         if (header.protection_bit == 0) decoder.getcrc();
         if (header.layer == 2) decoder.layer2_frame(&header, 0);
+        else decoder.layer3_frame(&header, 0);
         ++result.frames;
     }
 }
