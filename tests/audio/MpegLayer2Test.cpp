@@ -155,6 +155,9 @@ TEST(MpegLayer2, SecondStreamDecodesLikeTheFirst) {
     MpegDecoder decoder;
     Blocks first, second;
     decodeAll(decoder, input, first);
+    // Set-up may run again for every stream; the shared tables stay as built.
+    MpegDecoder::initialise_decoder();
+    MpegDecoder::initialise_decoder();
     decodeAll(decoder, input, second);
     EXPECT_EQ(first.pcm, second.pcm);
 }
