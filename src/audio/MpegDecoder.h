@@ -1,0 +1,143 @@
+#pragma once
+// MPEG audio layer II and III decoder: one stream at a time, decoded from a
+// whole file in memory that the caller owns and keeps alive while decoding.
+//
+// The state keeps the names the decoder's design uses (readPosition, data,
+// append, s, res, ...) so the stages can be followed and tested one by one.
+// Per frame the caller runs gethdr, getcrc when protection_bit is 0, then
+// layer2_frame or layer3_frame; each frame decoder hands every finished PCM
+// block to printout, which passes it to the sink. Not thread-safe; one
+// decoder per thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "AUDIO_HEADER.h"
+#include "SIDE_INFO.h"
+
+class MpegDecoder {
+public:
+    // Receives each PCM block: samples 16-bit, interleaved left, right when
+    // nch is 2, 576 sample frames long. Valid only during the call.
+    using PcmSink = std::function<void(const int16_t* samples, int frames, int nch)>;
+
+    // gethdr results.
+    static constexpr int headerOk = 0;
+    static constexpr int headerEnd = 1;        // the input block is used up
+    static constexpr int headerMpeg25 = 2;
+    static constexpr int headerLayer1 = 4;
+    static constexpr int headerFreeFormat = 16;
+
+    static constexpr int ringSize = 4096;
+    static constexpr int maxFill = 2048;       // spill area behind the ring
+
+    MpegDecoder();
+
+    // Stream set-up: the input block (not owned), then the reset of every
+    // stream state. initialise_decoder builds the shared tables (once per
+    // process, however often it is called).
+    void setInput(const uint8_t* bytes, int size);
+    void initialise_globals();
+    static void initialise_decoder();
+    void setPcmSink(PcmSink sink) { pcmSink = std::move(sink); }
+
+    // Input layer.
+    unsigned getbits(int n);
+    int fillbfr(unsigned n);
+    int gethdr(AUDIO_HEADER* header);
+    void parse_header(AUDIO_HEADER* header);
+    void getcrc();
+    void report_header_error(int code) const;
+    void show_header(const AUDIO_HEADER* header);
+    void dump(const int* lengths) const;
+
+    // Synthesis.
+    void imdct(int block_type, int sb, int ch);
+    void poly(int ch, int i);
+    void printout();
+
+    // Layer II.
+    int layer2_frame(AUDIO_HEADER* header, int unused);
+    static unsigned convert_samplecode(unsigned code, unsigned levels, unsigned short out[3]);
+    static float requantize_sample(unsigned short s, unsigned short levels, float scale, float offset, float factor);
+
+    // Layer III.
+    void getinfo(AUDIO_HEADER* header, SIDE_INFO* info);
+    int decode_scalefactors(SIDE_INFO* info, AUDIO_HEADER* header, int gr, int ch);
+    int huffman_decode(int table, int* x, int* y);
+    int decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_length);
+    void requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER* header);
+    void requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    int find_isbound(int* bound, int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    void requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    void alias_reduction(int ch);
+    int layer3_frame(AUDIO_HEADER* header, int unused);
+    // Transform and synthesis of one granule of one channel from xr.
+    void synthesiseGranule(int gr, int ch);
+
+    // Options.
+    int A_DOWNMIX = 0;
+    int A_QUIET = 0;
+    int A_DUMP_BINARY = 0;
+    int output = 1;
+    std::string infile;   // shown by show_header
+
+    // Input block.
+    const uint8_t* inBuffer = nullptr;
+    int filesize = 0;
+    unsigned readPosition = 0;
+
+    // Staging buffer of header, CRC and side information; 4 bytes of slack
+    // so the 32-bit window read never leaves it.
+    uint8_t _buffer[36] = {};
+    int _bptr = 0;
+
+    // Main-data ring: bytes 0..4095, a mirror of bytes 0..3 at 4096..4099,
+    // and the spill of a fill that runs past the end.
+    uint8_t buffer[ringSize + maxFill] = {};
+    int append = 0;
+    int data = 0;   // bit index, modulo 32768
+
+    // Synthesis state.
+    float xr[2][576] = {};
+    float s[2][32][18] = {};
+    float res[32][18] = {};
+    int16_t sample_buffer[1152] = {};
+    int nch = 0;
+
+    // Layer III state. Scale factors are [gr][ch][band] (MPEG-2 uses
+    // granule 0); is holds the quantised values in bit-stream order, with
+    // two entries for the tail of a count1 quadruple starting at 574.
+    SIDE_INFO info;
+    int scalefac_l[2][2][22] = {};
+    int scalefac_s[2][2][13][3] = {};
+    int is_max[21] = {};
+    int intensity_scale = 0;
+    int is[2][578] = {};
+    int non_zero[2] = {};
+    int no_of_imdcts[2] = {};
+    const int* t_l;   // last line of each band at the current sampling frequency
+    const int* t_s;
+    int f_bdirty = 1;
+    int bclean_bytes = 0;
+
+private:
+    unsigned stagingBits(int n);
+    float longFactor(const SIDE_INFO* info, int gr, int ch, int band, bool preemphasis) const;
+    float shortFactor(const SIDE_INFO* info, int gr, int ch, int band, int window) const;
+    const uint16_t* reorderTable(const AUDIO_HEADER* header) const;
+    void stereoLine(int line, int out, float f0, float f1, bool ms, bool intensity, int pos, int isMax,
+                    const AUDIO_HEADER* header);
+    int stereoShortBands(int gr, int firstBand, int j, int n, const int* bound, bool ms, SIDE_INFO* info,
+                         const AUDIO_HEADER* header);
+    bool copyInput(uint8_t* to, unsigned n);
+
+    // Polyphase history: the last 16 matrixing results (64 values each) of
+    // each channel, newest at historyStart.
+    float history[2][1024] = {};
+    int historyStart[2] = {};
+
+    bool layer2NoTableReported = false;
+    bool headerShown = false;   // the first show_header names the file size
+    PcmSink pcmSink;
+};

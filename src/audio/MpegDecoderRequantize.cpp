@@ -1,0 +1,325 @@
+// Layer III requantisation, joint stereo, intensity bounds and alias
+// reduction.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "MpegDecoder.h"
+#include "MpegFormulaTables.h"
+#include "MpegTables.h"
+
+namespace {
+
+constexpr float rootHalf = 0.70710678118654752f;
+
+// 2^(e/4) from a quarter-step exponent; 0 below -127.
+float gainFactor(int e) {
+    const MpegFormulaTables& t = MpegFormulaTables::get();
+    if (e < -127) return 0.0f;
+    if (e >= 0) return std::ldexp(t.tab[e % 4], e / 4);
+    return std::ldexp(t.tabi[(-e) % 4], -((-e) / 4));
+}
+
+// |q|^(4/3) with q's sign. The table ends at 8191; escape values reach 8206.
+float power43(int q) {
+    const int magnitude = q < 0 ? -q : q;
+    const float v = magnitude < 8192 ? MpegFormulaTables::get().t_43[magnitude]
+                                     : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
+    return q < 0 ? -v : v;
+}
+
+bool shortBlocks(const SIDE_INFO* info, int gr, int ch) {
+    return info->window_switching_flag[gr][ch] && info->block_type[gr][ch] == 2;
+}
+
+}  // namespace
+
+float MpegDecoder::longFactor(const SIDE_INFO* info, int gr, int ch, int band, bool preemphasis) const {
+    const int m = info->scalefac_scale[gr][ch] + 1;
+    int e = info->global_gain[gr][ch] - 210 - (scalefac_l[gr][ch][band] << m);
+    if (preemphasis && info->preflag[gr][ch]) e -= MpegTables::t_pretab[band] << m;
+    return gainFactor(e);
+}
+
+float MpegDecoder::shortFactor(const SIDE_INFO* info, int gr, int ch, int band, int window) const {
+    const int e = info->global_gain[gr][ch] - 210 - 8 * info->subblock_gain[gr][ch][window] -
+                  scalefac_s[gr][ch][band][window] * (info->scalefac_scale[gr][ch] ? 4 : 2);
+    return gainFactor(e);
+}
+
+const uint16_t* MpegDecoder::reorderTable(const AUDIO_HEADER* header) const {
+    return MpegFormulaTables::get().t_reorder[header->ID & 1][header->sampling_frequency % 3];
+}
+
+void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER* header) {
+    gr &= 1;
+    ch &= 1;
+    no_of_imdcts[0] = no_of_imdcts[1] = 32;
+    const int n = std::clamp(non_zero[ch], 0, 576);
+    float* out = xr[ch];
+    const int* q = is[ch];
+    if (!shortBlocks(info, gr, ch)) {
+        int band = 0;
+        float f = longFactor(info, gr, ch, 0, true);
+        for (int j = 0; j < n; ++j) {
+            if (j > t_l[band]) f = longFactor(info, gr, ch, ++band, true);
+            out[j] = f * power43(q[j]);
+        }
+        std::fill(out + n, out + 576, 0.0f);
+        return;
+    }
+    const uint16_t* reorder = reorderTable(header);
+    int j = 0, firstBand = 0;
+    if (info->mixed_block_flag[gr][ch]) {
+        int band = 0;
+        float f = longFactor(info, gr, ch, 0, false);
+        for (; j < 36; ++j) {
+            if (j > t_l[band]) f = longFactor(info, gr, ch, ++band, false);
+            out[j] = f * power43(q[j]);
+        }
+        firstBand = 3;
+    }
+    if (!info->mixed_block_flag[gr][ch] || n > 36) {
+        for (int band = firstBand; band < 13; ++band) {
+            const int start = band ? t_s[band - 1] + 1 : 0;
+            if (3 * start >= n) break;
+            const int width = t_s[band] - start + 1;
+            for (int w = 0; w < 3; ++w) {
+                const float f = shortFactor(info, gr, ch, band, w);
+                for (int k = 0; k < width; ++k, ++j) out[reorder[j]] = f * power43(q[j]);
+            }
+        }
+    }
+    for (; j < 576; ++j) out[reorder[j]] = 0.0f;
+}
+
+// One line of a joint-stereo granule. Below the intensity bound both
+// channels decode normally (mid/side when ms); above it, pos is the right
+// channel's scale factor and v the left value.
+void MpegDecoder::stereoLine(int line, int out, float f0, float f1, bool ms, bool intensity, int pos, int isMax,
+                             const AUDIO_HEADER* header) {
+    const float l = f0 * power43(is[0][line]);
+    bool normal = !intensity;
+    if (intensity) {
+        if (header->ID == 1) {
+            // Positions from 7 up carry no intensity (only 7 is legal).
+            if (pos >= 7) {
+                normal = true;
+            } else {
+                const float share = MpegFormulaTables::get().t_is[pos];
+                xr[0][out] = l * (1.0f - share);
+                xr[1][out] = l * share;
+            }
+        } else if (pos == isMax) {
+            normal = true;
+        } else {
+            const float* ratio = MpegFormulaTables::get().t_is2[intensity_scale & 1];
+            if (pos % 2 == 0) {
+                xr[0][out] = l;
+                xr[1][out] = l * ratio[(pos / 2) & 31];
+            } else {
+                xr[0][out] = l * ratio[((pos + 1) / 2) & 31];
+                xr[1][out] = l;
+            }
+        }
+    }
+    if (normal) {
+        const float r = f1 * power43(is[1][line]);
+        if (ms) {
+            xr[0][out] = (l + r) * rootHalf;
+            xr[1][out] = (l - r) * rootHalf;
+        } else {
+            xr[0][out] = l;
+            xr[1][out] = r;
+        }
+    }
+}
+
+// Short bands from firstBand on, window by window, into reordered lines;
+// j is the bit-stream line the first band starts at. Returns the line after
+// the last one written.
+int MpegDecoder::stereoShortBands(int gr, int firstBand, int j, int n, const int* bound, bool ms, SIDE_INFO* info,
+                                  const AUDIO_HEADER* header) {
+    const uint16_t* reorder = reorderTable(header);
+    for (int band = firstBand; band < 13 && j < n; ++band) {
+        const int start = band ? t_s[band - 1] + 1 : 0;
+        const int width = t_s[band] - start + 1;
+        for (int w = 0; w < 3 && j < n; ++w) {
+            const float f0 = shortFactor(info, gr, 0, band, w), f1 = shortFactor(info, gr, 1, band, w);
+            const bool intensity = !(t_s[band] < bound[w]);
+            // Band 12 carries no position of its own: it takes band 11's.
+            const int pb = std::min(band, 11);
+            const int pos = scalefac_s[gr][1][pb][w];
+            const int isMax = is_max[pb + 6];
+            for (int k = 0; k < width && j < 576; ++k, ++j)
+                stereoLine(j, reorder[j], f0, f1, ms, intensity, pos, isMax, header);
+        }
+    }
+    return j;
+}
+
+void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
+    gr &= 1;
+    int bound[3];
+    const bool ms = find_isbound(bound, gr, info, header) != 0;
+    const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
+    if (!shortBlocks(info, gr, 0)) {
+        int band = 0;
+        float f0 = longFactor(info, gr, 0, 0, true), f1 = longFactor(info, gr, 1, 0, true);
+        for (int j = 0; j < n; ++j) {
+            if (j > t_l[band]) {
+                ++band;
+                f0 = longFactor(info, gr, 0, band, true);
+                f1 = longFactor(info, gr, 1, band, true);
+            }
+            // Band 21 carries no position of its own: it takes band 20's.
+            const int pb = std::min(band, 20);
+            stereoLine(j, j, f0, f1, ms, j >= bound[0], scalefac_l[gr][1][pb], is_max[pb], header);
+        }
+        for (int j = n; j < 576; ++j) xr[0][j] = xr[1][j] = 0.0f;
+        return;
+    }
+    const uint16_t* reorder = reorderTable(header);
+    int j = 0, firstBand = 0;
+    if (info->mixed_block_flag[gr][0]) {
+        int band = 0;
+        float f0 = longFactor(info, gr, 0, 0, false), f1 = longFactor(info, gr, 1, 0, false);
+        for (; j < 36; ++j) {
+            if (j > t_l[band]) {
+                ++band;
+                f0 = longFactor(info, gr, 0, band, false);
+                f1 = longFactor(info, gr, 1, band, false);
+            }
+            stereoLine(j, j, f0, f1, ms, j >= bound[0], scalefac_l[gr][1][band], is_max[band], header);
+        }
+        firstBand = 3;
+    }
+    if (!info->mixed_block_flag[gr][0] || n > 36) j = stereoShortBands(gr, firstBand, j, n, bound, ms, info, header);
+    for (; j < 576; ++j) xr[0][reorder[j]] = xr[1][reorder[j]] = 0.0f;
+}
+
+int MpegDecoder::find_isbound(int* bound, int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
+    gr &= 1;
+    const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
+    const bool isShort = shortBlocks(info, gr, 0);
+    const bool mixed = isShort && info->mixed_block_flag[gr][0];
+    // The first short band reaching line `line` of a window; 12 when none.
+    auto shortBandReaching = [this](auto reaches) {
+        for (int k = 0; k < 12; ++k)
+            if (reaches(k)) return k;
+        return 12;
+    };
+    const int ext = header->mode_extension;
+    if (ext != 1 && ext != 3) {
+        if (!isShort) {
+            bound[0] = bound[1] = bound[2] = n;
+            no_of_imdcts[0] = no_of_imdcts[1] = (n - 1) / 18 + 1;
+        } else {
+            bound[0] = bound[1] = bound[2] = 576;
+            const int k = shortBandReaching([&](int b) { return t_s[b] >= n / 3; });
+            no_of_imdcts[0] = no_of_imdcts[1] = (t_s[k] - 1) / 6 + 1;
+        }
+        return 1;
+    }
+    // The long band holding the right channel's last non-zero line at or
+    // below `from` (band 0 when there is none).
+    auto lastRightBand = [this](int from) {
+        int line = from;
+        while (line > 0 && is[1][line] == 0) --line;
+        int band = 0;
+        while (band < 21 && t_l[band] < line) ++band;
+        return band;
+    };
+    if (!isShort) {
+        const int band = lastRightBand(std::clamp(non_zero[1], 0, 576));
+        bound[0] = bound[1] = bound[2] = t_l[band] + 1;
+        no_of_imdcts[0] = no_of_imdcts[1] = (std::clamp(non_zero[0], 0, 576) - 1) / 18 + 1;
+        return ext != 1;
+    }
+    const int rightEnd = std::clamp(non_zero[1], 0, 576);
+    int b = 0;
+    while (b < 12 && 3 * t_s[b] + 2 < rightEnd) ++b;
+    bound[0] = bound[1] = bound[2] = -1;
+    auto unset = [bound] { return bound[0] < 0 || bound[1] < 0 || bound[2] < 0; };
+    while (unset() && (!mixed || b > 2)) {
+        if (b == 0) break;
+        const int width = t_s[b] - t_s[b - 1];
+        for (int w = 0; w < 3; ++w) {
+            if (bound[w] >= 0) continue;
+            const int start = 3 * (t_s[b - 1] + 1) + w * width;
+            for (int i = start; i < start + width && i < 576; ++i) {
+                if (is[1][i] != 0) {
+                    bound[w] = t_s[b] + 1;
+                    break;
+                }
+            }
+        }
+        --b;
+    }
+    if (mixed && b == 2) {
+        if (bound[0] < 0 && bound[1] < 0 && bound[2] < 0) {
+            bound[0] = bound[1] = bound[2] = t_l[lastRightBand(35)] + 1;
+        } else {
+            for (int w = 0; w < 3; ++w)
+                if (bound[w] < 0) bound[w] = 36;
+        }
+    }
+    if (header->ID == 1) bound[0] = bound[1] = bound[2] = std::max({bound[0], bound[1], bound[2]});
+    const int leftEnd = std::clamp(non_zero[0], 0, 576);
+    const int k = shortBandReaching([&](int band) { return 3 * t_s[band] + 2 >= leftEnd; });
+    no_of_imdcts[0] = no_of_imdcts[1] = (t_s[k] - 1) / 6 + 1;
+    return ext != 1;
+}
+
+void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
+    gr &= 1;
+    if (shortBlocks(info, gr, 0) && info->mixed_block_flag[gr][0]) return;  // not supported for mixed blocks
+    int bound[3];
+    const bool ms = find_isbound(bound, gr, info, header) != 0;
+    const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
+    const MpegFormulaTables& t = MpegFormulaTables::get();
+    auto line = [&](int j, int out, float f0, float f1, bool intensity, int pos, int isMax) {
+        const float l = f0 * power43(is[0][j]);
+        if (!intensity) {
+            xr[0][out] = ms ? l * rootHalf : (l + f1 * power43(is[1][j])) * 0.5f;
+        } else if (header->ID == 1 || pos >= isMax) {
+            xr[0][out] = l;
+        } else {
+            xr[0][out] = l * t.t_downmix[intensity_scale & 1][((pos + 1) / 2) & 31];
+        }
+    };
+    if (!shortBlocks(info, gr, 0)) {
+        int band = 0;
+        for (int j = 0; j < n; ++j) {
+            if (j > t_l[band]) ++band;
+            line(j, j, longFactor(info, gr, 0, band, true), longFactor(info, gr, 1, band, true), j >= bound[0],
+                 scalefac_l[gr][1][std::min(band, 20)], is_max[std::min(band, 20)]);
+        }
+        std::fill(xr[0] + n, xr[0] + 576, 0.0f);
+        return;
+    }
+    const uint16_t* reorder = reorderTable(header);
+    int j = 0;
+    for (int band = 0; band < 13 && j < n; ++band) {
+        const int start = band ? t_s[band - 1] + 1 : 0;
+        const int width = t_s[band] - start + 1;
+        for (int w = 0; w < 3 && j < n; ++w) {
+            const float f0 = shortFactor(info, gr, 0, band, w), f1 = shortFactor(info, gr, 1, band, w);
+            for (int k = 0; k < width && j < 576; ++k, ++j)
+                line(j, reorder[j], f0, f1, !(t_s[band] < bound[w]), scalefac_s[gr][1][std::min(band, 11)][w],
+                     is_max[std::min(band, 11) + 6]);
+        }
+    }
+    for (; j < 576; ++j) xr[0][reorder[j]] = 0.0f;
+}
+
+void MpegDecoder::alias_reduction(int ch) {
+    float* x = xr[ch & 1];
+    for (int sb = 1; sb < 32; ++sb) {
+        for (int i = 0; i < 8; ++i) {
+            const float a = x[18 * sb + i], b = x[18 * sb - 1 - i];
+            x[18 * sb + i] = a * MpegTables::cs[i] + b * MpegTables::ca[i];
+            x[18 * sb - 1 - i] = b * MpegTables::cs[i] - a * MpegTables::ca[i];
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include "MpegFormulaTables.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "MpegTables.h"
+
+const MpegFormulaTables& MpegFormulaTables::get() {
+    static const MpegFormulaTables tables;
+    return tables;
+}
+
+MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_downmix{} {
+    const double pi = std::numbers::pi;
+    for (int i = 0; i < 36; ++i) {
+        const double longWin = std::sin(pi / 36 * (i + 0.5));
+        win[0][i] = static_cast<float>(longWin);
+        win[1][i] = static_cast<float>(i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(pi / 12 * (i - 18 + 0.5)) : 0.0);
+        win[3][i] = static_cast<float>(i < 6 ? 0.0 : i < 12 ? std::sin(pi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin);
+        for (int k = 0; k < 18; ++k) imdctLong[i][k] = static_cast<float>(std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1)));
+    }
+    for (int i = 0; i < 12; ++i) {
+        shortWindow[i] = static_cast<float>(std::sin(pi / 12 * (i + 0.5)));
+        for (int k = 0; k < 6; ++k) imdctShort[i][k] = static_cast<float>(std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1)));
+    }
+    for (int j = 0; j < 64; ++j)
+        for (int k = 0; k < 32; ++k) matrixing[j][k] = static_cast<float>(std::cos((16 + j) * (2 * k + 1) * pi / 64));
+    for (int i = 0; i < 512; ++i) t_dewindow[i] = static_cast<float>(MpegTables::synthesisWindow[i] * 32767.0);
+    for (int q = 1; q < 18; ++q) {
+        // nb, the bits per sample, follows from the class's level count 2^nb - 1.
+        const int nb = static_cast<int>(std::lround(std::log2(MpegTables::t_nlevels[q] + 1.0)));
+        t_nli[q] = static_cast<float>(std::ldexp(1.0, 1 - nb));
+        t_dd[q] = static_cast<float>(MpegTables::t_d[q] - 1.0);
+    }
+
+    for (int i = 0; i < 8192; ++i) t_43[i] = static_cast<float>(std::pow(static_cast<double>(i), 4.0 / 3.0));
+    for (int id = 0; id < 2; ++id) {
+        for (int sf = 0; sf < 3; ++sf) {
+            const int* t_s = MpegTables::t_b8_s[id][sf];
+            int line = 0;
+            for (int band = 0; band < 13; ++band) {
+                const int start = band ? t_s[band - 1] + 1 : 0;
+                for (int w = 0; w < 3; ++w)
+                    for (int f = start; f <= t_s[band] && line < 576; ++f)
+                        t_reorder[id][sf][line++] = static_cast<uint16_t>(18 * (f / 6) + 6 * w + f % 6);
+            }
+        }
+    }
+    for (int pos = 0; pos < 7; ++pos) t_is[pos] = pos == 6 ? 0.0f : static_cast<float>(1.0 / (1.0 + std::tan(pos * pi / 12)));
+    for (int j = 0; j < 16; ++j) {
+        t_is2[0][j] = static_cast<float>(std::pow(2.0, -j / 4.0));
+        t_is2[1][j] = static_cast<float>(std::pow(2.0, -j / 2.0));
+        t_downmix[0][j] = (1.0f + t_is2[0][j]) / 2.0f;
+        t_downmix[1][j] = (1.0f + t_is2[1][j]) / 2.0f;
+    }
+    for (int i = 0; i < 4; ++i) {
+        tab[i] = static_cast<float>(std::pow(2.0, i / 4.0));
+        tabi[i] = static_cast<float>(std::pow(2.0, -i / 4.0));
+    }
+}
+
+int MpegFormulaTables::layer2Table(int samplingFrequency, int channelRate) {
+    const bool low = channelRate == 32 || channelRate == 48;
+    const bool middle = channelRate == 56 || channelRate == 64 || channelRate == 80;
+    const bool high = channelRate == 96 || channelRate == 112 || channelRate == 128 || channelRate == 160 || channelRate == 192;
+    // Index 0 is 44.1 kHz, 1 is 48 kHz, 2 is 32 kHz.
+    if (low) return samplingFrequency == 2 ? 3 : 2;
+    if (middle) return 0;
+    if (high) return samplingFrequency == 1 ? 0 : 1;
+    return -1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+// The decoder's tables that are defined by formulas rather than printed
+// values. Built once per process on first use and never changed, so any
+// number of decoders may share them.
+
+struct MpegFormulaTables {
+    // Layer III window of each block type; type 2 (short) is part of the
+    // short transform and stays zero.
+    float win[4][36];
+    // Inverse MDCT kernels: long cos(pi/72 (2i+19)(2k+1)), short
+    // cos(pi/24 (2i+7)(2k+1)), and the short window sin(pi/12 (i+0.5)).
+    float imdctLong[36][18];
+    float imdctShort[12][6];
+    float shortWindow[12];
+    // Polyphase matrixing cos((16+j)(2k+1) pi/64).
+    float matrixing[64][32];
+    // Synthesis window D scaled so the window sum is the 16-bit sample:
+    // 32767 x the reconstructed value (full scale +-1).
+    float t_dewindow[512];
+    // Layer II requantisation: 2^(1-nb) per class and the class offset D - 1.
+    float t_nli[18];
+    float t_dd[18];
+
+    // Layer III: i^(4/3); the short-block position of each bit-stream line
+    // [ID][sampling_frequency][line]; the MPEG-1 intensity share of the
+    // right channel 1/(1+tan(pos pi/12)); the MPEG-2 intensity factors
+    // 2^(-j/4) and 2^(-j/2) (16 on, 0) and their down-mix (1+f)/2; the
+    // quarter-step gains 2^(i/4) and 2^(-i/4).
+    float t_43[8192];
+    uint16_t t_reorder[2][3][576];
+    float t_is[7];
+    float t_is2[2][32];
+    float t_downmix[2][32];
+    float tab[4];
+    float tabi[4];
+
+    static const MpegFormulaTables& get();
+
+    // Which layer II allocation table an MPEG-1 frame uses: 0 (27 subbands),
+    // 1 (30), 2 (8) or 3 (12); -1 when the rate selects none. channelRate is
+    // the per-channel rate in kbit/s.
+    static int layer2Table(int samplingFrequency, int channelRate);
+
+private:
+    MpegFormulaTables();
+};

@@ -1,0 +1,90 @@
+// Whole layer III streams made by an independent encoder from signals made
+// here, compared sample by sample with an independent decoder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ExternalTool.h"
+#include "MpegReference.h"
+#include "ScratchDir.h"
+#include "WavWriter.h"
+
+namespace {
+
+struct EncodeCase {
+    const char* name;
+    int rate;
+    int channels;
+    const char* options;   // encoder options besides the sampling rate
+};
+
+class Layer3ReferenceTest : public ::testing::TestWithParam<EncodeCase> {};
+
+std::string kiloHertz(int rate) {
+    std::string text = std::to_string(rate / 1000);
+    if (rate % 1000) text += "." + std::to_string(rate % 1000 / 10);
+    return text;
+}
+
+TEST_P(Layer3ReferenceTest, MatchesTheReferenceDecoder) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    REQUIRE_EXTERNAL_TOOL("mpg123");
+    const EncodeCase& c = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(WavWriter::write16(dir.path() + "/in.wav", mpegTestSignal(c.rate, c.channels, 0.6), c.channels, c.rate));
+    const std::string encode = std::string("lame -t --quiet --resample ") + kiloHertz(c.rate) + " " + c.options +
+                               " in.wav out.mp3 >/dev/null 2>&1";
+    ASSERT_EQ(ExternalTool::run(encode), 0) << encode;
+    ASSERT_EQ(ExternalTool::run("mpg123 -q --no-gapless -s out.mp3 > ref.raw 2>/dev/null"), 0);
+    compareWithReference(dir.read("out.mp3"), dir.read("ref.raw"), c.channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Layer3ReferenceTest,
+    ::testing::Values(
+        EncodeCase{"Joint128At44k", 44100, 2, "-b 128 -m j"},
+        EncodeCase{"Stereo320At44k", 44100, 2, "-b 320 -m s"},
+        EncodeCase{"Joint48At32k", 32000, 2, "-b 48 -m j"},
+        EncodeCase{"JointVbrAt48k", 48000, 2, "-V 2 -m j"},
+        EncodeCase{"Mono64At32k", 32000, 1, "-b 64 -m m"},
+        EncodeCase{"Joint128NoReservoir", 44100, 2, "-b 128 -m j --nores"},
+        EncodeCase{"Joint128NoShort", 44100, 2, "-b 128 -m j --noshort"},
+        EncodeCase{"Stereo160AllShort", 44100, 2, "-b 160 -m s --allshort"},
+        EncodeCase{"Mono96AllShortAt48k", 48000, 1, "-b 96 -m m --allshort"},
+        EncodeCase{"Mpeg2Stereo32At16k", 16000, 2, "-b 32 -m s"},
+        EncodeCase{"Mpeg2Joint64At22k", 22050, 2, "-b 64 -m j"},
+        EncodeCase{"Mpeg2Mono48At24k", 24000, 1, "-b 48 -m m"},
+        EncodeCase{"Mpeg2JointVbrAt24k", 24000, 2, "-V 4 -m j"},
+        EncodeCase{"Mpeg2Joint160AllShortAt24k", 24000, 2, "-b 160 -m j --allshort"}),
+    [](const ::testing::TestParamInfo<EncodeCase>& info) { return info.param.name; });
+
+TEST(MpegLayer3Stream, DownmixIsTheFirstChannel) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    ScratchDir dir;
+    ASSERT_TRUE(WavWriter::write16(dir.path() + "/in.wav", mpegTestSignal(44100, 2, 0.3), 2, 44100));
+    ASSERT_EQ(ExternalTool::run("lame -t --quiet -b 128 -m j in.wav out.mp3 >/dev/null 2>&1"), 0);
+    const std::string stream = dir.read("out.mp3");
+    const std::vector<uint8_t> bytes(stream.begin(), stream.end());
+    const DecodedMpeg stereo = decodeMpegStream(bytes.data(), bytes.size());
+    const DecodedMpeg mono = decodeMpegStream(bytes.data(), bytes.size(), true);
+    ASSERT_EQ(mono.channels, 1);
+    ASSERT_EQ(mono.pcm.size() * 2, stereo.pcm.size());
+    for (size_t n = 0; n < mono.pcm.size(); ++n) ASSERT_EQ(mono.pcm[n], stereo.pcm[2 * n]) << n;
+}
+
+// A cut stream: every prefix decodes within the block and ends with a
+// header failure.
+TEST(MpegLayer3Stream, EveryPrefixEndsWithAHeaderFailure) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    ScratchDir dir;
+    ASSERT_TRUE(WavWriter::write16(dir.path() + "/in.wav", mpegTestSignal(24000, 2, 0.15), 2, 24000));
+    ASSERT_EQ(ExternalTool::run("lame -t --quiet --resample 24 -b 32 -m j in.wav out.mp3 >/dev/null 2>&1"), 0);
+    const std::string stream = dir.read("out.mp3");
+    for (size_t size = 0; size <= stream.size(); size += 3) {
+        const std::vector<uint8_t> prefix(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
+        ASSERT_EQ(decodeMpegStream(prefix.data(), prefix.size()).endCode, 1) << size;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Layer III requantisation, joint stereo and intensity bounds on granules
+// built by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "MpegDecoder.h"
+#include "MpegTables.h"
+
+namespace {
+
+struct Granule {
+    MpegDecoder decoder;
+    SIDE_INFO info;
+    AUDIO_HEADER header;
+    explicit Granule(int id = 1, int modeExtension = 0) {
+        header.ID = id;
+        header.mode = 1;
+        header.mode_extension = modeExtension;
+        header.sampling_frequency = 0;
+        decoder.t_l = MpegTables::t_b8_l[id][0];
+        decoder.t_s = MpegTables::t_b8_s[id][0];
+        for (int ch = 0; ch < 2; ++ch) {
+            info.global_gain[0][ch] = 210;   // factor 1
+            decoder.non_zero[ch] = 0;
+        }
+        std::memset(decoder.is, 0, sizeof decoder.is);
+    }
+    // Channel ch holds value everywhere up to line n.
+    void fill(int ch, int value, int n) {
+        for (int j = 0; j < n; ++j) decoder.is[ch][j] = value;
+        decoder.non_zero[ch] = n;
+    }
+    void shortBlocks(bool mixed) {
+        for (int ch = 0; ch < 2; ++ch) {
+            info.window_switching_flag[0][ch] = 1;
+            info.block_type[0][ch] = 2;
+            info.mixed_block_flag[0][ch] = mixed;
+        }
+    }
+};
+
+TEST(MpegRequantize, GlobalGainZeroIsSilent) {
+    Granule g;
+    g.fill(0, 5, 576);
+    g.info.global_gain[0][0] = 0;
+    g.decoder.requantize_mono(0, 0, &g.info, &g.header);
+    for (int j = 0; j < 576; ++j) ASSERT_EQ(g.decoder.xr[0][j], 0.0f);
+    EXPECT_EQ(g.decoder.no_of_imdcts[0], 32);
+}
+
+TEST(MpegRequantize, PreflagAttenuatesTheUpperBands) {
+    Granule g;
+    g.fill(0, 1, 576);
+    g.info.preflag[0][0] = 1;
+    g.decoder.requantize_mono(0, 0, &g.info, &g.header);
+    for (int b = 0; b < 22; ++b) {
+        const int line = g.decoder.t_l[b];
+        EXPECT_FLOAT_EQ(g.decoder.xr[0][line], std::pow(2.0f, -MpegTables::t_pretab[b] / 2.0f)) << b;
+    }
+    EXPECT_LT(g.decoder.xr[0][g.decoder.t_l[11]], 1.0f);
+    EXPECT_EQ(g.decoder.xr[0][g.decoder.t_l[10]], 1.0f);
+}
+
+TEST(MpegRequantize, EscapeValuesPastTheTableAreComputed) {
+    Granule g;
+    g.fill(0, 0, 4);
+    g.decoder.is[0][0] = 8206;
+    g.decoder.is[0][1] = -8191;
+    g.decoder.requantize_mono(0, 0, &g.info, &g.header);
+    EXPECT_NEAR(g.decoder.xr[0][0], std::pow(8206.0, 4.0 / 3.0), 1.0);
+    EXPECT_NEAR(g.decoder.xr[0][1], -std::pow(8191.0, 4.0 / 3.0), 1.0);
+}
+
+struct IntensityCase {
+    const char* name;
+    int id;
+    int modeExtension;
+    int intensityScale;
+    int position;
+    float left;    // of a left value 1 above the bound
+    float right;
+};
+
+class IntensityTest : public ::testing::TestWithParam<IntensityCase> {};
+
+// The right channel is silent, so the bound is the end of band 0: band 0
+// decodes as plain stereo, the rest from the left value and the position.
+TEST_P(IntensityTest, PositionSplitsTheLeftValue) {
+    const IntensityCase& c = GetParam();
+    Granule g(c.id, c.modeExtension);
+    g.fill(0, 1, 576);
+    g.decoder.intensity_scale = c.intensityScale;
+    for (int b = 0; b < 22; ++b) g.decoder.scalefac_l[0][1][b] = c.position;
+    for (int& m : g.decoder.is_max) m = 7;
+    g.decoder.requantize_ms(0, &g.info, &g.header);
+    const float ms = c.modeExtension == 3 ? std::sqrt(0.5f) : 1.0f;
+    const int bound = g.decoder.t_l[0] + 1;
+    for (int j = 0; j < bound; ++j) {
+        EXPECT_FLOAT_EQ(g.decoder.xr[0][j], ms) << j;
+        EXPECT_FLOAT_EQ(g.decoder.xr[1][j], c.modeExtension == 3 ? ms : 0.0f) << j;
+    }
+    for (int j = bound; j < 576; j += 37) {
+        EXPECT_NEAR(g.decoder.xr[0][j], c.left, 1e-6) << j;
+        EXPECT_NEAR(g.decoder.xr[1][j], c.right, 1e-6) << j;
+    }
+    EXPECT_EQ(g.decoder.no_of_imdcts[0], 32);
+}
+
+const float half = std::sqrt(0.5f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntensityTest,
+    ::testing::Values(
+        // MPEG-1: the right channel's share is 1 / (1 + tan(position pi/12)).
+        IntensityCase{"Mpeg1Position0AllRight", 1, 1, 0, 0, 0.0f, 1.0f},
+        IntensityCase{"Mpeg1Position3Even", 1, 1, 0, 3, 0.5f, 0.5f},
+        IntensityCase{"Mpeg1Position6AllLeft", 1, 1, 0, 6, 1.0f, 0.0f},
+        IntensityCase{"Mpeg1Position7PlainStereo", 1, 1, 0, 7, 1.0f, 0.0f},
+        IntensityCase{"Mpeg1Position7MidSide", 1, 3, 0, 7, half, half},
+        IntensityCase{"Mpeg2Position0Both", 0, 1, 0, 0, 1.0f, 1.0f},
+        IntensityCase{"Mpeg2Position3Scale1", 0, 1, 1, 3, 0.5f, 1.0f},
+        IntensityCase{"Mpeg2Position2Scale0", 0, 1, 0, 2, 1.0f, 0.8408964f},
+        IntensityCase{"Mpeg2PositionAtLimitPlainStereo", 0, 1, 0, 7, 1.0f, 0.0f}),
+    [](const ::testing::TestParamInfo<IntensityCase>& info) { return info.param.name; });
+
+TEST(MpegRequantize, SilentGranuleTransformsOneSubband) {
+    Granule g(1, 2);
+    g.decoder.requantize_ms(0, &g.info, &g.header);
+    EXPECT_EQ(g.decoder.no_of_imdcts[0], 1);
+    EXPECT_EQ(g.decoder.no_of_imdcts[1], 1);
+    for (int j = 0; j < 576; ++j) ASSERT_EQ(g.decoder.xr[0][j], 0.0f);
+}
+
+TEST(MpegRequantize, ValuesEndingAtLine107TransformSixSubbands) {
+    Granule g(1, 2);
+    g.fill(0, 1, 108);
+    g.fill(1, 1, 100);
+    g.decoder.requantize_ms(0, &g.info, &g.header);
+    EXPECT_EQ(g.decoder.no_of_imdcts[0], 6);
+    EXPECT_FLOAT_EQ(g.decoder.xr[0][107], half);
+    EXPECT_EQ(g.decoder.xr[0][108], 0.0f);
+}
+
+// The short-block position of bit-stream line j, from the band table.
+int reorderedLine(const int* t_s, int j) {
+    int band = 0, start = 0;
+    for (;;) {
+        const int width = t_s[band] - start + 1;
+        if (j < 3 * width) {
+            const int f = start + j % width;
+            return 18 * (f / 6) + 6 * (j / width) + f % 6;
+        }
+        j -= 3 * width;
+        start = t_s[band] + 1;
+        ++band;
+    }
+}
+
+TEST(MpegRequantize, MixedBlockKeepsTheLongPartAndReordersTheRest) {
+    Granule g;
+    g.shortBlocks(true);
+    for (int j = 0; j < 576; ++j) g.decoder.is[0][j] = j % 7 + 1;
+    g.decoder.non_zero[0] = 576;
+    g.decoder.requantize_mono(0, 0, &g.info, &g.header);
+    for (int j = 0; j < 576; ++j) {
+        const int position = j < 36 ? j : reorderedLine(g.decoder.t_s, j);
+        ASSERT_FLOAT_EQ(g.decoder.xr[0][position], std::pow(static_cast<float>(j % 7 + 1), 4.0f / 3.0f)) << j;
+    }
+}
+
+TEST(MpegRequantize, ShortBlockZerosEverythingAfterTheLastValue) {
+    Granule g;
+    g.shortBlocks(false);
+    for (float& v : g.decoder.xr[0]) v = 3.0f;
+    g.fill(0, 2, 12);
+    g.decoder.requantize_mono(0, 0, &g.info, &g.header);
+    int nonZero = 0;
+    for (float v : g.decoder.xr[0]) nonZero += v != 0.0f;
+    EXPECT_EQ(nonZero, 12);
+    EXPECT_EQ(g.decoder.xr[0][6], std::pow(2.0f, 4.0f / 3.0f)) << "band 0 of window 1";
+}
+
+TEST(MpegRequantize, MixedBlockBounds) {
+    {
+        // Right channel only in the long part: the bound follows its last line.
+        Granule g(1, 1);
+        g.shortBlocks(true);
+        g.fill(0, 1, 576);
+        g.decoder.is[1][10] = 1;
+        g.decoder.non_zero[1] = 40;
+        int bound[3];
+        EXPECT_EQ(g.decoder.find_isbound(bound, 0, &g.info, &g.header), 0);
+        for (int w = 0; w < 3; ++w) EXPECT_EQ(bound[w], g.decoder.t_l[2] + 1);
+        EXPECT_EQ(g.decoder.no_of_imdcts[0], 32);
+    }
+    {
+        // Right channel in short band 5 of every window.
+        Granule g(1, 3);
+        g.shortBlocks(true);
+        g.fill(0, 1, 300);
+        const int* t_s = g.decoder.t_s;
+        for (int j = 3 * (t_s[4] + 1); j < 3 * (t_s[5] + 1); ++j) g.decoder.is[1][j] = 1;
+        g.decoder.non_zero[1] = 3 * (t_s[5] + 1);
+        int bound[3];
+        EXPECT_EQ(g.decoder.find_isbound(bound, 0, &g.info, &g.header), 1);
+        for (int w = 0; w < 3; ++w) EXPECT_EQ(bound[w], t_s[5] + 1);
+    }
+}
+
+TEST(MpegRequantize, AliasReductionButterflies) {
+    MpegDecoder decoder;
+    decoder.xr[0][17] = 1.0f;
+    decoder.xr[0][18] = 2.0f;
+    decoder.alias_reduction(0);
+    EXPECT_FLOAT_EQ(decoder.xr[0][18], 2.0f * MpegTables::cs[0] + MpegTables::ca[0]);
+    EXPECT_FLOAT_EQ(decoder.xr[0][17], MpegTables::cs[0] - 2.0f * MpegTables::ca[0]);
+}
+
+}  // namespace
