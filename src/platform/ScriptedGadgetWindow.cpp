@@ -93,6 +93,8 @@ DialogueEvent ScriptedGadgetWindow::waitEvent()
             if (windowHas(item.value[0]))
                 return {DialogueEvent::GadgetUp, item.value[0]};
             std::fprintf(stderr, "configuration script: the window has no gadget %d\n", item.value[0]);
+        } else {
+            std::fprintf(stderr, "configuration script: no screen-mode chooser is open\n");
         }
     }
     return {DialogueEvent::Close, 0};

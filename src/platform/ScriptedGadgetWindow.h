@@ -9,7 +9,7 @@
 //   close          the window's close request
 // The chooser takes the next item when it is "mode" or "cancel" and is
 // cancelled, taking nothing, otherwise; "mode" and "cancel" items met while
-// no chooser is open are skipped. Once the script is used up every wait
+// no chooser is open are reported and skipped. Once the script is used up every wait
 // ends in a close request, so a headless run always ends. Unreadable items
 // are reported on the error stream and skipped.
 // Every window opened is kept in `opened`, for tests.

@@ -3,6 +3,8 @@
 #include "ScreenModeTable.h"
 #include "ScriptedGadgetWindow.h"
 
+#include <random>
+
 namespace {
 
 WindowSpec windowWith(std::initializer_list<int> ids)
@@ -78,6 +80,36 @@ TEST(ScriptedGadgetWindowTest, OpenLimitRefusesLaterWindows)
     EXPECT_TRUE(w.openWindow(windowWith({})));
     EXPECT_FALSE(w.openWindow(windowWith({})));
     EXPECT_EQ(w.opened.size(), 1u);
+}
+
+TEST(ScriptedGadgetWindowTest, AnyScriptEndsInCloseWithKnownEventsOnly)
+{
+    const std::string alphabet = "gadetmoclsnx0123456789;- \t\n";
+    std::mt19937 random(5);
+    Hook all{};
+    for (int round = 0; round < 300; ++round) {
+        std::string script;
+        int length = static_cast<int>(random() % 80);
+        for (int i = 0; i < length; ++i)
+            script += round % 2 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        ::testing::internal::CaptureStderr();
+        ScriptedGadgetWindow w(script);
+        ASSERT_TRUE(w.openWindow(windowWith({16, 17})));
+        int events = 0;
+        for (;;) {
+            uint32_t id = 0;
+            if (w.requestScreenMode(&all, id)) {
+                DisplayDimensions d;
+                EXPECT_TRUE(ScreenModeTable::dimensions(id, d)) << script;
+            }
+            DialogueEvent e = w.waitEvent();
+            if (e.kind == DialogueEvent::Close)
+                break;
+            EXPECT_TRUE(e.gadgetId == 16 || e.gadgetId == 17) << script;
+            ASSERT_LT(++events, 100) << script;
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
