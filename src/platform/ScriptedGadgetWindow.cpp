@@ -63,13 +63,13 @@ void ScriptedGadgetWindow::parse(std::string const& script)
     }
 }
 
-bool ScriptedGadgetWindow::openWindow(WindowSpec const& spec)
+bool ScriptedGadgetWindow::openWindow(WindowLayout const& layout)
 {
     if (openLimit == 0)
         return false;
     if (openLimit > 0)
         --openLimit;
-    opened.push_back(spec);
+    opened.push_back(layout);
     windowOpen = true;
     return true;
 }
@@ -77,7 +77,7 @@ bool ScriptedGadgetWindow::openWindow(WindowSpec const& spec)
 bool ScriptedGadgetWindow::windowHas(int gadgetId) const
 {
     auto const& gadgets = opened.back().gadgets;
-    return std::any_of(gadgets.begin(), gadgets.end(), [gadgetId](GadgetSpec const& g) {
+    return std::any_of(gadgets.begin(), gadgets.end(), [gadgetId](GadgetLayout const& g) {
         return g.id == gadgetId && g.kind != GadgetKind::Text;
     });
 }

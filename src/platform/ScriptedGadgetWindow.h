@@ -25,12 +25,12 @@ public:
     explicit ScriptedGadgetWindow(std::string const& script, ScreenInfo screenInfo = {});
 
     ScreenInfo screen() override { return screenInfo; }
-    bool openWindow(WindowSpec const& spec) override;
+    bool openWindow(WindowLayout const& layout) override;
     void closeWindow() override { windowOpen = false; }
     DialogueEvent waitEvent() override;
     bool requestScreenMode(Hook* filter, uint32_t& displayId) override;
 
-    std::vector<WindowSpec> opened;
+    std::vector<WindowLayout> opened;
     int openLimit = -1;  // tests: how many more windows may open; -1 no limit
 
 private:

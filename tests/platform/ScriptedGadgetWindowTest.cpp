@@ -7,15 +7,15 @@
 
 namespace {
 
-WindowSpec windowWith(std::initializer_list<int> ids)
+WindowLayout windowWith(std::initializer_list<int> ids)
 {
-    WindowSpec spec;
-    spec.width = 280;
-    spec.height = 220;
+    WindowLayout layout;
+    layout.width = 280;
+    layout.height = 220;
     for (int id : ids)
-        spec.gadgets.push_back({"g", GadgetKind::Button, 0, 0, 15, 15, id, false});
-    spec.gadgets.push_back({"text", GadgetKind::Text, 0, 20, 15, 15, 116, false});
-    return spec;
+        layout.gadgets.push_back({"g", GadgetKind::Button, 0, 0, 15, 15, id, false});
+    layout.gadgets.push_back({"text", GadgetKind::Text, 0, 20, 15, 15, 116, false});
+    return layout;
 }
 
 unsigned long only24(Hook*, unsigned long, unsigned long id)
@@ -114,8 +114,8 @@ TEST(ScriptedGadgetWindowTest, AnyScriptEndsInCloseWithKnownEventsOnly)
 
 TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
 {
-    WindowSpec spec;
-    spec.gadgets = {{"a", GadgetKind::Button, 10, 10, 15, 15, 1, false},
+    WindowLayout layout;
+    layout.gadgets = {{"a", GadgetKind::Button, 10, 10, 15, 15, 1, false},
                     {"b", GadgetKind::CheckBox, 20, 20, 54, 31, 2, false},
                     {"t", GadgetKind::Text, 100, 10, 50, 15, 3, false}};
     struct {
@@ -124,7 +124,7 @@ TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
                  // A check box takes 26 x 11 whatever its layout size.
                  {45, 30, 2}, {46, 30, 0}, {45, 31, 0}, {60, 40, 0}};
     for (auto const& c : cases) {
-        GadgetSpec const* g = GadgetWindowSystem::gadgetAt(spec, c.x, c.y);
+        GadgetLayout const* g = GadgetWindowSystem::gadgetAt(layout, c.x, c.y);
         EXPECT_EQ(g ? g->id : 0, c.id) << c.x << "," << c.y;
     }
 }
