@@ -2,10 +2,10 @@
 
 #include "ScreenModeTable.h"
 
-GadgetSpec const* GadgetWindowSystem::gadgetAt(WindowSpec const& spec, int x, int y)
+GadgetLayout const* GadgetWindowSystem::gadgetAt(WindowLayout const& layout, int x, int y)
 {
-    GadgetSpec const* hit = nullptr;
-    for (GadgetSpec const& g : spec.gadgets) {
+    GadgetLayout const* hit = nullptr;
+    for (GadgetLayout const& g : layout.gadgets) {
         Area a = area(g);
         if (g.kind != GadgetKind::Text && x >= a.left && x < a.left + a.width && y >= a.top && y < a.top + a.height)
             hit = &g;
@@ -13,7 +13,7 @@ GadgetSpec const* GadgetWindowSystem::gadgetAt(WindowSpec const& spec, int x, in
     return hit;
 }
 
-GadgetWindowSystem::Area GadgetWindowSystem::area(GadgetSpec const& gadget)
+GadgetWindowSystem::Area GadgetWindowSystem::area(GadgetLayout const& gadget)
 {
     if (gadget.kind == GadgetKind::CheckBox)
         return {gadget.left, gadget.top, checkBoxWidth, checkBoxHeight};

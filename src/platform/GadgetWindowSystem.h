@@ -25,7 +25,7 @@ struct ScreenInfo {
 
 enum class GadgetKind { Button, CheckBox, Text };
 
-struct GadgetSpec {
+struct GadgetLayout {
     std::string label;  // shown to the left of the gadget
     GadgetKind kind = GadgetKind::Button;
     int left = 0;
@@ -35,10 +35,10 @@ struct GadgetSpec {
     int id = 0;
     bool checked = false;  // check boxes: initial state
 
-    bool operator==(GadgetSpec const&) const = default;
+    bool operator==(GadgetLayout const&) const = default;
 };
 
-struct WindowSpec {
+struct WindowLayout {
     std::string title;
     std::string screenName;
     int left = 0;
@@ -47,7 +47,7 @@ struct WindowSpec {
     int height = 0;
     uint32_t flags = 0;  // size, drag, depth, close gadgets and activate
     uint32_t idcmp = 0;  // reported message classes
-    std::vector<GadgetSpec> gadgets;  // creation order
+    std::vector<GadgetLayout> gadgets;  // creation order
 };
 
 struct DialogueEvent {
@@ -63,7 +63,7 @@ public:
     virtual ScreenInfo screen() = 0;
     // Opens the window with its gadgets, replacing any open one; false when
     // no window can be opened.
-    virtual bool openWindow(WindowSpec const& spec) = 0;
+    virtual bool openWindow(WindowLayout const& layout) = 0;
     virtual void closeWindow() = 0;
     // Blocks until the open window reports an event; each call takes the
     // next pending one. Without an open window: Close.
@@ -79,13 +79,13 @@ public:
     struct Area {
         int left, top, width, height;
     };
-    static Area area(GadgetSpec const& gadget);
+    static Area area(GadgetLayout const& gadget);
     static constexpr int checkBoxWidth = 26;
     static constexpr int checkBoxHeight = 11;
 
     // The button or check box under a window point (the latest created wins
     // where they overlap), or null; text displays report nothing.
-    static GadgetSpec const* gadgetAt(WindowSpec const& spec, int x, int y);
+    static GadgetLayout const* gadgetAt(WindowLayout const& layout, int x, int y);
     // The modes of ScreenModeTable that filter lists, in table order.
     static std::vector<uint32_t> listedModes(Hook* filter);
 };

@@ -63,13 +63,13 @@ void ScriptedGadgetWindow::parse(std::string const& script)
     }
 }
 
-bool ScriptedGadgetWindow::openWindow(WindowSpec const& spec)
+bool ScriptedGadgetWindow::openWindow(WindowLayout const& layout)
 {
     if (openLimit == 0)
         return false;
     if (openLimit > 0)
         --openLimit;
-    opened.push_back(spec);
+    opened.push_back(layout);
     windowOpen = true;
     return true;
 }
@@ -77,7 +77,7 @@ bool ScriptedGadgetWindow::openWindow(WindowSpec const& spec)
 bool ScriptedGadgetWindow::windowHas(int gadgetId) const
 {
     auto const& gadgets = opened.back().gadgets;
-    return std::any_of(gadgets.begin(), gadgets.end(), [gadgetId](GadgetSpec const& g) {
+    return std::any_of(gadgets.begin(), gadgets.end(), [gadgetId](GadgetLayout const& g) {
         return g.id == gadgetId && g.kind != GadgetKind::Text;
     });
 }
@@ -93,6 +93,8 @@ DialogueEvent ScriptedGadgetWindow::waitEvent()
             if (windowHas(item.value[0]))
                 return {DialogueEvent::GadgetUp, item.value[0]};
             std::fprintf(stderr, "configuration script: the window has no gadget %d\n", item.value[0]);
+        } else {
+            std::fprintf(stderr, "configuration script: no screen-mode chooser is open\n");
         }
     }
     return {DialogueEvent::Close, 0};

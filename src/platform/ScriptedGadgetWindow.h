@@ -9,7 +9,7 @@
 //   close          the window's close request
 // The chooser takes the next item when it is "mode" or "cancel" and is
 // cancelled, taking nothing, otherwise; "mode" and "cancel" items met while
-// no chooser is open are skipped. Once the script is used up every wait
+// no chooser is open are reported and skipped. Once the script is used up every wait
 // ends in a close request, so a headless run always ends. Unreadable items
 // are reported on the error stream and skipped.
 // Every window opened is kept in `opened`, for tests.
@@ -25,12 +25,12 @@ public:
     explicit ScriptedGadgetWindow(std::string const& script, ScreenInfo screenInfo = {});
 
     ScreenInfo screen() override { return screenInfo; }
-    bool openWindow(WindowSpec const& spec) override;
+    bool openWindow(WindowLayout const& layout) override;
     void closeWindow() override { windowOpen = false; }
     DialogueEvent waitEvent() override;
     bool requestScreenMode(Hook* filter, uint32_t& displayId) override;
 
-    std::vector<WindowSpec> opened;
+    std::vector<WindowLayout> opened;
     int openLimit = -1;  // tests: how many more windows may open; -1 no limit
 
 private:

@@ -45,7 +45,7 @@ void text(SDL_Surface* s, int x, int y, std::string const& line, Uint32 colour)
 }
 
 // A gadget's label sits to its left, centred on its height.
-void label(SDL_Surface* s, GadgetSpec const& g)
+void label(SDL_Surface* s, GadgetLayout const& g)
 {
     GadgetWindowSystem::Area a = GadgetWindowSystem::area(g);
     int x = a.left - 4 - TinyFont::textWidth(g.label);
@@ -89,14 +89,14 @@ ScreenInfo SdlGadgetWindow::screen()
     return info;
 }
 
-bool SdlGadgetWindow::openWindow(WindowSpec const& spec)
+bool SdlGadgetWindow::openWindow(WindowLayout const& layout)
 {
     if (!startVideo())
         return false;
-    window = SDL_SetVideoMode(spec.width, spec.height, 32, SDL_SWSURFACE);
+    window = SDL_SetVideoMode(layout.width, layout.height, 32, SDL_SWSURFACE);
     if (!window)
         return false;
-    current = spec;
+    current = layout;
     showCaption({});
     draw();
     return true;
@@ -120,7 +120,7 @@ void SdlGadgetWindow::showCaption(std::string const& detail)
 void SdlGadgetWindow::draw()
 {
     box(window, 0, 0, window->w, window->h, background);
-    for (GadgetSpec const& g : current.gadgets) {
+    for (GadgetLayout const& g : current.gadgets) {
         label(window, g);
         Area a = area(g);
         frame(window, a.left, a.top, a.width, a.height, g.kind == GadgetKind::Button);
@@ -144,7 +144,7 @@ DialogueEvent SdlGadgetWindow::waitEvent()
         case SDL_MOUSEMOTION: {
             // Text displays too: their label is the resolution text.
             std::string detail;
-            for (GadgetSpec const& g : current.gadgets) {
+            for (GadgetLayout const& g : current.gadgets) {
                 Area a = area(g);
                 if (event.motion.x >= a.left && event.motion.x < a.left + a.width && event.motion.y >= a.top &&
                     event.motion.y < a.top + a.height)
@@ -156,7 +156,7 @@ DialogueEvent SdlGadgetWindow::waitEvent()
         case SDL_MOUSEBUTTONUP: {
             if (event.button.button != SDL_BUTTON_LEFT)
                 break;
-            GadgetSpec const* hit = gadgetAt(current, event.button.x, event.button.y);
+            GadgetLayout const* hit = gadgetAt(current, event.button.x, event.button.y);
             if (!hit)
                 break;
             if (hit->kind == GadgetKind::CheckBox) {

@@ -24,7 +24,7 @@ public:
     SdlGadgetWindow& operator=(SdlGadgetWindow const&) = delete;
 
     ScreenInfo screen() override;
-    bool openWindow(WindowSpec const& spec) override;
+    bool openWindow(WindowLayout const& layout) override;
     void closeWindow() override;
     DialogueEvent waitEvent() override;
     bool requestScreenMode(Hook* filter, uint32_t& displayId) override;
@@ -35,7 +35,7 @@ public:
     static int modeRowTop(int index) { return 4 + index * modeRowHeight; }
 
     SDL_Surface* surface() const { return window; }  // null while closed
-    WindowSpec const& shown() const { return current; }  // check boxes as drawn
+    WindowLayout const& shown() const { return current; }  // check boxes as drawn
 
 private:
     bool startVideo();
@@ -43,7 +43,7 @@ private:
     void drawModeList(std::vector<uint32_t> const& modes, int highlighted);
     void showCaption(std::string const& detail);
 
-    WindowSpec current;
+    WindowLayout current;
     SDL_Surface* window = nullptr;
     bool videoStarted = false;
 };

@@ -37,26 +37,26 @@ enum : int {
     repeatBox = 2120,
 };
 
-WindowSpec windowAt(int left, int top, int width, int height)
+WindowLayout windowAt(int left, int top, int width, int height)
 {
-    WindowSpec spec;
-    spec.title = "Configuration";
-    spec.screenName = "Workbench";
-    spec.left = left;
-    spec.top = top;
-    spec.width = width;
-    spec.height = height;
-    spec.flags = windowFlags;
-    spec.idcmp = windowIdcmp;
-    return spec;
+    WindowLayout layout;
+    layout.title = "Configuration";
+    layout.screenName = "Workbench";
+    layout.left = left;
+    layout.top = top;
+    layout.width = width;
+    layout.height = height;
+    layout.flags = windowFlags;
+    layout.idcmp = windowIdcmp;
+    return layout;
 }
 
-GadgetSpec button(char const* label, int left, int top, int id)
+GadgetLayout button(char const* label, int left, int top, int id)
 {
     return {label, GadgetKind::Button, left, top, 15, 15, id, false};
 }
 
-GadgetSpec checkBox(char const* label, int left, int top, int width, int height, int id, int value)
+GadgetLayout checkBox(char const* label, int left, int top, int width, int height, int id, int value)
 {
     return {label, GadgetKind::CheckBox, left, top, width, height, id, value != 0};
 }
@@ -119,21 +119,21 @@ int Gadgets::start(int frameDepth, GadgetWindowSystem& windows)
     return failed;
 }
 
-WindowSpec Gadgets::menuWindow(ScreenInfo const& screen) const
+WindowLayout Gadgets::menuWindow(ScreenInfo const& screen) const
 {
-    WindowSpec spec = windowAt(screen.width / 2 - 140, screen.height / 2 - 50, 280, 100);
-    spec.gadgets = {button("Software rendering", 165, 35, softwareButton),
+    WindowLayout layout = windowAt(screen.width / 2 - 140, screen.height / 2 - 50, 280, 100);
+    layout.gadgets = {button("Software rendering", 165, 35, softwareButton),
                     button("OpenGL rendering", 165, 55, openGLButton)};
-    return spec;
+    return layout;
 }
 
-WindowSpec Gadgets::softwareWindow(ScreenInfo const& screen) const
+WindowLayout Gadgets::softwareWindow(ScreenInfo const& screen) const
 {
-    WindowSpec spec = windowAt(screen.width / 2 - 140, screen.height / 2 - 110, 280, 220);
+    WindowLayout layout = windowAt(screen.width / 2 - 140, screen.height / 2 - 110, 280, 220);
     int b = screen.borderLeft;
     int t = screen.borderTop;
     int f = screen.fontHeight;
-    auto& g = spec.gadgets;
+    auto& g = layout.gadgets;
     g.push_back({info, GadgetKind::Text, b + 220, f + 6 + t, 220, 15, swInfo, false});
     g.push_back(button("Screen resolution", b + 153, f + 26 + t, swResolution));
     if (!disp8p16p)
@@ -147,13 +147,13 @@ WindowSpec Gadgets::softwareWindow(ScreenInfo const& screen) const
     g.push_back(button("start", 59, 175, swStart));
     if (!disp8p16p)
         g.push_back(checkBox("Repeat", 170, 80, 54, 31, repeatBox, repeat));
-    return spec;
+    return layout;
 }
 
-WindowSpec Gadgets::openGLWindow(ScreenInfo const& screen) const
+WindowLayout Gadgets::openGLWindow(ScreenInfo const& screen) const
 {
-    WindowSpec spec = windowAt(screen.width / 2 - 140, screen.height / 2 - 100, 280, 200);
-    auto& g = spec.gadgets;
+    WindowLayout layout = windowAt(screen.width / 2 - 140, screen.height / 2 - 100, 280, 200);
+    auto& g = layout.gadgets;
     g.push_back({info, GadgetKind::Text, 220, 30, 220, 15, glInfo, false});
     g.push_back(button("Screen resolution", 153, 55, glResolution));
     g.push_back(checkBox("FPS", 42, 80, 175, 15, glFps, fps));
@@ -162,7 +162,7 @@ WindowSpec Gadgets::openGLWindow(ScreenInfo const& screen) const
     g.push_back(button("start", 59, 150, glStart));
     if (!disp8p16p)
         g.push_back(checkBox("Repeat", 170, 80, 54, 31, repeatBox, repeat));
-    return spec;
+    return layout;
 }
 
 int Gadgets::showMenu()

@@ -40,9 +40,9 @@ public:
     void removeWindowAndGadgets();
 
     // The window layouts as they stand now, for the builders and for tests.
-    WindowSpec menuWindow(ScreenInfo const& screen) const;
-    WindowSpec softwareWindow(ScreenInfo const& screen) const;
-    WindowSpec openGLWindow(ScreenInfo const& screen) const;
+    WindowLayout menuWindow(ScreenInfo const& screen) const;
+    WindowLayout softwareWindow(ScreenInfo const& screen) const;
+    WindowLayout openGLWindow(ScreenInfo const& screen) const;
 
     int width = -1;  // of the chosen mode; -1 while none was chosen
     int height = -1;

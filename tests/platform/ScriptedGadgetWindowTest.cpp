@@ -3,17 +3,19 @@
 #include "ScreenModeTable.h"
 #include "ScriptedGadgetWindow.h"
 
+#include <random>
+
 namespace {
 
-WindowSpec windowWith(std::initializer_list<int> ids)
+WindowLayout windowWith(std::initializer_list<int> ids)
 {
-    WindowSpec spec;
-    spec.width = 280;
-    spec.height = 220;
+    WindowLayout layout;
+    layout.width = 280;
+    layout.height = 220;
     for (int id : ids)
-        spec.gadgets.push_back({"g", GadgetKind::Button, 0, 0, 15, 15, id, false});
-    spec.gadgets.push_back({"text", GadgetKind::Text, 0, 20, 15, 15, 116, false});
-    return spec;
+        layout.gadgets.push_back({"g", GadgetKind::Button, 0, 0, 15, 15, id, false});
+    layout.gadgets.push_back({"text", GadgetKind::Text, 0, 20, 15, 15, 116, false});
+    return layout;
 }
 
 unsigned long only24(Hook*, unsigned long, unsigned long id)
@@ -80,10 +82,40 @@ TEST(ScriptedGadgetWindowTest, OpenLimitRefusesLaterWindows)
     EXPECT_EQ(w.opened.size(), 1u);
 }
 
+TEST(ScriptedGadgetWindowTest, AnyScriptEndsInCloseWithKnownEventsOnly)
+{
+    const std::string alphabet = "gadetmoclsnx0123456789;- \t\n";
+    std::mt19937 random(5);
+    Hook all{};
+    for (int round = 0; round < 300; ++round) {
+        std::string script;
+        int length = static_cast<int>(random() % 80);
+        for (int i = 0; i < length; ++i)
+            script += round % 2 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+        ::testing::internal::CaptureStderr();
+        ScriptedGadgetWindow w(script);
+        ASSERT_TRUE(w.openWindow(windowWith({16, 17})));
+        int events = 0;
+        for (;;) {
+            uint32_t id = 0;
+            if (w.requestScreenMode(&all, id)) {
+                DisplayDimensions d;
+                EXPECT_TRUE(ScreenModeTable::dimensions(id, d)) << script;
+            }
+            DialogueEvent e = w.waitEvent();
+            if (e.kind == DialogueEvent::Close)
+                break;
+            EXPECT_TRUE(e.gadgetId == 16 || e.gadgetId == 17) << script;
+            ASSERT_LT(++events, 100) << script;
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
+}
+
 TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
 {
-    WindowSpec spec;
-    spec.gadgets = {{"a", GadgetKind::Button, 10, 10, 15, 15, 1, false},
+    WindowLayout layout;
+    layout.gadgets = {{"a", GadgetKind::Button, 10, 10, 15, 15, 1, false},
                     {"b", GadgetKind::CheckBox, 20, 20, 54, 31, 2, false},
                     {"t", GadgetKind::Text, 100, 10, 50, 15, 3, false}};
     struct {
@@ -92,7 +124,7 @@ TEST(GadgetWindowSystemTest, HitTestSkipsTextAndPrefersTheLaterGadget)
                  // A check box takes 26 x 11 whatever its layout size.
                  {45, 30, 2}, {46, 30, 0}, {45, 31, 0}, {60, 40, 0}};
     for (auto const& c : cases) {
-        GadgetSpec const* g = GadgetWindowSystem::gadgetAt(spec, c.x, c.y);
+        GadgetLayout const* g = GadgetWindowSystem::gadgetAt(layout, c.x, c.y);
         EXPECT_EQ(g ? g->id : 0, c.id) << c.x << "," << c.y;
     }
 }

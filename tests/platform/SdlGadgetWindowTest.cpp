@@ -12,10 +12,10 @@ protected:
     void SetUp() override
     {
         REQUIRE_SDL_VIDEO();
-        spec.title = "Configuration";
-        spec.width = 280;
-        spec.height = 220;
-        spec.gadgets = {{"info", GadgetKind::Text, 220, 25, 220, 15, 116, false},
+        layout.title = "Configuration";
+        layout.width = 280;
+        layout.height = 220;
+        layout.gadgets = {{"info", GadgetKind::Text, 220, 25, 220, 15, 116, false},
                         {"Screen resolution", GadgetKind::Button, 153, 45, 15, 15, 117, false},
                         {"FPS", GadgetKind::CheckBox, 45, 105, 54, 31, 119, true}};
     }
@@ -43,13 +43,13 @@ protected:
         return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFF;
     }
 
-    WindowSpec spec;
+    WindowLayout layout;
 };
 
 TEST_F(SdlGadgetWindowTest, ReleaseInsideAGadgetIsReleasedAndQuitIsClose)
 {
     SdlGadgetWindow w;
-    ASSERT_TRUE(w.openWindow(spec));
+    ASSERT_TRUE(w.openWindow(layout));
     ASSERT_NE(w.surface(), nullptr);
     EXPECT_EQ(w.surface()->w, 280);
     EXPECT_EQ(w.surface()->h, 220);
@@ -70,7 +70,7 @@ TEST_F(SdlGadgetWindowTest, ReleaseInsideAGadgetIsReleasedAndQuitIsClose)
 TEST_F(SdlGadgetWindowTest, CheckBoxFlipsItsDrawnState)
 {
     SdlGadgetWindow w;
-    ASSERT_TRUE(w.openWindow(spec));
+    ASSERT_TRUE(w.openWindow(layout));
     Uint32 checkedCentre = pixel(w, 58, 110);
     push(SDL_MOUSEBUTTONUP, 90, 130);  // inside the layout size, outside the box
     push(SDL_MOUSEBUTTONUP, 58, 110);
@@ -85,7 +85,7 @@ TEST_F(SdlGadgetWindowTest, CheckBoxFlipsItsDrawnState)
 TEST_F(SdlGadgetWindowTest, LabelsAreWrittenLeftOfTheirGadgets)
 {
     SdlGadgetWindow w;
-    ASSERT_TRUE(w.openWindow(spec));
+    ASSERT_TRUE(w.openWindow(layout));
     // "FPS" ends 4 pixels left of its box, centred on the box's 11 rows: the
     // top row of its F spans x 23 to 27 at y 107.
     for (int x = 23; x <= 27; ++x)
@@ -97,7 +97,7 @@ TEST_F(SdlGadgetWindowTest, LabelsAreWrittenLeftOfTheirGadgets)
 TEST_F(SdlGadgetWindowTest, ModeListChoosesTheRowReleasedOn)
 {
     SdlGadgetWindow w;
-    ASSERT_TRUE(w.openWindow(spec));
+    ASSERT_TRUE(w.openWindow(layout));
     std::vector<uint32_t> all = ScreenModeTable::ids();
     uint32_t id = 0;
     push(SDL_MOUSEBUTTONUP, 100, SdlGadgetWindow::modeRowTop(2) + 3);
@@ -125,7 +125,7 @@ TEST_F(SdlGadgetWindowTest, ClosingStopsTheVideoItStarted)
 {
     {
         SdlGadgetWindow w;
-        ASSERT_TRUE(w.openWindow(spec));
+        ASSERT_TRUE(w.openWindow(layout));
         EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
         w.closeWindow();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
@@ -135,7 +135,7 @@ TEST_F(SdlGadgetWindowTest, ClosingStopsTheVideoItStarted)
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     {
         SdlGadgetWindow w;
-        ASSERT_TRUE(w.openWindow(spec));
+        ASSERT_TRUE(w.openWindow(layout));
     }
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }

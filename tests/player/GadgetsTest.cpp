@@ -17,7 +17,7 @@ struct DialogueRun {
     Gadgets gadgets;
     int result = 0;
     std::string out;
-    std::vector<WindowSpec> windows;
+    std::vector<WindowLayout> windows;
 };
 
 DialogueRun runDialogue(int depth, std::string const& script, int openLimit = -1)
@@ -155,12 +155,12 @@ TEST(GadgetsTest, ChosenModeIsPrintedStoredAndShownInTheRebuiltWindow)
     EXPECT_STREQ(info, "Resolution 320*240*16");
 
     ASSERT_EQ(run.windows.size(), 2u);
-    WindowSpec const& first = run.windows[0];
-    WindowSpec const& rebuilt = run.windows[1];
+    WindowLayout const& first = run.windows[0];
+    WindowLayout const& rebuilt = run.windows[1];
     EXPECT_EQ(first.gadgets[0].label, "Set the Screen Resolution!");
     EXPECT_EQ(rebuilt.gadgets[0].label, "Resolution 320*240*16");
     EXPECT_EQ(rebuilt.gadgets[0].kind, GadgetKind::Text);
-    for (GadgetSpec const& g : rebuilt.gadgets) {
+    for (GadgetLayout const& g : rebuilt.gadgets) {
         if (g.kind == GadgetKind::CheckBox) {
             EXPECT_EQ(g.checked, g.label == "FPS") << g.label;  // Music was switched off
         }
@@ -210,7 +210,7 @@ TEST(GadgetsTest, FilterListsModesOfTheFrameDepth)
     EXPECT_EQ(SMFilterFunc(nullptr, 0, 12345), 0u);  // unknown display ID
 }
 
-std::vector<GadgetSpec> table(std::initializer_list<GadgetSpec> rows)
+std::vector<GadgetLayout> table(std::initializer_list<GadgetLayout> rows)
 {
     return rows;
 }
@@ -223,7 +223,7 @@ TEST(GadgetsTest, WindowsMatchTheirLayoutTables)
 {
     DialogueRun menu = runDialogue(24, "gadget 16; close");
     ASSERT_EQ(menu.windows.size(), 2u);
-    WindowSpec const& choice = menu.windows[0];
+    WindowLayout const& choice = menu.windows[0];
     EXPECT_EQ(choice.title, "Configuration");
     EXPECT_EQ(choice.screenName, "Workbench");
     EXPECT_EQ(choice.flags, 0x100Fu);
@@ -236,7 +236,7 @@ TEST(GadgetsTest, WindowsMatchTheirLayoutTables)
                                      {"OpenGL rendering", B, 165, 55, 15, 15, 17, false}}));
 
     // Software settings, depth 24: B = 4, T = 11, F = 8.
-    WindowSpec const& sw = menu.windows[1];
+    WindowLayout const& sw = menu.windows[1];
     EXPECT_EQ(sw.left, 180);
     EXPECT_EQ(sw.top, 130);
     EXPECT_EQ(sw.width, 280);
@@ -263,7 +263,7 @@ TEST(GadgetsTest, WindowsMatchTheirLayoutTables)
     // OpenGL settings, after FPS was switched off and the window rebuilt.
     DialogueRun gl = runDialogue(24, "gadget 17; gadget 218; gadget 217; mode 320x256x24; close");
     ASSERT_EQ(gl.windows.size(), 3u);
-    WindowSpec const& glw = gl.windows[2];
+    WindowLayout const& glw = gl.windows[2];
     EXPECT_EQ(glw.left, 180);
     EXPECT_EQ(glw.top, 140);
     EXPECT_EQ(glw.width, 280);
