@@ -40,7 +40,8 @@ TEST(MotorMusicTest, DiskHoldsTheWavLoopedWithoutAGap) {
     int started = startMusic(1, 5, "data/music.wav");
     SKIP_OR_FAIL_WITHOUT_AUDIO(started == 1, SDL_GetError());
     EXPECT_TRUE(musicPlaying());
-    SDL_Delay(150);
+    // Let a few callback requests reach the file, however busy the machine.
+    for (int waited = 0; waited < 5000 && scratch.read("out.raw").size() < 65536; waited += 20) SDL_Delay(20);
     stopMusic();
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
     EXPECT_EQ(wave.sound, nullptr);
