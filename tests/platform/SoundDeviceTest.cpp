@@ -79,11 +79,12 @@ TEST(CaptureSoundDeviceTest, AbortEndsAQueuedRequestAndBreakWakesTheWaiter) {
     EXPECT_EQ(device.waitSignals(), 0u);
 }
 
+// The start of what the disk driver wrote: it writes far faster than real time.
 std::vector<int16_t> readRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::vector<int16_t> samples(1 << 22);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<size_t>(in.gcount()) / 2);
     return samples;
 }
 

@@ -9,6 +9,7 @@
 #include <SDL/SDL.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -22,11 +23,12 @@ std::vector<int16_t> pattern(size_t count) {
     return samples;
 }
 
+// The start of what the disk driver wrote: it writes far faster than real time.
 std::vector<int16_t> readRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::vector<int16_t> samples(1 << 22);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    samples.resize(static_cast<size_t>(in.gcount()) / 2);
     return samples;
 }
 
@@ -41,7 +43,13 @@ TEST(MotorMusicTest, DiskHoldsTheWavLoopedWithoutAGap) {
     SKIP_OR_FAIL_WITHOUT_AUDIO(started == 1, SDL_GetError());
     EXPECT_TRUE(musicPlaying());
     // Let a few callback requests reach the file, however busy the machine.
-    for (int waited = 0; waited < 5000 && scratch.read("out.raw").size() < 65536; waited += 20) SDL_Delay(20);
+    std::string out = scratch.path() + "/out.raw";
+    auto written = [&] {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(out, ec);
+        return ec ? 0 : size;
+    };
+    for (int waited = 0; waited < 5000 && written() < 65536; waited += 20) SDL_Delay(20);
     stopMusic();
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
     EXPECT_EQ(wave.sound, nullptr);

@@ -12,7 +12,7 @@
 inline void useDiskAudio(const std::string& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
 }
 
 inline void useDummyAudio() {
