@@ -1,35 +1,23 @@
 #include "WavWriter.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-void put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
+void put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void put32(std::string& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
 }
 
-std::string header(uint32_t dataBytes, int channels, int sampleRate, int bits) {
-    const uint32_t blockAlign = static_cast<uint32_t>(channels * bits / 8);
-    std::string out = "RIFF";
-    put32(out, 36 + dataBytes);
-    out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(channels));
-    put32(out, static_cast<uint32_t>(sampleRate));
-    put32(out, static_cast<uint32_t>(sampleRate) * blockAlign);
-    put16(out, blockAlign);
-    put16(out, static_cast<uint32_t>(bits));
-    out += "data";
-    put32(out, dataBytes);
-    return out;
+void putTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
 }
 
 bool writeFile(const std::string& path, const std::string& bytes) {
@@ -41,17 +29,53 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+std::string asText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
-std::string WavWriter::encode16(const std::vector<int16_t>& samples, int channels, int sampleRate) {
-    std::string out = header(static_cast<uint32_t>(samples.size() * 2), channels, sampleRate, 16);
-    for (int16_t s : samples) put16(out, static_cast<uint16_t>(s));
+std::vector<uint8_t> makeWav(int channels, int bitsPerSample, int rate, const std::vector<int16_t>& samples) {
+    uint32_t bytesPerSample = static_cast<uint32_t>(bitsPerSample / 8);
+    uint32_t dataSize = static_cast<uint32_t>(samples.size()) * bytesPerSample;
+    std::vector<uint8_t> out;
+    putTag(out, "RIFF");
+    put32(out, 36 + dataSize);
+    putTag(out, "WAVE");
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, static_cast<uint32_t>(channels));
+    put32(out, static_cast<uint32_t>(rate));
+    put32(out, static_cast<uint32_t>(rate) * static_cast<uint32_t>(channels) * bytesPerSample);
+    put16(out, static_cast<uint32_t>(channels) * bytesPerSample);
+    put16(out, static_cast<uint32_t>(bitsPerSample));
+    putTag(out, "data");
+    put32(out, dataSize);
+    for (int16_t sample : samples) {
+        if (bytesPerSample == 1)
+            out.push_back(static_cast<uint8_t>(sample));
+        else
+            put16(out, static_cast<uint16_t>(sample));
+    }
     return out;
 }
 
+bool writeWav(const std::string& path, int channels, int bitsPerSample, int rate,
+              const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> bytes = makeWav(channels, bitsPerSample, rate, samples);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::string WavWriter::encode16(const std::vector<int16_t>& samples, int channels, int sampleRate) {
+    return asText(makeWav(channels, 16, sampleRate, samples));
+}
+
 std::string WavWriter::encode8(const std::vector<uint8_t>& samples, int channels, int sampleRate) {
-    std::string out = header(static_cast<uint32_t>(samples.size()), channels, sampleRate, 8);
-    out.append(samples.begin(), samples.end());
+    std::string out = asText(makeWav(channels, 8, sampleRate, std::vector<int16_t>(samples.begin(), samples.end())));
     if (samples.size() & 1) out += '\0';  // chunks are padded to an even size
     return out;
 }

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "CaptureSoundDevice.h"
+#include "HvlWriter.h"
+#include "ScratchDir.h"
+#include "hvl_replay.h"
+#include "play_hvl.h"
+
+#include <vector>
+
+namespace {
+
+HvlTuneSpec melody() {
+    HvlTuneSpec spec;
+    spec.trackLength = 8;
+    spec.positions = {{{1, 0}, {2, 0}, {0, 0}, {1, 12}}};
+    spec.tracks = {{}, {{25, 1}, {}, {28, 1}, {}, {32, 1, 0xC, 0x30}}, {{13, 2}, {}, {}, {}, {15, 2, 0x3, 0x10}}};
+    HvlInstrumentSpec lead, bass;
+    HvlPlistEntrySpec note;
+    note.note = 1;
+    note.waveform = 3;
+    note.fx[0] = 4;
+    lead.plist = {note};
+    lead.squareLower = 0x20;
+    lead.squareUpper = 0x60;
+    lead.squareSpeed = 2;
+    note.waveform = 2;
+    note.fx[0] = 0;
+    bass.plist = {note};
+    bass.waveLength = 5;
+    spec.instruments = {lead, bass};
+    return spec;
+}
+
+TEST(PlayHvlTest, InitSendsBothBuffersLinked) {
+    ScratchDir scratch;
+    ASSERT_TRUE(writeHvl("tune.hvl", melody()));
+    CaptureSoundDevice device;
+    play_hvl player(device);
+    ASSERT_EQ(player.initHV("tune.hvl"), 1);
+    ASSERT_EQ(device.queued(), 2u);
+    ASSERT_EQ(device.events.size(), 2u);
+    EXPECT_EQ(device.events[0].kind, CaptureSoundDevice::Event::Send);
+    EXPECT_EQ(device.events[0].link, nullptr);
+    EXPECT_EQ(device.events[1].link, device.events[0].request);
+    device.take();
+    ASSERT_EQ(device.buffers.size(), 1u);
+    EXPECT_EQ(device.buffers[0].type, 3);
+    EXPECT_EQ(device.buffers[0].frequency, 48000u);
+    EXPECT_EQ(device.buffers[0].bytes.size(), 3840u);
+}
+
+TEST(PlayHvlTest, CapturedStreamEqualsTheFramesDecodedDirectly) {
+    ScratchDir scratch;
+    ASSERT_TRUE(writeHvl("tune.hvl", melody()));
+    CaptureSoundDevice device;
+    play_hvl player(device);
+    ASSERT_EQ(player.initHV("tune.hvl"), 1);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(player.loopHV(), 0);
+    device.take();
+    device.take();
+    ASSERT_EQ(device.buffers.size(), 42u);
+    // Each wake-up refilled the buffer whose request came back.
+    for (size_t i = 0; i < device.buffers.size(); ++i)
+        EXPECT_EQ(device.buffers[i].request, device.buffers[i % 2].request);
+
+    hvl_tune* tune = hvl_LoadTune("tune.hvl", 48000, 4);
+    ASSERT_NE(tune, nullptr);
+    hvl_InitSubsong(tune, 0);
+    std::vector<uint8_t> expected;
+    std::vector<int8_t> frame(3840);
+    bool sound = false;
+    for (int i = 0; i < 42; ++i) {
+        hvl_DecodeFrame(tune, frame.data(), frame.data() + 2, 4);
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    }
+    hvl_FreeTune(tune);
+    for (uint8_t byte : expected) sound |= byte != 0;
+    EXPECT_TRUE(sound);
+    EXPECT_EQ(device.stream(), expected);
+}
+
+TEST(PlayHvlTest, BreakEndsFeeding) {
+    ScratchDir scratch;
+    ASSERT_TRUE(writeHvl("tune.hvl", melody()));
+    CaptureSoundDevice device;
+    play_hvl player(device);
+    ASSERT_EQ(player.initHV("tune.hvl"), 1);
+    EXPECT_EQ(player.loopHV(), 0);
+    device.signalBreak();
+    EXPECT_EQ(player.loopHV(), 1);
+    size_t sent = device.events.size();
+    EXPECT_EQ(player.loopHV(), 1);
+    EXPECT_EQ(device.events.size(), sent);
+    player.closeHV();
+    EXPECT_EQ(device.closeCount, 1);
+    EXPECT_EQ(player.loopHV(), 0);  // not playing
+}
+
+TEST(PlayHvlTest, FailuresCloseWhatWasOpened) {
+    ScratchDir scratch;
+    CaptureSoundDevice device;
+    play_hvl player(device);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(player.initHV("missing.hvl"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to find 'missing.hvl'\n");
+    EXPECT_EQ(device.openCount, 1);
+    EXPECT_EQ(device.closeCount, 1);
+    EXPECT_EQ(player.loopHV(), 0);
+    device.setOpenFails(true);
+    ASSERT_TRUE(writeHvl("tune.hvl", melody()));
+    EXPECT_EQ(player.initHV("tune.hvl"), 0);
+    EXPECT_TRUE(device.buffers.empty());
+}
+
+}  // namespace
