@@ -1,0 +1,28 @@
+#pragma once
+// SDL audio in tests: drivers chosen through the environment before SDL
+// starts. A test that cannot get SDL's audio skips on a developer's machine
+// but fails under CI, where every driver is installed.
+//   useDiskAudio(file): the disk driver, writing what plays to file with a
+//   short write delay.
+//   SKIP_OR_FAIL_WITHOUT_AUDIO(ok, what): the skip-or-fail rule.
+
+#include <cstdlib>
+#include <string>
+
+inline void useDiskAudio(const std::string& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+}
+
+inline void useDummyAudio() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+#define SKIP_OR_FAIL_WITHOUT_AUDIO(ok, what)                                  \
+    do {                                                                       \
+        if (!(ok)) {                                                           \
+            if (std::getenv("CI") != nullptr) FAIL() << "no SDL audio: " << (what); \
+            GTEST_SKIP() << "no SDL audio: " << (what);                        \
+        }                                                                      \
+    } while (0)
