@@ -1,5 +1,8 @@
-// Writes the rotation tables and packs data files into the data store.
+// Writes the rotation tables, the sample data set, and packs data files into
+// the data store.
 //   datatool tables [dataDir]   writes dataDir/sin.bin and dataDir/cos.bin ("data" by default)
+//   datatool sample [dataDir]   writes the sample data set into dataDir ("data" by default);
+//                               the player then runs in dataDir's parent folder
 //   datatool pack file...       packs the files, in the order given, into
 //                               data/data.bin + data/bIndex.bin (run where "data/" lies)
 #include <cstdio>
@@ -8,12 +11,14 @@
 #include <vector>
 
 #include "DataStorePacker.h"
+#include "SampleDataSet.h"
 #include "SinCosTables.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: datatool tables [dataDir]\n       datatool pack file...\n");
+    std::fprintf(stderr, "usage: datatool tables [dataDir]\n       datatool sample [dataDir]\n"
+                         "       datatool pack file...\n");
     return 2;
 }
 
@@ -26,6 +31,12 @@ int main(int argc, char** argv) {
         if (writeSinCosTables(dir)) return 0;
         std::fprintf(stderr, "datatool: cannot write the tables into %s\n", dir.c_str());
         return 1;
+    }
+    if (std::strcmp(argv[1], "sample") == 0 && argc <= 3) {
+        const std::string dir = argc == 3 ? argv[2] : "data";
+        const std::vector<std::string> failed = SampleDataSet::write(dir);
+        for (const std::string& name : failed) std::fprintf(stderr, "datatool: cannot write %s\n", name.c_str());
+        return failed.empty() ? 0 : 1;
     }
     if (std::strcmp(argv[1], "pack") == 0 && argc >= 3) {
         const std::vector<std::string> failed = packDataStore(std::vector<std::string>(argv + 2, argv + argc));
