@@ -8,8 +8,8 @@
 // preCached* pointers (views into the layer-list roots).
 //
 // Reading: deriveCachePaths() turns objectPath into baseName and the three
-// cache paths; parseObjectFile() reads objectPath (LWO2, or the older LWOB
-// rules for any other FORM type) into the lists. Chunk handlers take the tag
+// cache paths; parseObjectFile() reads objectPath (LWO2, or the older LWOB;
+// any other FORM type is refused) into the lists. Chunk handlers take the tag
 // and the payload length and return 1 when they consumed the chunk, 0 when it
 // is not theirs (the loop then skips it). Big-endian throughout.
 //
@@ -88,8 +88,9 @@ public:
     // baseName and the cache paths from objectPath; prints the load line.
     void deriveCachePaths();
     // Parses objectPath into this mesh. Returns the read status of the file
-    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable: no
-    // parse). A truncated or corrupt file keeps whatever its chunks gave.
+    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable, or a
+    // FORM type other than LWO2 and LWOB: no parse). A truncated or corrupt
+    // file keeps whatever its chunks gave.
     int parseObjectFile();
     // The chunk handlers of the texture block that only steer the loop.
     int computeChunkBLOK(String& tag, int length);

@@ -7,6 +7,7 @@
 #include "System.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -107,9 +108,17 @@ int LwoLoader::parseObjectFile()
         binaryInput->getInt();    // FORM length, not examined
         char* type = binaryInput->getWord(4);
         isLwo2 = type && String(type) == "LWO2";
+        const bool known = isLwo2 || (type && String(type) == "LWOB");
         currentChannel = String("EMPTY");
-        if (binaryInput->getBinaryStatus())
+        if (!known) {
+            // Read by the wrong rules a newer layout (LWO3) would pass as an
+            // object of points without triangles.
+            std::fprintf(stderr, "Object not loaded, unsupported type %s: %s\n", type ? type : "(none)",
+                         objectPath.getString() ? objectPath.getString() : "");
+            status = 3;
+        } else if (binaryInput->getBinaryStatus()) {
             readChunks();
+        }
         postProcessParse();
     }
     delete binaryInput;
