@@ -74,15 +74,15 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     replace(vertexX, new FloatArrayList(V));
     replace(vertexY, new FloatArrayList(V));
     replace(vertexZ, new FloatArrayList(V));
-    if (cacheState == 1) {
-        replace(collisionX, new FloatArrayList(V));
-        replace(collisionY, new FloatArrayList(V));
-        replace(collisionZ, new FloatArrayList(V));
-        replace(collisionNormalX, new FloatArrayList(T));
-        replace(collisionNormalY, new FloatArrayList(T));
-        replace(collisionNormalZ, new FloatArrayList(T));
-        replace(collisionPlaneDistance, new FloatArrayList(T));
-    }
+    // Every load, from whichever list: the collision tests of a scene's
+    // later runs need them as much as its first.
+    replace(collisionX, new FloatArrayList(V));
+    replace(collisionY, new FloatArrayList(V));
+    replace(collisionZ, new FloatArrayList(V));
+    replace(collisionNormalX, new FloatArrayList(T));
+    replace(collisionNormalY, new FloatArrayList(T));
+    replace(collisionNormalZ, new FloatArrayList(T));
+    replace(collisionPlaneDistance, new FloatArrayList(T));
     for (int t = 0; t < T; ++t) {
         std::size_t at = static_cast<std::size_t>(t) * 3;
         cornerA->setInt(list.corners[at], t);

@@ -697,3 +697,27 @@ TEST(ScanLwoFile, TexturedObjectIsRebuiltFromItsRawList)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VertexListRaw, EveryLoadGivesCollisionLists)
+{
+    ScratchDir dir;
+    std::string raw = rawListWrittenFrom(dir, textList(2, true));
+    dir.write("o/vertbin/s.vertbin2", raw);
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    aimAtObject(mesh);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        mesh.remove(2);
+        mesh.cacheState = 2;
+        ASSERT_EQ(mesh.readBinList(), 1);
+        ASSERT_NE(mesh.collisionX, nullptr);
+        EXPECT_EQ(mesh.collisionX->size, mesh.vertexX->size);
+        ASSERT_NE(mesh.collisionPlaneDistance, nullptr);
+        EXPECT_EQ(mesh.collisionPlaneDistance->size, 2);
+        EXPECT_EQ(mesh.collisionNormalZ->size, 2);
+    }
+}
+
+}  // namespace
