@@ -30,6 +30,9 @@
 #include "StringArrayList.h"
 #include "StringLinkedList.h"
 
+#include <string>
+#include <unordered_map>
+
 class BackFaceCull;
 class Binary;
 class BinaryInput;
@@ -437,8 +440,8 @@ private:
     // geometry (and, unless geometryOnly, its texture part) by the list's;
     // internNames: also replace textureLWOInternList (raw lists only).
     void applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames);
-    // Position of the first image keyed name in textureImageList, -1 none.
-    int textureImagePosition(String const& name) const;
+    // Position in textureImageList of the first image under each key.
+    std::unordered_map<std::string, int> textureImagePositions() const;
     // Drops the per-frame helpers and the lists they point into.
     void releaseFrameState();
 };

@@ -8,6 +8,8 @@
 #include "VertexListData.h"
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,15 +35,17 @@ ObjectLinkedList<List>* single(int n, char const* key)
 
 }  // namespace
 
-int LwoLoader::textureImagePosition(String const& name) const
+std::unordered_map<std::string, int> LwoLoader::textureImagePositions() const
 {
+    std::unordered_map<std::string, int> positions;
     if (!textureImageList)
-        return -1;
+        return positions;
     auto* element = textureImageList->head;
-    for (int i = 0; i < textureImageList->count && element; ++i, element = element->next)
-        if (*element->key == name)
-            return i;
-    return -1;
+    for (int i = 0; i < textureImageList->count && element; ++i, element = element->next) {
+        const char* key = element->key ? element->key->getString() : nullptr;
+        positions.emplace(key ? key : "", i);
+    }
+    return positions;
 }
 
 void LwoLoader::releaseFrameState()
@@ -113,13 +117,22 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     // owns them. Each name is resolved once, not per triangle.
     if (internNames)
         replace(textureLWOInternList, new StringLinkedList());
+    // The scene's images indexed once: a list of many names must not walk
+    // the image list once per name.
+    std::unordered_map<std::string, int> imagePositions = textureImagePositions();
     std::vector<int> positionOfName;
     positionOfName.reserve(list.textureNames.size());
     for (std::string const& text : list.textureNames) {
         String name(text.c_str());
-        if (textureImageList && textureImagePosition(name) < 0)
+        int position = -1;
+        if (auto found = imagePositions.find(text); found != imagePositions.end()) {
+            position = found->second;
+        } else if (textureImageList) {
             textureImageList->addLast(new SGI(name), name);
-        positionOfName.push_back(textureImagePosition(name));
+            position = textureImageList->count - 1;
+            imagePositions.emplace(text, position);
+        }
+        positionOfName.push_back(position);
         if (internNames)
             textureLWOInternList->addLast(name);
     }
