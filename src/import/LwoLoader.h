@@ -119,7 +119,8 @@ public:
     void makeNormalsWithDistance(int n);
     // As above with unit normals; replaces the transformed normals too.
     void makeNormalsWithDistanceCollision(int n);
-    // Collision normal lists and one smoothed vertex-normal set per surface.
+    // Collision normal lists and one smoothed vertex-normal set per surface
+    // (empty for a surface no triangle uses).
     void createVertexNormals();
     void makeNormals();
     void makeNormalsCalculated(float m[4][4]);
