@@ -120,14 +120,21 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     // The scene's images indexed once: a list of many names must not walk
     // the image list once per name.
     std::unordered_map<std::string, int> imagePositions = textureImagePositions();
+    // Only names some triangle uses get an image made (and its files
+    // tried): a list may hold far more names than it draws.
+    std::vector<bool> referenced(list.textureNames.size(), false);
+    for (int texture : list.textures)
+        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
+            referenced[static_cast<std::size_t>(texture)] = true;
     std::vector<int> positionOfName;
     positionOfName.reserve(list.textureNames.size());
-    for (std::string const& text : list.textureNames) {
+    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
+        std::string const& text = list.textureNames[k];
         String name(text.c_str());
         int position = -1;
         if (auto found = imagePositions.find(text); found != imagePositions.end()) {
             position = found->second;
-        } else if (textureImageList) {
+        } else if (textureImageList && referenced[k]) {
             textureImageList->addLast(new SGI(name), name);
             position = textureImageList->count - 1;
             imagePositions.emplace(text, position);

@@ -390,10 +390,12 @@ TEST(VertexListText, NameWithBlanksComesBackAsOneName)
     mesh.readVertexList();
     mesh.remove(2);
     ASSERT_EQ(mesh.readVertexList(), 1);
-    ASSERT_EQ(textures.getSize(), 2);
-    EXPECT_NE(textures.getObjectByName(String("data/texturer/my wall.rgb")), nullptr);
-    EXPECT_EQ(mesh.triangleSurfaces->getInt(0), 1);  // b.rgb, not thrown out of step
+    // Only the name a triangle uses gets an image: b.rgb, not thrown out of step.
+    ASSERT_EQ(textures.getSize(), 1);
+    EXPECT_NE(textures.getObjectByName(String("b.rgb")), nullptr);
+    EXPECT_EQ(mesh.triangleSurfaces->getInt(0), 0);
     EXPECT_EQ(str(mesh.textureLWOInternList->getString(0)), "data/texturer/my wall.rgb");
+    EXPECT_EQ(str(mesh.textureLWOInternList->getString(1)), "b.rgb");
 }
 
 TEST(VertexListText, WriterRefusesANameTheRawListCannotHold)
