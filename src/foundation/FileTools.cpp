@@ -86,8 +86,15 @@ int FileTools::readStringFile(const char* name, int* size, int offset, int* memo
         // Beyond int range (or a folder, whose position is an error) cannot be held.
         if (n < 0 || n >= INT_MAX) n = 0;
     } else {
+        // An index entry is trusted no further than the blob file really
+        // reaches: a damaged index must not ask for memory the read can
+        // never fill.
+        long length = -1;
+        if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
         n = entrySize;
-        if (offset < 0 || std::fseek(file, offset, SEEK_SET) != 0) n = 0;
+        if (offset < 0 || entrySize < 0 || length < 0 || static_cast<long long>(offset) + entrySize > length ||
+            std::fseek(file, offset, SEEK_SET) != 0)
+            n = 0;
     }
     *size = static_cast<int>(n);
     if (n > 0) {
@@ -95,6 +102,10 @@ int FileTools::readStringFile(const char* name, int* size, int offset, int* memo
         if (buffer != nullptr && readBytes(buffer, static_cast<int>(n), file)) {
             buffer[n] = 0;
             status = 1;
+        } else {
+            // A short read hands out nothing.
+            M::freex(buffer, *memoryId);
+            buffer = nullptr;
         }
     }
     std::fclose(file);

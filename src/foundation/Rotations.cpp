@@ -112,6 +112,15 @@ void Rotations::createSinCosList() {
     delete[] cosFile;
 }
 
+void Rotations::resetSinCosList() {
+    delete sinArrayList;
+    delete cosArrayList;
+    sinArrayList = cosArrayList = nullptr;
+    sinlBuffer = coslBuffer = nullptr;
+    sinSize = cosSize = payloadBytes;
+    sincosOneTime = 0;
+}
+
 int Rotations::tableIndex(float angle) {
     if (std::isnan(angle) || std::isinf(angle)) return 0;
     float r;

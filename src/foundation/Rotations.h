@@ -25,6 +25,9 @@ public:
 
     // Loads both tables once; later calls do nothing.
     static void createSinCosList();
+    // Forgets the loaded tables so that the next use loads them again
+    // (tests, which each set up the tables they need).
+    static void resetSinCosList();
     // Signed table index (-35999 .. 35999) of an angle in degrees. NaN and
     // infinities give 0; every other value gives an index in range.
     static int tableIndex(float angle);

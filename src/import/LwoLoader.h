@@ -8,8 +8,8 @@
 // preCached* pointers (views into the layer-list roots).
 //
 // Reading: deriveCachePaths() turns objectPath into baseName and the three
-// cache paths; parseObjectFile() reads objectPath (LWO2, or the older LWOB
-// rules for any other FORM type) into the lists. Chunk handlers take the tag
+// cache paths; parseObjectFile() reads objectPath (LWO2, or the older LWOB;
+// any other FORM type is refused) into the lists. Chunk handlers take the tag
 // and the payload length and return 1 when they consumed the chunk, 0 when it
 // is not theirs (the loop then skips it). Big-endian throughout.
 //
@@ -29,6 +29,9 @@
 #include "String.h"
 #include "StringArrayList.h"
 #include "StringLinkedList.h"
+
+#include <string>
+#include <unordered_map>
 
 class BackFaceCull;
 class Binary;
@@ -88,8 +91,9 @@ public:
     // baseName and the cache paths from objectPath; prints the load line.
     void deriveCachePaths();
     // Parses objectPath into this mesh. Returns the read status of the file
-    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable: no
-    // parse). A truncated or corrupt file keeps whatever its chunks gave.
+    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable, or a
+    // FORM type other than LWO2 and LWOB: no parse). A truncated or corrupt
+    // file keeps whatever its chunks gave.
     int parseObjectFile();
     // The chunk handlers of the texture block that only steer the loop.
     int computeChunkBLOK(String& tag, int length);
@@ -115,7 +119,8 @@ public:
     void makeNormalsWithDistance(int n);
     // As above with unit normals; replaces the transformed normals too.
     void makeNormalsWithDistanceCollision(int n);
-    // Collision normal lists and one smoothed vertex-normal set per surface.
+    // Collision normal lists and one smoothed vertex-normal set per surface
+    // (empty for a surface no triangle uses).
     void createVertexNormals();
     void makeNormals();
     void makeNormalsCalculated(float m[4][4]);
@@ -436,8 +441,8 @@ private:
     // geometry (and, unless geometryOnly, its texture part) by the list's;
     // internNames: also replace textureLWOInternList (raw lists only).
     void applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames);
-    // Position of the first image keyed name in textureImageList, -1 none.
-    int textureImagePosition(String const& name) const;
+    // Position in textureImageList of the first image under each key.
+    std::unordered_map<std::string, int> textureImagePositions() const;
     // Drops the per-frame helpers and the lists they point into.
     void releaseFrameState();
 };

@@ -8,6 +8,8 @@
 #include "VertexListData.h"
 
 #include <cstddef>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -33,15 +35,17 @@ ObjectLinkedList<List>* single(int n, char const* key)
 
 }  // namespace
 
-int LwoLoader::textureImagePosition(String const& name) const
+std::unordered_map<std::string, int> LwoLoader::textureImagePositions() const
 {
+    std::unordered_map<std::string, int> positions;
     if (!textureImageList)
-        return -1;
+        return positions;
     auto* element = textureImageList->head;
-    for (int i = 0; i < textureImageList->count && element; ++i, element = element->next)
-        if (*element->key == name)
-            return i;
-    return -1;
+    for (int i = 0; i < textureImageList->count && element; ++i, element = element->next) {
+        const char* key = element->key ? element->key->getString() : nullptr;
+        positions.emplace(key ? key : "", i);
+    }
+    return positions;
 }
 
 void LwoLoader::releaseFrameState()
@@ -74,15 +78,15 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     replace(vertexX, new FloatArrayList(V));
     replace(vertexY, new FloatArrayList(V));
     replace(vertexZ, new FloatArrayList(V));
-    if (cacheState == 1) {
-        replace(collisionX, new FloatArrayList(V));
-        replace(collisionY, new FloatArrayList(V));
-        replace(collisionZ, new FloatArrayList(V));
-        replace(collisionNormalX, new FloatArrayList(T));
-        replace(collisionNormalY, new FloatArrayList(T));
-        replace(collisionNormalZ, new FloatArrayList(T));
-        replace(collisionPlaneDistance, new FloatArrayList(T));
-    }
+    // Every load, from whichever list: the collision tests of a scene's
+    // later runs need them as much as its first.
+    replace(collisionX, new FloatArrayList(V));
+    replace(collisionY, new FloatArrayList(V));
+    replace(collisionZ, new FloatArrayList(V));
+    replace(collisionNormalX, new FloatArrayList(T));
+    replace(collisionNormalY, new FloatArrayList(T));
+    replace(collisionNormalZ, new FloatArrayList(T));
+    replace(collisionPlaneDistance, new FloatArrayList(T));
     for (int t = 0; t < T; ++t) {
         std::size_t at = static_cast<std::size_t>(t) * 3;
         cornerA->setInt(list.corners[at], t);
@@ -113,13 +117,29 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     // owns them. Each name is resolved once, not per triangle.
     if (internNames)
         replace(textureLWOInternList, new StringLinkedList());
+    // The scene's images indexed once: a list of many names must not walk
+    // the image list once per name.
+    std::unordered_map<std::string, int> imagePositions = textureImagePositions();
+    // Only names some triangle uses get an image made (and its files
+    // tried): a list may hold far more names than it draws.
+    std::vector<bool> referenced(list.textureNames.size(), false);
+    for (int texture : list.textures)
+        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
+            referenced[static_cast<std::size_t>(texture)] = true;
     std::vector<int> positionOfName;
     positionOfName.reserve(list.textureNames.size());
-    for (std::string const& text : list.textureNames) {
+    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
+        std::string const& text = list.textureNames[k];
         String name(text.c_str());
-        if (textureImageList && textureImagePosition(name) < 0)
+        int position = -1;
+        if (auto found = imagePositions.find(text); found != imagePositions.end()) {
+            position = found->second;
+        } else if (textureImageList && referenced[k]) {
             textureImageList->addLast(new SGI(name), name);
-        positionOfName.push_back(textureImagePosition(name));
+            position = textureImageList->count - 1;
+            imagePositions.emplace(text, position);
+        }
+        positionOfName.push_back(position);
         if (internNames)
             textureLWOInternList->addLast(name);
     }

@@ -4,7 +4,10 @@
 
 #include "Normal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -57,13 +60,18 @@ void normaliseAll(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
 template <class F>
 void forEachNormalSet(LwoLoader& mesh, F f)
 {
-    for (int n = 0; n < mesh.vertexNormalSetsX->getSize(); ++n) {
-        FloatArrayList* x = mesh.vertexNormalSetsX->getObject(n);
-        FloatArrayList* y = mesh.vertexNormalSetsY->getObject(n);
-        FloatArrayList* z = mesh.vertexNormalSetsZ->getObject(n);
-        IntArrayList* counts = mesh.vertexNormalSetCounts->getObject(n);
-        if (x && y && z && counts)
-            f(x, y, z, counts);
+    // The four lists walked side by side, not looked up by number.
+    auto* x = mesh.vertexNormalSetsX->head;
+    auto* y = mesh.vertexNormalSetsY->head;
+    auto* z = mesh.vertexNormalSetsZ->head;
+    auto* counts = mesh.vertexNormalSetCounts->head;
+    for (int n = 0; n < mesh.vertexNormalSetsX->getSize() && x && y && z && counts; ++n) {
+        if (x->object && y->object && z->object && counts->object)
+            f(x->object, y->object, z->object, counts->object);
+        x = x->next;
+        y = y->next;
+        z = z->next;
+        counts = counts->next;
     }
 }
 
@@ -121,11 +129,20 @@ void LwoLoader::createVertexNormals()
     replace(vertexNormalSetsY, new ObjectLinkedList<FloatArrayList>());
     replace(vertexNormalSetsZ, new ObjectLinkedList<FloatArrayList>());
     replace(vertexNormalSetCounts, new ObjectLinkedList<IntArrayList>());
+    // A surface no triangle uses gets empty sets: a file may name far more
+    // surfaces than it draws, and each full set holds every vertex.
+    std::vector<bool> used(static_cast<std::size_t>(std::max(surfaceCount, 0)), false);
+    for (int t = 0; t < triangles; ++t) {
+        const int s = triangleSurfaces->getInt(t);
+        if (s >= 0 && s < surfaceCount)
+            used[static_cast<std::size_t>(s)] = true;
+    }
     for (int s = 0; s < surfaceCount; ++s) {
-        vertexNormalSetsX->addLast(new FloatArrayList(vertices));
-        vertexNormalSetsY->addLast(new FloatArrayList(vertices));
-        vertexNormalSetsZ->addLast(new FloatArrayList(vertices));
-        vertexNormalSetCounts->addLast(new IntArrayList(vertices));
+        const int n = used[static_cast<std::size_t>(s)] ? vertices : 0;
+        vertexNormalSetsX->addLast(new FloatArrayList(n));
+        vertexNormalSetsY->addLast(new FloatArrayList(n));
+        vertexNormalSetsZ->addLast(new FloatArrayList(n));
+        vertexNormalSetCounts->addLast(new IntArrayList(n));
     }
     accumulateSurfaceNormals(surfaceCount);
 }
@@ -137,16 +154,31 @@ void LwoLoader::accumulateSurfaceNormals(int setLimit)
     if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts)
         return;
     const int sets = vertexNormalSetsX->getSize();
+    // The sets walked once in order: a lookup by number per triangle would
+    // walk the lists from their heads, and there is a set per surface name.
+    auto inOrder = [sets](auto* list) {
+        std::vector<std::remove_pointer_t<decltype(list->getObject(0))>*> out;
+        auto* element = list->head;
+        for (int i = 0; i < list->count && element && i < sets; ++i, element = element->next)
+            out.push_back(element->object);
+        out.resize(static_cast<std::size_t>(sets), nullptr);
+        return out;
+    };
+    const auto setsX = inOrder(vertexNormalSetsX);
+    const auto setsY = inOrder(vertexNormalSetsY);
+    const auto setsZ = inOrder(vertexNormalSetsZ);
+    const auto setCounts = inOrder(vertexNormalSetCounts);
     if (triangleSurfaces && cornerA && cornerB && cornerC && triangleNormalX && triangleNormalY &&
         triangleNormalZ) {
         for (int t = 0; t < triangleSurfaces->size; ++t) {
             const int s = triangleSurfaces->getInt(t);
             if (s < 0 || s >= sets || s >= setLimit)
                 continue;
-            FloatArrayList* x = vertexNormalSetsX->getObject(s);
-            FloatArrayList* y = vertexNormalSetsY->getObject(s);
-            FloatArrayList* z = vertexNormalSetsZ->getObject(s);
-            IntArrayList* counts = vertexNormalSetCounts->getObject(s);
+            const auto at = static_cast<std::size_t>(s);
+            FloatArrayList* x = setsX[at];
+            FloatArrayList* y = setsY[at];
+            FloatArrayList* z = setsZ[at];
+            IntArrayList* counts = setCounts[at];
             if (!x || !y || !z || !counts)
                 continue;
             for (int corner : {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)}) {
@@ -157,12 +189,9 @@ void LwoLoader::accumulateSurfaceNormals(int setLimit)
             }
         }
     }
-    for (int s = 0; s < sets; ++s) {
-        FloatArrayList* x = vertexNormalSetsX->getObject(s);
-        FloatArrayList* y = vertexNormalSetsY->getObject(s);
-        FloatArrayList* z = vertexNormalSetsZ->getObject(s);
-        if (x && y && z)
-            normaliseAll(x, y, z);
+    for (std::size_t s = 0; s < setsX.size(); ++s) {
+        if (setsX[s] && setsY[s] && setsZ[s])
+            normaliseAll(setsX[s], setsY[s], setsZ[s]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "System.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -107,9 +108,17 @@ int LwoLoader::parseObjectFile()
         binaryInput->getInt();    // FORM length, not examined
         char* type = binaryInput->getWord(4);
         isLwo2 = type && String(type) == "LWO2";
+        const bool known = isLwo2 || (type && String(type) == "LWOB");
         currentChannel = String("EMPTY");
-        if (binaryInput->getBinaryStatus())
+        if (!known) {
+            // Read by the wrong rules a newer layout (LWO3) would pass as an
+            // object of points without triangles.
+            std::fprintf(stderr, "Object not loaded, unsupported type %s: %s\n", type ? type : "(none)",
+                         objectPath.getString() ? objectPath.getString() : "");
+            status = 3;
+        } else if (binaryInput->getBinaryStatus()) {
             readChunks();
+        }
         postProcessParse();
     }
     delete binaryInput;
@@ -119,9 +128,9 @@ int LwoLoader::parseObjectFile()
 
 // The flat chunk loop. Top-level chunks have 4-byte lengths and a pad byte
 // after an odd length. A SURF's sub-chunks (and, in a block, the entries
-// nested in BLOK, IMAP and TMAP, which their handlers enter rather than
-// skip) have 2-byte lengths and end at the SURF's own length; after it
-// 4-byte lengths resume. A chunk that runs past the data ends the loop once
+// nested in BLOK and TMAP, which are entered rather than skipped) have
+// 2-byte lengths, a pad byte after an odd length, and end at the SURF's own
+// length; after it 4-byte lengths resume. A chunk that runs past the data ends the loop once
 // its handler has taken what is there.
 void LwoLoader::readChunks()
 {
@@ -173,8 +182,12 @@ void LwoLoader::readChunks()
         const int consumed = offerChunk(tag, payloadLength);
 
         if (inSurface) {
-            long next = consumed ? static_cast<long>(payloadStart) + binaryInput->getCharCounter()
-                                 : static_cast<long>(payloadStart) + length;
+            // Containers (a block and its texture mapping) are entered, their
+            // entries follow; a leaf resumes at its own end and pad byte,
+            // however much of it its handler read.
+            const bool container = consumed && (tag == "BLOK" || tag == "TMAP");
+            long next = container ? static_cast<long>(payloadStart) + binaryInput->getCharCounter()
+                                  : static_cast<long>(payloadStart) + length + (length & 1);
             position = static_cast<int>(std::min<long>(next, surfaceEnd));
         } else {
             long next = static_cast<long>(payloadStart) + length + (length & 1);

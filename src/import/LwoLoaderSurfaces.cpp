@@ -3,6 +3,10 @@
 #include "LwoLoader.h"
 
 #include "BinaryInput.h"
+#include "StringElement.h"
+
+#include <string>
+#include <unordered_map>
 
 #include <algorithm>
 #include <cstdint>
@@ -99,16 +103,22 @@ void LwoLoader::fixPolygonSurfacesOrder()
         return;
     IntArrayList map(surfaceCount);
     if (surfaceNames && tagNames) {
+        // Names indexed once (the first SURF of a name wins), both lists
+        // walked in order: loading stays near linear in the surface count.
         const int tags = std::min(surfaceCount, tagNames->count);
         const int surfaces = std::min(surfaceCount, surfaceNames->count);
-        for (int i = 0; i < tags; ++i) {
-            String tagName = tagNames->getString(i);
-            for (int j = 0; j < surfaces; ++j) {
-                if (surfaceNames->getString(j) == tagName) {
-                    map.setInt(j, i);
-                    break;
-                }
-            }
+        std::unordered_map<std::string, int> surfaceOfName;
+        StringElement* element = surfaceNames->head;
+        for (int j = 0; j < surfaces && element; ++j, element = element->next) {
+            const char* text = element->value ? element->value->getString() : nullptr;
+            surfaceOfName.emplace(text ? text : "", j);
+        }
+        element = tagNames->head;
+        for (int i = 0; i < tags && element; ++i, element = element->next) {
+            const char* text = element->value ? element->value->getString() : nullptr;
+            auto found = surfaceOfName.find(text ? text : "");
+            if (found != surfaceOfName.end())
+                map.setInt(found->second, i);
         }
     }
     for (int t = 0; t < triangleSurfaces->size; ++t)

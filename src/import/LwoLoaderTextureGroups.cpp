@@ -7,6 +7,8 @@
 #include "System.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -18,18 +20,13 @@ void release(T*& field)
     field = nullptr;
 }
 
-// Triangle indices (ascending) whose value equals value.
-IntArrayList* groupOf(IntArrayList const& surfaces, int value)
+// A list of the triangle indices given (ascending).
+IntArrayList* listOf(std::vector<int> const* triangles)
 {
-    int count = 0;
-    for (int t = 0; t < surfaces.size; ++t)
-        if (surfaces.data[t] == value)
-            ++count;
+    const int count = triangles ? static_cast<int>(triangles->size()) : 0;
     auto* group = new IntArrayList(count);
-    int next = 0;
-    for (int t = 0; t < surfaces.size && next < count; ++t)
-        if (surfaces.data[t] == value)
-            group->setInt(t, next++);
+    for (int i = 0; i < count; ++i)
+        group->setInt((*triangles)[static_cast<std::size_t>(i)], i);
     return group;
 }
 
@@ -81,18 +78,29 @@ void LwoLoader::sortByTextures()
         return;
     }
     const int n = textureLWOInternList->count;
+    // Triangles bucketed by image once, images indexed by name once: the
+    // names come from a cache and may be many.
+    std::unordered_map<int, std::vector<int>> byImage;
+    for (int t = 0; t < triangleSurfaces->size; ++t)
+        byImage[triangleSurfaces->data[t]].push_back(t);
+    auto trianglesOf = [&byImage](int position) {
+        auto found = byImage.find(position);
+        return found == byImage.end() ? nullptr : &found->second;
+    };
+    const std::unordered_map<std::string, int> positions = textureImagePositions();
     trianglesByTexture = new ObjectArrayList<IntArrayList>(n + 1);
-    trianglesByTexture->setObject(groupOf(*triangleSurfaces, -1), 0);
+    trianglesByTexture->setObject(listOf(trianglesOf(-1)), 0);
     // Slot k + 1 stays the group of name k. A name resolving to an image
     // already grouped (a repeated name, or one naming no image, which
     // would repeat group 0) gets an empty group: each triangle is drawn once.
-    std::vector<int> grouped{-1};
+    std::unordered_set<int> grouped{-1};
     StringElement* name = textureLWOInternList->head;
     for (int k = 0; k < n && name; ++k, name = name->next) {
-        const int position = textureImagePosition(*name->value);
-        const bool seen = std::find(grouped.begin(), grouped.end(), position) != grouped.end();
-        trianglesByTexture->setObject(seen ? new IntArrayList(0) : groupOf(*triangleSurfaces, position), k + 1);
-        grouped.push_back(position);
+        const char* text = name->value ? name->value->getString() : nullptr;
+        auto found = positions.find(text ? text : "");
+        const int position = found == positions.end() ? -1 : found->second;
+        const bool seen = !grouped.insert(position).second;
+        trianglesByTexture->setObject(seen ? new IntArrayList(0) : listOf(trianglesOf(position)), k + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "SGI.h"
 #include "SGIObject.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -53,32 +54,29 @@ void appendLayerList(ObjectLinkedList<T>* keyed, String const& channel, int n)
 
 }  // namespace
 
-// The IMAP header is read at fixed offsets; its nested names are not
-// compared. Whatever follows the header is read as ordinary block
-// sub-chunks.
-int LwoLoader::computeChunkIMAP(String& tag, int)
+// The block header: its ordinal string, then sub-chunks of its own, of
+// which only the channel is used (a disabled or negative layer is used all
+// the same). The block's other entries follow the header.
+int LwoLoader::computeChunkIMAP(String& tag, int length)
 {
     if (!(tag == "IMAP") || !isLwo2)
         return 0;
-    binaryInput->getShort();  // ordinal string
-    binaryInput->getWord(4);  // CHAN
-    const int length = binaryInput->getShort() & 0xFFFF;
+    binaryInput->resetCharCounter();
+    readPaddedName(length);  // ordinal string
     String channel;
-    if (length > 0) {
-        char* name = binaryInput->getWord(length);
-        channel = String(name);
+    while (binaryInput->getCharCounter() + 6 <= length) {
+        String entry(binaryInput->getWord(4));
+        const int entryLength = binaryInput->getShort() & 0xFFFF;
+        if (!binaryInput->getBinaryStatus())
+            break;
+        const int start = binaryInput->getCharCounter();
+        const int end = std::min(start + entryLength, length);
+        if (entry == "CHAN" && end > start)
+            channel = String(binaryInput->getWord(end - start));
+        const int next = std::min(start + entryLength + (entryLength & 1), length);
+        if (next > binaryInput->getCharCounter() && !binaryInput->jumpForward(next - binaryInput->getCharCounter()))
+            break;
     }
-    binaryInput->getWord(4);  // OPAC
-    binaryInput->getShort();
-    binaryInput->getShort();  // opacity type
-    binaryInput->getFloat();  // opacity
-    binaryInput->getShort();  // envelope
-    binaryInput->getWord(4);  // ENAB
-    binaryInput->getShort();
-    binaryInput->getShort();  // enable flag: a disabled layer is used all the same
-    binaryInput->getWord(4);  // NEGA
-    binaryInput->getShort();
-    binaryInput->getShort();  // negative flag
     currentChannel = channel;
     addTextureLayer(channel);
     return 1;

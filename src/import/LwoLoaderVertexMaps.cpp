@@ -35,12 +35,6 @@ int readColourWord(BinaryInput* in, bool alpha)
     return static_cast<int>(red << 24 | green << 16 | blue << 8 | a);
 }
 
-// Map indices are always two bytes, signed: points 0 to 32767.
-int readMapIndex(BinaryInput* in)
-{
-    return static_cast<std::int16_t>(in->getShort());
-}
-
 // The first entry of a channel-keyed map list: the maps by name.
 template <class T>
 ObjectLinkedList<T>* mapsOf(LwoLoader::ChannelMaps<T>* field)
@@ -62,6 +56,18 @@ T* mapByName(LwoLoader::ChannelMaps<T>* field, String const& name)
     return maps ? maps->getObjectByName(name) : nullptr;
 }
 
+void fill(IntArrayList* list, std::vector<int> const& values)
+{
+    for (std::size_t i = 0; list && i < values.size(); ++i)
+        list->setInt(values[i], static_cast<int>(i));
+}
+
+void fill(FloatArrayList* list, std::vector<float> const& values)
+{
+    for (std::size_t i = 0; list && i < values.size(); ++i)
+        list->setFloat(values[i], static_cast<int>(i));
+}
+
 void appendName(ObjectLinkedList<StringLinkedList>* field, String const& name)
 {
     if (StringLinkedList* names = field ? field->getObject(0) : nullptr)
@@ -72,12 +78,6 @@ void setFloat(FloatArrayList* list, float value, int index)
 {
     if (list)
         list->setFloat(value, index);
-}
-
-void setInt(IntArrayList* list, int value, int index)
-{
-    if (list)
-        list->setInt(value, index);
 }
 
 // The triangles each polygon was fanned into, by polygon number.
@@ -145,32 +145,42 @@ int LwoLoader::computeChunkVMAP2(String& tag, int length)
         return 1;
     }
 
-    const int recordSize = uv ? 10 : weight ? 6 : rgb ? 14 : 18;
-    const int count = remaining > 0 ? remaining / recordSize : 0;
+    // Records hold the format's variable-length point index, so they are
+    // read one by one; a record cut by the chunk's end is dropped.
+    std::vector<int> points;
+    std::vector<float> first, second;
+    std::vector<int> colours;
+    while (remaining > 0 && binaryInput->getCharCounter() < length) {
+        const int point = readIndex();
+        float a = 0, b = 0;
+        int colour = 0;
+        if (uv) {
+            a = binaryInput->getFloat();
+            b = binaryInput->getFloat();
+        } else if (weight) {
+            a = binaryInput->getFloat();
+        } else {
+            colour = readColourWord(binaryInput, rgba);
+        }
+        if (point < 0 || !binaryInput->getBinaryStatus() || binaryInput->getCharCounter() > length)
+            break;
+        points.push_back(point);
+        first.push_back(a);
+        second.push_back(b);
+        colours.push_back(colour);
+    }
+    const int count = static_cast<int>(points.size());
     if (uv) {
-        IntArrayList* points = addMap(uvMapVertices, name, count);
-        FloatArrayList* us = addMap(uvMapU, name, count);
-        FloatArrayList* vs = addMap(uvMapV, name, count);
-        for (int i = 0; i < count; ++i) {
-            setInt(points, readMapIndex(binaryInput), i);
-            setFloat(us, binaryInput->getFloat(), i);
-            setFloat(vs, binaryInput->getFloat(), i);
-        }
+        fill(addMap(uvMapVertices, name, count), points);
+        fill(addMap(uvMapU, name, count), first);
+        fill(addMap(uvMapV, name, count), second);
     } else if (weight) {
-        IntArrayList* points = addMap(weightMapVertices, name, count);
-        FloatArrayList* weights = addMap(weightMapValues, name, count);
-        for (int i = 0; i < count; ++i) {
-            setInt(points, readMapIndex(binaryInput), i);
-            setFloat(weights, binaryInput->getFloat(), i);
-        }
+        fill(addMap(weightMapVertices, name, count), points);
+        fill(addMap(weightMapValues, name, count), first);
     } else {
         appendName(colourMapNames, name);
-        IntArrayList* points = addMap(colourMapVertices, name, count);
-        IntArrayList* colours = addMap(colourMapValues, name, count);
-        for (int i = 0; i < count; ++i) {
-            setInt(points, readMapIndex(binaryInput), i);
-            setInt(colours, readColourWord(binaryInput, rgba), i);
-        }
+        fill(addMap(colourMapVertices, name, count), points);
+        fill(addMap(colourMapValues, name, count), colours);
     }
     return 1;
 }
@@ -190,30 +200,39 @@ int LwoLoader::computeChunkVMAD(String& tag, int length)
     if (!(uv || rgba || rgb))
         return 0;  // skipped whole by its length
     const int remaining = length - binaryInput->getCharCounter();
-    const int recordSize = uv ? 12 : rgba ? 20 : 16;
-    const int count = remaining > 0 ? remaining / recordSize : 0;
+    std::vector<int> points, polygons, colours;
+    std::vector<float> us, vs;
+    while (remaining > 0 && binaryInput->getCharCounter() < length) {
+        const int point = readIndex();
+        const int polygon = readIndex();
+        float u = 0, v = 0;
+        int colour = 0;
+        if (uv) {
+            u = binaryInput->getFloat();
+            v = binaryInput->getFloat();
+        } else {
+            colour = readColourWord(binaryInput, rgba);
+        }
+        if (point < 0 || polygon < 0 || !binaryInput->getBinaryStatus() || binaryInput->getCharCounter() > length)
+            break;
+        points.push_back(point);
+        polygons.push_back(polygon);
+        us.push_back(u);
+        vs.push_back(v);
+        colours.push_back(colour);
+    }
+    const int count = static_cast<int>(points.size());
     if (uv) {
         appendName(uvVmadNames, name);
-        IntArrayList* points = addMap(uvVmadVertices, name, count);
-        IntArrayList* polygons = addMap(uvVmadPolygons, name, count);
-        FloatArrayList* us = addMap(uvVmadU, name, count);
-        FloatArrayList* vs = addMap(uvVmadV, name, count);
-        for (int i = 0; i < count; ++i) {
-            setInt(points, readMapIndex(binaryInput), i);
-            setInt(polygons, readMapIndex(binaryInput), i);
-            setFloat(us, binaryInput->getFloat(), i);
-            setFloat(vs, binaryInput->getFloat(), i);
-        }
+        fill(addMap(uvVmadVertices, name, count), points);
+        fill(addMap(uvVmadPolygons, name, count), polygons);
+        fill(addMap(uvVmadU, name, count), us);
+        fill(addMap(uvVmadV, name, count), vs);
     } else {
         appendName(colourVmadNames, name);
-        IntArrayList* points = addMap(colourVmadVertices, name, count);
-        IntArrayList* polygons = addMap(colourVmadPolygons, name, count);
-        IntArrayList* colours = addMap(colourVmadValues, name, count);
-        for (int i = 0; i < count; ++i) {
-            setInt(points, readMapIndex(binaryInput), i);
-            setInt(polygons, readMapIndex(binaryInput), i);
-            setInt(colours, readColourWord(binaryInput, rgba), i);
-        }
+        fill(addMap(colourVmadVertices, name, count), points);
+        fill(addMap(colourVmadPolygons, name, count), polygons);
+        fill(addMap(colourVmadValues, name, count), colours);
     }
     return 1;
 }

@@ -67,7 +67,8 @@ SGI::SGI(String name) : fileName(name)
     mipMapLevels = 11;
     mipMaps = nullptr;
     Engine3dSettings* settings = Engine3dSettings::getInstance();
-    if (settings->mipMap == 1 && settings->openGLMode == 1 && width == height)
+    // A failed load leaves 0 x 0, which is no square texture.
+    if (settings->mipMap == 1 && settings->openGLMode == 1 && width > 0 && width == height)
         createMipMaps();
 }
 

@@ -390,15 +390,17 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
 
     hasTexturePart = true;
     int names = raw.getNoChunkInt();
-    // Every name takes at least its length byte and NUL.
-    if (names < 0 || 2LL * names > size)
+    // Every name takes at least its length byte and NUL, and the polygons
+    // after them 32 bytes each: a count is trusted no further than that.
+    const long long geometry = 12LL + 12LL * vertices + 12LL * triangles;
+    if (names < 0 || 2LL * names + 32LL * triangles + 4 > size - geometry)
         return fail(error, "bad texture count");
-    textureNames.resize(static_cast<std::size_t>(names));
-    for (std::string& name : textureNames) {
+    // Grown as names are read, so memory follows the bytes present.
+    for (int n = 0; n < names; ++n) {
         char* text = raw.getNoChunkString();
         if (!text)
             return fail(error, "texture names cut short");
-        name = text;
+        textureNames.emplace_back(text);
     }
     for (int t = 0; t < triangleCount; ++t) {
         std::size_t at = static_cast<std::size_t>(t);

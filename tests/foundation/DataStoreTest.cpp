@@ -196,6 +196,24 @@ TEST_F(DataStoreTest, WithoutBlobInMemoryEntriesAreReadFromTheBlobFile) {
     M::freex(b.buffer, b.memoryId);
 }
 
+TEST_F(DataStoreTest, EntryBeyondAnEmptyBlobFileAllocatesNothing) {
+    Binary index;
+    index.addString("data/a.txt");
+    index.addInt(5);
+    index.addInt(0x7ffffff0);
+    index.addString("data/b.txt");
+    index.addInt(0);
+    index.addInt(1);
+    ASSERT_EQ(index.writeToFile("data/bIndex.bin"), 1);
+    dir.write("data/data.bin", "");
+    Read a = readFile("data/a.txt");
+    EXPECT_EQ(a.status, 3);
+    EXPECT_EQ(a.buffer, nullptr);
+    Read b = readFile("data/b.txt");
+    EXPECT_EQ(b.status, 3);
+    EXPECT_EQ(b.buffer, nullptr);
+}
+
 TEST_F(DataStoreTest, EntryOutsideTheBlobIsAFailedRead) {
     Binary index;
     index.addString("data/a.txt");

@@ -48,7 +48,13 @@ void writeIndexTables() {
 class RotationsTest : public ::testing::Test {
 protected:
     ScratchDir dir;
-    void SetUp() override { dir.makeDir("data"); }
+    // The tables are process-wide: each test starts without them and leaves
+    // none behind, so a whole binary run gives each test its own tables.
+    void SetUp() override {
+        dir.makeDir("data");
+        Rotations::resetSinCosList();
+    }
+    void TearDown() override { Rotations::resetSinCosList(); }
 };
 
 // (x, y, z, 1) * m.

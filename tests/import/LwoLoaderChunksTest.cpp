@@ -418,6 +418,24 @@ TEST(LwoFile, MissingOrEmptyFilesAreNotParsed)
     EXPECT_EQ(empty->cornerA, nullptr);
 }
 
+TEST(LwoFile, OtherFormTypesAreRefusedWithOneLine)
+{
+    ScratchDir dir;
+    for (std::string type : {"LWO3", "ILBM"}) {
+        SCOPED_TRACE(type);
+        std::string file =
+            LwoWriter(type).tags({"A"}).points(pointRow(3)).polygons({{0, 1, 2}}).surface("A").bytes();
+        int status = -1;
+        ::testing::internal::CaptureStderr();
+        auto mesh = parseBytes(dir, file, &status);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(err, "Object not loaded, unsupported type " + type + ": obj.lwo\n");
+        EXPECT_TRUE(trianglesOf(*mesh).empty());
+        EXPECT_TRUE(!mesh->vertexX || mesh->vertexX->size == 0);
+    }
+}
+
 // ---- damaged files ----
 
 std::string richObject(std::string const& type)
@@ -474,7 +492,7 @@ TEST_P(DamagedFileTest, EveryTruncationParsesWithinTheBuffer)
         SCOPED_TRACE(cut);
         int status = -1;
         auto mesh = parseBytes(dir, whole.substr(0, cut), &status);
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(status, cut >= 12 ? 1 : 3);  // no type word: refused
         expectSoundMesh(*mesh);
     }
 }

@@ -98,6 +98,34 @@ TEST(LwoVertexMaps, TruncatedMapKeepsWhatItHolds)
     EXPECT_EQ(valuesOf(mapOf(t->mesh->uvMapVertices, "uv")), (std::vector<int>{0}));
 }
 
+// Point and polygon numbers in maps take the variable-length index: two
+// bytes below 0xFF00, else four; records keep their values and stay in step.
+TEST(LwoVertexMaps, RecordsReadVariableLengthIndices)
+{
+    ScratchDir dir;
+    LwoBytes uv, weight, seam;
+    uv.vx(3).f4(0.5f).f4(0.25f).vx(40000).f4(1).f4(2).vx(70000).f4(3).f4(4).vx(1).f4(5).f4(6);
+    weight.vx(0xFF00).f4(0.75f).vx(2).f4(0.5f);
+    seam.vx(32768).vx(65280).f4(0.125f).f4(0.5f).vx(0).vx(1).f4(7).f4(8);
+    auto file = LwoWriter()
+                    .tags({"A"})
+                    .points(pointRow(3))
+                    .vertexMap("TXUV", 2, "uv", uv)
+                    .vertexMap("WGHT", 1, "w", weight)
+                    .discontinuousMap("TXUV", 2, "seam", seam)
+                    .bytes();
+    auto t = parseTextured(dir, file);
+    LwoLoader& m = *t->mesh;
+    EXPECT_EQ(valuesOf(mapOf(m.uvMapVertices, "uv")), (std::vector<int>{3, 40000, 70000, 1}));
+    EXPECT_EQ(floatsOf(mapOf(m.uvMapU, "uv")), (std::vector<float>{0.5f, 1, 3, 5}));
+    EXPECT_EQ(floatsOf(mapOf(m.uvMapV, "uv")), (std::vector<float>{0.25f, 2, 4, 6}));
+    EXPECT_EQ(valuesOf(mapOf(m.weightMapVertices, "w")), (std::vector<int>{0xFF00, 2}));
+    EXPECT_EQ(floatsOf(mapOf(m.weightMapValues, "w")), (std::vector<float>{0.75f, 0.5f}));
+    EXPECT_EQ(valuesOf(mapOf(m.uvVmadVertices, "seam")), (std::vector<int>{32768, 0}));
+    EXPECT_EQ(valuesOf(mapOf(m.uvVmadPolygons, "seam")), (std::vector<int>{65280, 1}));
+    EXPECT_EQ(floatsOf(mapOf(m.uvVmadV, "seam")), (std::vector<float>{0.5f, 8}));
+}
+
 // Surface A uses UV map "uv": the quad (polygon 0: triangles 0 and 1) and
 // polygon 1 (triangle 2). Surface B uses "other": polygon 2 (triangle 3).
 struct VmadFixture {
@@ -176,7 +204,7 @@ TEST(LwoDiscontinuousMap, OutOfRangeRecordsChangeNothing)
 {
     LwoBytes seam;
     seam.u2(0).u2(9).f4(0.5f).f4(0.5f);       // no polygon 9
-    seam.u2(0).u2(0x8001).f4(0.5f).f4(0.5f);  // arrives negative
+    seam.u2(0).u2(0x8001).f4(0.5f).f4(0.5f);  // polygon 32769: none either
     seam.u2(7).u2(0).f4(0.5f).f4(0.5f);       // point not in polygon 0
     VmadFixture f(seam);
     LwoLoader& m = *f.t->mesh;

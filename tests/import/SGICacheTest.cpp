@@ -197,6 +197,15 @@ TEST_F(SGICacheTest, OpenGLModeReadsTheCacheAsRedGreenBlueZero)
     EXPECT_EQ(bytes[12 + 2], 255);  // blue pixel
 }
 
+TEST_F(SGICacheTest, FailedOpenGLLoadBuildsNoMipMaps)
+{
+    setDepth(24);
+    Engine3dSettings::getInstance()->openGLMode = 1;
+    SGI image(String("data/texturer/missing.rgb"));
+    EXPECT_EQ(image.getWidth(), 0);
+    EXPECT_EQ(image.mipMaps, nullptr);
+}
+
 TEST_F(SGICacheTest, SmallerDepthsFallBackToThe24BitCache)
 {
     writeCache("data/texturerbin16/wood.bin", 2, 2, woodBinBytes());

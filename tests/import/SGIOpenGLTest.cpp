@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EglContext.h"
+#include "RequireComponent.h"
 #include "Engine3dSettings.h"
 #include "Fire.h"
 #include "Gl.h"
@@ -237,8 +238,7 @@ TEST_F(SGIOpenGLTest, FireNeedsPixelsAndStopsDrawingAfterAResize)
 TEST(SGIOpenGLRealTest, UploadedPixelsReadBackAsRgbaBytes)
 {
     EglContext context(4, 4);
-    if (!context.valid())
-        GTEST_SKIP() << context.error();
+    PLAYER_REQUIRE_COMPONENT(context.valid(), context.error());
     ScratchDir scratch;
     ASSERT_TRUE(SgiWriter::write("data/texturer/tile.rgb", 2, 2,
                                  {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 0, 0}, {0x10, 0x20, 0x30, 0}}));
@@ -264,8 +264,7 @@ TEST(SGIOpenGLRealTest, UploadedPixelsReadBackAsRgbaBytes)
 TEST(SGIOpenGLRealTest, ChainLevelsReachTheTexture)
 {
     EglContext context(4, 4);
-    if (!context.valid())
-        GTEST_SKIP() << context.error();
+    PLAYER_REQUIRE_COMPONENT(context.valid(), context.error());
     Engine3dSettings::getInstance()->openGLMode = 1;
     Gl* previous = Gl::use(&GlReal::instance());
     {

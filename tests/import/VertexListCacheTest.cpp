@@ -390,10 +390,12 @@ TEST(VertexListText, NameWithBlanksComesBackAsOneName)
     mesh.readVertexList();
     mesh.remove(2);
     ASSERT_EQ(mesh.readVertexList(), 1);
-    ASSERT_EQ(textures.getSize(), 2);
-    EXPECT_NE(textures.getObjectByName(String("data/texturer/my wall.rgb")), nullptr);
-    EXPECT_EQ(mesh.triangleSurfaces->getInt(0), 1);  // b.rgb, not thrown out of step
+    // Only the name a triangle uses gets an image: b.rgb, not thrown out of step.
+    ASSERT_EQ(textures.getSize(), 1);
+    EXPECT_NE(textures.getObjectByName(String("b.rgb")), nullptr);
+    EXPECT_EQ(mesh.triangleSurfaces->getInt(0), 0);
     EXPECT_EQ(str(mesh.textureLWOInternList->getString(0)), "data/texturer/my wall.rgb");
+    EXPECT_EQ(str(mesh.textureLWOInternList->getString(1)), "b.rgb");
 }
 
 TEST(VertexListText, WriterRefusesANameTheRawListCannotHold)
@@ -694,6 +696,30 @@ TEST(ScanLwoFile, TexturedObjectIsRebuiltFromItsRawList)
     EXPECT_EQ(valuesOf(mesh.trianglesByTexture->getObject(0)), (std::vector<int>{1}));
     EXPECT_EQ(valuesOf(mesh.trianglesByTexture->getObject(1)), (std::vector<int>{0}));
     EXPECT_EQ(mesh.cacheState, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VertexListRaw, EveryLoadGivesCollisionLists)
+{
+    ScratchDir dir;
+    std::string raw = rawListWrittenFrom(dir, textList(2, true));
+    dir.write("o/vertbin/s.vertbin2", raw);
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    aimAtObject(mesh);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        mesh.remove(2);
+        mesh.cacheState = 2;
+        ASSERT_EQ(mesh.readBinList(), 1);
+        ASSERT_NE(mesh.collisionX, nullptr);
+        EXPECT_EQ(mesh.collisionX->size, mesh.vertexX->size);
+        ASSERT_NE(mesh.collisionPlaneDistance, nullptr);
+        EXPECT_EQ(mesh.collisionPlaneDistance->size, 2);
+        EXPECT_EQ(mesh.collisionNormalZ->size, 2);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EglContext.h"
+#include "RequireComponent.h"
 #include "Gl.h"
 #include "GlNull.h"
 #include "GlReal.h"
@@ -83,8 +84,7 @@ class GlRealTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!context.valid())
-            GTEST_SKIP() << context.error();
+        PLAYER_REQUIRE_COMPONENT(context.valid(), context.error());
         previous = Gl::use(&GlReal::instance());
     }
     void TearDown() override { Gl::use(previous); }

@@ -13,6 +13,7 @@
 
 #include "Clipping3d.h"
 #include "EglContext.h"
+#include "RequireComponent.h"
 #include "LeakCheckPause.h"
 #include "MapperTestKit.h"
 #include "TMapareFMedium16.h"
@@ -79,8 +80,7 @@ double distanceToSegment(double px, double py, const Segment& s)
 TEST(ClipFillMesa, ClippedSceneCoversWhatOpenGLCovers)
 {
     EglContext gl(kWidth, kHeight);
-    if (!gl.valid())
-        GTEST_SKIP() << "no EGL/OpenGL context: " << gl.error();
+    PLAYER_REQUIRE_COMPONENT(gl.valid(), "no EGL/OpenGL context: " << gl.error());
 #ifdef PLAYER_HAVE_EGL
     // The mesh: two triangles per quad, u and v 0..1 over the quad.
     std::vector<float> x, y, z;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "EglContext.h"
+#include "RequireComponent.h"
 #include "MapperTestKit.h"
 #include "TMapareFSort16.h"
 
@@ -56,8 +57,7 @@ std::array<TestCorner, 3> randomTriangle(std::mt19937& rng, int n)
 TEST(MesaCoverage, SortMapperCoversWhatOpenGLCovers)
 {
     EglContext gl(kWidth, kHeight);
-    if (!gl.valid())
-        GTEST_SKIP() << "no EGL/OpenGL context: " << gl.error();
+    PLAYER_REQUIRE_COMPONENT(gl.valid(), "no EGL/OpenGL context: " << gl.error());
 #ifdef PLAYER_HAVE_EGL
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

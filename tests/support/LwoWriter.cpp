@@ -60,7 +60,8 @@ LwoBytes& LwoBytes::sub(std::string const& tag, LwoBytes const& payload)
 {
     id(tag);
     u2(payload.size());
-    return raw(payload.str());
+    raw(payload.str());
+    return payload.size() % 2 ? u1(0) : *this;
 }
 
 LwoWriter::LwoWriter(std::string formType) : type(std::move(formType)) {}

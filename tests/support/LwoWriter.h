@@ -23,7 +23,7 @@ public:
     // NUL-terminated text, plus a pad byte when the text's length is even.
     LwoBytes& name(std::string const& text);
     LwoBytes& raw(std::string const& bytes);
-    // Sub-chunk: tag, 2-byte length, payload (no padding added).
+    // Sub-chunk: tag, 2-byte length, payload, pad byte after an odd length.
     LwoBytes& sub(std::string const& tag, LwoBytes const& payload);
 
     std::string const& str() const { return data; }
