@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EglContext.h"
+#include "RequireComponent.h"
 #include "SGI.h"
 #include "ScratchDir.h"
 #include "SgiWriter.h"
@@ -113,11 +114,5 @@ inline void writeFontFiles(ScratchDir& scratch)
 }
 
 // Skips without Mesa, but a missing context under CI is a failure.
-#define REQUIRE_EGL(context)                                                    \
-    do {                                                                        \
-        if (!(context).valid()) {                                               \
-            if (std::getenv("CI") != nullptr)                                   \
-                FAIL() << "CI needs an EGL/OpenGL context: " << (context).error(); \
-            GTEST_SKIP() << "no EGL/OpenGL context: " << (context).error();     \
-        }                                                                       \
-    } while (0)
+#define REQUIRE_EGL(context) \
+    PLAYER_REQUIRE_COMPONENT((context).valid(), "no EGL/OpenGL context: " << (context).error())

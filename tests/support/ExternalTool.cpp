@@ -22,8 +22,3 @@ int ExternalTool::run(const std::string& commandLine) {
     if (status == -1 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
-
-bool ExternalTool::ci() {
-    const char* value = std::getenv("CI");
-    return value != nullptr && value[0] != '\0';
-}

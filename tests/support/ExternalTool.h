@@ -5,6 +5,8 @@
 // is installed and a skip would hide a lost check.
 #include <string>
 
+#include "RequireComponent.h"
+
 class ExternalTool {
 public:
     // Full path of the program found on PATH, or empty.
@@ -12,15 +14,8 @@ public:
     // Runs a command line through the shell; its exit status, -1 when it
     // could not run or did not exit normally.
     static int run(const std::string& commandLine);
-    // True when the environment variable CI is set.
-    static bool ci();
 };
 
 // Inside a GoogleTest body: skip, or fail under CI, when a program is missing.
-#define REQUIRE_EXTERNAL_TOOL(name)                                                   \
-    do {                                                                              \
-        if (ExternalTool::find(name).empty()) {                                       \
-            if (ExternalTool::ci()) FAIL() << "required program missing: " << (name); \
-            GTEST_SKIP() << "program not installed: " << (name);                      \
-        }                                                                             \
-    } while (0)
+#define REQUIRE_EXTERNAL_TOOL(name) \
+    PLAYER_REQUIRE_COMPONENT(!ExternalTool::find(name).empty(), "program not installed: " << (name))

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "RequireComponent.h"
+
 inline void useDiskAudio(const std::string& file) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -19,10 +21,4 @@ inline void useDummyAudio() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-#define SKIP_OR_FAIL_WITHOUT_AUDIO(ok, what)                                  \
-    do {                                                                       \
-        if (!(ok)) {                                                           \
-            if (std::getenv("CI") != nullptr) FAIL() << "no SDL audio: " << (what); \
-            GTEST_SKIP() << "no SDL audio: " << (what);                        \
-        }                                                                      \
-    } while (0)
+#define SKIP_OR_FAIL_WITHOUT_AUDIO(ok, what) PLAYER_REQUIRE_COMPONENT(ok, "no SDL audio: " << (what))

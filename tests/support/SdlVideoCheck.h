@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "RequireComponent.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -23,9 +25,5 @@ inline std::string sdlVideoProblem()
 #define REQUIRE_SDL_VIDEO()                                   \
     do {                                                      \
         std::string sdlProblem = sdlVideoProblem();           \
-        if (!sdlProblem.empty()) {                            \
-            if (std::getenv("CI"))                            \
-                FAIL() << sdlProblem;                         \
-            GTEST_SKIP() << sdlProblem;                       \
-        }                                                     \
+        PLAYER_REQUIRE_COMPONENT(sdlProblem.empty(), sdlProblem); \
     } while (0)

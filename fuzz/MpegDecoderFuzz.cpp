@@ -1,0 +1,22 @@
+// The MPEG audio decoder over a whole stream: header search, layer II and
+// III frames, the main-data ring.
+// fuzz-links: audio
+#include "FuzzTarget.h"
+
+#include "MpegStreamDecode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return mpegDecoderFuzzOne(data, size);
+}
+
+std::vector<std::string> fuzzSeeds()
+{
+    // Three silent MPEG-1 layer II frames, 160 kbit/s stereo at 44.1 kHz
+    // (522 bytes each, every allocation 0), and one layer III header.
+    std::string frame("\xFF\xFD\x90\x04", 4);
+    frame.resize(522, '\0');
+    std::string layer3("\xFF\xFB\x90\x04", 4);
+    layer3.resize(417, '\0');
+    return {frame + frame + frame, layer3 + layer3};
+}
