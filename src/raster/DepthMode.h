@@ -10,8 +10,13 @@
 //               (the span's end for the tail), not truncated.
 //  DepthSort:   no depth buffer access at all.
 // The filler calls startSpan(w, dwdx) at a span's first pixel,
-// startRun(wEnd) before each run or tail, and next() once per pixel.
+// startRun(wEnd) before each run or tail, and next() once per pixel; a mode
+// with nextDepths(d, n) gives the next n values at once instead.
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // 65536 / w cut to an unsigned 32-bit integer, back as float.
 inline float depthValue(float w)
@@ -23,6 +28,22 @@ inline float depthValue(float w)
         return static_cast<float>(static_cast<uint32_t>(q));
     return q < 0.0f ? 0.0f : 4294967295.0f;
 }
+
+#if defined(__SSE2__)
+// depthValue of four w at once, bit for bit: below 2^23 a float may have a
+// fraction to cut; from there on it is an integer already, so only the
+// saturation at 2^32 (4294967295.0f rounds to it) and the zero for negative
+// quotients remain. NaN saturates too, as in depthValue.
+inline __m128 depthValues4(__m128 w)
+{
+    const __m128 q = _mm_div_ps(_mm_set1_ps(65536.0f), w);
+    const __m128 hasFraction = _mm_cmplt_ps(q, _mm_set1_ps(8388608.0f));
+    const __m128 cut = _mm_cvtepi32_ps(_mm_cvttps_epi32(q));
+    __m128 d = _mm_or_ps(_mm_and_ps(hasFraction, cut), _mm_andnot_ps(hasFraction, q));
+    d = _mm_min_ps(d, _mm_set1_ps(4294967296.0f));  // NaN in d gives the second operand
+    return _mm_andnot_ps(_mm_cmplt_ps(q, _mm_setzero_ps()), d);
+}
+#endif
 
 struct DepthMedium {
     static constexpr bool testsDepth = true;
@@ -40,6 +61,27 @@ struct DepthMedium {
         const float d = depthValue(wPix);
         wPix += dwdx;
         return d;
+    }
+    // The values of n <= 16 calls of next() into d[0 .. n-1]; d holds 16.
+    // w still advances one addition at a time (the same roundings); the
+    // divisions and cuts go four at a time.
+    void nextDepths(float* d, int n)
+    {
+#if defined(__SSE2__)
+        alignas(16) float w[16];
+        int i = 0;
+        for (; i < n; ++i) {
+            w[i] = wPix;
+            wPix += dwdx;
+        }
+        for (; i < 16; ++i)
+            w[i] = 1.0f;
+        for (i = 0; i < n; i += 4)
+            _mm_storeu_ps(d + i, depthValues4(_mm_load_ps(w + i)));
+#else
+        for (int i = 0; i < n; ++i)
+            d[i] = next();
+#endif
     }
 };
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 
+#include "FixedPoint.h"
 #include "TexelStages.h"
 
 namespace lit_detail {
@@ -24,12 +25,7 @@ namespace lit_detail {
 constexpr float kFixedToFloat = 1.52587890625e-5f;  // 1 / 65536
 
 // (int)(value), saturating where the conversion would be undefined.
-inline int32_t truncInt(float value)
-{
-    if (value >= -2147483648.0f && value < 2147483648.0f)
-        return static_cast<int32_t>(value);
-    return value > 0.0f ? INT32_MAX : INT32_MIN;
-}
+inline int32_t truncInt(float value) { return truncSaturated(value); }
 
 inline float fixedScale(uint32_t q) { return static_cast<float>(static_cast<int32_t>(q)) * kFixedToFloat; }
 

@@ -13,11 +13,15 @@
 // keep the exact value the run starts with (one light value per run).
 // The caller guarantees that every covered row lies inside the buffers;
 // columns are kept within 0 .. pitch-1.
-// Inner loop: runs allocation-free and branch-light on purpose.
+// Inner loop: runs allocation-free and branch-light on purpose. A depth mode
+// with nextDepths (Medium) tests a whole run against the depth buffer first,
+// four pixels at a time, so that runs wholly in front or wholly behind take
+// no per-pixel branch; the values and the order of writes stay the same.
 #include <array>
 #include <cstdint>
 
 #include "DepthMode.h"
+#include "FixedPoint.h"
 #include "SpanSetup.h"
 
 // Where a mapper draws: frame and depth buffers of pitch × (lastRow + 1)
@@ -33,12 +37,7 @@ struct FrameTarget {
 
 // (int)(value) as 16.16 fixed point; values out of int range saturate
 // rather than being undefined.
-inline uint32_t toFixed(float value)
-{
-    if (value >= -2147483648.0f && value < 2147483648.0f)
-        return static_cast<uint32_t>(static_cast<int32_t>(value));
-    return value > 0.0f ? 0x7FFFFFFFu : 0x80000000u;
-}
+inline uint32_t toFixed(float value) { return static_cast<uint32_t>(truncSaturated(value)); }
 
 // (int)x kept within 0 .. pitch. Corners that pass the clipper's screen
 // test lie within -1 < x + 0.5 < pitch + 1, but rounding along a long edge
@@ -71,40 +70,69 @@ inline void holdChannels(std::array<uint32_t, K>& dq)
                 dq[k] = 0;
 }
 
-template <class Depth, int K, class Pixel, class Stage>
-inline void shadePixel(Pixel* frame, float* depth, int i, const std::array<uint32_t, K>& q, Depth& mode,
-                       const Stage& stage)
+template <class Depth>
+inline constexpr bool testsRunsAtOnce = requires(Depth& mode, float* d) { mode.nextDepths(d, 16); };
+
+// Bit i set where d[i] < z[i], for i < n (n <= 16, z readable for n values).
+inline unsigned nearerMask(const float* d, const float* z, int n)
 {
-    if constexpr (Depth::testsDepth) {
-        const float d = mode.next();
-        if (d < depth[i] && stage(frame[i], q))
-            depth[i] = d;
+#if defined(__SSE2__)
+    alignas(16) float padded[16];
+    if (n < 16) {
+        // Only n depth values belong to the row; the rest never pass.
+        for (int i = 0; i < 16; ++i)
+            padded[i] = i < n ? z[i] : 0.0f;
+        z = padded;
+    }
+    unsigned mask = 0;
+    for (int i = 0; i < n; i += 4)
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(d + i), _mm_loadu_ps(z + i)))) << i;
+    return mask & ((1u << n) - 1u);
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < n; ++i)
+        mask |= static_cast<unsigned>(d[i] < z[i]) << i;
+    return mask;
+#endif
+}
+
+template <int K>
+inline void step(std::array<uint32_t, K>& q, const std::array<uint32_t, K>& dq)
+{
+    for (int k = 0; k < K; ++k)
+        q[k] += dq[k];
+}
+
+// n pixels (N when N > 0, a compile-time length the compiler unrolls).
+template <int N, class Depth, int K, class Pixel, class Stage>
+inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
+                        const std::array<uint32_t, K>& dq, Depth& mode, const Stage& stage)
+{
+    if constexpr (N > 0)
+        n = N;
+    if constexpr (testsRunsAtOnce<Depth>) {
+        alignas(16) float d[16];
+        mode.nextDepths(d, n);
+        const unsigned nearer = nearerMask(d, depth, n);
+        if (nearer == (1u << n) - 1u) {
+            for (int i = 0; i < n; ++i, step<K>(q, dq))
+                if (stage(frame[i], q))
+                    depth[i] = d[i];
+        } else if (nearer != 0) {
+            for (int i = 0; i < n; ++i, step<K>(q, dq))
+                if (((nearer >> i) & 1u) && stage(frame[i], q))
+                    depth[i] = d[i];
+        }
+    } else if constexpr (Depth::testsDepth) {
+        for (int i = 0; i < n; ++i, step<K>(q, dq)) {
+            const float d = mode.next();
+            if (d < depth[i] && stage(frame[i], q))
+                depth[i] = d;
+        }
     } else {
         (void)depth;
-        stage(frame[i], q);
-    }
-}
-
-// Run of a compile-time length, which the compiler unrolls.
-template <int N, class Depth, int K, class Pixel, class Stage>
-inline void shadeRun(Pixel* frame, float* depth, std::array<uint32_t, K> q, const std::array<uint32_t, K>& dq,
-                     Depth& mode, const Stage& stage)
-{
-    for (int i = 0; i < N; ++i) {
-        shadePixel<Depth, K>(frame, depth, i, q, mode, stage);
-        for (int k = 0; k < K; ++k)
-            q[k] += dq[k];
-    }
-}
-
-template <class Depth, int K, class Pixel, class Stage>
-inline void shadeTail(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
-                      const std::array<uint32_t, K>& dq, Depth& mode, const Stage& stage)
-{
-    for (int i = 0; i < n; ++i) {
-        shadePixel<Depth, K>(frame, depth, i, q, mode, stage);
-        for (int k = 0; k < K; ++k)
-            q[k] += dq[k];
+        for (int i = 0; i < n; ++i, step<K>(q, dq))
+            stage(frame[i], q);
     }
 }
 
@@ -112,9 +140,11 @@ inline void shadeTail(Pixel* frame, float* depth, int n, std::array<uint32_t, K>
 
 // Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them.
 template <class Depth, int K, class Pixel, class Stage>
-void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& stage)
+void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
 {
     using namespace span_detail;
+    // A local copy: pixel writes cannot alias it, so its fields stay in registers.
+    const Stage stage = shared;
     for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
         const int xs = clampedColumn(s.xLeft, target.pitch);
         const int xe = clampedColumn(s.xRight, target.pitch);
@@ -154,7 +184,7 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             }
             holdChannels<Stage, K>(dq);
             mode.startRun(w);
-            shadeRun<16, Depth, K>(frame, depth, q, dq, mode, stage);
+            shadePixels<16, Depth, K>(frame, depth, 16, q, dq, mode, stage);
             q = qEnd;
             frame += 16;
             if constexpr (Depth::testsDepth)
@@ -167,11 +197,11 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             const float t = 65536.0f / wEnd;
             for (int k = 0; k < K; ++k) {
                 qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
-                dq[k] = static_cast<uint32_t>(static_cast<int32_t>(qEnd[k] - q[k]) / n);
+                dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
             }
             holdChannels<Stage, K>(dq);
             mode.startRun(wEnd);
-            shadeTail<Depth, K>(frame, depth, n, q, dq, mode, stage);
+            shadePixels<0, Depth, K>(frame, depth, n, q, dq, mode, stage);
         }
     }
 }

@@ -5,7 +5,10 @@
 // width · height - 1 of a power-of-two texture, so a u past the end of a
 // texture row runs on into the next row and every index stays inside the
 // texture. Texel and pixel have the same word type.
+// The filler copies its stage into a local, so texel pointer, shift and mask
+// stay in registers although the frame written may alias any word in memory.
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "PixelBlend.h"
@@ -13,14 +16,23 @@
 template <class Texel>
 struct TexelLookup {
     const Texel* texels;
-    uint32_t width;
+    uint32_t shift;  // log2 of the width: v · width as a shift
     uint32_t mask;
 
     Texel operator()(const std::array<uint32_t, 2>& q) const
     {
-        return texels[((q[1] >> 16) * width + (q[0] >> 16)) & mask];
+        return texels[(((q[1] >> 16) << shift) + (q[0] >> 16)) & mask];
     }
 };
+
+// Widths are powers of two. Any other width still reads inside the texture
+// (the mask bounds every index), only from other texels.
+template <class Texel>
+TexelLookup<Texel> texelLookup(const Texel* texels, int width, int mask)
+{
+    const uint32_t w = static_cast<uint32_t>(width);
+    return {texels, w == 0u ? 0u : static_cast<uint32_t>(std::countr_zero(w)), static_cast<uint32_t>(mask)};
+}
 
 // Plain texture: the texel word is copied, 0 included.
 template <class Pixel>
