@@ -234,7 +234,11 @@ public:
                 continue;
             p.texels = texels.data();
             projected.push_back(p);
-            polygons.push_back(std::make_unique<TMapareData>(clip.lastPiece, Clipping3d::kChannels));
+            std::array<float, 3 * Clipping3d::kChannels> values{};
+            for (int c = 0; c < Clipping3d::kChannels; ++c)
+                for (int k = 0; k < 3; ++k)
+                    values[3 * c + k] = clip.lastPiece->channelList->getObject(c)->data[k];
+            channelValues.push_back(values);
         }
     }
 
@@ -254,7 +258,10 @@ public:
         clearDepth();
         for (size_t i = 0; i < projected.size(); ++i) {
             triangle = projected[i];
-            draw(triangle, polygons[i].get());
+            if constexpr (lit)  // one record, refilled, as the clipper hands over its own
+                for (int c = 0; c < Clipping3d::kChannels; ++c)
+                    std::copy_n(&channelValues[i][3 * c], 3, record.channelList->getObject(c)->data);
+            draw(triangle, &record);
         }
     }
 
@@ -291,7 +298,8 @@ private:
     Clipping3d clip;
     TPolytri triangle;
     std::vector<TPolytri> projected;
-    std::vector<std::unique_ptr<TMapareData>> polygons;
+    std::vector<std::array<float, 3 * Clipping3d::kChannels>> channelValues;
+    TMapareData record{0, Clipping3d::kChannels};
 };
 
 template <class M16, class M32, bool Depth>

@@ -65,7 +65,7 @@ struct DepthMedium {
     // The values of n <= 16 calls of next() into d[0 .. n-1]; d holds 16.
     // w still advances one addition at a time (the same roundings); the
     // divisions and cuts go four at a time.
-    void nextDepths(float* d, int n)
+    [[gnu::always_inline]] void nextDepths(float* d, int n)
     {
 #if defined(__SSE2__)
         alignas(16) float w[16];
@@ -74,7 +74,7 @@ struct DepthMedium {
             w[i] = wPix;
             wPix += dwdx;
         }
-        for (; i < 16; ++i)
+        for (; (i & 3) != 0; ++i)
             w[i] = 1.0f;
         for (i = 0; i < n; i += 4)
             _mm_storeu_ps(d + i, depthValues4(_mm_load_ps(w + i)));

@@ -17,11 +17,16 @@
 // with nextDepths (Medium) tests a whole run against the depth buffer first,
 // four pixels at a time, so that runs wholly in front or wholly behind take
 // no per-pixel branch; the values and the order of writes stay the same.
+// Where every pixel of a group is to be drawn (a run wholly in front, or no
+// depth test) a stage with a four-pixel form (PixelQuads.h) shades four at
+// once; channels step by plain 32-bit addition either way.
 #include <array>
+#include <concepts>
 #include <cstdint>
 
 #include "DepthMode.h"
 #include "FixedPoint.h"
+#include "PixelQuads.h"
 #include "SpanSetup.h"
 
 // Where a mapper draws: frame and depth buffers of pitch × (lastRow + 1)
@@ -74,19 +79,20 @@ template <class Depth>
 inline constexpr bool testsRunsAtOnce = requires(Depth& mode, float* d) { mode.nextDepths(d, 16); };
 
 // Bit i set where d[i] < z[i], for i < n (n <= 16, z readable for n values).
-inline unsigned nearerMask(const float* d, const float* z, int n)
+[[gnu::always_inline]] inline unsigned nearerMask(const float* d, const float* z, int n)
 {
 #if defined(__SSE2__)
-    alignas(16) float padded[16];
-    if (n < 16) {
-        // Only n depth values belong to the row; the rest never pass.
-        for (int i = 0; i < 16; ++i)
-            padded[i] = i < n ? z[i] : 0.0f;
-        z = padded;
-    }
     unsigned mask = 0;
-    for (int i = 0; i < n; i += 4)
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
         mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(d + i), _mm_loadu_ps(z + i)))) << i;
+    if (i < n) {
+        // The last values of the row; lanes past it never pass.
+        alignas(16) float last[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int j = 0; i + j < n; ++j)
+            last[j] = z[i + j];
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(d + i), _mm_load_ps(last)))) << i;
+    }
     return mask & ((1u << n) - 1u);
 #else
     unsigned mask = 0;
@@ -103,9 +109,53 @@ inline void step(std::array<uint32_t, K>& q, const std::array<uint32_t, K>& dq)
         q[k] += dq[k];
 }
 
+template <class Stage, int K, class Pixel>
+inline constexpr bool shadesQuads = requires(const Stage& stage, Pixel* pixels, const ChannelQuads<K>& q) {
+    { stage.shade4(pixels, q) } -> std::same_as<unsigned>;
+};
+
+// Pixels 0 .. n-1 of a group that all pass the depth test (or with no
+// test): four at a time where the stage can, the rest one by one. Depth
+// d[i] is stored where the stage drew (when depth is not null).
+template <int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadePassing(Pixel* frame, float* depth, const float* d, int n, std::array<uint32_t, K> q,
+                         const std::array<uint32_t, K>& dq, const Stage& stage)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (shadesQuads<Stage, K, Pixel>) {
+        ChannelQuads<K> lanes;
+        __m128i dq4[K > 0 ? K : 1];
+        for (int k = 0; k < K; ++k) {
+            lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
+                                        static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
+            dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
+        }
+        for (; i + 4 <= n; i += 4) {
+            const unsigned drawn = stage.shade4(frame + i, lanes);
+            if (depth) {
+                if (drawn == 15u)
+                    _mm_storeu_ps(depth + i, _mm_loadu_ps(d + i));
+                else
+                    for (int j = 0; j < 4; ++j)
+                        if ((drawn >> j) & 1u)
+                            depth[i + j] = d[i + j];
+            }
+            for (int k = 0; k < K; ++k)
+                lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
+        }
+        for (int k = 0; k < K; ++k)
+            q[k] += static_cast<uint32_t>(i) * dq[k];
+    }
+#endif
+    for (; i < n; ++i, step<K>(q, dq))
+        if (stage(frame[i], q) && depth)
+            depth[i] = d[i];
+}
+
 // n pixels (N when N > 0, a compile-time length the compiler unrolls).
 template <int N, class Depth, int K, class Pixel, class Stage>
-inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
+[[gnu::always_inline]] inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
                         const std::array<uint32_t, K>& dq, Depth& mode, const Stage& stage)
 {
     if constexpr (N > 0)
@@ -115,9 +165,7 @@ inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, 
         mode.nextDepths(d, n);
         const unsigned nearer = nearerMask(d, depth, n);
         if (nearer == (1u << n) - 1u) {
-            for (int i = 0; i < n; ++i, step<K>(q, dq))
-                if (stage(frame[i], q))
-                    depth[i] = d[i];
+            shadePassing<K>(frame, depth, d, n, q, dq, stage);
         } else if (nearer != 0) {
             for (int i = 0; i < n; ++i, step<K>(q, dq))
                 if (((nearer >> i) & 1u) && stage(frame[i], q))
@@ -131,8 +179,7 @@ inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, 
         }
     } else {
         (void)depth;
-        for (int i = 0; i < n; ++i, step<K>(q, dq))
-            stage(frame[i], q);
+        shadePassing<K>(frame, static_cast<float*>(nullptr), nullptr, n, q, dq, stage);
     }
 }
 
