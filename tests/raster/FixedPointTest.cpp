@@ -83,4 +83,49 @@ TEST(MediumDepth, RunAtOnceGivesTheValuesOfSingleSteps)
     }
 }
 
+// Steps of whole, half and odd fractions of the unit in the last place, on
+// w just inside and just outside the ends of a binade: the cases where a
+// shortcut over the chain of additions would first go wrong.
+TEST(MediumDepth, RunAtOnceFollowsTheRoundingChainAtBinadeEdgesAndTies)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> exponent(-12, 6), offset(-40, 40), units(0, 3000), lengths(1, 16);
+    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 0.5001f, 1.0f / 3.0f};
+    int shortcuts = 0;
+    for (int i = 0; i < 60000; ++i) {
+        const float base = std::ldexp(1.0f, exponent(rng));
+        const float u = base * 0x1p-23f;
+        const bool nearTop = rng() & 1;
+        const float w = nearTop ? 2.0f * base + static_cast<float>(offset(rng)) * u
+                                : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
+        const float fraction = fractions[rng() % std::size(fractions)];
+        float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fraction) * u;
+        if (rng() & 1)
+            step = -step;
+        const int n = lengths(rng);
+        DepthMedium one, many;
+        one.startSpan(w, step);
+        many.startSpan(w, step);
+        float d[16];
+        many.nextDepths(d, n);
+        for (int k = 0; k < n; ++k) {
+            const float want = one.next();
+            ASSERT_EQ(d[k], want) << "w " << w << " step " << step << " pixel " << k;
+        }
+        ASSERT_EQ(many.wPix, one.wPix) << "w " << w << " step " << step << " n " << n;
+        float r = 0.0f;
+        if (evenStep(w, step, n, r)) {
+            float chain = w;
+            for (int k = 1; k <= n; ++k) {
+                chain += step;
+                ASSERT_EQ(chain, w + static_cast<float>(k) * r) << "w " << w << " step " << step << " k " << k;
+            }
+            ++shortcuts;
+        }
+    }
+    // Both ways are taken often.
+    EXPECT_GT(shortcuts, 10000);
+    EXPECT_LT(shortcuts, 50000);
+}
+
 }  // namespace
