@@ -96,12 +96,13 @@ struct DepthMedium {
     // The divisions and cuts go four at a time. The running w is a chain of
     // roundings; where it stays well inside one binade each addition adds
     // the same exact amount r (see evenStep), so w_k = w_0 + k · r holds bit
-    // for bit and the chain need not be walked. Elsewhere it is walked.
+    // for bit and the chain need not be walked. Elsewhere (and for short
+    // tails) it is walked.
     [[gnu::always_inline]] void nextDepths(float* d, int n)
     {
 #if defined(__SSE2__)
         float r;
-        if (evenStep(wPix, dwdx, n, r)) {
+        if (n >= 8 && evenStep(wPix, dwdx, n, r)) {  // short chains cost less than the test
             const __m128 w0 = _mm_set1_ps(wPix), step = _mm_set1_ps(r);
             __m128 k = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
             for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
@@ -133,6 +134,11 @@ struct DepthLow {
     void startSpan(float, float) {}
     void startRun(float wEnd) { runDepth = 65536.0f / wEnd; }
     float next() const { return runDepth; }
+    void nextDepths(float* d, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = runDepth;
+    }
 };
 
 struct DepthSort {

@@ -27,9 +27,10 @@ inline int32_t truncSaturated(float value)
 
 // x / n rounded toward zero, as the int division, for 1 <= n <= 15 (the
 // tail of a span): a multiply by an exact reciprocal instead of a divide.
-// With l = bit width of n - 1 and m = floor(2^(32+l) / n) + 1, (a · m) >>
-// (32 + l) equals a / n for every a <= 2^31, since the excess a · (m · n -
-// 2^(32+l)) / 2^(32+l) stays below 1 / n ... 1.
+// With l = bit width of n - 1 (so 2^l >= n) and m = floor(2^(32+l) / n) + 1,
+// (a · m) >> (32 + l) = floor(a / n) for every magnitude a <= 2^31: a · m /
+// 2^(32+l) exceeds a / n by a · e / (n · 2^(32+l)) with 0 < e <= n, less
+// than 1 / n, too little to reach the next integer. a · m < 2^64.
 namespace fixed_detail {
 
 struct Reciprocal {
