@@ -194,13 +194,12 @@ public:
     virtual ~OurSide() = default;
     virtual void frameClipped() = 0;
     virtual void frameProjected() = 0;
-    virtual const void* pixels() const = 0;
 };
 
 template <class Mapper, class Pixel, bool TestsDepth>
 class MapperSide : public OurSide {
 public:
-    MapperSide(Scene& scene, Kind kind) : scene(scene), kind(kind), channels(clipChannels(kind))
+    MapperSide(Scene& scene, Kind kind) : scene(scene), channels(clipChannels(kind))
     {
         frame.assign(static_cast<size_t>(kWidth) * kHeight, 0);
         depth.assign(frame.size(), kClearDepth);
@@ -265,8 +264,6 @@ public:
         }
     }
 
-    const void* pixels() const override { return frame.data(); }
-
 private:
     static constexpr bool lit = requires(Mapper& m, TPolytri* t, TMapareData* d) { m.drawtpolyperspsubtri(t, d); };
 
@@ -290,7 +287,6 @@ private:
     }
 
     Scene& scene;
-    Kind kind;
     std::array<int, 2> channels;
     std::vector<Pixel> frame;
     std::vector<float> depth;

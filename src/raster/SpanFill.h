@@ -109,6 +109,15 @@ inline void step(std::array<uint32_t, K>& q, const std::array<uint32_t, K>& dq)
         q[k] += dq[k];
 }
 
+#if defined(__SSE2__)
+// All bits set in lane i where bit i of mask is.
+inline __m128 quadLanes(unsigned mask)
+{
+    const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(mask)), _mm_setr_epi32(1, 2, 4, 8));
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setr_epi32(1, 2, 4, 8)));
+}
+#endif
+
 template <class Stage, int K, class Pixel>
 inline constexpr bool shadesQuads = requires(const Stage& stage, Pixel* pixels, const ChannelQuads<K>& q) {
     { stage.shade4(pixels, q) } -> std::same_as<unsigned>;
@@ -134,12 +143,9 @@ template <int K, class Pixel, class Stage>
         for (; i + 4 <= n; i += 4) {
             const unsigned drawn = stage.shade4(frame + i, lanes);
             if (depth) {
-                if (drawn == 15u)
-                    _mm_storeu_ps(depth + i, _mm_loadu_ps(d + i));
-                else
-                    for (int j = 0; j < 4; ++j)
-                        if ((drawn >> j) & 1u)
-                            depth[i + j] = d[i + j];
+                // Undrawn lanes get their own value back: no branch on holes.
+                const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
+                _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
             }
             for (int k = 0; k < K; ++k)
                 lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
