@@ -133,25 +133,27 @@ template <int K, class Pixel, class Stage>
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (shadesQuads<Stage, K, Pixel>) {
-        ChannelQuads<K> lanes;
-        __m128i dq4[K > 0 ? K : 1];
-        for (int k = 0; k < K; ++k) {
-            lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
-                                        static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
-            dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
-        }
-        for (; i + 4 <= n; i += 4) {
-            const unsigned drawn = stage.shade4(frame + i, lanes);
-            if (depth) {
-                // Undrawn lanes get their own value back: no branch on holes.
-                const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
-                _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
+        if (n >= 4) {
+            ChannelQuads<K> lanes;
+            __m128i dq4[K > 0 ? K : 1];
+            for (int k = 0; k < K; ++k) {
+                lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
+                                            static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
+                dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
+            }
+            for (; i + 4 <= n; i += 4) {
+                const unsigned drawn = stage.shade4(frame + i, lanes);
+                if (depth) {
+                    // Undrawn lanes get their own value back: no branch on holes.
+                    const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
+                    _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
+                }
+                for (int k = 0; k < K; ++k)
+                    lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
             }
             for (int k = 0; k < K; ++k)
-                lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
+                q[k] += static_cast<uint32_t>(i) * dq[k];
         }
-        for (int k = 0; k < K; ++k)
-            q[k] += static_cast<uint32_t>(i) * dq[k];
     }
 #endif
     for (; i < n; ++i, step<K>(q, dq))
@@ -167,6 +169,15 @@ template <int N, class Depth, int K, class Pixel, class Stage>
     if constexpr (N > 0)
         n = N;
     if constexpr (testsRunsAtOnce<Depth>) {
+        if (N == 0 && n < 4) {
+            // A few pixels cost less one by one than as a group.
+            for (int i = 0; i < n; ++i, step<K>(q, dq)) {
+                const float d = mode.next();
+                if (d < depth[i] && stage(frame[i], q))
+                    depth[i] = d;
+            }
+            return;
+        }
         alignas(16) float d[16];
         mode.nextDepths(d, n);
         const unsigned nearer = nearerMask(d, depth, n);
