@@ -1,299 +1,539 @@
-// Fill rate of the textured mappers (16 and 32 bits, Medium, Low and Sort
-// depth modes) on fixed, seeded triangle sets, beside the same sets drawn by
-// Mesa's llvmpipe through EGL with one rasterizer thread (LP_NUM_THREADS=1).
-// The lit textured (Gouraud intensity) and flat-colour families draw the
-// same sets, with their per-corner values in clipped polygon records.
-// Reports megapixels per second (the triangles' summed area per second).
-// Every iteration clears the depth buffer (both sides), then draws the set.
-// Rates are per wall-clock second, since llvmpipe's one rasterizer thread is
-// not the calling thread. OpenGL draws into RGBA8 at both frame depths.
-#include <benchmark/benchmark.h>
-
+// Every mapper kind beside Mesa's llvmpipe (one rasterizer thread,
+// LP_NUM_THREADS=1) drawing the same kind of work into a matching target:
+//  plain       texture replaced           <-> GL_REPLACE
+//  transparent texture blended 119/255,   <-> constant-alpha blend, alpha
+//              texel 0 a hole                 test on a texture hole
+//  flat        one colour                 <-> GL_FLAT, one colour
+//  Gouraud     intensity times colour     <-> smooth colour array
+//  RGB Gouraud three light channels       <-> smooth colour array
+//  tex Gouraud texture times intensity    <-> GL_MODULATE, colour array
+//  tex RGB     texture times RGB light    <-> GL_MODULATE, colour array
+// at 16 bits (Mesa into RGB565, 16-bit textures) and 32 bits (RGBA8), with
+// the depth test (Medium: depth cleared every frame; Mesa GL_LESS on a
+// perspective depth that orders as ours) and without (Sort: no depth buffer
+// touched on either side), on ~10 and ~10,000 pixel triangles of a 640×480
+// frame. The scene is a camera-space mesh: Mesa transforms, clips and
+// projects it; our side is timed both with the clipper and projection
+// (Clipping3d, as the player draws) and on the already projected triangles.
+// Frames of the three sides alternate in one process; each sample is the
+// process CPU time of a batch of frames (Mesa's rasterizer thread counted,
+// other load on the machine not); ratios are Mesa's time over ours, the
+// median of the rounds. A last table sets the 32-bit textured fill without
+// depth test beside a plain affine one-pass texture loop written here.
+// Usage: raster_bench [rounds] (default 11).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Clipping3d.h"
 #include "EglContext.h"
-#include "TMapareFLow.h"
-#include "TMapareFLow16.h"
-#include "TMapareFMedium.h"
-#include "TMapareFMedium16.h"
-#include "TMapareFSort.h"
-#include "TMapareFSort16.h"
-#include "TColourMapareFLow.h"
-#include "TColourMapareFLow16.h"
 #include "TColourMapareFMedium.h"
 #include "TColourMapareFMedium16.h"
 #include "TColourMapareFSort.h"
 #include "TColourMapareFSort16.h"
+#include "TGMapareFMedium.h"
+#include "TGMapareFMedium16.h"
+#include "TGMapareFSort.h"
+#include "TGMapareFSort16.h"
+#include "TGRGBMapareFMedium.h"
+#include "TGRGBMapareFMedium16.h"
+#include "TGRGBMapareFSort.h"
+#include "TGRGBMapareFSort16.h"
 #include "TMapareData.h"
+#include "TMapareFMedium.h"
+#include "TMapareFMedium16.h"
+#include "TMapareFSort.h"
+#include "TMapareFSort16.h"
 #include "TPolytri.h"
-#include "TUVGMapareFLow.h"
-#include "TUVGMapareFLow16.h"
+#include "TTMapareFMedium.h"
+#include "TTMapareFMedium16.h"
+#include "TTMapareFSort.h"
+#include "TTMapareFSort16.h"
 #include "TUVGMapareFMedium.h"
 #include "TUVGMapareFMedium16.h"
 #include "TUVGMapareFSort.h"
 #include "TUVGMapareFSort16.h"
+#include "TUVGRGBMapareFMedium.h"
+#include "TUVGRGBMapareFMedium16.h"
+#include "TUVGRGBMapareFSort.h"
+#include "TUVGRGBMapareFSort16.h"
 
 #ifdef PLAYER_HAVE_EGL
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #endif
 
 namespace {
 
-constexpr int kTexSize = 64;
-constexpr float kClearDepth = 2621440.0f;  // 65536 · 40, as the scene clears it
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kTex = 64;
+constexpr float kNear = 1.0f, kFar = 40.0f;
+constexpr float kClearDepth = 65536.0f * kFar;
 
-struct Corner {
-    float x, y, z, u, v;
-};
-using Triangle = std::array<Corner, 3>;
-
-enum SizeClass { Small, Medium, Screen };
-const char* sizeName[] = {"small", "medium", "screen"};
-
-struct TriangleSet {
-    std::vector<Triangle> triangles;
-    double pixels = 0;  // summed area
-};
-
-// Seeded: the same set for every mapper and for OpenGL.
-TriangleSet makeSet(SizeClass size, int width, int height)
+enum class Kind { Plain, Transparent, Flat, Gouraud, RgbGouraud, TexGouraud, TexRgb };
+constexpr std::array<Kind, 7> kKinds = {Kind::Plain,      Kind::Transparent, Kind::Flat,  Kind::Gouraud,
+                                        Kind::RgbGouraud, Kind::TexGouraud,  Kind::TexRgb};
+const char* kindName(Kind k)
 {
-    std::mt19937 rng(1234 + size * 7 + width);
-    const int count = size == Small ? 4000 : size == Medium ? 400 : 8;
-    const float extent = size == Small ? 10.0f : size == Medium ? 60.0f : 0.0f;
-    std::uniform_real_distribution<float> px(0, static_cast<float>(width)), py(0, static_cast<float>(height));
-    std::uniform_real_distribution<float> d(-extent, extent), z(1.0f, 39.0f), uv0(0, kTexSize);
-    TriangleSet set;
-    for (int i = 0; i < count; ++i) {
-        Triangle t;
-        if (size == Screen) {
-            // Two triangles of half the screen each, alternating diagonals, plus jitter.
-            const float W = static_cast<float>(width), H = static_cast<float>(height);
-            const bool a = (i & 1) == 0;
-            t = {{{0, 0, z(rng), 0, 0}, {W, a ? 0 : H, z(rng), 128, a ? 0.0f : 96.0f}, {0, H, z(rng), 0, 96}}};
-            if (!a)
-                t[0] = {W, 0, z(rng), 128, 0};
-        } else {
-            const float ox = px(rng), oy = py(rng), u0 = uv0(rng), v0 = uv0(rng);
-            for (auto& c : t) {
-                const float x = std::clamp(ox + d(rng), 0.0f, static_cast<float>(width));
-                const float y = std::clamp(oy + d(rng), 0.0f, static_cast<float>(height));
-                c = {x, y, z(rng), u0 + (x - ox), v0 + (y - oy)};
-            }
-        }
-        set.pixels += std::fabs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) / 2;
-        set.triangles.push_back(t);
+    static const char* names[] = {"plain", "transparent", "flat", "Gouraud", "RGB Gouraud", "tex Gouraud", "tex RGB"};
+    return names[static_cast<int>(k)];
+}
+bool textured(Kind k) { return k == Kind::Plain || k == Kind::Transparent || k == Kind::TexGouraud || k == Kind::TexRgb; }
+
+// The clipper's channel set of a kind (channels, kind; see Clipping3d.h).
+std::array<int, 2> clipChannels(Kind k)
+{
+    switch (k) {
+    case Kind::Flat: return {0, 4};
+    case Kind::Gouraud: return {1, 3};
+    case Kind::RgbGouraud: return {3, 1};
+    case Kind::TexGouraud: return {3, 2};
+    case Kind::TexRgb: return {5, 5};
+    default: return {2, -1};
     }
-    return set;
 }
 
-template <class Pixel>
-std::vector<Pixel> makeTexture()
+double cpuSeconds()
 {
-    std::vector<Pixel> texels(kTexSize * kTexSize);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// A camera-space mesh of separate triangles, all in view, each projecting
+// to about `area` pixels, with every per-corner value any kind reads.
+struct Scene {
+    std::vector<float> x, y, z, intensity, red, green, blue;  // per vertex
+    std::vector<int> c0, c1, c2, colour;                      // per triangle
+    // Per triangle and corner: u, v in texels (plain kinds) and in texture
+    // widths (lit kinds).
+    std::array<std::vector<float>, 3> uTexel, vTexel, uUnit, vUnit;
+    double pixels = 0;  // summed projected area
+    int triangles = 0;
+
+    Scene(double area, int count, unsigned seed) : triangles(count)
+    {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f), angle(0.0f, 6.2831853f), depth(4.0f, 36.0f);
+        const float radius = std::sqrt(static_cast<float>(area) * 4.0f / (3.0f * std::sqrt(3.0f)));
+        for (int t = 0; t < count; ++t) {
+            const float cx = radius + 1 + unit(rng) * (kWidth - 2 * radius - 2);
+            const float cy = radius + 1 + unit(rng) * (kHeight - 2 * radius - 2);
+            const float cz = depth(rng), a0 = angle(rng), tu = unit(rng) * kTex, tv = unit(rng) * kTex;
+            float sx[3], sy[3];
+            for (int k = 0; k < 3; ++k) {
+                const float a = a0 + 2.0943951f * static_cast<float>(k);
+                sx[k] = cx + radius * std::cos(a);
+                sy[k] = cy + radius * std::sin(a);
+                const float pz = cz * (0.9f + 0.2f * unit(rng));
+                x.push_back((sx[k] - kWidth / 2.0f) * pz / kWidth);
+                y.push_back((sy[k] - kHeight / 2.0f) * pz / kHeight);
+                z.push_back(pz);
+                intensity.push_back(0.3f + 0.7f * unit(rng));
+                red.push_back(0.2f + 0.8f * unit(rng));
+                green.push_back(0.2f + 0.8f * unit(rng));
+                blue.push_back(0.2f + 0.8f * unit(rng));
+                uTexel[k].push_back(tu + sx[k] - cx);
+                vTexel[k].push_back(tv + sy[k] - cy);
+                uUnit[k].push_back(uTexel[k].back() / kTex);
+                vUnit[k].push_back(vTexel[k].back() / kTex);
+            }
+            c0.push_back(3 * t), c1.push_back(3 * t + 1), c2.push_back(3 * t + 2);
+            colour.push_back(static_cast<int>(rng() & 0xFFFFFF));
+            pixels += std::fabs((sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0])) / 2;
+        }
+    }
+
+    void bind(Clipping3d& clip, bool texelCoordinates)
+    {
+        clip.vertexX = x.data(), clip.vertexY = y.data(), clip.vertexZ = z.data();
+        clip.corner0 = c0.data(), clip.corner1 = c1.data(), clip.corner2 = c2.data();
+        auto& u = texelCoordinates ? uTexel : uUnit;
+        auto& v = texelCoordinates ? vTexel : vUnit;
+        clip.cornerU0 = u[0].data(), clip.cornerV0 = v[0].data();
+        clip.cornerU1 = u[1].data(), clip.cornerV1 = v[1].data();
+        clip.cornerU2 = u[2].data(), clip.cornerV2 = v[2].data();
+        clip.vertexIntensity = intensity.data();
+        clip.vertexRed = red.data(), clip.vertexGreen = green.data(), clip.vertexBlue = blue.data();
+        clip.triangleColour = colour.data();
+    }
+};
+
+template <class Pixel>
+std::vector<Pixel> makeTexture(bool holes)
+{
+    std::vector<Pixel> texels(kTex * kTex);
     std::mt19937 rng(99);
-    for (auto& t : texels)
-        t = static_cast<Pixel>(rng() | 1);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<Pixel>((rng() | 1) & (sizeof(Pixel) == 4 ? 0xFFFFFFu : 0xFFFFu));
+    if (holes)
+        for (size_t i = 0; i < texels.size(); i += 5)
+            texels[i] = 0;
     return texels;
 }
 
-template <class Mapper, class Pixel>
-void mapperFill(benchmark::State& state, SizeClass size, int width, int height)
-{
-    const TriangleSet set = makeSet(size, width, height);
-    const std::vector<Pixel> texels = makeTexture<Pixel>();
-    std::vector<Pixel> frame(static_cast<size_t>(width) * height);
-    std::vector<float> depth(frame.size());
-    Mapper& m = *Mapper::getInstance();
-    m.frameBuffer = frame.data();
-    m.zBuffer = depth.data();
-    m.pitch = width;
-    m.lastRow = height - 1;
-    m.textureWidth = m.textureHeight = kTexSize;
-    TPolytri& t = *TPolytri::getInstance();
-    t.texels = const_cast<Pixel*>(texels.data());
-    for (auto _ : state) {
-        std::fill(depth.begin(), depth.end(), kClearDepth);
-        for (const Triangle& c : set.triangles) {
-            t.x0 = c[0].x, t.y0 = c[0].y, t.z0 = c[0].z, t.tu0 = c[0].u, t.tv0 = c[0].v;
-            t.x1 = c[1].x, t.y1 = c[1].y, t.z1 = c[1].z, t.tu1 = c[1].u, t.tv1 = c[1].v;
-            t.x2 = c[2].x, t.y2 = c[2].y, t.z2 = c[2].z, t.tu2 = c[2].u, t.tv2 = c[2].v;
-            m.drawtpolyperspsubtri(&t);
+// Our side of one kind: a frame with the clipper and projection, or from
+// the triangles projected once before timing.
+class OurSide {
+public:
+    virtual ~OurSide() = default;
+    virtual void frameClipped() = 0;
+    virtual void frameProjected() = 0;
+};
+
+template <class Mapper, class Pixel, bool TestsDepth>
+class MapperSide : public OurSide {
+public:
+    MapperSide(Scene& scene, Kind kind) : scene(scene), channels(clipChannels(kind))
+    {
+        frame.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+        depth.assign(frame.size(), kClearDepth);
+        texels = makeTexture<Pixel>(kind == Kind::Transparent);
+        clip.init(kWidth, kHeight, kNear, 1000.0f);
+        scene.bind(clip, !lit);
+        Mapper& m = *Mapper::getInstance();
+        m.frameBuffer = frame.data();
+        m.zBuffer = TestsDepth ? depth.data() : nullptr;
+        m.pitch = kWidth;
+        m.lastRow = kHeight - 1;
+        if constexpr (requires { m.textureWidth; })
+            m.textureWidth = kTex;
+        if constexpr (requires { m.textureHeight; })
+            m.textureHeight = kTex;
+        if constexpr (requires { m.lightRed; })
+            m.lightRed = m.lightGreen = m.lightBlue = sizeof(Pixel) == 4 && kind == Kind::Gouraud ? 40.0f : 0.9f;
+        if constexpr (requires { m.colourRed; }) {
+            const bool wide = sizeof(Pixel) == 4;
+            m.colourRed = wide ? 180.0f : 22.5f, m.colourGreen = wide ? 120.0f : 30.0f;
+            m.colourBlue = wide ? 60.0f : 7.5f;
         }
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
+        if constexpr (requires { m.colour; })
+            m.colour = static_cast<Pixel>(sizeof(Pixel) == 4 ? 0x00C08040u : 0xC408u);
+        triangle.texels = texels.data();
+        // The projected set: the single piece the clipper makes of each.
+        for (int t = 0; t < scene.triangles; ++t) {
+            clip.clipPolygonAgainst6Planes(t, channels[0], channels[1]);
+            TPolytri p;
+            if (clip.resultCount != 1 || !project(p, 0, t))
+                continue;
+            p.texels = texels.data();
+            projected.push_back(p);
+            std::array<float, 3 * Clipping3d::kChannels> values{};
+            for (int c = 0; c < Clipping3d::kChannels; ++c)
+                for (int k = 0; k < 3; ++k)
+                    values[3 * c + k] = clip.lastPiece->channelList->getObject(c)->data[k];
+            channelValues.push_back(values);
+        }
     }
-    state.counters["Mpix/s"] = benchmark::Counter(set.pixels / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+
+    void frameClipped() override
+    {
+        clearDepth();
+        for (int t = 0; t < scene.triangles; ++t) {
+            clip.clipPolygonAgainst6Planes(t, channels[0], channels[1]);
+            for (int k = 0; k < clip.resultCount; ++k)
+                if (project(triangle, k, t))
+                    draw(triangle, clip.lastPiece);
+        }
+    }
+
+    void frameProjected() override
+    {
+        clearDepth();
+        for (size_t i = 0; i < projected.size(); ++i) {
+            triangle = projected[i];
+            if constexpr (lit)  // one record, refilled, as the clipper hands over its own
+                for (int c = 0; c < Clipping3d::kChannels; ++c)
+                    std::copy_n(&channelValues[i][3 * c], 3, record.channelList->getObject(c)->data);
+            draw(triangle, &record);
+        }
+    }
+
+private:
+    static constexpr bool lit = requires(Mapper& m, TPolytri* t, TMapareData* d) { m.drawtpolyperspsubtri(t, d); };
+
+    int project(TPolytri& p, int piece, int t)
+    {
+        return lit ? clip.getClippedChannelData(&p, piece, t) : clip.getClippedData(&p, piece, t);
+    }
+
+    void clearDepth()
+    {
+        if (TestsDepth)
+            std::fill(depth.begin(), depth.end(), kClearDepth);
+    }
+
+    static void draw(TPolytri& t, TMapareData* polygon)
+    {
+        if constexpr (lit)
+            Mapper::getInstance()->drawtpolyperspsubtri(&t, polygon);
+        else
+            Mapper::getInstance()->drawtpolyperspsubtri(&t);
+    }
+
+    Scene& scene;
+    std::array<int, 2> channels;
+    std::vector<Pixel> frame;
+    std::vector<float> depth;
+    std::vector<Pixel> texels;
+    Clipping3d clip;
+    TPolytri triangle;
+    std::vector<TPolytri> projected;
+    std::vector<std::array<float, 3 * Clipping3d::kChannels>> channelValues;
+    TMapareData record{0, Clipping3d::kChannels};
+};
+
+template <class M16, class M32, bool Depth>
+std::unique_ptr<OurSide> side(Scene& s, Kind kind, int bits)
+{
+    if (bits == 16)
+        return std::make_unique<MapperSide<M16, uint16_t, Depth>>(s, kind);
+    return std::make_unique<MapperSide<M32, uint32_t, Depth>>(s, kind);
 }
 
-// The lit and flat-colour mappers: the same sets, u and v (in texture
-// widths) and a seeded intensity per corner in one polygon record per
-// triangle, made before timing.
-template <class Mapper, class Pixel>
-void litFill(benchmark::State& state, SizeClass size, int width, int height)
+std::unique_ptr<OurSide> makeSide(Scene& s, Kind kind, int bits, bool depth)
 {
-    const TriangleSet set = makeSet(size, width, height);
-    const std::vector<Pixel> texels = makeTexture<Pixel>();
-    std::vector<std::unique_ptr<TMapareData>> polygons;
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> intensity(0.2f, 1.0f);
-    for (const Triangle& c : set.triangles) {
-        auto polygon = std::make_unique<TMapareData>(0, 3);
-        for (int k = 0; k < 3; ++k) {
-            polygon->channelList->getObject(0)->data[k] = c[k].u / kTexSize;
-            polygon->channelList->getObject(1)->data[k] = c[k].v / kTexSize;
-            polygon->channelList->getObject(2)->data[k] = intensity(rng);
-        }
-        polygons.push_back(std::move(polygon));
+    switch (kind) {
+    case Kind::Plain:
+        return depth ? side<TMapareFMedium16, TMapareFMedium, true>(s, kind, bits)
+                     : side<TMapareFSort16, TMapareFSort, false>(s, kind, bits);
+    case Kind::Transparent:
+        return depth ? side<TTMapareFMedium16, TTMapareFMedium, true>(s, kind, bits)
+                     : side<TTMapareFSort16, TTMapareFSort, false>(s, kind, bits);
+    case Kind::Flat:
+        return depth ? side<TColourMapareFMedium16, TColourMapareFMedium, true>(s, kind, bits)
+                     : side<TColourMapareFSort16, TColourMapareFSort, false>(s, kind, bits);
+    case Kind::Gouraud:
+        return depth ? side<TGMapareFMedium16, TGMapareFMedium, true>(s, kind, bits)
+                     : side<TGMapareFSort16, TGMapareFSort, false>(s, kind, bits);
+    case Kind::RgbGouraud:
+        return depth ? side<TGRGBMapareFMedium16, TGRGBMapareFMedium, true>(s, kind, bits)
+                     : side<TGRGBMapareFSort16, TGRGBMapareFSort, false>(s, kind, bits);
+    case Kind::TexGouraud:
+        return depth ? side<TUVGMapareFMedium16, TUVGMapareFMedium, true>(s, kind, bits)
+                     : side<TUVGMapareFSort16, TUVGMapareFSort, false>(s, kind, bits);
+    case Kind::TexRgb:
+        return depth ? side<TUVGRGBMapareFMedium16, TUVGRGBMapareFMedium, true>(s, kind, bits)
+                     : side<TUVGRGBMapareFSort16, TUVGRGBMapareFSort, false>(s, kind, bits);
     }
-    std::vector<Pixel> frame(static_cast<size_t>(width) * height);
-    std::vector<float> depth(frame.size());
-    Mapper& m = *Mapper::getInstance();
-    m.frameBuffer = frame.data();
-    m.zBuffer = depth.data();
-    m.pitch = width;
-    m.lastRow = height - 1;
-    if constexpr (requires { m.textureWidth; })
-        m.textureWidth = m.textureHeight = kTexSize;
-    if constexpr (requires { m.lightRed; })
-        m.lightRed = m.lightGreen = m.lightBlue = 0.9f;
-    if constexpr (requires { m.colour; })
-        m.colour = static_cast<Pixel>(0x00C08040);
-    TPolytri& t = *TPolytri::getInstance();
-    t.texels = const_cast<Pixel*>(texels.data());
-    for (auto _ : state) {
-        std::fill(depth.begin(), depth.end(), kClearDepth);
-        for (size_t i = 0; i < set.triangles.size(); ++i) {
-            const Triangle& c = set.triangles[i];
-            t.x0 = c[0].x, t.y0 = c[0].y, t.z0 = c[0].z;
-            t.x1 = c[1].x, t.y1 = c[1].y, t.z1 = c[1].z;
-            t.x2 = c[2].x, t.y2 = c[2].y, t.z2 = c[2].z;
-            m.drawtpolyperspsubtri(&t, polygons[i].get());
-        }
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpix/s"] = benchmark::Counter(set.pixels / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+    return nullptr;
 }
 
 #ifdef PLAYER_HAVE_EGL
-// One context per frame size, made on first use and kept for the run.
-EglContext* context(int width, int height)
-{
-    static std::unique_ptr<EglContext> current;
-    if (!current || current->width() != width || current->height() != height) {
-        current.reset();
-        current = std::make_unique<EglContext>(width, height);
-    }
-    return current->valid() ? current.get() : nullptr;
-}
-#endif
+// Mesa's side: its own framebuffer of the frame depth (RGB565 or RGBA8) with
+// a 24-bit depth buffer, the scene as vertex arrays in camera space and a
+// projection that matches the clipper's (x/z within ±1/2 fills the width)
+// with w = z, so Mesa transforms, clips and divides as our side does.
+class MesaSide {
+public:
+    MesaSide(const Scene& scene, Kind kind, int bits, bool depth) : kind(kind), depthTest(depth)
+    {
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenRenderbuffers(2, buffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, bits == 16 ? GL_RGB565 : GL_RGBA8, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glViewport(0, 0, kWidth, kHeight);
 
-void openGLFill(benchmark::State& state, SizeClass size, int width, int height, bool depthTest)
-{
-#ifdef PLAYER_HAVE_EGL
-    EglContext* gl = context(width, height);
-    if (!gl) {
-        state.SkipWithError("no EGL/OpenGL context");
-        return;
+        const float a = (kFar + kNear) / (kFar - kNear), b = -2.0f * kFar * kNear / (kFar - kNear);
+        const float projection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, a, 1, 0, 0, b, 0};  // column-major
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+
+        for (int t = 0; t < scene.triangles; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const int n = 3 * t + k;
+                positions.insert(positions.end(), {scene.x[n], scene.y[n], scene.z[n]});
+                coords.insert(coords.end(), {scene.uUnit[k][t], scene.vUnit[k][t]});
+                const int c = scene.colour[t];
+                const float r = ((c >> 16) & 255) / 255.0f, g = ((c >> 8) & 255) / 255.0f, bl = (c & 255) / 255.0f;
+                if (kind == Kind::RgbGouraud)
+                    colours.insert(colours.end(), {scene.red[n] * r, scene.green[n] * g, scene.blue[n] * bl, 1.0f});
+                else if (kind == Kind::TexRgb)
+                    colours.insert(colours.end(), {scene.red[n], scene.green[n], scene.blue[n], 1.0f});
+                else {
+                    const float s = scene.intensity[n];
+                    colours.insert(colours.end(), {s * 0.9f, s * 0.6f, s * 0.3f, 1.0f});
+                }
+            }
+        vertices = scene.triangles * 3;
+
+        const bool holes = kind == Kind::Transparent;
+        std::vector<uint32_t> texels = makeTexture<uint32_t>(holes);
+        std::vector<uint8_t> rgba;
+        for (uint32_t w : texels)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
+                                     static_cast<uint8_t>(w), static_cast<uint8_t>(w == 0 ? 0 : 255)});
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const GLenum format = bits == 16 ? (holes ? GL_RGB5_A1 : GL_RGB565) : GL_RGBA8;
+        glTexImage2D(GL_TEXTURE_2D, 0, format, kTex, kTex, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     }
-    const TriangleSet set = makeSet(size, width, height);
-    const std::vector<uint32_t> texels = makeTexture<uint32_t>();
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTexSize, kTexSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    if (depthTest) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+
+    ~MesaSide()
+    {
+        glDeleteTextures(1, &texture);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(2, buffers);
+        glDeleteFramebuffers(1, &framebuffer);
     }
-    // Clip coordinates with w = z: OpenGL interpolates u and v with the
-    // same perspective as the mappers.
-    std::vector<float> positions, coords;
-    for (const Triangle& t : set.triangles)
-        for (const Corner& c : t) {
-            const float ndcX = 2.0f * c.x / width - 1.0f, ndcY = 1.0f - 2.0f * c.y / height;
-            const float ndcZ = (c.z - 1.0f) / 20.0f - 1.0f;
-            positions.insert(positions.end(), {ndcX * c.z, ndcY * c.z, ndcZ * c.z, c.z});
-            coords.insert(coords.end(), {c.u / kTexSize, c.v / kTexSize});
+
+    bool valid() const { return complete && glGetError() == GL_NO_ERROR; }
+
+    void bindState()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        textured(kind) ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+                  kind == Kind::TexGouraud || kind == Kind::TexRgb ? GL_MODULATE : GL_REPLACE);
+        glShadeModel(kind == Kind::Flat ? GL_FLAT : GL_SMOOTH);
+        if (kind == Kind::Transparent) {
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.0f);
+            glEnable(GL_BLEND);
+            glBlendColor(0.0f, 0.0f, 0.0f, 119.0f / 255.0f);
+            glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+        } else {
+            glDisable(GL_ALPHA_TEST);
+            glDisable(GL_BLEND);
         }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, positions.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
-    const GLsizei vertices = static_cast<GLsizei>(set.triangles.size() * 3);
-    for (auto _ : state) {
-        glClear(depthTest ? GL_DEPTH_BUFFER_BIT : 0);
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        if (textured(kind)) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        if (kind == Kind::Flat || kind == Kind::Plain || kind == Kind::Transparent) {
+            glDisableClientState(GL_COLOR_ARRAY);
+            glColor4f(0.75f, 0.5f, 0.25f, 1.0f);
+        } else {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, colours.data());
+        }
+    }
+
+    void frame()
+    {
+        if (depthTest)
+            glClear(GL_DEPTH_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, vertices);
         glFinish();
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDeleteTextures(1, &texture);
-    state.counters["Mpix/s"] = benchmark::Counter(set.pixels / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
-    state.SetLabel(gl->renderer());
-#else
-    (void)size, (void)width, (void)height, (void)depthTest;
-    state.SkipWithError("built without EGL/OpenGL");
+
+private:
+    Kind kind;
+    bool depthTest;
+    bool complete = false;
+    GLuint framebuffer = 0, buffers[2] = {0, 0}, texture = 0;
+    std::vector<float> positions, coords, colours;
+    GLsizei vertices = 0;
+};
 #endif
+
+// The practical ceiling of a textured fill: one pass per row, u and v
+// stepped affinely in 16.16, the texel copied; the same covered columns as
+// the mappers ((int) of the edge at the row centre), no depth, no
+// perspective. Draws the projected plain triangles.
+struct AffineLoop {
+    std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<uint32_t> texels = makeTexture<uint32_t>(false);
+
+    void draw(const TPolytri& t)
+    {
+        struct P {
+            float x, y, u, v;
+        };
+        P p[3] = {{t.x0 + 0.5f, t.y0 + 0.5f, t.tu0, t.tv0},
+                  {t.x1 + 0.5f, t.y1 + 0.5f, t.tu1, t.tv1},
+                  {t.x2 + 0.5f, t.y2 + 0.5f, t.tu2, t.tv2}};
+        std::sort(p, p + 3, [](const P& a, const P& b) { return a.y < b.y; });
+        const float d = (p[2].x - p[0].x) * (p[1].y - p[0].y) - (p[1].x - p[0].x) * (p[2].y - p[0].y);
+        if (d == 0.0f)
+            return;
+        const float inv = 1.0f / d;
+        const float dudx = ((p[2].u - p[0].u) * (p[1].y - p[0].y) - (p[1].u - p[0].u) * (p[2].y - p[0].y)) * inv;
+        const float dvdx = ((p[2].v - p[0].v) * (p[1].y - p[0].y) - (p[1].v - p[0].v) * (p[2].y - p[0].y)) * inv;
+        const float dudy = ((p[1].u - p[0].u) * (p[2].x - p[0].x) - (p[2].u - p[0].u) * (p[1].x - p[0].x)) * inv;
+        const float dvdy = ((p[1].v - p[0].v) * (p[2].x - p[0].x) - (p[2].v - p[0].v) * (p[1].x - p[0].x)) * inv;
+        const int y0 = static_cast<int>(p[0].y), y2 = static_cast<int>(p[2].y);
+        const int32_t du = static_cast<int32_t>(dudx * 65536.0f), dv = static_cast<int32_t>(dvdx * 65536.0f);
+        for (int y = y0; y < y2; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            const float xl = p[0].x + (p[2].x - p[0].x) * (yc - p[0].y) / (p[2].y - p[0].y);
+            const P& a = yc < p[1].y ? p[0] : p[1];
+            const P& b = yc < p[1].y ? p[1] : p[2];
+            const float xs = b.y > a.y ? a.x + (b.x - a.x) * (yc - a.y) / (b.y - a.y) : a.x;
+            int x0 = static_cast<int>(std::min(xl, xs)), x1 = static_cast<int>(std::max(xl, xs));
+            x0 = std::clamp(x0, 0, kWidth), x1 = std::clamp(x1, 0, kWidth);
+            const float fx = static_cast<float>(x0) + 0.5f - p[0].x, fy = yc - p[0].y;
+            uint32_t u = static_cast<uint32_t>(static_cast<int32_t>((p[0].u + dudx * fx + dudy * fy) * 65536.0f));
+            uint32_t v = static_cast<uint32_t>(static_cast<int32_t>((p[0].v + dvdx * fx + dvdy * fy) * 65536.0f));
+            uint32_t* row = frame.data() + static_cast<size_t>(kHeight - 1 - std::clamp(y, 0, kHeight - 1)) * kWidth;
+            for (int x = x0; x < x1; ++x) {
+                row[x] = texels[(((v >> 16) & (kTex - 1)) << 6) | ((u >> 16) & (kTex - 1))];
+                u += static_cast<uint32_t>(du), v += static_cast<uint32_t>(dv);
+            }
+        }
+    }
+};
+
+// Seconds of process CPU time per frame, over a batch of `frames` frames.
+double timeFrames(const std::function<void()>& frame, int frames)
+{
+    const double start = cpuSeconds();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    return (cpuSeconds() - start) / frames;
 }
 
-void registerAll()
+// Frames per sample so that one sample of f takes about 4 ms.
+int batchFor(const std::function<void()>& f)
 {
-    const int sizes[2][2] = {{320, 240}, {640, 480}};
-    for (const auto& wh : sizes)
-        for (SizeClass size : {Small, Medium, Screen}) {
-            const int w = wh[0], h = wh[1];
-            std::string suffix = "/";
-            suffix += sizeName[size];
-            suffix += '/';
-            suffix += std::to_string(w);
-            suffix += 'x';
-            suffix += std::to_string(h);
-            auto add = [&](const std::string& name, auto fn) {
-                // Wall time: llvmpipe rasterizes on its own worker thread.
-                benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Unit(benchmark::kMicrosecond)->UseRealTime();
-            };
-            add("Medium16", [=](benchmark::State& s) { mapperFill<TMapareFMedium16, uint16_t>(s, size, w, h); });
-            add("Low16", [=](benchmark::State& s) { mapperFill<TMapareFLow16, uint16_t>(s, size, w, h); });
-            add("Sort16", [=](benchmark::State& s) { mapperFill<TMapareFSort16, uint16_t>(s, size, w, h); });
-            add("Medium32", [=](benchmark::State& s) { mapperFill<TMapareFMedium, uint32_t>(s, size, w, h); });
-            add("Low32", [=](benchmark::State& s) { mapperFill<TMapareFLow, uint32_t>(s, size, w, h); });
-            add("Sort32", [=](benchmark::State& s) { mapperFill<TMapareFSort, uint32_t>(s, size, w, h); });
-            add("LitMedium16", [=](benchmark::State& s) { litFill<TUVGMapareFMedium16, uint16_t>(s, size, w, h); });
-            add("LitLow16", [=](benchmark::State& s) { litFill<TUVGMapareFLow16, uint16_t>(s, size, w, h); });
-            add("LitSort16", [=](benchmark::State& s) { litFill<TUVGMapareFSort16, uint16_t>(s, size, w, h); });
-            add("LitMedium32", [=](benchmark::State& s) { litFill<TUVGMapareFMedium, uint32_t>(s, size, w, h); });
-            add("LitLow32", [=](benchmark::State& s) { litFill<TUVGMapareFLow, uint32_t>(s, size, w, h); });
-            add("LitSort32", [=](benchmark::State& s) { litFill<TUVGMapareFSort, uint32_t>(s, size, w, h); });
-            add("FlatMedium16", [=](benchmark::State& s) { litFill<TColourMapareFMedium16, uint16_t>(s, size, w, h); });
-            add("FlatLow16", [=](benchmark::State& s) { litFill<TColourMapareFLow16, uint16_t>(s, size, w, h); });
-            add("FlatSort16", [=](benchmark::State& s) { litFill<TColourMapareFSort16, uint16_t>(s, size, w, h); });
-            add("FlatMedium32", [=](benchmark::State& s) { litFill<TColourMapareFMedium, uint32_t>(s, size, w, h); });
-            add("FlatLow32", [=](benchmark::State& s) { litFill<TColourMapareFLow, uint32_t>(s, size, w, h); });
-            add("FlatSort32", [=](benchmark::State& s) { litFill<TColourMapareFSort, uint32_t>(s, size, w, h); });
-            add("llvmpipeDepth", [=](benchmark::State& s) { openGLFill(s, size, w, h, true); });
-            add("llvmpipeNoDepth", [=](benchmark::State& s) { openGLFill(s, size, w, h, false); });
-        }
+    f();
+    const double once = std::max(timeFrames(f, 1), 1e-6);
+    return std::clamp(static_cast<int>(0.004 / once), 1, 1000);
 }
+
+struct Row {
+    std::string name;
+    double ours[2][2] = {{0, 0}, {0, 0}};   // [size][0 projected, 1 clipped] Mpix/s
+    double ratio[2][2] = {{0, 0}, {0, 0}};  // Mesa time / our time
+};
 
 }  // namespace
 
@@ -301,9 +541,107 @@ int main(int argc, char** argv)
 {
     // Single thread against single thread; must be set before Mesa loads.
     setenv("LP_NUM_THREADS", "1", 0);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const char* sizeNames[2] = {"~10 px", "~10,000 px"};
+    Scene scenes[2] = {Scene(10.0, 6000, 1), Scene(10000.0, 40, 2)};
+    for (int z = 0; z < 2; ++z)
+        std::printf("%s triangles: %d of %.1f px on average\n", sizeNames[z], scenes[z].triangles,
+                    scenes[z].pixels / scenes[z].triangles);
+
+#ifdef PLAYER_HAVE_EGL
+    EglContext gl(kWidth, kHeight);
+    if (!gl.valid())
+        std::printf("no OpenGL context (%s): our rates only\n", gl.error().c_str());
+    else
+        std::printf("Mesa: %s, LP_NUM_THREADS=%s\n", gl.renderer().c_str(), std::getenv("LP_NUM_THREADS"));
+#else
+    std::printf("built without EGL/OpenGL: our rates only\n");
+#endif
+    std::printf("Ratios: Mesa's CPU time per frame over ours, median of %d alternating rounds (> 1: ours faster).\n"
+                "proj = our side on projected triangles, clip = with clipper and projection.\n\n",
+                rounds);
+
+    std::vector<Row> rows;
+    for (int bits : {16, 32})
+        for (bool depth : {true, false})
+            for (Kind kind : kKinds) {
+                Row row;
+                row.name = std::string(kindName(kind)) + " " + std::to_string(bits) + (depth ? " Medium" : " Sort");
+                for (int z = 0; z < 2; ++z) {
+                    Scene& scene = scenes[z];
+                    std::unique_ptr<OurSide> ours = makeSide(scene, kind, bits, depth);
+                    std::function<void()> projected = [&] { ours->frameProjected(); };
+                    std::function<void()> clipped = [&] { ours->frameClipped(); };
+                    std::function<void()> mesa;
+#ifdef PLAYER_HAVE_EGL
+                    std::unique_ptr<MesaSide> m;
+                    if (gl.valid()) {
+                        m = std::make_unique<MesaSide>(scene, kind, bits, depth);
+                        m->bindState();
+                        if (m->valid())
+                            mesa = [&] { m->frame(); };
+                        else
+                            std::printf("%s: Mesa target incomplete, no ratio\n", row.name.c_str());
+                    }
+#endif
+                    const int batch = batchFor(projected);
+                    const int mesaBatch = mesa ? batchFor(mesa) : 0;
+                    std::vector<double> tp, tc, rp, rc;
+                    for (int r = 0; r < rounds; ++r) {
+                        const double a = timeFrames(projected, batch);
+                        const double b = timeFrames(clipped, batch);
+                        tp.push_back(a), tc.push_back(b);
+                        if (mesa) {
+                            const double c = timeFrames(mesa, mesaBatch);
+                            rp.push_back(c / a), rc.push_back(c / b);
+                        }
+                    }
+                    row.ours[z][0] = scene.pixels / median(tp) / 1e6;
+                    row.ours[z][1] = scene.pixels / median(tc) / 1e6;
+                    row.ratio[z][0] = median(rp);
+                    row.ratio[z][1] = median(rc);
+                }
+                rows.push_back(row);
+            }
+
+    std::printf("%-24s | %-27s | %-27s\n", "kind", sizeNames[0], sizeNames[1]);
+    std::printf("%-24s | %6s %6s %6s %6s | %6s %6s %6s %6s\n", "", "proj", "clip", "Mpx/s", "", "proj", "clip", "Mpx/s",
+                "");
+    for (const Row& r : rows)
+        std::printf("%-24s | %5.2fx %5.2fx %6.0f %6.0f | %5.2fx %5.2fx %6.0f %6.0f\n", r.name.c_str(), r.ratio[0][0],
+                    r.ratio[0][1], r.ours[0][0], r.ours[0][1], r.ratio[1][0], r.ratio[1][1], r.ours[1][0],
+                    r.ours[1][1]);
+
+    // The 32-bit textured fill without depth test beside the affine loop, on
+    // the large triangles.
+    {
+        Scene& scene = scenes[1];
+        MapperSide<TMapareFSort, uint32_t, false> ours(scene, Kind::Plain);
+        AffineLoop affine;
+        Clipping3d clip;
+        clip.init(kWidth, kHeight, kNear, 1000.0f);
+        scene.bind(clip, true);
+        std::vector<TPolytri> triangles;
+        for (int t = 0; t < scene.triangles; ++t) {
+            clip.clipPolygonAgainst6Planes(t, 2, -1);
+            TPolytri p;
+            if (clip.resultCount == 1 && clip.getClippedData(&p, 0, t))
+                triangles.push_back(p);
+        }
+        std::function<void()> mapper = [&] { ours.frameProjected(); };
+        std::function<void()> loop = [&] {
+            for (const TPolytri& t : triangles)
+                affine.draw(t);
+        };
+        const int batch = batchFor(mapper), loopBatch = batchFor(loop);
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r) {
+            const double a = timeFrames(mapper, batch);
+            const double b = timeFrames(loop, loopBatch);
+            ratios.push_back(b / a);
+        }
+        std::printf("\nplain 32 Sort (projected, ~10,000 px) at %.0f%% of the affine one-pass loop's rate\n",
+                    100.0 * median(ratios));
+    }
     return 0;
 }

@@ -334,6 +334,10 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
         return;
     }
     loadChannels(first, triangle, n, channels, kind);
+    if (trivialAccept && whollyInside(first)) {
+        resultCount = 1;
+        return;
+    }
 
     clipZ(records[0], nearZ, 0);
     records[0]->clippedThisPass = 0;
@@ -357,6 +361,27 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
     while (count < kWorkRecords && records[count]->active)
         ++count;
     resultCount = count;
+}
+
+bool Clipping3d::whollyInside(const PieceView& p)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(p.z[k] >= nearZ && p.z[k] <= farZ))
+            return false;
+    float* d = planeDistances->data;
+    for (int plane = 0; plane < kSidePlanes; ++plane) {
+        setPlane(plane);
+        for (int k = 0; k < 3; ++k) {
+            d[k] = planeA * p.x[k] + planeB * p.y[k] + planeC * p.z[k];
+            if (!(d[k] >= planeD))
+                return false;
+        }
+    }
+    // Left as the passes would leave them: last plane, its distances, and
+    // the order every pass writes for three inside corners.
+    cornerOrder->data[1] = 0;
+    cornerOrder->data[2] = 1;
+    return true;
 }
 
 // --- projection ---------------------------------------------------------

@@ -114,6 +114,10 @@ public:
     float* cornerU2 = nullptr;
     float* cornerV2 = nullptr;
 
+    // Triangles wholly inside every plane skip the passes (the same single
+    // piece results); off only to compare against the full walk.
+    bool trivialAccept = true;
+
     float referenceWidth = 320.0f;
     int orderA = 0, orderB = 0, orderC = 0;
     int resultCount = kWorkRecords;  // the first clip frees every record
@@ -142,6 +146,8 @@ private:
     void copyCorner(const PieceView& to, int i, const PieceView& from, int j);
     void loadChannels(const PieceView& piece, int triangle, const int n[3], int channels, int kind);
     int project(TPolytri* triangle, int piece, bool withTexture);
+    // Every corner inside all six planes, by the passes' own tests.
+    bool whollyInside(const PieceView& piece);
     bool onScreen(float sx, float sy) const;
 
     std::array<TMapareData*, kWorkRecords> records{};  // the work list's records, for direct access

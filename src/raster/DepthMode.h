@@ -10,8 +10,16 @@
 //               (the span's end for the tail), not truncated.
 //  DepthSort:   no depth buffer access at all.
 // The filler calls startSpan(w, dwdx) at a span's first pixel,
-// startRun(wEnd) before each run or tail, and next() once per pixel.
+// startRun(wEnd) before each run or tail, and next() once per pixel; a mode
+// with nextDepths(d, n) gives the next n values at once instead.
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // 65536 / w cut to an unsigned 32-bit integer, back as float.
 inline float depthValue(float w)
@@ -22,6 +30,49 @@ inline float depthValue(float w)
     if (q >= 0.0f && q < 4294967296.0f)
         return static_cast<float>(static_cast<uint32_t>(q));
     return q < 0.0f ? 0.0f : 4294967295.0f;
+}
+
+#if defined(__SSE2__)
+// depthValue of four w at once, bit for bit: below 2^23 a float may have a
+// fraction to cut; from there on it is an integer already, so only the
+// saturation at 2^32 (4294967295.0f rounds to it) and the zero for negative
+// quotients remain. NaN saturates too, as in depthValue.
+inline __m128 depthValues4(__m128 w)
+{
+    const __m128 q = _mm_div_ps(_mm_set1_ps(65536.0f), w);
+    const __m128 hasFraction = _mm_cmplt_ps(q, _mm_set1_ps(8388608.0f));
+    const __m128 cut = _mm_cvtepi32_ps(_mm_cvttps_epi32(q));
+    __m128 d = _mm_or_ps(_mm_and_ps(hasFraction, cut), _mm_andnot_ps(hasFraction, q));
+    d = _mm_min_ps(d, _mm_set1_ps(4294967296.0f));  // NaN in d gives the second operand
+    return _mm_andnot_ps(_mm_cmplt_ps(q, _mm_setzero_ps()), d);
+}
+#endif
+
+// True, with r, when n additions of step to w each add exactly r. Within
+// the binade [2^e, 2^(e+1)) of w the floats are the multiples of u = 2^(e-23),
+// so rounding w + step to them adds step rounded to a multiple of u, the same
+// r every time, as long as every sum stays inside that binade (checked with
+// a margin of |r| + u on the first and last value, in exact double
+// arithmetic) and step is not a tie halfway between two multiples (where
+// rounding to even would depend on w). r = fl(w + step) - w is exact there.
+// Positive normal w far from both ends of the float range only; NaN and
+// infinities fail every test.
+[[gnu::always_inline]] inline bool evenStep(float w, float step, int n, float& r)
+{
+    const float w1 = w + step;
+    r = w1 - w;
+    const uint32_t bits = std::bit_cast<uint32_t>(w);
+    const uint32_t exponent = bits & 0x7F800000u;
+    if ((bits >> 31) != 0 || exponent < (27u << 23) || exponent > (200u << 23))
+        return false;
+    const float base = std::bit_cast<float>(exponent);  // 2^e
+    const float u = base * 0x1p-23f;
+    const double last = static_cast<double>(w) + static_cast<double>(n) * static_cast<double>(r);
+    const double margin = std::fabs(static_cast<double>(r)) + static_cast<double>(u);
+    const double low = std::min(static_cast<double>(w), last), high = std::max(static_cast<double>(w), last);
+    if (!(low - margin >= static_cast<double>(base) && high + margin < 2.0 * static_cast<double>(base)))
+        return false;
+    return std::fabs(step - r) != 0.5f * u;  // exact: step and r differ by at most u / 2
 }
 
 struct DepthMedium {
@@ -41,6 +92,39 @@ struct DepthMedium {
         wPix += dwdx;
         return d;
     }
+    // The values of n <= 16 calls of next() into d[0 .. n-1]; d holds 16.
+    // The divisions and cuts go four at a time. The running w is a chain of
+    // roundings; where it stays well inside one binade each addition adds
+    // the same exact amount r (see evenStep), so w_k = w_0 + k · r holds bit
+    // for bit and the chain need not be walked. Elsewhere (and for short
+    // tails) it is walked.
+    [[gnu::always_inline]] void nextDepths(float* d, int n)
+    {
+#if defined(__SSE2__)
+        float r;
+        if (n >= 8 && evenStep(wPix, dwdx, n, r)) {  // short chains cost less than the test
+            const __m128 w0 = _mm_set1_ps(wPix), step = _mm_set1_ps(r);
+            __m128 k = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+            for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
+                _mm_storeu_ps(d + i, depthValues4(_mm_add_ps(w0, _mm_mul_ps(k, step))));
+            wPix += static_cast<float>(n) * r;
+            return;
+        }
+        alignas(16) float w[16];
+        int i = 0;
+        for (; i < n; ++i) {
+            w[i] = wPix;
+            wPix += dwdx;
+        }
+        for (; (i & 3) != 0; ++i)
+            w[i] = 1.0f;
+        for (i = 0; i < n; i += 4)
+            _mm_storeu_ps(d + i, depthValues4(_mm_load_ps(w + i)));
+#else
+        for (int i = 0; i < n; ++i)
+            d[i] = next();
+#endif
+    }
 };
 
 struct DepthLow {
@@ -50,6 +134,11 @@ struct DepthLow {
     void startSpan(float, float) {}
     void startRun(float wEnd) { runDepth = 65536.0f / wEnd; }
     float next() const { return runDepth; }
+    void nextDepths(float* d, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = runDepth;
+    }
 };
 
 struct DepthSort {

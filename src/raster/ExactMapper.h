@@ -9,15 +9,11 @@
 // Main thread only.
 #include <cstdint>
 
+#include "FixedPoint.h"
 #include "MapperBase.h"
 
 // (int)(value), saturating instead of undefined outside the int range.
-inline int truncToInt(float value)
-{
-    if (value >= -2147483648.0f && value < 2147483648.0f)
-        return static_cast<int>(value);
-    return value > 0.0f ? 0x7FFFFFFF : -0x7FFFFFFF - 1;
-}
+inline int truncToInt(float value) { return truncSaturated(value); }
 
 // Row loop of the exact mappers: rule(pixel, depth, x, bufferRow, w, uw, vw)
 // for each covered pixel, w, uw and vw stepping by their x gradients.

@@ -63,7 +63,7 @@ struct TexturedShading {
 protected:
     TexelLookup<Texel> lookup() const
     {
-        return {texels, static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(wrapMask)};
+        return texelLookup(texels, textureWidth, wrapMask);
     }
     // u and v of channels 0 and 1 are in texture widths and heights.
     template <int K>

@@ -14,9 +14,12 @@
 // start of each perspective run (the filler does not step them).
 // All products are single precision, in the order the comments give; the
 // truncations go toward zero (saturating instead of undefined out of range).
+// Each stage's shade4 (PixelQuads.h) is the same rule on four pixels, with
+// the same operations in the same order, so its words are the same.
 #include <array>
 #include <cstdint>
 
+#include "FixedPoint.h"
 #include "TexelStages.h"
 
 namespace lit_detail {
@@ -24,12 +27,7 @@ namespace lit_detail {
 constexpr float kFixedToFloat = 1.52587890625e-5f;  // 1 / 65536
 
 // (int)(value), saturating where the conversion would be undefined.
-inline int32_t truncInt(float value)
-{
-    if (value >= -2147483648.0f && value < 2147483648.0f)
-        return static_cast<int32_t>(value);
-    return value > 0.0f ? INT32_MAX : INT32_MIN;
-}
+inline int32_t truncInt(float value) { return truncSaturated(value); }
 
 inline float fixedScale(uint32_t q) { return static_cast<float>(static_cast<int32_t>(q)) * kFixedToFloat; }
 
@@ -70,6 +68,14 @@ struct FlatColourStage {
         pixel = colour;
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(Pixel* pixels, const ChannelQuads<0>&) const
+        requires wideWord<Pixel>
+    {
+        quad::store4(pixels, _mm_set1_epi32(static_cast<int>(colour)));
+        return 15u;
+    }
+#endif
 };
 
 // 16-bit Gouraud intensity. colour* are the polygon's components already in
@@ -87,6 +93,18 @@ struct GouraudStage16 {
                               truncInt(s * lightBlue * colourBlue));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
+    {
+        using namespace quad;
+        const __m128 s = fixedScale4(q.q[0]);
+        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), _mm_set1_ps(colourRed)));
+        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), _mm_set1_ps(colourGreen)));
+        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), _mm_set1_ps(colourBlue)));
+        store4(pixels, compose565(r, g, b));
+        return 15u;
+    }
+#endif
 };
 
 // 32-bit Gouraud intensity: (polygon colour + light colour) · s per channel,
@@ -106,6 +124,18 @@ struct GouraudStage32 {
                               truncInt((colourBlue + lightBlue) * s));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
+    {
+        using namespace quad;
+        const __m128 s = fixedScale4(q.q[0]);
+        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_set1_ps(colourRed + lightRed), s));
+        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_set1_ps(colourGreen + lightGreen), s));
+        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_set1_ps(colourBlue + lightBlue), s));
+        store4(pixels, compose888(r, g, b));
+        return 15u;
+    }
+#endif
 };
 
 // 16-bit RGB Gouraud: channels on 0..255 in 16.16; each field keeps the top
@@ -119,6 +149,14 @@ struct RgbGouraudStage16 {
         pixel = composeRgb565(asr(q[0], 19), asr(q[1], 18), asr(q[2], 19));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
+    {
+        using namespace quad;
+        store4(pixels, compose565(_mm_srai_epi32(q.q[0], 19), _mm_srai_epi32(q.q[1], 18), _mm_srai_epi32(q.q[2], 19)));
+        return 15u;
+    }
+#endif
 };
 
 // 32-bit RGB Gouraud: (R with its fraction cleared) + (G >> 16 << 8) +
@@ -133,6 +171,16 @@ struct RgbGouraudStage32 {
         pixel = (q[0] & 0xFFFF0000u) + (static_cast<uint32_t>(asr(q[1], 16)) << 8) + static_cast<uint32_t>(asr(q[2], 16));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint32_t* pixels, const ChannelQuads<3>& q) const
+    {
+        using namespace quad;
+        const __m128i red = _mm_and_si128(q.q[0], _mm_set1_epi32(static_cast<int>(0xFFFF0000u)));
+        store4(pixels, _mm_add_epi32(_mm_add_epi32(red, _mm_slli_epi32(_mm_srai_epi32(q.q[1], 16), 8)),
+                                     _mm_srai_epi32(q.q[2], 16)));
+        return 15u;
+    }
+#endif
 };
 
 // 16-bit textured Gouraud: channels u, v, intensity. Each texel field times
@@ -152,6 +200,19 @@ struct TexturedGouraudStage16 {
                               truncInt(s * lightBlue * static_cast<float>(t & 31)));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
+    {
+        using namespace quad;
+        const __m128i t = texel(q.q[0], q.q[1]);
+        const __m128 s = fixedScale4(q.q[2]);
+        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), fieldFloat(t, 11, 31)));
+        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), fieldFloat(t, 5, 63)));
+        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), fieldFloat(t, 0, 31)));
+        store4(pixels, compose565(r, g, b));
+        return 15u;
+    }
+#endif
 };
 
 // 32-bit textured Gouraud: each texel byte times (s · light), low 8 bits
@@ -175,6 +236,20 @@ struct TexturedGouraudStage32 {
         pixel = (pixel & 0xFF000000u) | composeRgb888(r, g, b);
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint32_t* pixels, const ChannelQuads<3>& q) const
+    {
+        using namespace quad;
+        const __m128i t = texel(q.q[0], q.q[1]);
+        const __m128 s = fixedScale4(q.q[2]);
+        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), fieldFloat(t, 16, 255)));
+        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), fieldFloat(t, 8, 255)));
+        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), fieldFloat(t, 0, 255)));
+        const __m128i top = _mm_and_si128(load4(pixels), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+        store4(pixels, _mm_or_si128(top, compose888(r, g, b)));
+        return 15u;
+    }
+#endif
 };
 
 // 16-bit textured RGB Gouraud: channels u, v, R, G, B; Red = (int)(r5 · R/65536).
@@ -191,6 +266,18 @@ struct TexturedRgbStage16 {
                               truncInt(static_cast<float>(t & 31) * fixedScale(q[4])));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint16_t* pixels, const ChannelQuads<5>& q) const
+    {
+        using namespace quad;
+        const __m128i t = texel(q.q[0], q.q[1]);
+        const __m128i r = truncSaturated4(_mm_mul_ps(fieldFloat(t, 11, 31), fixedScale4(q.q[2])));
+        const __m128i g = truncSaturated4(_mm_mul_ps(fieldFloat(t, 5, 63), fixedScale4(q.q[3])));
+        const __m128i b = truncSaturated4(_mm_mul_ps(fieldFloat(t, 0, 31), fixedScale4(q.q[4])));
+        store4(pixels, compose565(r, g, b));
+        return 15u;
+    }
+#endif
 };
 
 // 32-bit textured RGB Gouraud: each texel byte times its light factor, low 8
@@ -208,6 +295,18 @@ struct TexturedRgbStage32 {
                               truncInt(static_cast<float>(t & 255) * fixedScale(q[4])));
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(uint32_t* pixels, const ChannelQuads<5>& q) const
+    {
+        using namespace quad;
+        const __m128i t = texel(q.q[0], q.q[1]);
+        const __m128i r = truncSaturated4(_mm_mul_ps(fieldFloat(t, 16, 255), fixedScale4(q.q[2])));
+        const __m128i g = truncSaturated4(_mm_mul_ps(fieldFloat(t, 8, 255), fixedScale4(q.q[3])));
+        const __m128i b = truncSaturated4(_mm_mul_ps(fieldFloat(t, 0, 255), fixedScale4(q.q[4])));
+        store4(pixels, compose888(r, g, b));
+        return 15u;
+    }
+#endif
 };
 
 // The texture-only walk over the five-channel edge state: the texel word

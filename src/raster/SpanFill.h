@@ -13,11 +13,20 @@
 // keep the exact value the run starts with (one light value per run).
 // The caller guarantees that every covered row lies inside the buffers;
 // columns are kept within 0 .. pitch-1.
-// Inner loop: runs allocation-free and branch-light on purpose.
+// Inner loop: runs allocation-free and branch-light on purpose. A depth mode
+// with nextDepths (Medium) tests a whole run against the depth buffer first,
+// four pixels at a time, so that runs wholly in front or wholly behind take
+// no per-pixel branch; the values and the order of writes stay the same.
+// Where every pixel of a group is to be drawn (a run wholly in front, or no
+// depth test) a stage with a four-pixel form (PixelQuads.h) shades four at
+// once; channels step by plain 32-bit addition either way.
 #include <array>
+#include <concepts>
 #include <cstdint>
 
 #include "DepthMode.h"
+#include "FixedPoint.h"
+#include "PixelQuads.h"
 #include "SpanSetup.h"
 
 // Where a mapper draws: frame and depth buffers of pitch × (lastRow + 1)
@@ -33,12 +42,7 @@ struct FrameTarget {
 
 // (int)(value) as 16.16 fixed point; values out of int range saturate
 // rather than being undefined.
-inline uint32_t toFixed(float value)
-{
-    if (value >= -2147483648.0f && value < 2147483648.0f)
-        return static_cast<uint32_t>(static_cast<int32_t>(value));
-    return value > 0.0f ? 0x7FFFFFFFu : 0x80000000u;
-}
+inline uint32_t toFixed(float value) { return static_cast<uint32_t>(truncSaturated(value)); }
 
 // (int)x kept within 0 .. pitch. Corners that pass the clipper's screen
 // test lie within -1 < x + 0.5 < pitch + 1, but rounding along a long edge
@@ -71,40 +75,128 @@ inline void holdChannels(std::array<uint32_t, K>& dq)
                 dq[k] = 0;
 }
 
-template <class Depth, int K, class Pixel, class Stage>
-inline void shadePixel(Pixel* frame, float* depth, int i, const std::array<uint32_t, K>& q, Depth& mode,
-                       const Stage& stage)
+template <class Depth>
+inline constexpr bool testsRunsAtOnce = requires(Depth& mode, float* d) { mode.nextDepths(d, 16); };
+
+// Bit i set where d[i] < z[i], for i < n (n <= 16, z readable for n values).
+[[gnu::always_inline]] inline unsigned nearerMask(const float* d, const float* z, int n)
 {
-    if constexpr (Depth::testsDepth) {
-        const float d = mode.next();
-        if (d < depth[i] && stage(frame[i], q))
-            depth[i] = d;
+#if defined(__SSE2__)
+    unsigned mask = 0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(d + i), _mm_loadu_ps(z + i)))) << i;
+    if (i < n) {
+        // The last values of the row; lanes past it never pass.
+        alignas(16) float last[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int j = 0; i + j < n; ++j)
+            last[j] = z[i + j];
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(d + i), _mm_load_ps(last)))) << i;
+    }
+    return mask & ((1u << n) - 1u);
+#else
+    unsigned mask = 0;
+    for (int i = 0; i < n; ++i)
+        mask |= static_cast<unsigned>(d[i] < z[i]) << i;
+    return mask;
+#endif
+}
+
+template <int K>
+inline void step(std::array<uint32_t, K>& q, const std::array<uint32_t, K>& dq)
+{
+    for (int k = 0; k < K; ++k)
+        q[k] += dq[k];
+}
+
+#if defined(__SSE2__)
+// All bits set in lane i where bit i of mask is.
+inline __m128 quadLanes(unsigned mask)
+{
+    const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(mask)), _mm_setr_epi32(1, 2, 4, 8));
+    return _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setr_epi32(1, 2, 4, 8)));
+}
+#endif
+
+template <class Stage, int K, class Pixel>
+inline constexpr bool shadesQuads = requires(const Stage& stage, Pixel* pixels, const ChannelQuads<K>& q) {
+    { stage.shade4(pixels, q) } -> std::same_as<unsigned>;
+};
+
+// Pixels 0 .. n-1 of a group that all pass the depth test (or with no
+// test): four at a time where the stage can, the rest one by one. Depth
+// d[i] is stored where the stage drew (when depth is not null).
+template <int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadePassing(Pixel* frame, float* depth, const float* d, int n, std::array<uint32_t, K> q,
+                         const std::array<uint32_t, K>& dq, const Stage& stage)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (shadesQuads<Stage, K, Pixel>) {
+        if (n >= 4) {
+            ChannelQuads<K> lanes;
+            __m128i dq4[K > 0 ? K : 1];
+            for (int k = 0; k < K; ++k) {
+                lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
+                                            static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
+                dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
+            }
+            for (; i + 4 <= n; i += 4) {
+                const unsigned drawn = stage.shade4(frame + i, lanes);
+                if (depth) {
+                    // Undrawn lanes get their own value back: no branch on holes.
+                    const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
+                    _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
+                }
+                for (int k = 0; k < K; ++k)
+                    lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
+            }
+            for (int k = 0; k < K; ++k)
+                q[k] += static_cast<uint32_t>(i) * dq[k];
+        }
+    }
+#endif
+    for (; i < n; ++i, step<K>(q, dq))
+        if (stage(frame[i], q) && depth)
+            depth[i] = d[i];
+}
+
+// n pixels (N when N > 0, a compile-time length the compiler unrolls).
+template <int N, class Depth, int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
+                        const std::array<uint32_t, K>& dq, Depth& mode, const Stage& stage)
+{
+    if constexpr (N > 0)
+        n = N;
+    if constexpr (testsRunsAtOnce<Depth>) {
+        if (N == 0 && n < 4) {
+            // A few pixels cost less one by one than as a group.
+            for (int i = 0; i < n; ++i, step<K>(q, dq)) {
+                const float d = mode.next();
+                if (d < depth[i] && stage(frame[i], q))
+                    depth[i] = d;
+            }
+            return;
+        }
+        alignas(16) float d[16];
+        mode.nextDepths(d, n);
+        const unsigned nearer = nearerMask(d, depth, n);
+        if (nearer == (1u << n) - 1u) {
+            shadePassing<K>(frame, depth, d, n, q, dq, stage);
+        } else if (nearer != 0) {
+            for (int i = 0; i < n; ++i, step<K>(q, dq))
+                if (((nearer >> i) & 1u) && stage(frame[i], q))
+                    depth[i] = d[i];
+        }
+    } else if constexpr (Depth::testsDepth) {
+        for (int i = 0; i < n; ++i, step<K>(q, dq)) {
+            const float d = mode.next();
+            if (d < depth[i] && stage(frame[i], q))
+                depth[i] = d;
+        }
     } else {
         (void)depth;
-        stage(frame[i], q);
-    }
-}
-
-// Run of a compile-time length, which the compiler unrolls.
-template <int N, class Depth, int K, class Pixel, class Stage>
-inline void shadeRun(Pixel* frame, float* depth, std::array<uint32_t, K> q, const std::array<uint32_t, K>& dq,
-                     Depth& mode, const Stage& stage)
-{
-    for (int i = 0; i < N; ++i) {
-        shadePixel<Depth, K>(frame, depth, i, q, mode, stage);
-        for (int k = 0; k < K; ++k)
-            q[k] += dq[k];
-    }
-}
-
-template <class Depth, int K, class Pixel, class Stage>
-inline void shadeTail(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
-                      const std::array<uint32_t, K>& dq, Depth& mode, const Stage& stage)
-{
-    for (int i = 0; i < n; ++i) {
-        shadePixel<Depth, K>(frame, depth, i, q, mode, stage);
-        for (int k = 0; k < K; ++k)
-            q[k] += dq[k];
+        shadePassing<K>(frame, static_cast<float*>(nullptr), nullptr, n, q, dq, stage);
     }
 }
 
@@ -112,9 +204,11 @@ inline void shadeTail(Pixel* frame, float* depth, int n, std::array<uint32_t, K>
 
 // Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them.
 template <class Depth, int K, class Pixel, class Stage>
-void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& stage)
+void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
 {
     using namespace span_detail;
+    // A local copy: pixel writes cannot alias it, so its fields stay in registers.
+    const Stage stage = shared;
     for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
         const int xs = clampedColumn(s.xLeft, target.pitch);
         const int xe = clampedColumn(s.xRight, target.pitch);
@@ -154,7 +248,7 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             }
             holdChannels<Stage, K>(dq);
             mode.startRun(w);
-            shadeRun<16, Depth, K>(frame, depth, q, dq, mode, stage);
+            shadePixels<16, Depth, K>(frame, depth, 16, q, dq, mode, stage);
             q = qEnd;
             frame += 16;
             if constexpr (Depth::testsDepth)
@@ -167,11 +261,11 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             const float t = 65536.0f / wEnd;
             for (int k = 0; k < K; ++k) {
                 qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
-                dq[k] = static_cast<uint32_t>(static_cast<int32_t>(qEnd[k] - q[k]) / n);
+                dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
             }
             holdChannels<Stage, K>(dq);
             mode.startRun(wEnd);
-            shadeTail<Depth, K>(frame, depth, n, q, dq, mode, stage);
+            shadePixels<0, Depth, K>(frame, depth, n, q, dq, mode, stage);
         }
     }
 }

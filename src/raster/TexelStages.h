@@ -5,22 +5,42 @@
 // width · height - 1 of a power-of-two texture, so a u past the end of a
 // texture row runs on into the next row and every index stays inside the
 // texture. Texel and pixel have the same word type.
+// The filler copies its stage into a local, so texel pointer, shift and mask
+// stay in registers although the frame written may alias any word in memory.
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "PixelBlend.h"
+#include "PixelQuads.h"
 
 template <class Texel>
 struct TexelLookup {
     const Texel* texels;
-    uint32_t width;
+    uint32_t shift;  // log2 of the width: v · width as a shift
     uint32_t mask;
 
     Texel operator()(const std::array<uint32_t, 2>& q) const
     {
-        return texels[((q[1] >> 16) * width + (q[0] >> 16)) & mask];
+        return texels[(((q[1] >> 16) << shift) + (q[0] >> 16)) & mask];
     }
+#if defined(__SSE2__)
+    __m128i operator()(__m128i u, __m128i v) const { return quad::fetch4(texels, shift, mask, u, v); }
+#endif
 };
+
+// Stages with four-pixel forms (PixelQuads.h) draw 16- and 32-bit words.
+template <class Pixel>
+inline constexpr bool wideWord = sizeof(Pixel) == 2 || sizeof(Pixel) == 4;
+
+// Widths are powers of two. Any other width still reads inside the texture
+// (the mask bounds every index), only from other texels.
+template <class Texel>
+TexelLookup<Texel> texelLookup(const Texel* texels, int width, int mask)
+{
+    const uint32_t w = static_cast<uint32_t>(width);
+    return {texels, w == 0u ? 0u : static_cast<uint32_t>(std::countr_zero(w)), static_cast<uint32_t>(mask)};
+}
 
 // Plain texture: the texel word is copied, 0 included.
 template <class Pixel>
@@ -33,10 +53,27 @@ struct CopyTexel {
         pixel = texel(q);
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(Pixel* pixels, const ChannelQuads<2>& q) const
+        requires wideWord<Pixel>
+    {
+        quad::store4(pixels, texel(q.q[0], q.q[1]));
+        return 15u;
+    }
+#endif
 };
 
+template <class Pixel>
+Pixel takeTexel(Pixel, Pixel texel)
+{
+    return texel;
+}
+inline uint16_t blendTexel(uint16_t old, uint16_t texel) { return blendRgb565(old, texel); }
+inline uint32_t blendTexel(uint32_t old, uint32_t texel) { return blendRgb888(old, texel); }
+
 // Texel word 0 is a hole; every other texel becomes Combine(old pixel, texel).
-template <class Pixel, Pixel (*Combine)(Pixel, Pixel)>
+// Blends says whether Combine is the blend (for the four-pixel form).
+template <class Pixel, Pixel (*Combine)(Pixel, Pixel), bool Blends>
 struct HoleKeyedTexel {
     static constexpr int channels = 2;
     TexelLookup<Pixel> texel;
@@ -49,20 +86,30 @@ struct HoleKeyedTexel {
         pixel = Combine(pixel, t);
         return true;
     }
+#if defined(__SSE2__)
+    unsigned shade4(Pixel* pixels, const ChannelQuads<2>& q) const
+        requires wideWord<Pixel>
+    {
+        const __m128i t = texel(q.q[0], q.q[1]);
+        const __m128i hole = _mm_cmpeq_epi32(t, _mm_setzero_si128());
+        const unsigned drawn = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(hole))) & 15u;
+        if (drawn == 0)
+            return 0;
+        const __m128i old = quad::load4(pixels);
+        __m128i out = t;
+        if constexpr (Blends)
+            out = quad::blend4(pixels, old, t);
+        quad::store4(pixels, quad::select(hole, old, out));  // holes keep their word
+        return drawn;
+    }
+#endif
 };
 
-template <class Pixel>
-Pixel takeTexel(Pixel, Pixel texel)
-{
-    return texel;
-}
-inline uint16_t blendTexel(uint16_t old, uint16_t texel) { return blendRgb565(old, texel); }
-inline uint32_t blendTexel(uint32_t old, uint32_t texel) { return blendRgb888(old, texel); }
 
 // Sprite: every word but 0 is copied.
 template <class Pixel>
-using KeyedTexel = HoleKeyedTexel<Pixel, takeTexel<Pixel>>;
+using KeyedTexel = HoleKeyedTexel<Pixel, takeTexel<Pixel>, false>;
 
 // Transparent: every texel but 0 is blended 119/255 over the pixel.
 template <class Pixel>
-using BlendTexel = HoleKeyedTexel<Pixel, blendTexel>;
+using BlendTexel = HoleKeyedTexel<Pixel, blendTexel, true>;

@@ -34,7 +34,7 @@ public:
     {
         if (yStart >= yEnd)
             return;
-        const Stage<Pixel> stage{{texels, static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(wrapMask)}};
+        const Stage<Pixel> stage{texelLookup(texels, textureWidth, wrapMask)};
         fillSpanRows<Depth, 2>(this->target(), span, yStart, yEnd, stage);
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -545,6 +546,71 @@ TEST(ClipperPool, SplitWithNoFreeRecordWritesNothing)
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(r->xList->getFloat(k), xs[k]);
     EXPECT_EQ(r->cutKind, -1);
+}
+
+// Triangles wholly inside skip the cutting passes: every kind of channel
+// set, on triangles inside, partly outside and crossing the near plane, must
+// give the same pieces, bit for bit, and the same projection as the full walk.
+TEST(ClipperTrivialAccept, SamePiecesAsTheFullWalk)
+{
+    Clipping3d fast, full;
+    fast.init(320, 240, 1.0f, 1060.0f);
+    full.init(320, 240, 1.0f, 1060.0f);
+    full.trivialAccept = false;
+    Mesh mesh;
+    std::mt19937 rng(8086);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), depth(2.0, 1000.0);
+    constexpr int kTriangles = 3000;
+    for (int i = 0; i < kTriangles; ++i) {
+        const double cz = depth(rng), cx = 0.4 * cz * unit(rng), cy = 0.4 * cz * unit(rng);
+        const double size = (i % 3 == 0 ? 0.6 : 0.05) * cz;
+        Vec c[3];
+        for (Vec& v : c)
+            v = {cx + size * unit(rng), cy + size * unit(rng), cz + size * unit(rng)};
+        if (i % 7 == 0)
+            c[0].z = -0.5 * cz;  // behind the eye
+        mesh.add(c[0], c[1], c[2]);
+    }
+    mesh.bind(fast);
+    mesh.bind(full);
+    const int sets[][2] = {{2, -1}, {3, 1}, {3, 2}, {1, 3}, {0, 4}, {5, 5}};
+    int accepted = 0, cut = 0;
+    for (int t = 0; t < kTriangles; ++t) {
+        const auto& set = sets[t % 6];
+        fast.clipPolygonAgainst6Planes(t, set[0], set[1]);
+        full.clipPolygonAgainst6Planes(t, set[0], set[1]);
+        ASSERT_EQ(fast.resultCount, full.resultCount) << "triangle " << t;
+        const TMapareData* first = full.workList->getObject(0);
+        accepted += first->active && full.resultCount == 1 && first->xList->getFloat(0) == mesh.x[3 * t] &&
+                    first->zList->getFloat(2) == mesh.z[3 * t + 2];
+        cut += full.resultCount > 1;
+        for (int k = 0; k < full.resultCount; ++k) {
+            TMapareData* a = fast.workList->getObject(k);
+            TMapareData* b = full.workList->getObject(k);
+            ASSERT_EQ(a->active, b->active) << "triangle " << t << " piece " << k;
+            for (int j = 0; j < 3; ++j) {
+                ASSERT_EQ(a->xList->getFloat(j), b->xList->getFloat(j));
+                ASSERT_EQ(a->yList->getFloat(j), b->yList->getFloat(j));
+                ASSERT_EQ(a->zList->getFloat(j), b->zList->getFloat(j));
+                for (int c = 0; c < std::min(set[0], Clipping3d::kChannels); ++c)
+                    ASSERT_EQ(channel(a, c, j), channel(b, c, j)) << "triangle " << t << " channel " << c;
+            }
+            TPolytri pa, pb;
+            const int drawn = full.getClippedData(&pb, k, t);
+            ASSERT_EQ(fast.getClippedData(&pa, k, t), drawn);
+            const float TPolytri::*fields[] = {&TPolytri::x0, &TPolytri::y0, &TPolytri::x1, &TPolytri::y1,
+                                               &TPolytri::x2, &TPolytri::y2, &TPolytri::z0, &TPolytri::z1,
+                                               &TPolytri::z2, &TPolytri::tu0, &TPolytri::tv0, &TPolytri::tu1,
+                                               &TPolytri::tv1, &TPolytri::tu2, &TPolytri::tv2};
+            for (size_t f = 0; f < (drawn ? std::size(fields) : 6); ++f)
+                ASSERT_EQ(pa.*fields[f], pb.*fields[f]) << "triangle " << t << " piece " << k << " field " << f;
+        }
+        ASSERT_EQ(fast.planeA, full.planeA);
+        ASSERT_EQ(fast.planeB, full.planeB);
+        ASSERT_EQ(fast.planeC, full.planeC);
+    }
+    EXPECT_GT(accepted, 500);
+    EXPECT_GT(cut, 100);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "MapperTestKit.h"
+#include "PixelBlend.h"
+#include "TMapareSprite2DLow.h"
 #include "TMapareFLow.h"
 #include "TMapareFMedium.h"
 #include "TMapareFSort.h"
@@ -151,5 +153,57 @@ TEST(Transparent32, SurfacesBehindFailAndOpaqueInFrontReplaces)
     drawTextured<TMapareFMedium>(frame, flatTriangle(1.0f), green);
     EXPECT_EQ(frame.at(0, 0), 0x0000FF00u);
 }
+
+// The 32-bit classes against the plain reference walk: 300 overlapping
+// random triangles on a random frame, so runs pass the depth test wholly,
+// partly and not at all, on texels with and without holes.
+enum class Rule { Copy, Key, Blend };
+
+template <class Mapper>
+void compare32WithReference(bool testsDepth, Rule rule, unsigned seed)
+{
+    constexpr int kWidth = 96, kHeight = 64, kTexW = 16, kTexH = 8;
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = i % 3 == 0 && rule != Rule::Copy ? 0u : static_cast<uint32_t>(rng()) & 0x00FFFFFFu;
+    MapperFrame<uint32_t> frame(kWidth, kHeight), expected(kWidth, kHeight);
+    for (size_t i = 0; i < frame.frame.size(); ++i) {
+        frame.frame[i] = expected.frame[i] = static_cast<uint32_t>(rng());
+        frame.depth[i] = expected.depth[i] = std::uniform_real_distribution<float>(65536.0f, 65536.0f * 60)(rng);
+    }
+    Mapper& m = *Mapper::getInstance();
+    frame.bind(m);
+    m.textureWidth = kTexW;
+    m.textureHeight = kTexH;
+    for (int n = 0; n < 300; ++n) {
+        const auto corners = randomTriangle(rng, kWidth, kHeight, 60.0f);
+        TPolytri t = makeTriangle(corners, texels.data());
+        m.drawtpolyperspsubtri(&t);
+        const auto ref = referenceCorners(corners);
+        ReferenceRaster::fill(ref.data(), [&](const ReferencePixel& p) {
+            uint32_t& pixel = expected.at(p.x, p.row);
+            float& depth = expected.depthAt(p.x, p.row);
+            if (testsDepth && !(p.mediumDepth < depth))
+                return;
+            const uint32_t u = static_cast<uint32_t>(p.q[0]) >> 16, v = static_cast<uint32_t>(p.q[1]) >> 16;
+            const uint32_t texel = texels[(v * kTexW + u) & (kTexW * kTexH - 1)];
+            if (rule != Rule::Copy && texel == 0)
+                return;
+            pixel = rule == Rule::Blend ? blendRgb888(pixel, texel) : texel;
+            if (testsDepth)
+                depth = p.mediumDepth;
+        });
+    }
+    ASSERT_EQ(frame.frame, expected.frame);
+    ASSERT_EQ(frame.depth, expected.depth);
+}
+
+TEST(Reference32, MediumPlain) { compare32WithReference<TMapareFMedium>(true, Rule::Copy, 11); }
+TEST(Reference32, LowPlainClassDrawsAsMedium) { compare32WithReference<TMapareFLow>(true, Rule::Copy, 12); }
+TEST(Reference32, SortPlain) { compare32WithReference<TMapareFSort>(false, Rule::Copy, 13); }
+TEST(Reference32, MediumTransparent) { compare32WithReference<TTMapareFMedium>(true, Rule::Blend, 14); }
+TEST(Reference32, SortTransparent) { compare32WithReference<TTMapareFSort>(false, Rule::Blend, 15); }
+TEST(Reference32, Sprite) { compare32WithReference<TMapareSprite2DLow>(false, Rule::Key, 16); }
 
 }  // namespace

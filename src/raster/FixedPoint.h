@@ -1,0 +1,62 @@
+#pragma once
+// Conversions of the span engine's inner loops, written without branches:
+// they run per pixel or per channel, and their range tests depend on data.
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// (int)(value), saturating where the conversion would be undefined: values
+// at or above 2^31 give INT32_MAX, values below -2^31 and NaN INT32_MIN.
+inline int32_t truncSaturated(float value)
+{
+#if defined(__SSE2__)
+    // The hardware conversion answers INT32_MIN for every out-of-range
+    // value; flipping all bits turns it into INT32_MAX for the large ones.
+    const int32_t t = _mm_cvtt_ss2si(_mm_set_ss(value));
+    return t ^ -static_cast<int32_t>(value >= 2147483648.0f);
+#else
+    if (value >= -2147483648.0f && value < 2147483648.0f)
+        return static_cast<int32_t>(value);
+    return value > 0.0f ? INT32_MAX : INT32_MIN;
+#endif
+}
+
+// x / n rounded toward zero, as the int division, for 1 <= n <= 15 (the
+// tail of a span): a multiply by an exact reciprocal instead of a divide.
+// With l = bit width of n - 1 (so 2^l >= n) and m = floor(2^(32+l) / n) + 1,
+// (a · m) >> (32 + l) = floor(a / n) for every magnitude a <= 2^31: a · m /
+// 2^(32+l) exceeds a / n by a · e / (n · 2^(32+l)) with 0 < e <= n, less
+// than 1 / n, too little to reach the next integer. a · m < 2^64.
+namespace fixed_detail {
+
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;
+};
+
+constexpr std::array<Reciprocal, 16> makeReciprocals()
+{
+    std::array<Reciprocal, 16> table{};
+    for (uint32_t n = 1; n < 16; ++n) {
+        const int shift = 32 + std::bit_width(n - 1);
+        table[n] = {(uint64_t{1} << shift) / n + 1, shift};
+    }
+    return table;
+}
+
+inline constexpr std::array<Reciprocal, 16> kReciprocals = makeReciprocals();
+
+}  // namespace fixed_detail
+
+inline int32_t divideShort(int32_t x, int n)
+{
+    const fixed_detail::Reciprocal& r = fixed_detail::kReciprocals[static_cast<unsigned>(n) & 15u];
+    const uint32_t sign = static_cast<uint32_t>(x >> 31);  // 0 or all ones
+    const uint32_t magnitude = (static_cast<uint32_t>(x) ^ sign) - sign;
+    const uint32_t quotient = static_cast<uint32_t>((uint64_t{magnitude} * r.multiplier) >> r.shift);
+    return static_cast<int32_t>((quotient ^ sign) - sign);
+}
