@@ -251,7 +251,9 @@ TEST_F(GroundRule, AlignmentTurnsTheDotProductsIntoDegrees)
 }
 
 // X collision: the moved item is put back while the box touches the owner.
-TEST(ObstacleRule, BoxTouchingTheOwnerPutsTheItemBack)
+struct ObstacleRule : WithTables {};
+
+TEST_F(ObstacleRule, BoxTouchingTheOwnerPutsTheItemBack)
 {
     auto wall = boxMesh({2, 0, -1}, {3, 2, 1});
     auto body = boxMesh({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f});
@@ -266,6 +268,13 @@ TEST(ObstacleRule, BoxTouchingTheOwnerPutsTheItemBack)
     moved->defaultPositionX = 2.2f;
     moved->storedDefaultHeading = 45.0f;
     moved->storedDefaultBank = 5.0f;
+    Object3d group(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EngineObject3d* child = newItem(1, group.children);
+    group.children->addLast(child);
+    String walk("walk"), stop("stop");
+    child->addMotion3d(constantMotion(placed(0, 0, 0)), walk);
+    child->addMotion3d(constantMotion(placed(0, 0, 0)), stop);
+    moved->setDirectionMovementValues(&group, 1.0f, 0.0f, 100.0f, stop, String());
 
     placeAt(box.get(), 0, 0, 0);
     owner->calcCollision(1.0f, nullptr, 0, 0);
@@ -277,6 +286,7 @@ TEST(ObstacleRule, BoxTouchingTheOwnerPutsTheItemBack)
     EXPECT_FLOAT_EQ(moved->defaultHeading, 45.0f);
     EXPECT_FLOAT_EQ(moved->defaultBank, 5.0f);
     EXPECT_EQ(moved->collisionFlag3, 1);
+    EXPECT_EQ(child->currentMotion, child->getMotion3d(stop));
 }
 
 // Rules with empty item slots (a name lookup that missed) do nothing.
