@@ -223,6 +223,7 @@ void EngineObject3d::clear()
     release(ruleWrappers);
     release(anotherRoot);
     release(visibilityRules);
+    release(removedCollisionRules);
     release(boneVertexCache1);
     release(boneVertexCache2);
     release(boneVertexCache3);

@@ -27,7 +27,9 @@
 // accessors), EngineObject3dMatrices.cpp (motion starts and products),
 // EngineObject3dMotions.cpp (named motions, time, look-ahead),
 // EngineObject3dChains.cpp (chain walks, model-view matrices) and
-// EngineObject3dBones.cpp (rest pose, weights, skinning).
+// EngineObject3dBones.cpp (rest pose, weights, skinning),
+// EngineObject3dContainment.cpp (mesh against mesh), EngineObject3dCollision.cpp
+// (collision rules, visibility rules) and EngineObject3dMovement.cpp.
 // Main thread only.
 
 #include "Clipping3d.h"
@@ -44,6 +46,7 @@ class AnotherRootObject;
 class Bone3dMatrix;
 class CollisionObject;
 class CollisionObjectObject;
+class IntArrayList;
 class LwoLoader;
 class Object3d;
 class Object3dChildObject;
@@ -234,6 +237,68 @@ public:
     void tempStoreRotate();
     void reStoreRotate();
 
+    // --- mesh containment and sight (EngineObject3dContainment.cpp) ---
+    // 1 when the other item's mesh touches this item's mesh or lies behind
+    // every face plane of it; both meshes are brought into world space first.
+    // 0 when either item or a list the test needs is missing.
+    int checkObjectInsideObject(EngineObject3d* other);
+    int checkObjectInsideObject(CollisionObject* rule);
+    // 1 when the triangle meets one of the mesh's triangles.
+    int checkObjectInside(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2,
+                          IntArrayList* corner0, IntArrayList* corner1, IntArrayList* corner2, FloatArrayList* xs,
+                          FloatArrayList* ys, FloatArrayList* zs);
+    // 1 when every corner lies strictly behind the plane (nx, ny, nz, d).
+    int checkObjectInside(float nx, float ny, float nz, float d, IntArrayList* corner0, IntArrayList* corner1,
+                          IntArrayList* corner2, FloatArrayList* xs, FloatArrayList* ys, FloatArrayList* zs);
+    void computeSight(EngineObject3d* cam, float a, float b, float c);
+    // Debugging aid: writes "normXYZP.doc" in the working folder.
+    int checkObjectInsideSight(CollisionObject* rule, EngineObject3d* cam, float, float);
+
+    // --- collision rules and events (EngineObject3dCollision.cpp) ---
+    // Null item slots (a name lookup that missed) are skipped, never followed.
+    void addCollisionObject(int type, String name, EngineObject3d* align, EngineObject3d* probeStart,
+                            EngineObject3d* probeEnd, EngineObject3d* moved, EngineObject3d* box, Object3d* group,
+                            EngineObject3d* refresh);
+    void addCollisionObject(int type, String name, EngineObject3d* item, Object3d* group);
+    void addCollisionObject(int type, String name, EngineObject3d* first, EngineObject3d* second);
+    // Takes the first entry of that name out of each list; the rules taken
+    // out stay alive until the item goes (wrappers may still point at them).
+    void removeCollisionObject(String name);
+    void removeCollisionObjects();
+    void resetCollisionObjects();
+    void setCollisionDistanceFall(String name, float f);
+    void setCollisionDistanceLimits(String name, float lower, float upper);
+    void setCollisionObject(String name);
+    CollisionObject* getCollisionObject(String& name);
+    void calcCollision(float frames, EngineObject3d* cam, int, int);
+    void calcCollision(float frames, CollisionObject* rule);
+    void calcCollisionEvent(float frames, CollisionObject* rule);
+    void yCollied(float frames, CollisionObject* rule, FPoint& normal, FPoint& hit);
+    void colliedReStore(CollisionObject* rule);
+    void colliedReserveTree(CollisionObject* rule);
+    int calcCollisionPreCalc(float frames, CollisionObject* rule);
+    void setObjectAngleAfterPlane(EngineObject3d* plane, EngineObject3d* target, FPoint& normal);
+    void tempStoreCollisionRotate();
+    void reStoreCollisionRotate();
+    void tempCollisionSceneFrame();
+    void restoreCollisionSceneFrame();
+    void xCollied(CollisionObject*, FPoint&, FPoint&) {}
+    int colliedDirectionMovementCheck(float, float) { return 1; }
+
+    // --- direction and start-to-end movement (EngineObject3dMovement.cpp) ---
+    void setDirectionMovement(bool on) { directionMovement = on ? 1 : 0; }
+    bool getDirectionMovement() const { return directionMovement != 0; }
+    void setDirectionMovementKeyBoard(bool on) { directionMovementKeyBoard = on ? 1 : 0; }
+    void setDirectionMovementValues(Object3d* group, float speed, float second, float animSpeed, String stopMotion,
+                                    String secondMotion);
+    void setDirectionMovementResetPosition(EngineObject3d* rulesItem);
+    // Snapshot for the collision rules, countdown, then the step itself.
+    void executeDirectionMovement(float frames, ObjectArrayList<Object3d>* groups);
+    void mulTheMatrisTogetherForDirectionMovement(float frames, ObjectArrayList<Object3d>* groups);
+    // A fixed 0.35 per call along the item's own heading, pitch and bank.
+    void mulTheMatrisTogetherForCameraDirectionMovement();
+    void calcStartToEndObjectPosition(float frames, float sceneTime);
+
     // Draw caches and general switches.
     unsigned char proportional = 0;
     unsigned char proportionalChecked = 0;
@@ -366,6 +431,8 @@ public:
     ObjectArrayList<CollisionObject>* collisionRules = nullptr;
     ObjectArrayList<CollisionObject>* visibilityRules = nullptr;
     ObjectArrayList<CollisionObjectObject>* ruleWrappers = nullptr;
+    // Rules taken out by removeCollisionObject, kept until the item goes.
+    ObjectArrayList<CollisionObject>* removedCollisionRules = nullptr;
     AnotherRootObject* anotherRoot = nullptr;
     unsigned char visible = 1;
     ObjectArrayList<Object3d>* sceneGroups = nullptr;

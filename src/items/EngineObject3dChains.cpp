@@ -200,22 +200,6 @@ int EngineObject3d::setVisiblyParentCameraLight(EngineObject3d* cam, ObjectArray
     return 0;
 }
 
-int EngineObject3d::checkObjectVisible(int n, ObjectArrayList<Object3d>* groups, ObjectArrayList<Object3d>*)
-{
-    if (!visibilityRules || visibilityRules->getSize() == 0)
-        return 0;
-    // The rules themselves are evaluated with the collision tests; until then
-    // the box is placed and hidden and no group is added.
-    reserveTreeObject3dChild(groups);
-    Matris::copy4x4Matris(linkMatrix, worldMatrix);
-    for (int i = 0; i < visibilityRules->getSize(); i++) {
-        CollisionObject* rule = visibilityRules->getObject(i);
-        if (rule && rule->type == 4)
-            visible = 0;
-    }
-    return n;
-}
-
 void EngineObject3d::makeReserveTreeListCamera()
 {
     if (!groupChildren)

@@ -16,7 +16,8 @@
 // 0 or an index outside the list leaves the child out of every pair.
 //
 // Members: Object3d.cpp (record, creation, removal), Object3dTree.cpp (parent
-// references, tree passes and relations). Main thread only.
+// references, tree passes and relations), Object3dMotion.cpp (motion and speed
+// of all children). Main thread only.
 
 #include "ExludeLight.h"
 #include "Loader.h"
@@ -82,6 +83,18 @@ public:
     void resizeTree();
     // Full chain matrix of every mesh child into its world matrix.
     void reserveTree();
+
+    // --- motion and speed of all children (Object3dMotion.cpp) ---
+    // Both do nothing while updateOneTime is 2 (outside the update radius).
+    // Every child's current motion into its local matrices, then the size pass.
+    void startSplineOrLinearHandler();
+    // Every child's local transform into its world matrix.
+    void mulTheMatrisTogether();
+    // animSpeed and every child's movementAnimationSpeed.
+    void setAnimSpeed(float speed);
+    // Every child switches to its motion of that name at the frame; then the
+    // parent references are resolved again.
+    void setMotion3d(String& name, float frame);
 
     float storedMotion3dTime = 0.0f;
     float motion3dTime = 0.0f;
