@@ -35,6 +35,7 @@
 #include "Clipping3d.h"
 #include "Collision.h"
 #include "FloatArrayList.h"
+#include "LightSource.h"
 #include "Math3d.h"
 #include "ObjectArrayList.h"
 #include "ObjectLinkedList.h"
@@ -45,6 +46,7 @@
 class AnotherRootObject;
 class Bone3dMatrix;
 class CollisionObject;
+class LightObject;
 class CollisionObjectObject;
 class IntArrayList;
 class LwoLoader;
@@ -298,6 +300,35 @@ public:
     // A fixed 0.35 per call along the item's own heading, pitch and bank.
     void mulTheMatrisTogetherForCameraDirectionMovement();
     void calcStartToEndObjectPosition(float frames, float sceneTime);
+
+    // --- software drawing road (EngineObject3dDraw.cpp) ---
+    // Draws the item when it has a mesh loaded with its texture part (cache
+    // state 2); the three floats are not used.
+    void draw3dAcc(ObjectLinkedList<LightObject>* lights, float, float, float);
+    // One frame of a mesh item: bones, clipper set-up, effective light
+    // option (rewritten in lightOption and kept), camera-space transform with
+    // back faces, vertex lighting from the first light on, then OpenGL or
+    // the z-buffer fill of the frame depth; on the sorted path the mesh is
+    // only prepared. Sizes of 0.01 or less are not drawn. Without any light
+    // a lit item draws this frame unlit and keeps its option.
+    void draw(ObjectLinkedList<LightObject>* lights);
+
+    // --- OpenGL drawing (EngineObject3dDrawOpenGL.cpp) ---
+    // Immediate mode through Gl::current(), vertices already in camera
+    // space, one texture binding per texture group. Sort0 unlit (surface
+    // colours, white under textures, blending for transparent items), Sort2
+    // RGB vertex light. The per-triangle forms are not used by the player and
+    // do not flush. Triangles without a sound texture are not sent.
+    void drawOpenGLLightOptionSort0();
+    void drawOpenGLLightOptionSort2();
+    void drawOpenGLLightOption0();
+    void drawOpenGLLightOption2();
+    // Stores a frustum from pixelAspect and zoomFactor; sets it in OpenGL mode.
+    void calcFrustum(float width, float height, float near, float far);
+
+    // The frame's lights as the lighting reads them, refilled every lit
+    // frame; keeps its storage, so later frames allocate nothing.
+    std::vector<LightSource> lightSources;
 
     // Draw caches and general switches.
     unsigned char proportional = 0;
