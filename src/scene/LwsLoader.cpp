@@ -392,7 +392,8 @@ void LwsLoader::read()
                 computeChunkObjectMotion(keyword, currentGroup);
                 computeChunkPivotPoint(keyword, currentGroup);
                 computeChunkPivotRotation(keyword, currentGroup);
-                if (!version3)
+                // Once the camera exists an "EndBehavior" is the camera's.
+                if (!version3 && !camera)
                     computeChunkEndBehavior(keyword, currentGroup);
                 computeChunkBoneFalloffType(keyword);
                 computeChunkAddBone(keyword);
