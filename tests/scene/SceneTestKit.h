@@ -91,3 +91,50 @@ inline std::string text(String const& s)
 {
     return s.getString() ? s.getString() : "";
 }
+
+// Everything the reader built, as text: groups with their keys, items with
+// their kinds, names, motions (keys, behaviours, pivot, parent), light,
+// camera and bone values. Two reads of one scene must describe alike.
+inline std::string describe(SceneKit const& kit)
+{
+    std::string out;
+    auto num = [&out](double v) { out += std::to_string(v) + " "; };
+    for (int g = 0; g < kit.groupCount(); ++g) {
+        Object3d* group = kit.group(g);
+        out += "group '" + kit.key(g) + "' root " + std::to_string(group->root ? 1 : 0) + "\n";
+        for (int i = 0; i < group->children->size; ++i) {
+            EngineObject3d* it = group->children->getObject(i);
+            out += " item " + text(it->name) + " type " + std::to_string(it->type) + " null " +
+                   std::to_string(it->nullObject) + " root " + std::to_string(group->root == it) + "\n  ";
+            for (float v : {it->diffuseRed, it->diffuseGreen, it->diffuseBlue, it->ambientRed, it->lightRange,
+                            it->zoomFactor, it->pixelAspect, it->apertureHeight, it->boneRestPositionX,
+                            it->boneRestHeading, it->boneRestLength, it->boneStrength})
+                num(v);
+            out += std::to_string(it->boneActive) + " " + std::to_string(it->boneFalloffType) + "\n";
+            SplineOrLinearHandler* m = it->currentMotion;
+            if (!m)
+                continue;
+            out += "  motion parent " + std::to_string(m->parentGroupIndex) + " " +
+                   std::to_string(m->parentGroupType) + " " + std::to_string(m->parentGroupNumber) + " " +
+                   std::to_string(m->parentGroupBoneOwnerNumber) + " " + text(m->parentName) + " pivot ";
+            for (float v : {m->pivotX, m->pivotY, m->pivotZ, m->pivotHeading})
+                num(v);
+            out += "prop " + std::to_string(m->proportional) + "\n";
+            for (int c = 0; c < m->channelList->size; ++c) {
+                SplineOrLinear* ch = m->getSplineOrLinear(c);
+                if (!ch)
+                    continue;
+                out += "   ch" + std::to_string(c) + " b" + std::to_string(ch->preBehavior) + "/" +
+                       std::to_string(ch->postBehavior) + ":";
+                for (int k = 0; k < ch->keyCount; ++k) {
+                    out += " (";
+                    num(ch->keyValues->getFloat(k));
+                    num(ch->keyFrames->getFloat(k));
+                    out += std::to_string(ch->keyLinear ? ch->keyLinear->getInt(k) : -1) + ")";
+                }
+                out += "\n";
+            }
+        }
+    }
+    return out;
+}
