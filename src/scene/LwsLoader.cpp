@@ -3,6 +3,9 @@
 
 #include "EngineObject3d.h"
 #include "FileTools.h"
+#include "LwoLoader.h"
+#include "SGI.h"
+#include "ScreenHandler.h"
 #include "M.h"
 #include "Object3d.h"
 #include "SplineOrLinearHandler.h"
@@ -98,6 +101,34 @@ long LwsLoader::wordsLeft() const
 void LwsLoader::read(String& fileName)
 {
     read(fileName.getString());
+}
+
+void LwsLoader::readMemory(char const* bytes, int size, bool asTokenCache)
+{
+    memory = asTokenCache ? Memory::Cache : Memory::Text;
+    memoryBytes.assign(bytes ? bytes : "", bytes && size > 0 ? static_cast<size_t>(size) : 0);
+    char name[] = "(memory)";
+    read(name);
+    memory = Memory::None;
+    memoryBytes.clear();
+}
+
+int LwsLoader::fuzzOne(unsigned char const* data, size_t size)
+{
+    const int length = static_cast<int>(std::min<size_t>(size, 1 << 20));
+    int built = 0;
+    for (bool asCache : {false, true}) {
+        ObjectLinkedList<SGI> images, textures;
+        ObjectLinkedList<LwoLoader> meshes;
+        ObjectArrayList<Object3d> sceneGroups;
+        ScreenHandler screen;
+        {
+            LwsLoader loader(nullptr, &images, &textures, &screen, &sceneGroups, &meshes);
+            loader.readMemory(reinterpret_cast<char const*>(data), length, asCache);
+        }
+        built += sceneGroups.size;
+    }
+    return built;
 }
 
 void LwsLoader::resetForRead()
@@ -212,6 +243,23 @@ bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& st
     const std::string cacheName = stem + ".bb";
     const std::string copyName = stem + ".ch";
 
+    if (memory != Memory::None) {
+        if (memory == Memory::Text && !memoryBytes.empty()) {
+            scanner->setTempBinary(true);
+            scanner->setInternBuffer(memoryBytes.data(), static_cast<int>(memoryBytes.size()));
+            source = Source::SceneText;
+            return true;
+        }
+        if (memory == Memory::Cache && allowCache) {
+            auto* records = new Binary();
+            records->setBinary(memoryBytes.data(), static_cast<int>(memoryBytes.size()));
+            if (useTokenCache(records, "(memory)")) {
+                source = Source::TokenCache;
+                return true;
+            }
+        }
+        return false;
+    }
     // A side file older than the scene file on the disk is out of date.
     std::filesystem::file_time_type sceneTime, sideTime;
     const bool sceneOnDisk = modified(sceneName, &sceneTime);
@@ -245,6 +293,11 @@ bool LwsLoader::useTokenCache(std::string const& cacheName)
         delete records;
         return false;
     }
+    return useTokenCache(records, cacheName);
+}
+
+bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
+{
     char const* data = records->getBuffer();
     const int size = records->getSize();
     std::vector<char> tags;
@@ -325,7 +378,7 @@ void LwsLoader::collectBlock()
 void LwsLoader::finishSideFiles(std::string const& stem)
 {
     // The packed store serves fixed files: nothing beside them is written.
-    if (source == Source::TokenCache || FileTools::binaryPropertiesExist == 1)
+    if (memory != Memory::None || source == Source::TokenCache || FileTools::binaryPropertiesExist == 1)
         return;
     FileTools files;
     const std::string cacheName = stem + ".bb";

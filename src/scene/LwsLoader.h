@@ -63,6 +63,12 @@ public:
     // leaves its status in getStatus().
     void read(char* fileName);
     void read(String& fileName);
+    // Reads a scene text (or, with asTokenCache, a token cache's records)
+    // from memory; no side file is read or written.
+    void readMemory(char const* bytes, int size, bool asTokenCache);
+    // One call for fuzzing: the bytes read as a scene text and as a token
+    // cache into scenes of their own; the number of groups built.
+    static int fuzzOne(unsigned char const* data, size_t size);
     // The keyword loop over the prepared scanner.
     void read();
     Status getStatus() const { return status; }
@@ -129,6 +135,7 @@ private:
     void resetForRead();
     bool chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache);
     bool useTokenCache(std::string const& cacheName);
+    bool useTokenCache(Binary* records, std::string const& cacheName);
     bool useText(std::string const& name, bool scrambled);
     // 1 read, 0 no header, -1 unsupported version.
     int readHeader();
@@ -185,6 +192,9 @@ private:
     size_t cacheCursor = 0;
     std::string cacheOut;           // records of the cache being written
     std::string sceneText;          // text read from the scene file, to scramble
+    enum class Memory { None, Text, Cache };
+    Memory memory = Memory::None;   // readMemory's source, in memoryBytes
+    std::string memoryBytes;
     std::vector<std::unique_ptr<SplineOrLinearHandler>> refusedMotions;
     std::vector<std::unique_ptr<EngineObject3d>> unfiledBones;
 };

@@ -357,3 +357,75 @@ TEST(LwsLoaderSideFiles, NewerSceneFileIsReadAgainAndSideFilesRewritten)
     EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
     EXPECT_EQ(kit.groupCount(), 2);
 }
+
+// ---- packed data store ---------------------------------------------------
+
+#include "DataStorePacker.h"
+#include "FileTools.h"
+
+TEST(LwsLoaderPackedStore, NoSideFileWhileTheStoreServes)
+{
+    SceneKit kit;
+    kit.dir.write(kScene, "LWSC\n3\nAddNullObject N\n");
+    ASSERT_TRUE(packDataStore({kScene}).empty());
+    std::filesystem::remove(kit.dir.path() + "/" + kScene);
+    kit.load(kScene);
+    EXPECT_EQ(kit.groupCount(), 1);
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.bb"));
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.ch"));
+    FileTools::resetStore();
+}
+
+TEST(LwsLoaderPackedStore, CacheServedByTheStore)
+{
+    SceneKit kit;
+    kit.loadText(realistic3());
+    const std::string first = describe(kit);
+    ASSERT_TRUE(packDataStore({"data/Scene/t.bb", "data/Scene/t.ch", kScene}).empty());
+    for (const char* name : {"/data/Scene/t.bb", "/data/Scene/t.ch", "/data/Scene/t.lws"})
+        std::filesystem::remove(kit.dir.path() + name);
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(describe(kit), first);
+    FileTools::resetStore();
+}
+
+// ---- memory entry (fuzzing) ----------------------------------------------
+
+TEST(LwsLoaderMemory, TextAndCacheFromMemoryAgree)
+{
+    SceneKit kit;
+    const std::string scene = realistic3();
+    kit.loader->readMemory(scene.data(), static_cast<int>(scene.size()), false);
+    const std::string first = describe(kit);
+    EXPECT_EQ(kit.groupCount(), 6);
+    EXPECT_FALSE(kit.dir.exists("(memory).bb"));
+
+    kit.restart();
+    kit.loadText(scene);
+    const std::string cache = kit.dir.read("data/Scene/t.bb");
+    kit.restart();
+    kit.loader->readMemory(cache.data(), static_cast<int>(cache.size()), true);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(describe(kit), first);
+}
+
+TEST(LwsLoaderMemory, FuzzEntryTakesOddBytes)
+{
+    ScratchDir dir;
+    const std::string inputs[] = {"",
+                                  "LWSC",
+                                  "LWSC 3 ObjectMotion",
+                                  "LWSC 3 AddNullObject N ObjectMotion NumChannels 9 Channel 4 { Envelope -5 Key",
+                                  "LWSC 1 AddNullObject N ObjectMotion a 9 999999999 1 2",
+                                  "LWSC 3 AddBone BoneName B AddBone BoneName C",
+                                  "LWSC 3 CameraMotion NumChannels 2147483647",
+                                  std::string("\x02\x05LWSC\0\x02\x02\x33\0\x02\x0cSceneEnd...\0", 23),
+                                  std::string("\x02\x05LWSC\0\x02\x02\x33\0\x02\x0e" "AddNullObject\0\x01\x04"
+                                              "abcd\x02\x0cSceneEnd...\0", 45)};
+    ::testing::internal::CaptureStderr();
+    for (std::string const& input : inputs)
+        LwsLoader::fuzzOne(reinterpret_cast<unsigned char const*>(input.data()), input.size());
+    ::testing::internal::GetCapturedStderr();
+}
