@@ -76,6 +76,9 @@ public:
     void clearTempBinary();
     void clearTempString();
     int readBinaryFile(String name);
+    // Makes a stream already in memory the record source, as readBinaryFile
+    // does with a file's records; the scanner takes it over (null: none).
+    void useBinarySource(Binary* source);
 
     // Whole-text operations.
     void crypt();

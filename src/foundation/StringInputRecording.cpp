@@ -76,15 +76,19 @@ void StringInput::clearTempString()
 
 int StringInput::readBinaryFile(String name)
 {
-    delete binarySource;
-    binarySource = nullptr;
-    binarySourceStatus = 0;
     Binary* source = new Binary();
     if (source->readFile(name) != 1) {
         delete source;
+        useBinarySource(nullptr);
         return 0;
     }
-    binarySource = source;
-    binarySourceStatus = static_cast<unsigned char>(source->resetInternIndexB());
+    useBinarySource(source);
     return 1;
+}
+
+void StringInput::useBinarySource(Binary* source)
+{
+    delete binarySource;
+    binarySource = source;
+    binarySourceStatus = source != nullptr ? static_cast<unsigned char>(source->resetInternIndexB()) : 0;
 }

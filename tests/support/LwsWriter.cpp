@@ -223,7 +223,9 @@ LwsEnvelope& LwsMotion::channel(int index)
     for (LwsEnvelope& envelope : envelopes)
         if (envelope.channel == index)
             return envelope;
-    envelopes.push_back(LwsEnvelope{index});
+    LwsEnvelope added;
+    added.channel = index;
+    envelopes.push_back(added);
     return envelopes.back();
 }
 

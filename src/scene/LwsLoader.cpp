@@ -1,0 +1,476 @@
+// The reader record, its word source, the side files and the keyword loop.
+#include "LwsLoader.h"
+
+#include "EngineObject3d.h"
+#include "FileTools.h"
+#include "LwoLoader.h"
+#include "SGI.h"
+#include "ScreenHandler.h"
+#include "M.h"
+#include "Object3d.h"
+#include "SplineOrLinearHandler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr char endMarker[] = "SceneEnd...";
+
+bool is(String const& word, char const* keyword)
+{
+    return word == keyword;
+}
+
+// Modification time of a file on the disk; false when it is not there.
+bool modified(std::string const& name, std::filesystem::file_time_type* time)
+{
+    std::error_code error;
+    *time = std::filesystem::last_write_time(name, error);
+    return !error;
+}
+
+}  // namespace
+
+LwsLoader::LwsLoader(Scene3d* scene, ObjectLinkedList<SGI>* firstImages, ObjectLinkedList<SGI>* secondImages,
+                     ScreenHandler* screenHandler, ObjectArrayList<Object3d>* groups,
+                     ObjectLinkedList<LwoLoader>* cache)
+    : firstImages(firstImages), secondImages(secondImages), groups(groups), screenHandler(screenHandler),
+      cache(cache), scene(scene)
+{
+}
+
+LwsLoader::~LwsLoader()
+{
+    delete scanner;
+}
+
+// ---- word source -------------------------------------------------------
+
+void LwsLoader::expectRecord(char tag)
+{
+    if (!replaying)
+        return;
+    if (cacheCursor >= cacheTags.size() || cacheTags[cacheCursor] != tag)
+        cacheDamaged = true;
+    ++cacheCursor;
+}
+
+String LwsLoader::word()
+{
+    expectRecord(Binary::TagString);
+    return String(scanner->scanWord());
+}
+
+String LwsLoader::wordB()
+{
+    expectRecord(Binary::TagString);
+    return String(scanner->scanWordB());
+}
+
+int LwsLoader::integer()
+{
+    expectRecord(Binary::TagInt);
+    return scanner->scanInt();
+}
+
+float LwsLoader::real()
+{
+    expectRecord(Binary::TagFloat);
+    return scanner->scanFloat();
+}
+
+// A damaged cache reads as ended, so the entry in progress stops.
+bool LwsLoader::more()
+{
+    return !cacheDamaged && scanner->getScanWordStatus() != 0;
+}
+
+long LwsLoader::wordsLeft() const
+{
+    if (replaying)
+        return static_cast<long>(cacheTags.size() - std::min(cacheCursor, cacheTags.size()));
+    // A word takes at least one character and one separator.
+    const long chars = static_cast<long>(scanner->getInternBufferSize()) - (scanner->position() - 1);
+    return chars > 0 ? (chars + 1) / 2 : 0;
+}
+
+// ---- reading a scene ---------------------------------------------------
+
+void LwsLoader::read(String& fileName)
+{
+    read(fileName.getString());
+}
+
+void LwsLoader::readMemory(char const* bytes, int size, bool asTokenCache)
+{
+    memory = asTokenCache ? Memory::Cache : Memory::Text;
+    memoryBytes.assign(bytes ? bytes : "", bytes && size > 0 ? static_cast<size_t>(size) : 0);
+    char name[] = "(memory)";
+    read(name);
+    memory = Memory::None;
+    memoryBytes.clear();
+}
+
+int LwsLoader::fuzzOne(unsigned char const* data, size_t size)
+{
+    const int length = static_cast<int>(std::min<size_t>(size, 1 << 20));
+    int built = 0;
+    for (bool asCache : {false, true}) {
+        ObjectLinkedList<SGI> images, textures;
+        ObjectLinkedList<LwoLoader> meshes;
+        ObjectArrayList<Object3d> sceneGroups;
+        ScreenHandler screen;
+        {
+            LwsLoader loader(nullptr, &images, &textures, &screen, &sceneGroups, &meshes);
+            loader.readMemory(reinterpret_cast<char const*>(data), length, asCache);
+        }
+        built += sceneGroups.size;
+    }
+    return built;
+}
+
+void LwsLoader::resetForRead()
+{
+    objectMotionName = "(unnamed)";
+    boneMotionName = "(unnamed)";
+    status = Read;
+    source = Source::None;
+    replaying = false;
+    cacheDamaged = false;
+    cacheTags.clear();
+    cacheCursor = 0;
+    cacheOut.clear();
+    sceneText.clear();
+    delete scanner;
+    scanner = new StringInput();
+    scanner->dontDefragMemory(2000);
+}
+
+void LwsLoader::fail(char const* fileName, Status why, char const* reason)
+{
+    status = why;
+    std::fprintf(stderr, "Scene not loaded: %s: %s\n", fileName, reason);
+}
+
+void LwsLoader::read(char* fileName)
+{
+    const std::string name = fileName ? fileName : "";
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? std::string() : name.substr(0, dot);
+
+    // What a damaged cache may have changed before it was found out.
+    const int groupCount = groups ? groups->size : 0;
+    const int firstFrame = PreviewFirstFrame, lastFrame = PreviewLastFrame;
+    const float rate = FramesPerSecond;
+    const bool rateSeen = framesPerSecondSeen;
+    const float ambient[4] = {ambientRed, ambientGreen, ambientBlue, ambientIntensity};
+    const int falloff = BoneFalloffType;
+    const unsigned char wasVersion3 = version3;
+
+    bool allowCache = true;
+    for (;;) {
+        resetForRead();
+        if (!chooseSource(name, stem, allowCache)) {
+            fail(name.c_str(), NoSource, "neither the scene file nor its side files can be read");
+            break;
+        }
+        const int header = readHeader();
+        if (header == 1) {
+            collectBlock();
+            read();
+        }
+        if (cacheDamaged) {
+            std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s.bb\n", stem.c_str());
+            rollBack(groupCount);
+            PreviewFirstFrame = firstFrame;
+            PreviewLastFrame = lastFrame;
+            FramesPerSecond = rate;
+            framesPerSecondSeen = rateSeen;
+            ambientRed = ambient[0], ambientGreen = ambient[1], ambientBlue = ambient[2];
+            ambientIntensity = ambient[3];
+            BoneFalloffType = falloff;
+            version3 = wasVersion3;
+            allowCache = false;
+            continue;
+        }
+        if (header == 0)
+            fail(name.c_str(), NoHeader, "no \"LWSC\" header");
+        else if (header < 0)
+            fail(name.c_str(), UnsupportedVersion, "scene version other than 1 or 3");
+        else
+            finishSideFiles(stem);
+        break;
+    }
+    delete scanner;
+    scanner = nullptr;
+    replaying = false;
+    if (!refusedMotions.empty() || !unfiledBones.empty()) {
+        currentMotion = nullptr;
+        currentBone = nullptr;
+        bonePending = 0;
+    }
+    refusedMotions.clear();
+    unfiledBones.clear();
+}
+
+// Groups appended since the read began go; the current pointers with them.
+void LwsLoader::rollBack(int groupCount)
+{
+    while (groups && groups->size > groupCount) {
+        const int last = groups->size - 1;
+        Object3d* group = groups->getObject(last);
+        groups->removeObject(last);
+        delete group;
+    }
+    refusedMotions.clear();
+    unfiledBones.clear();
+    currentBone = nullptr;
+    currentGroup = nullptr;
+    currentLight = nullptr;
+    camera = nullptr;
+    currentMotion = nullptr;
+    currentItem = nullptr;
+    bonePending = 0;
+}
+
+// ---- side files --------------------------------------------------------
+
+bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache)
+{
+    tokenCacheName = (stem + ".bb").c_str();
+    const std::string cacheName = stem + ".bb";
+    const std::string copyName = stem + ".ch";
+
+    if (memory != Memory::None) {
+        if (memory == Memory::Text && !memoryBytes.empty()) {
+            scanner->setTempBinary(true);
+            scanner->setInternBuffer(memoryBytes.data(), static_cast<int>(memoryBytes.size()));
+            source = Source::SceneText;
+            return true;
+        }
+        if (memory == Memory::Cache && allowCache) {
+            auto* records = new Binary();
+            records->setBinary(memoryBytes.data(), static_cast<int>(memoryBytes.size()));
+            if (useTokenCache(records, "(memory)")) {
+                source = Source::TokenCache;
+                return true;
+            }
+        }
+        return false;
+    }
+    // A side file older than the scene file on the disk is out of date.
+    std::filesystem::file_time_type sceneTime, sideTime;
+    const bool sceneOnDisk = modified(sceneName, &sceneTime);
+    auto fresh = [&](std::string const& side) {
+        return !sceneOnDisk || !modified(side, &sideTime) || sideTime >= sceneTime;
+    };
+
+    if (allowCache && fresh(cacheName) && useTokenCache(cacheName)) {
+        source = Source::TokenCache;
+        return true;
+    }
+    scanner->setTempBinary(true);
+    if (fresh(copyName) && useText(copyName, true)) {
+        source = Source::ScrambledCopy;
+        return true;
+    }
+    if (useText(sceneName, false)) {
+        source = Source::SceneText;
+        return true;
+    }
+    return false;
+}
+
+// The cache is taken only when every record lies inside the file, has a
+// kind the reader writes, holds the header and its version, and ends on the
+// end marker; the tags are kept to check each scan against while replaying.
+bool LwsLoader::useTokenCache(std::string const& cacheName)
+{
+    auto* records = new Binary();
+    if (records->readFile(cacheName.c_str()) != 1) {
+        delete records;
+        return false;
+    }
+    return useTokenCache(records, cacheName);
+}
+
+bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
+{
+    char const* data = records->getBuffer();
+    const int size = records->getSize();
+    std::vector<char> tags;
+    std::vector<std::string> texts;
+    bool sound = size > 0;
+    for (int at = 0; sound && at < size;) {
+        if (at + 2 > size) {
+            sound = false;
+            break;
+        }
+        const char tag = data[at];
+        const int length = static_cast<unsigned char>(data[at + 1]);
+        char const* payload = data + at + 2;
+        if (at + 2 + length > size)
+            sound = false;
+        else if (tag == Binary::TagInt || tag == Binary::TagFloat)
+            sound = length == 4;
+        else if (tag == Binary::TagString)
+            sound = length >= 1 && payload[length - 1] == '\0' &&
+                    StringTools::sizeOfStringWithOutEndNull(payload) == length - 1;
+        else
+            sound = false;
+        if (!sound)
+            break;
+        tags.push_back(tag);
+        texts.emplace_back(tag == Binary::TagString ? payload : "");
+        at += 2 + length;
+    }
+    bool header = false;
+    for (size_t i = 0; sound && !header && i + 1 < tags.size(); ++i)
+        header = tags[i] == Binary::TagString && texts[i] == "LWSC" && tags[i + 1] == Binary::TagString &&
+                 (texts[i + 1] == "1" || texts[i + 1] == "3");
+    const bool ended = sound && !tags.empty() && tags.back() == Binary::TagString && texts.back() == endMarker;
+    if (!sound || !header || !ended) {
+        delete records;
+        std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n", cacheName.c_str());
+        return false;
+    }
+    cacheTags = std::move(tags);
+    cacheCursor = 0;
+    replaying = true;
+    scanner->useBinarySource(records);
+    return true;
+}
+
+bool LwsLoader::useText(std::string const& name, bool scrambled)
+{
+    FileTools files;
+    int size = 0;
+    int memoryId = -1;
+    const int read = files.readStringFile(name.c_str(), &size, &memoryId);
+    char* bytes = files.buffer;
+    if (read != 1 || bytes == nullptr || size <= 0) {
+        M::freex(bytes, memoryId);
+        return false;
+    }
+    // A copy of our own: a text served by the packed store must not be
+    // unscrambled in place.
+    std::string text(bytes, static_cast<size_t>(size));
+    M::freex(bytes, memoryId);
+    scanner->setInternBuffer(text.data(), static_cast<int>(text.size()));
+    if (scrambled)
+        scanner->deCrypt();
+    else
+        sceneText = std::move(text);
+    return true;
+}
+
+// One pass's records join the cache being written when there are at least
+// two of them: a lone word matched nothing, or scanned nothing.
+void LwsLoader::collectBlock()
+{
+    if (scanner->binaryRecording != 0 && scanner->tempBinaryCount > 1 && scanner->tempBinary.getSize() > 0)
+        cacheOut.append(scanner->tempBinary.getBuffer(), static_cast<size_t>(scanner->tempBinary.getSize()));
+    scanner->clearTempBinary();
+}
+
+void LwsLoader::finishSideFiles(std::string const& stem)
+{
+    // The packed store serves fixed files: nothing beside them is written.
+    if (memory != Memory::None || source == Source::TokenCache || FileTools::binaryPropertiesExist == 1)
+        return;
+    FileTools files;
+    const std::string cacheName = stem + ".bb";
+    if (source == Source::SceneText) {
+        StringInput copy;
+        copy.setInternBuffer(sceneText.data(), static_cast<int>(sceneText.size()));
+        copy.crypt();
+        copy.writeToFile((stem + ".ch").c_str());
+    }
+    // Recording stops for good at a word too long for a record: such a
+    // scene keeps no cache, and an old one must not stand in for it.
+    if (scanner->binaryRecording == 0 || cacheOut.empty()) {
+        std::remove(cacheName.c_str());
+        return;
+    }
+    Binary marker;
+    marker.addBString(endMarker);
+    cacheOut.append(marker.getBuffer(), static_cast<size_t>(marker.getSize()));
+    files.writeFile(cacheName.c_str(), cacheOut.data(), static_cast<int>(cacheOut.size()));
+}
+
+// ---- header and keyword loop -------------------------------------------
+
+int LwsLoader::readHeader()
+{
+    while (more()) {
+        String header = word();
+        if (!is(header, "LWSC"))
+            continue;
+        String version = more() ? word() : String();
+        if (is(version, "1"))
+            version3 = 0;
+        else if (is(version, "3"))
+            version3 = 1;
+        else
+            return -1;
+        return 1;
+    }
+    return 0;
+}
+
+// One pass per keyword: the word is offered to every handler allowed in
+// the current phase; a handler does nothing unless the word is its own.
+void LwsLoader::read()
+{
+    while (more()) {
+        String keyword = word();
+        if (more()) {
+            if (is(keyword, "PreviewFirstFrame")) {
+                if (more())
+                    PreviewFirstFrame = integer();
+            } else if (is(keyword, "PreviewLastFrame")) {
+                if (more())
+                    PreviewLastFrame = integer();
+            } else if (is(keyword, "FramesPerSecond")) {
+                if (more()) {
+                    FramesPerSecond = real();
+                    framesPerSecondSeen = true;
+                }
+            }
+            computeAddLight(keyword);
+            if (!currentLight) {
+                computeChunkLoadObject(keyword);
+                computeChunkObjectMotion(keyword, currentGroup);
+                computeChunkPivotPoint(keyword, currentGroup);
+                computeChunkPivotRotation(keyword, currentGroup);
+                // Once the camera exists an "EndBehavior" is the camera's.
+                if (!version3 && !camera)
+                    computeChunkEndBehavior(keyword, currentGroup);
+                computeChunkBoneFalloffType(keyword);
+                computeChunkAddBone(keyword);
+                computeChunkShowBone(keyword);
+                computeChunkBoneActive(keyword);
+                computeChunkBoneRestPosition(keyword);
+                computeChunkBoneRestDirection(keyword);
+                computeChunkBoneValues(keyword);
+                computeChunkBoneMotion(keyword);
+                computeChunkParentObject(keyword, currentGroup);
+                computeChunkExludeLight(keyword, currentGroup);
+            }
+            if (!camera)
+                computeLight(keyword);
+            computeChunkCameraMotion(keyword);
+            if (camera) {
+                if (!version3)
+                    computeChunkEndBehaviorForCamera(keyword);
+                computeCameraValues(keyword);
+                computeChunkParentCamera(keyword);
+            }
+            computeChunkBGImage(keyword);
+            computeChunkBackdropColor(keyword);
+        }
+        collectBlock();
+    }
+}

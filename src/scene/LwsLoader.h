@@ -1,0 +1,200 @@
+#pragma once
+// Reader of LightWave scene files (header "LWSC", version 1 or 3). It walks
+// the file word by word and offers every word to the handlers of the
+// keywords it knows; each handler scans its own values. What one entry needs
+// from earlier ones travels in the "current" pointers below. Sections come
+// in a fixed order: objects and bones, then lights (from the first
+// "AddLight" on, object keywords are no longer tried), then the camera (from
+// then on, light keywords are no longer tried).
+//
+// Side files beside "name.lws": "name.bb", a token cache of every value
+// scanned, preferred when present, valid and not older than the scene file;
+// "name.ch", the scene text scrambled by StringInput::crypt(), read instead
+// of the scene text when there is no cache. A read from text writes both
+// (once, at the end of a successful read); nothing is written while the
+// packed data store serves the files. A damaged cache is dropped and the
+// scene read from text.
+//
+// Units: version-1 files give key times in frames and angles in degrees;
+// version-3 files give seconds and radians, turned into frames at the file's
+// "FramesPerSecond" (30 when absent) and degrees.
+//
+// Ownership: every group made is appended to the scene's group list, which
+// owns it and the items in it; the reader keeps pointers only. Motions an
+// item refuses and bones never filed into a group stay the reader's and are
+// released at the end of the read. Main thread only.
+
+#include "Binary.h"
+#include "ObjectArrayList.h"
+#include "ObjectLinkedList.h"
+#include "String.h"
+#include "StringInput.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class EngineObject3d;
+class LwoLoader;
+class Object3d;
+class SGI;
+class Scene3d;
+class ScreenHandler;
+class SplineOrLinearHandler;
+
+class LwsLoader {
+public:
+    // Outcome of the last read(char*).
+    enum Status {
+        Read = 0,
+        NoSource = 1,           // neither cache, scrambled copy nor scene file readable
+        NoHeader = 2,           // no "LWSC" word
+        UnsupportedVersion = 3  // version word other than "1" or "3"
+    };
+
+    LwsLoader(Scene3d* scene, ObjectLinkedList<SGI>* firstImages, ObjectLinkedList<SGI>* secondImages,
+              ScreenHandler* screenHandler, ObjectArrayList<Object3d>* groups, ObjectLinkedList<LwoLoader>* cache);
+    ~LwsLoader();
+    LwsLoader(LwsLoader const&) = delete;
+    LwsLoader& operator=(LwsLoader const&) = delete;
+
+    // Reads the scene file into the scene's group list. A failure adds
+    // nothing, writes one line naming the file and the reason to stderr and
+    // leaves its status in getStatus().
+    void read(char* fileName);
+    void read(String& fileName);
+    // Reads a scene text (or, with asTokenCache, a token cache's records)
+    // from memory; no side file is read or written.
+    void readMemory(char const* bytes, int size, bool asTokenCache);
+    // One call for fuzzing: the bytes read as a scene text and as a token
+    // cache into scenes of their own; the number of groups built.
+    static int fuzzOne(unsigned char const* data, size_t size);
+    // The keyword loop over the prepared scanner.
+    void read();
+    Status getStatus() const { return status; }
+    // Where the words of the last read came from.
+    enum class Source { None, TokenCache, ScrambledCopy, SceneText };
+    Source getSource() const { return source; }
+
+    // Parses a motion block at the scanner's position; the caller owns it.
+    SplineOrLinearHandler* makeMotion56();
+    SplineOrLinearHandler* makeMotion60();
+    SplineOrLinearHandler* makeMotion();
+
+    // Item-number decoding of parent and exclusion words: with boneRule a
+    // word starting with '4' gives the three characters before its last four,
+    // otherwise the last four; hexadecimal digits of either case.
+    static int convertHexaToNumber(String* word, bool boneRule);
+
+    // Fields read by the scene once read() has returned.
+    int PreviewFirstFrame = 0;
+    int PreviewLastFrame = 0;
+    // 30 until the file says otherwise.
+    float FramesPerSecond = 30.0f;
+
+    // State the entries share; public for the scene and the tests.
+    StringInput* scanner = nullptr;
+    ObjectLinkedList<SGI>* firstImages;
+    ObjectLinkedList<SGI>* secondImages;
+    ObjectArrayList<Object3d>* groups;
+    EngineObject3d* currentBone = nullptr;
+    Object3d* currentGroup = nullptr;
+    EngineObject3d* currentLight = nullptr;
+    EngineObject3d* camera = nullptr;
+    ScreenHandler* screenHandler;
+    ObjectLinkedList<LwoLoader>* cache;
+    SplineOrLinearHandler* currentMotion = nullptr;
+    EngineObject3d* currentItem = nullptr;
+    String objectMotionName;
+    String boneMotionName;
+    float ambientRed = 255.0f, ambientGreen = 255.0f, ambientBlue = 255.0f;
+    float ambientIntensity = 1.0f;
+    String lightRedText, lightGreenText, lightBlueText;
+    unsigned char version3 = 0;
+    int objectLayer = 0;
+    String cameraName;
+    unsigned char bonePending = 0;
+    int BoneFalloffType = 0;
+    Scene3d* scene;
+    String tokenCacheName;
+
+private:
+    // --- word source (LwsLoader.cpp) ---
+    // Scans through the scanner; while a cache is replayed, a record of the
+    // wrong kind or a scan past its end marks the cache as damaged.
+    String word();
+    String wordB();
+    int integer();
+    float real();
+    bool more();
+    // Most words that can still follow: bounds counts read from the file.
+    long wordsLeft() const;
+    void expectRecord(char tag);
+
+    // --- side files and the header (LwsLoader.cpp) ---
+    void resetForRead();
+    bool chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache);
+    bool useTokenCache(std::string const& cacheName);
+    bool useTokenCache(Binary* records, std::string const& cacheName);
+    bool useText(std::string const& name, bool scrambled);
+    // 1 read, 0 no header, -1 unsupported version.
+    int readHeader();
+    void collectBlock();
+    void finishSideFiles(std::string const& stem);
+    void rollBack(int groupCount);
+    void fail(char const* fileName, Status why, char const* reason);
+
+    // --- objects, bones, parents (LwsLoaderObjects.cpp) ---
+    void computeChunkLoadObject(String& word);
+    void computeChunkPivotPoint(String& word, Object3d* group);
+    void computeChunkPivotRotation(String& word, Object3d* group);
+    void computeChunkBoneFalloffType(String& word);
+    void computeChunkAddBone(String& word);
+    void computeChunkShowBone(String& word);
+    void computeChunkBoneActive(String& word);
+    void computeChunkBoneRestPosition(String& word);
+    void computeChunkBoneRestDirection(String& word);
+    void computeChunkBoneValues(String& word);
+    void computeChunkParentObject(String& word, Object3d* group);
+    void computeChunkExludeLight(String& word, Object3d* group);
+    // Parent word into the parent group set of the motion.
+    void recordParent(SplineOrLinearHandler* motion, String& parent);
+    Object3d* newGroup(String const& key);
+
+    // --- lights and camera values (LwsLoaderLights.cpp) ---
+    void computeAddLight(String& word);
+    void computeLight(String& word);
+    void computeChunkParentLight(String& word);
+    void computeCameraValues(String& word);
+    void computeChunkParentCamera(String& word);
+    void computeChunkBGImage(String& word);
+    void computeChunkBackdropColor(String& word);
+
+    // --- motions (LwsLoaderMotions.cpp) ---
+    void computeChunkObjectMotion(String& word, Object3d* group);
+    void computeChunkBoneMotion(String& word);
+    void computeChunkCameraMotion(String& word);
+    void computeChunkEndBehavior(String& word, Object3d* group);
+    void computeChunkEndBehaviorForLight(String& word);
+    void computeChunkEndBehaviorForCamera(String& word);
+    void applyEndBehavior(SplineOrLinearHandler* motion);
+    // Motion handed to an item under a name; kept here when it is refused.
+    void attachMotion(EngineObject3d* item, SplineOrLinearHandler* motion, String& name);
+    // Frames per second of a version-3 key time.
+    float secondsToFrames(float seconds) const;
+
+    Status status = Read;
+    Source source = Source::None;
+    bool framesPerSecondSeen = false;
+    bool replaying = false;         // words come from the token cache
+    bool cacheDamaged = false;
+    std::vector<char> cacheTags;    // tag of every cache record, in order
+    size_t cacheCursor = 0;
+    std::string cacheOut;           // records of the cache being written
+    std::string sceneText;          // text read from the scene file, to scramble
+    enum class Memory { None, Text, Cache };
+    Memory memory = Memory::None;   // readMemory's source, in memoryBytes
+    std::string memoryBytes;
+    std::vector<std::unique_ptr<SplineOrLinearHandler>> refusedMotions;
+    std::vector<std::unique_ptr<EngineObject3d>> unfiledBones;
+};

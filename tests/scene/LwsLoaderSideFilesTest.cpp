@@ -1,0 +1,431 @@
+// Token cache and scrambled copy beside the scene file, and realistic
+// scene files of both versions read from text and from their cache.
+#include "SceneTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* kScene = "data/Scene/t.lws";
+
+std::string scrambled(std::string text)
+{
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        c = static_cast<char>(((b << 4) | (b >> 4)) & 0xFF);
+    }
+    return text;
+}
+
+struct Record {
+    char tag;
+    std::string payload;
+};
+
+std::vector<Record> records(std::string const& bytes)
+{
+    std::vector<Record> out;
+    for (size_t at = 0; at + 2 <= bytes.size();) {
+        const size_t length = static_cast<unsigned char>(bytes[at + 1]);
+        out.push_back({bytes[at], bytes.substr(at + 2, length)});
+        at += 2 + length;
+    }
+    return out;
+}
+
+std::string str(Record const& r)
+{
+    return r.tag == 2 ? std::string(r.payload.c_str()) : "#";
+}
+
+// LightWave's own layout of a version-3 scene: header block, plug-in block,
+// a mesh with a layer, a null, a parented object with a bone, envelopes of
+// several keys and mixed span types, ambient light, two lights, a camera.
+std::string realistic3()
+{
+    LwsScene s;
+    s.crlf = true;
+    s.framesPerSecond = 30;
+    s.headerLines = {"", "Plugin MasterHandler 1 .WaveFilterImage", "EndPlugin", "ChangeScene 0"};
+    LwsObject cube;
+    cube.path = "Objects/Cube.lwo";
+    cube.motion = LwsMotion::still(0, 1, 2, 0.5, 0, 0);
+    cube.motion->channel(0).keys.push_back(LwsKey{4, 1.0, 3});
+    cube.motion->channel(0).keys.push_back(LwsKey{-2, 2.5, 0, 0.5, -0.5, 0.25});
+    cube.motion->channel(3).keys.push_back(LwsKey{3.14159, 2, 1});
+    cube.motion->channel(6).pre = 2;
+    cube.motion->channel(6).post = 3;
+    cube.extraLines = {"ShowObject 6 7", "ObjectDissolve (envelope)", "{ Envelope", "  1", "  Key 0 0 0 0 0 0 0 0 0",
+                       "  Behaviors 1 1", "}"};
+    cube.pivot = std::vector<double>{0.5, 0, 0};
+    LwsObject null;
+    null.kind = LwsObject::Kind::Null;
+    null.path = "Target";
+    null.motion = LwsMotion::still(5, 0, 0);
+    LwsObject child;
+    child.kind = LwsObject::Kind::LoadObject;
+    child.path = "Objects/Cube.lwo";
+    child.motion = LwsMotion::still(0, 0, 1);
+    child.parent = 1;
+    LwsBone bone;
+    bone.name = "Arm";
+    bone.restDirection[0] = 0.25;
+    bone.motion = LwsMotion::still(0, 0.5, 0);
+    child.bones.push_back(bone);
+    s.objects = {cube, null, child};
+    s.ambientColour = std::vector<double>{1, 1, 1};
+    s.ambientIntensity = 0.25;
+    LwsLight key;
+    key.name = "Key";
+    key.colour[1] = 0.5;
+    key.intensity = 0.8;
+    key.type = 1;
+    key.extraLines = {"LightRange 12", "ShadowType 1", "ParentItem 10000001"};
+    LwsLight fill;
+    fill.name = "Fill";
+    fill.schematicPosition = std::vector<double>{1, 2};
+    fill.type = 2;
+    fill.extraLines = {"LightConeAngle 30", "LightEdgeAngle 5"};
+    s.lights = {key, fill};
+    LwsCamera camera;
+    camera.zoomFactor = 3.2;
+    camera.extraLines = {"ResolutionMultiplier 1.0", "PixelAspect 1", "ApertureHeight 0.015", "ParentItem 10000001",
+                         "Plugin CameraHandler 1 Perspective", "EndPlugin"};
+    s.camera = camera;
+    s.backdropColour = std::vector<double>{0, 0, 0.5};
+    s.trailerLines = {"", "Antialiasing 0", "GridNumber 10"};
+    return LwsWriter::text(s);
+}
+
+std::string realistic1()
+{
+    LwsScene s;
+    s.version = 1;
+    s.crlf = true;
+    s.framesPerSecond = 25;
+    LwsObject cube;
+    cube.kind = LwsObject::Kind::LoadObject;
+    cube.path = "Objects\\Cube.lwo";
+    cube.motion = LwsMotion::still(0, 0, 0, 90, 0, 0);
+    cube.motion->channel(0).keys.push_back(LwsKey{10, 30, 3, 0.5});
+    cube.motion->endBehavior = 2;
+    LwsObject null;
+    null.kind = LwsObject::Kind::Null;
+    null.path = "NullObject";
+    null.motion = LwsMotion::still(1, 1, 1);
+    null.parent = 0;
+    s.objects = {cube, null};
+    s.ambientColour = std::vector<double>{255, 255, 255};
+    s.ambientIntensity = 0.5;
+    LwsLight a;
+    a.name = "Light";
+    a.colour[0] = a.colour[1] = a.colour[2] = 255;
+    a.intensity = 0;
+    LwsLight b = a;
+    b.intensity = 1;
+    s.lights = {a, b};
+    LwsCamera camera;
+    camera.motion.name = "Camera";
+    camera.motion.endBehavior = 4;
+    s.camera = camera;
+    return LwsWriter::text(s);
+}
+
+}  // namespace
+
+TEST(LwsLoaderSideFiles, FirstLoadWritesScrambledCopyAndCache)
+{
+    SceneKit kit;
+    const std::string scene = "Foo bar\nLWSC\n3\n\nUnknown 1 2\nAddNullObject N\nFramesPerSecond 30\n";
+    kit.loadText(scene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+    EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(scene));
+    std::vector<Record> r = records(kit.dir.read("data/Scene/t.bb"));
+    std::vector<std::string> words;
+    for (Record const& x : r)
+        words.push_back(str(x));
+    // Words before the header go with it; an unknown word and its values
+    // leave nothing.
+    EXPECT_EQ(words, (std::vector<std::string>{"Foo", "bar", "LWSC", "3", "AddNullObject", "N", "FramesPerSecond",
+                                               "#", "SceneEnd..."}));
+    EXPECT_EQ(r.back().payload.size(), 12u);
+}
+
+TEST(LwsLoaderSideFiles, SceneNameWithoutDotGivesBareSideFiles)
+{
+    SceneKit kit;
+    kit.loadText("LWSC\n3\nAddNullObject N\n", "scene");
+    EXPECT_TRUE(kit.dir.exists(".bb"));
+    EXPECT_TRUE(kit.dir.exists(".ch"));
+}
+
+class LwsLoaderRealistic : public ::testing::TestWithParam<int> {};
+
+TEST_P(LwsLoaderRealistic, SecondLoadFromCacheIsEqualAndWritesNothing)
+{
+    SceneKit kit;
+    kit.loadText(GetParam() == 3 ? realistic3() : realistic1());
+    ASSERT_EQ(kit.loader->getStatus(), LwsLoader::Read);
+    const std::string first = describe(kit);
+    const std::string cache = kit.dir.read("data/Scene/t.bb");
+    const std::string copy = kit.dir.read("data/Scene/t.ch");
+    const auto cacheTime = std::filesystem::last_write_time(kit.dir.path() + "/data/Scene/t.bb");
+
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(describe(kit), first);
+    EXPECT_EQ(kit.dir.read("data/Scene/t.bb"), cache);
+    EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), copy);
+    EXPECT_EQ(std::filesystem::last_write_time(kit.dir.path() + "/data/Scene/t.bb"), cacheTime);
+
+    // The scrambled copy alone stands in for the scene file.
+    std::filesystem::remove(kit.dir.path() + "/data/Scene/t.bb");
+    std::filesystem::remove(kit.dir.path() + "/data/Scene/t.lws");
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::ScrambledCopy);
+    EXPECT_EQ(describe(kit), first);
+    EXPECT_EQ(kit.dir.read("data/Scene/t.bb"), cache);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LwsLoaderRealistic, ::testing::Values(1, 3));
+
+TEST(LwsLoaderRealisticFiles, Version3BuildsWhatTheFileSays)
+{
+    SceneKit kit;
+    kit.loadText(realistic3());
+    ASSERT_EQ(kit.groupCount(), 6);
+    const std::vector<std::string> keys = {"Cube", "Target", "Arm", "Key", "Fill", "(unnamed)"};
+    for (int g = 0; g < 6; ++g)
+        EXPECT_EQ(kit.key(g), keys[g]);
+    EXPECT_EQ(kit.group(0)->children->size, 2);  // the parented cube joins the first
+    SplineOrLinearHandler* cube = kit.motion(0, 0);
+    EXPECT_EQ(cube->getSplineOrLinear(0)->keyCount, 3);
+    EXPECT_EQ(cube->getSplineOrLinear(0)->keyLinear->getInt(1), 1);
+    EXPECT_EQ(cube->getSplineOrLinear(0)->keyLinear->getInt(2), 0);
+    EXPECT_FLOAT_EQ(cube->getSplineOrLinear(0)->keyFrames->getFloat(2), 2.5f / 0.03333334f);
+    EXPECT_FLOAT_EQ(cube->getSplineOrLinear(3)->keyValues->getFloat(1), 3.14159f * 57.29578f);
+    EXPECT_EQ(cube->getSplineOrLinear(6)->preBehavior, 2);
+    EXPECT_EQ(cube->getSplineOrLinear(6)->postBehavior, 3);
+    EXPECT_EQ(cube->pivotX, 0.5f);
+    SplineOrLinearHandler* child = kit.motion(0, 1);
+    EXPECT_EQ(child->parentGroupIndex, 2);
+    EXPECT_EQ(child->parentGroupType, 1);
+    EngineObject3d* bone = kit.group(2)->root;
+    EXPECT_EQ(bone->type, EngineObject3d::Bone);
+    EXPECT_EQ(bone->boneOwnerItem, kit.item(0, 1));
+    EXPECT_EQ(bone->boneRestHeading, 0.25f);
+    EXPECT_EQ(bone->currentMotion->getSplineOrLinear(1)->keyValues->getFloat(0), 0.5f);
+    EngineObject3d* key = kit.group(3)->root;
+    EXPECT_FLOAT_EQ(key->diffuseGreen, 0.4f);
+    EXPECT_FLOAT_EQ(key->ambientRed, 0.25f);
+    EXPECT_EQ(key->lightRange, 12.0f);
+    EXPECT_EQ(key->currentMotion->parentGroupIndex, 2);
+    EngineObject3d* fill = kit.group(4)->root;
+    EXPECT_EQ(fill->type, EngineObject3d::Light);
+    EngineObject3d* camera = kit.group(5)->root;
+    EXPECT_EQ(camera, kit.loader->camera);
+    EXPECT_FLOAT_EQ(camera->zoomFactor, 3.2f);
+    EXPECT_FLOAT_EQ(camera->apertureHeight, 0.015f);
+    EXPECT_EQ(camera->currentMotion->parentGroupIndex, 2);
+    EXPECT_EQ(kit.loader->PreviewLastFrame, 60);
+}
+
+TEST(LwsLoaderRealisticFiles, Version1BuildsWhatTheFileSays)
+{
+    SceneKit kit;
+    kit.loadText(realistic1());
+    ASSERT_EQ(kit.groupCount(), 5);
+    const std::vector<std::string> keys = {"Cube", "NullObject", "Light", "Light", "Camera"};
+    for (int g = 0; g < 5; ++g)
+        EXPECT_EQ(kit.key(g), keys[g]);
+    SplineOrLinearHandler* cube = kit.motion(0);
+    EXPECT_EQ(cube->getSplineOrLinear(3)->keyValues->getFloat(0), 90.0f);
+    EXPECT_EQ(cube->getSplineOrLinear(0)->keyFrames->getFloat(1), 30.0f);
+    EXPECT_EQ(cube->getSplineOrLinear(5)->postBehavior, 2);
+    EXPECT_EQ(kit.motion(1)->parentGroupIndex, 1);
+    EXPECT_EQ(kit.motion(1)->parentGroupType, 1);
+    EXPECT_FLOAT_EQ(kit.group(2)->root->diffuseRed, 1.0f);
+    EXPECT_FLOAT_EQ(kit.group(3)->root->diffuseRed, 2.0f);
+    EXPECT_FLOAT_EQ(kit.group(3)->root->ambientRed, 0.5f);
+    EXPECT_EQ(kit.group(4)->root->type, EngineObject3d::Camera);
+    EXPECT_EQ(kit.group(4)->root->currentMotion->getSplineOrLinear(0)->postBehavior, 4);
+    EXPECT_EQ(kit.loader->FramesPerSecond, 25.0f);
+}
+
+// ---- damaged, stale and missing caches -----------------------------------
+
+struct DamageCase {
+    const char* name;
+    std::string (*damage)(std::string cache);
+};
+
+class LwsLoaderDamagedCache : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(LwsLoaderDamagedCache, IsDroppedAndTheTextRead)
+{
+    SceneKit kit;
+    kit.loadText(realistic3());
+    const std::string first = describe(kit);
+    const std::string cache = kit.dir.read("data/Scene/t.bb");
+    kit.dir.write("data/Scene/t.bb", GetParam().damage(cache));
+
+    kit.restart();
+    ::testing::internal::CaptureStderr();
+    kit.load(kScene);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(kit.loader->getStatus(), LwsLoader::Read);
+    EXPECT_EQ(describe(kit), first);
+    EXPECT_EQ(kit.dir.read("data/Scene/t.bb"), cache);  // written again
+    EXPECT_NE(err.find("t.bb"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LwsLoaderDamagedCache,
+    ::testing::Values(
+        DamageCase{"Truncated", [](std::string c) { return c.substr(0, c.size() - 3); }},
+        DamageCase{"NoEndMarker", [](std::string c) { return c.substr(0, c.size() - 14); }},
+        DamageCase{"NoHeader",
+                   [](std::string c) {
+                       c[c.find("LWSC") + 3] = 'X';
+                       return c;
+                   }},
+        DamageCase{"WrongKind",
+                   [](std::string c) {
+                       // The first int record becomes a float one.
+                       for (size_t at = 0; at + 2 <= c.size(); at += 2 + static_cast<unsigned char>(c[at + 1]))
+                           if (c[at] == 1) {
+                               c[at] = 0;
+                               break;
+                           }
+                       return c;
+                   }},
+        DamageCase{"UnknownTag",
+                   [](std::string c) {
+                       c[0] = 7;
+                       return c;
+                   }},
+        DamageCase{"Garbage", [](std::string) { return std::string("\x02\xff garbage", 10); }}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(LwsLoaderSideFiles, EmptyCacheIsNotUsed)
+{
+    SceneKit kit;
+    kit.dir.write("data/Scene/t.bb", "");
+    kit.loadText("LWSC\n3\nAddNullObject N\n");
+    EXPECT_EQ(kit.groupCount(), 1);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+}
+
+TEST(LwsLoaderSideFiles, LongWordMeansNoCache)
+{
+    SceneKit kit;
+    kit.dir.write("data/Scene/t.bb", "old");
+    kit.loadText("LWSC\n3\nAddNullObject N\nAddNullObject " + std::string(300, 'x') + "\nAddNullObject M\n");
+    EXPECT_EQ(kit.groupCount(), 3);
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.bb"));
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::ScrambledCopy);
+    EXPECT_EQ(kit.groupCount(), 3);
+}
+
+TEST(LwsLoaderSideFiles, NewerSceneFileIsReadAgainAndSideFilesRewritten)
+{
+    SceneKit kit;
+    kit.loadText("LWSC\n3\nAddNullObject N\n");
+    const std::string scene = "LWSC\n3\nAddNullObject N\nAddNullObject M\n";
+    kit.dir.write(kScene, scene);
+    const auto path = kit.dir.path() + "/" + kScene;
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+    EXPECT_EQ(kit.groupCount(), 2);
+    EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(scene));
+    // The rewritten side files are older than the scene file again: only a
+    // fresh time makes them count, as the next edit would.
+    for (const char* side : {"/data/Scene/t.bb", "/data/Scene/t.ch"})
+        std::filesystem::last_write_time(kit.dir.path() + side,
+                                         std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(kit.groupCount(), 2);
+}
+
+// ---- packed data store ---------------------------------------------------
+
+#include "DataStorePacker.h"
+#include "FileTools.h"
+
+TEST(LwsLoaderPackedStore, NoSideFileWhileTheStoreServes)
+{
+    SceneKit kit;
+    kit.dir.write(kScene, "LWSC\n3\nAddNullObject N\n");
+    ASSERT_TRUE(packDataStore({kScene}).empty());
+    std::filesystem::remove(kit.dir.path() + "/" + kScene);
+    kit.load(kScene);
+    EXPECT_EQ(kit.groupCount(), 1);
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.bb"));
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.ch"));
+    FileTools::resetStore();
+}
+
+TEST(LwsLoaderPackedStore, CacheServedByTheStore)
+{
+    SceneKit kit;
+    kit.loadText(realistic3());
+    const std::string first = describe(kit);
+    ASSERT_TRUE(packDataStore({"data/Scene/t.bb", "data/Scene/t.ch", kScene}).empty());
+    for (const char* name : {"/data/Scene/t.bb", "/data/Scene/t.ch", "/data/Scene/t.lws"})
+        std::filesystem::remove(kit.dir.path() + name);
+    kit.restart();
+    kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(describe(kit), first);
+    FileTools::resetStore();
+}
+
+// ---- memory entry (fuzzing) ----------------------------------------------
+
+TEST(LwsLoaderMemory, TextAndCacheFromMemoryAgree)
+{
+    SceneKit kit;
+    const std::string scene = realistic3();
+    kit.loader->readMemory(scene.data(), static_cast<int>(scene.size()), false);
+    const std::string first = describe(kit);
+    EXPECT_EQ(kit.groupCount(), 6);
+    EXPECT_FALSE(kit.dir.exists("(memory).bb"));
+
+    kit.restart();
+    kit.loadText(scene);
+    const std::string cache = kit.dir.read("data/Scene/t.bb");
+    kit.restart();
+    kit.loader->readMemory(cache.data(), static_cast<int>(cache.size()), true);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(describe(kit), first);
+}
+
+TEST(LwsLoaderMemory, FuzzEntryTakesOddBytes)
+{
+    ScratchDir dir;
+    const std::string inputs[] = {"",
+                                  "LWSC",
+                                  "LWSC 3 ObjectMotion",
+                                  "LWSC 3 AddNullObject N ObjectMotion NumChannels 9 Channel 4 { Envelope -5 Key",
+                                  "LWSC 1 AddNullObject N ObjectMotion a 9 999999999 1 2",
+                                  "LWSC 3 AddBone BoneName B AddBone BoneName C",
+                                  "LWSC 3 CameraMotion NumChannels 2147483647",
+                                  std::string("\x02\x05LWSC\0\x02\x02\x33\0\x02\x0cSceneEnd...\0", 23),
+                                  std::string("\x02\x05LWSC\0\x02\x02\x33\0\x02\x0e" "AddNullObject\0\x01\x04"
+                                              "abcd\x02\x0cSceneEnd...\0", 45)};
+    ::testing::internal::CaptureStderr();
+    for (std::string const& input : inputs)
+        LwsLoader::fuzzOne(reinterpret_cast<unsigned char const*>(input.data()), input.size());
+    ::testing::internal::GetCapturedStderr();
+}
