@@ -3,7 +3,10 @@
 // independent decoder, stops and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,74 @@ TEST(MpegPlayerTest, StatusDisplayShowsTheTimeEveryFortyFrames) {
     player.statusDisplay(&header, 41);
     player.statusDisplay(&header, 50);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "\rFrame { 40 } Time [0:01]Frame { 50 } ");
+}
+
+}  // namespace
+
+namespace {
+
+// Every buffer holds whole blocks of one channel count and never more than
+// the playback buffer; the played bytes are the decoder's blocks in order.
+void expectWholeBlocks(const CaptureSoundDevice& device) {
+    for (const auto& buffer : device.buffers) {
+        const size_t block = buffer.type == 3 ? 2304 : 1152;
+        EXPECT_TRUE(buffer.type == 1 || buffer.type == 3) << buffer.type;
+        EXPECT_LE(buffer.bytes.size(), MpegPlayer::playBufferSize);
+        EXPECT_EQ(buffer.bytes.size() % block, 0u);
+    }
+}
+
+std::string encode(int channels, double seconds, const char* name) {
+    EXPECT_TRUE(WavWriter::write16("in.wav", mpegTestSignal(44100, channels, seconds), channels, 44100));
+    const std::string mode = channels == 1 ? "-m m" : "-m j";
+    EXPECT_EQ(ExternalTool::run("lame -t --quiet -b 128 " + mode + " in.wav " + name + " >/dev/null 2>&1"), 0);
+    std::FILE* file = std::fopen(name, "rb");
+    std::string bytes;
+    if (file == nullptr) return bytes;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    std::fclose(file);
+    return bytes;
+}
+
+TEST(MpegPlayerTest, MixedChannelStreamPlaysEveryBlockInBuffersOfOneType) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    ScratchDir dir;
+    const std::string mixed = encode(2, 1.0, "a.mp3") + encode(1, 1.0, "b.mp3") + encode(2, 0.5, "c.mp3");
+    dir.write("mixed.mp3", mixed);
+    const std::vector<uint8_t> bytes(mixed.begin(), mixed.end());
+    const DecodedMpeg decoded = decodeMpegStream(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded.channelsChanged);
+    CaptureSoundDevice device;
+    MpegPlayer player(device);
+    playAll(player, "mixed.mp3");
+    expectWholeBlocks(device);
+    EXPECT_EQ(samplesOf(device.stream()), decoded.pcm);
+    // The stereo buffer before the mono part went out early.
+    EXPECT_LT(device.buffers[1].bytes.size(), MpegPlayer::playBufferSize);
+    EXPECT_EQ(device.buffers[1].type, 3);
+    EXPECT_EQ(device.buffers[2].type, 1);
+}
+
+TEST(MpegPlayerTest, MutatedMixedStreamsPlaySafely) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    ScratchDir dir;
+    const std::string seed = encode(1, 0.3, "a.mp3") + encode(2, 0.3, "b.mp3");
+    std::mt19937 random(11);
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < 100; ++round) {
+        std::string bytes = seed;
+        const int flips = 1 + static_cast<int>(random() % 16);
+        for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+        if (random() % 4 == 0) bytes.resize(random() % bytes.size());
+        dir.write("m.mp3", bytes);
+        CaptureSoundDevice device;
+        MpegPlayer player(device);
+        playAll(player, "m.mp3");
+        expectWholeBlocks(device);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 }  // namespace
