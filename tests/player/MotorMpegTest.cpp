@@ -14,6 +14,7 @@
 #include "ExternalTool.h"
 #include "MotorMpeg.h"
 #include "MotorMusic.h"
+#include "MpegStreamDecode.h"
 #include "MpegPlayer.h"
 #include "ScratchDir.h"
 #include "SdlAudioEnv.h"
@@ -175,6 +176,38 @@ TEST_F(MotorMpegTest, AMissingFileEndsTheRoutine) {
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("Unable to find 'data/MP3/music.mp3'"), std::string::npos) << printed;
     EXPECT_TRUE(device.buffers.empty());
+}
+
+// The default device: SDL audio, here its disk driver. The first buffer
+// holds 64 whole blocks, so it reaches the file without a gap.
+TEST_F(MotorMpegTest, PlaysThroughSdlAudio) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    REQUIRE_EXTERNAL_TOOL("mpg123");
+    ScratchDir dir;
+    dir.makeDir("data/MP3");
+    makeMusic(1.0);
+    useDiskAudio(dir.path() + "/out.raw");
+    ASSERT_EQ(startMpegMusic(), 1);
+    ASSERT_TRUE(waitForThreadDead());
+    stopMpegMusic();
+    SKIP_OR_FAIL_WITHOUT_AUDIO(quit2, "the routine did not play");
+    SDL_Quit();
+    // What the player sends is its decoder's output, which the reference
+    // tests pin; SDL passes 16-bit stereo at 44.1 kHz through unchanged.
+    const std::string stream = dir.read("data/MP3/music.mp3");
+    const std::vector<uint8_t> streamBytes(stream.begin(), stream.end());
+    const std::vector<int16_t> decoded = decodeMpegStream(streamBytes.data(), streamBytes.size()).pcm;
+    const std::string playedBytes = dir.read("out.raw");
+    std::vector<int16_t> played(playedBytes.size() / 2);
+    std::memcpy(played.data(), playedBytes.data(), played.size() * 2);
+    auto firstSound = [](const std::vector<int16_t>& v) {
+        return static_cast<size_t>(std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; }) - v.begin());
+    };
+    const size_t k = firstSound(decoded), p = firstSound(played);
+    const size_t firstBuffer = 147456 / 2;
+    ASSERT_LT(k, firstBuffer);
+    ASSERT_GE(played.size(), p + firstBuffer - k);
+    for (size_t i = 0; i < firstBuffer - k; ++i) ASSERT_EQ(played[p + i], decoded[k + i]) << "sample " << k + i;
 }
 
 TEST_F(MotorMpegTest, Main2GivesOneWhileTheWavMusicHoldsSdlAudio) {
