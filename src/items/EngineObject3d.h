@@ -534,7 +534,6 @@ private:
     void startLocal(bool unitSize);
     void startChain(bool unitSize);
     // The local start of this item's type (preCalcMotionFrame's step).
-    void startLocalByType();
     // Named lookup: the first entry keyed name that holds a motion.
     SplineOrLinearHandler* findMotion(String& name) const;
 };

@@ -45,25 +45,10 @@ FloatArrayList* firstList(ObjectLinkedList<FloatArrayList>* lists) { return list
 
 void EngineObject3d::startBoneMember(bool rest)
 {
-    switch (type) {
-    case Bone:
-        if (rest)
-            initMatrisForPreCalcBones();
-        else
-            startSplineOrLinearHandlerBone();
-        break;
-    case Mesh:
-        startSplineOrLinearHandlerObject3dChild();
-        break;
-    case Camera:
-        startSplineOrLinearHandlerCamera();
-        break;
-    case Light:
-        startSplineOrLinearHandlerLight();
-        break;
-    default:
-        break;
-    }
+    if (type == Bone && rest)
+        initMatrisForPreCalcBones();
+    else
+        startSplineOrLinearHandler();
 }
 
 void EngineObject3d::initMatrisForPreCalcBones()

@@ -92,26 +92,6 @@ void EngineObject3d::increaseTime(float dt, float firstFrame, float frameCount)
         currentMotion->behaviorHandler(dt, firstFrame, frameCount);
 }
 
-void EngineObject3d::startLocalByType()
-{
-    switch (type) {
-    case Bone:
-        startSplineOrLinearHandlerBone();
-        break;
-    case Mesh:
-        startSplineOrLinearHandlerObject3dChild();
-        break;
-    case Camera:
-        startSplineOrLinearHandlerCamera();
-        break;
-    case Light:
-        startSplineOrLinearHandlerLight();
-        break;
-    default:
-        break;
-    }
-}
-
 void EngineObject3d::preCalcMotionFrame(float frame)
 {
     // The chain ends at -1, at an index naming nothing, at an item without
@@ -122,7 +102,7 @@ void EngineObject3d::preCalcMotionFrame(float frame)
     while (item && item->currentMotion && std::find(chain.begin(), chain.end(), item) == chain.end()) {
         savedFrames.push_back(item->currentMotion->getSceneFrame());
         item->currentMotion->setSceneFrame(frame);
-        item->startLocalByType();
+        item->startSplineOrLinearHandler();
         chain.push_back(item);
         const int index = item->currentMotion->parentIndex;
         item = groupChildren && index > 0 ? groupChildren->getObject(index - 1) : nullptr;

@@ -133,21 +133,6 @@ void EngineObject3d::calcStartToEndObjectPosition(float, float sceneTime)
     defaultPositionX = startPointX + ((endPointX - startPointX) / startEndDuration) * u;
     defaultPositionY = startPointY + ((endPointY - startPointY) / startEndDuration) * u;
     defaultPositionZ = startPointZ + ((endPointZ - startPointZ) / startEndDuration) * u;
-    switch (type) {
-    case Bone:
-        startSplineOrLinearHandlerBone();
-        break;
-    case Mesh:
-        startSplineOrLinearHandlerObject3dChild();
-        break;
-    case Camera:
-        startSplineOrLinearHandlerCamera();
-        break;
-    case Light:
-        startSplineOrLinearHandlerLight();
-        break;
-    default:
-        break;
-    }
+    startSplineOrLinearHandler();
     mulTheMatrisTogetherObject3dChild();
 }

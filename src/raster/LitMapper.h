@@ -53,12 +53,15 @@ public:
     // The 32-bit textured RGB kind's unshaded walk (Medium and Sort classes):
     // rows filled with the texel words themselves, in this class's depth
     // mode. Nothing draws with it.
+    // A member template, so an explicit instantiation of the class never
+    // instantiates it for kinds without the walk.
+    template <typename S = Shading>
+        requires(requires(const S& s) { s.copyStage(); } && !std::is_same_v<Depth, DepthLow>)
     void drawtpolyperspsubtriseg2(int yStart, int yEnd)
-        requires(requires(const Shading& s) { s.copyStage(); } && !std::is_same_v<Depth, DepthLow>)
     {
         if (yStart >= yEnd)
             return;
-        fillSpanRows<Depth, K>(this->target(), span, yStart, yEnd, this->copyStage());
+        fillSpanRows<Depth, K>(this->target(), span, yStart, yEnd, static_cast<const S&>(*this).copyStage());
     }
 
     void setMipMapLevel(float level, float second)
