@@ -127,6 +127,8 @@ private:
     int integer();
     float real();
     bool more();
+    // Three numbers in a row; true when every one was there.
+    bool readThree(float& x, float& y, float& z);
     // Most words that can still follow: bounds counts read from the file.
     long wordsLeft() const;
     void expectRecord(char tag);

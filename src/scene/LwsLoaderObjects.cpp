@@ -203,17 +203,22 @@ void LwsLoader::computeChunkBoneActive(String& keyword)
         currentBone->boneActive = is(value, "0") ? 0 : 1;
 }
 
+bool LwsLoader::readThree(float& x, float& y, float& z)
+{
+    x = real();
+    bool read = more();
+    y = real();
+    read = read && more();
+    z = real();
+    return read && more();
+}
+
 void LwsLoader::computeChunkBoneRestPosition(String& keyword)
 {
     if (!is(keyword, "BoneRestPosition"))
         return;
-    const float x = real();
-    bool read = more();
-    const float y = real();
-    read = read && more();
-    const float z = real();
-    read = read && more();
-    if (read && currentBone) {
+    float x, y, z;
+    if (readThree(x, y, z) && currentBone) {
         currentBone->boneRestPositionX = x;
         currentBone->boneRestPositionY = y;
         currentBone->boneRestPositionZ = z;
@@ -224,13 +229,8 @@ void LwsLoader::computeChunkBoneRestDirection(String& keyword)
 {
     if (!is(keyword, "BoneRestDirection"))
         return;
-    const float x = real();
-    bool read = more();
-    const float y = real();
-    read = read && more();
-    const float z = real();
-    read = read && more();
-    if (read && currentBone) {
+    float x, y, z;
+    if (readThree(x, y, z) && currentBone) {
         currentBone->boneRestHeading = x;
         currentBone->boneRestPitch = y;
         currentBone->boneRestBank = z;
