@@ -29,21 +29,7 @@ void EngineObject3d::executeDirectionMovement(float frames, ObjectArrayList<Obje
     // After a collision put the item back the first snapshot is kept, so
     // every later put-back returns to where it stood before that collision.
     if (collisionFlag3 == 0) {
-        storedDefaultHeading = defaultHeading;
-        storedDefaultPitch = defaultPitch;
-        storedDefaultBank = defaultBank;
-        storedDefaultPositionX = defaultPositionX;
-        storedDefaultPositionY = defaultPositionY;
-        storedDefaultPositionZ = defaultPositionZ;
-        storedMovementHeading = movementHeading;
-        storedMovementPitch = movementPitch;
-        storedMovementBank = movementBank;
-        storedMovementFlags[0] = movementFlag5;
-        storedMovementFlags[1] = movementCountdown != 0.0f ? 1 : 0;
-        storedMovementFlags[2] = movementFlag1;
-        storedMovementFlags[3] = movementFlag2;
-        storedMovementFlags[4] = movementFlag3;
-        storedMovementFlags[5] = movementFlag4;
+        tempStoreDefualt();
         Matris::copy4x4Matris(worldMatrix, collisionStoredRotationMatrix);
     }
     if (directionMovement == 0)
