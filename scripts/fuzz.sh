@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds every fuzz target (fuzz/<Name>Fuzz.cpp) with clang and runs each for
-# SECONDS (default 60), several at once. Each target's corpus grows in
-# $FUZZ_BUILD_DIR/corpus/<Name> (seeded from the test-support writers) and is
-# kept between runs; fuzz/regressions/<Name> is read as a second corpus.
-# A crash, leak, timeout or memory blow-up leaves its input in
-# $FUZZ_BUILD_DIR/artifacts/<Name>/ and fails the run: copy that input into
-# fuzz/regressions/<Name>/ once the fault is mended.
+# Builds every fuzz target (fuzz/<Name>Fuzz.cpp) with clang, replays each
+# target's seeds and fuzz/regressions/<Name> through it, then explores for
+# SECONDS (default 60) per target, several at once. Each target's corpus grows
+# in $FUZZ_BUILD_DIR/corpus/<Name> and is kept between runs.
+# A target that does not build, or fails on its seeds or regressions, fails the
+# run. An input found while exploring (crash, leak, timeout, memory blow-up) is
+# left in $FUZZ_BUILD_DIR/artifacts/<Name>/ and fails the run too, unless
+# FUZZ_STRICT=0 (the CI smoke: exploration is random and timing-dependent, so
+# there a finding is reported, not fatal). Mend it, then copy the input into
+# fuzz/regressions/<Name>/, which every test run replays.
+# A short summary is written to $FUZZ_BUILD_DIR/summary.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
+strict=${FUZZ_STRICT:-1}
 mkdir -p "$build"
 # Absolute paths: the targets work in scratch folders of their own.
 build=$(realpath "$build")
@@ -20,19 +25,34 @@ if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPLAYER_FUZZ=ON -DPLAYER_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_targets >/dev/null
+if ! cmake --build "$build" -j "$jobs" --target fuzz_targets >"$build/build.log" 2>&1; then
+  grep -E "error|Error" "$build/build.log" | head -n 40
+  echo "fuzz: the targets do not build, see $build/build.log" | tee "$build/summary.txt"
+  exit 1
+fi
 
 targets=()
 for source in fuzz/*Fuzz.cpp; do
-  name=$(basename "$source" Fuzz.cpp)
-  targets+=("$name")
+  targets+=("$(basename "$source" Fuzz.cpp)")
 done
 
 run_one() {
   local name=$1 seconds=$2 build=$3 regressions=$4
   local corpus="$build/corpus/$name" artifacts="$build/artifacts/$name" log="$build/logs/$name.log"
   mkdir -p "$corpus" "$artifacts" "$build/logs" "$regressions/$name"
-  "$build/fuzz/${name}Replay" --write-seeds "$corpus"
+  local seeds="$build/seeds/$name"
+  rm -rf "$seeds"
+  "$build/fuzz/${name}Replay" --write-seeds "$seeds"
+  cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  # Every known input, once: these must pass whatever the exploration finds.
+  local known=("$seeds"/* )
+  if compgen -G "$regressions/$name/*" >/dev/null; then known+=("$regressions/$name"/*); fi
+  if ! "$build/fuzz/${name}Fuzz" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
+       -artifact_prefix="$artifacts/known-" "${known[@]}" >"$log.known" 2>&1; then
+    echo "fuzz $name: FAILS ON A KNOWN INPUT, see $log.known"
+    tail -n 40 "$log.known"
+    return 1
+  fi
   # Each input must finish within 10 s and stay within 2 GiB.
   if "$build/fuzz/${name}Fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -close_fd_mask=1 -print_funcs=0 -print_final_stats=1 -artifact_prefix="$artifacts/" \
@@ -40,17 +60,22 @@ run_one() {
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
   else
     echo "fuzz $name: FOUND A FAULT, see $log and $artifacts/"
-    tail -n 40 "$log"
-    return 1
+    grep -E -A 12 "^==[0-9]+==|ERROR: libFuzzer|SUMMARY" "$log" | head -n 40
+    return 2
   fi
 }
 export -f run_one
 
-status=0
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build" "$regressions" || status=1
-if [ $status -ne 0 ]; then
-  echo "fuzz: a target found a fault"
-else
-  echo "fuzz: all ${#targets[@]} targets ran ${seconds} s without a finding"
-fi
-exit $status
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build" "$regressions" \
+  >"$build/run.log" 2>&1 || true
+cat "$build/run.log"
+known_failed=$(grep -c "FAILS ON A KNOWN INPUT" "$build/run.log" || true)
+found=$(grep -c "FOUND A FAULT" "$build/run.log" || true)
+{
+  grep -E "^fuzz [A-Za-z0-9]+: (FAILS|FOUND)" "$build/run.log" || true
+  echo "fuzz: ${#targets[@]} targets, $known_failed failing on known inputs, $found finding(s) in ${seconds} s each"
+} >"$build/summary.txt"
+cat "$build/summary.txt"
+if [ "$known_failed" != 0 ]; then exit 1; fi
+if [ "$found" != 0 ] && [ "$strict" != 0 ]; then exit 1; fi
+exit 0
