@@ -117,9 +117,11 @@ public:
     // --- backdrop, ambient and background picture (Scene3dBackground.cpp) ---
     // Called by the scene reader for the scene file's entries.
     void setBackGroundColour(unsigned char r, unsigned char g, unsigned char b);
-    // The picture of that path from the background picture list (loaded into
-    // it once); switches the colour fill off. Null when it cannot be loaded.
+    // The picture of that path from the background picture list (read into
+    // it once, kept there even when unreadable: it then draws nothing);
+    // switches the colour fill off. Null only without a background list.
     SGI* loadBackgroundPicture(String& path);
+    // The ambient light handed to the groups' draw (colour x intensity).
     void setAmbientColour(float red, float green, float blue);
 
     // --- per-frame run (built with the run) ---
