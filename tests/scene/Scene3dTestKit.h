@@ -1,6 +1,7 @@
 #pragma once
 // A whole scene over real lists in a scratch folder, with the cube object
 // "data/object/Cube.lwo" and the cache folders the object reader needs.
+#include "Object3dObject.h"
 #include "SceneTestKit.h"
 
 #include <memory>
