@@ -44,6 +44,8 @@ Scene3d::Scene3d(ObjectLinkedList<SGI>* firstImages, ObjectLinkedList<SGI>* text
 {
     groupList = new ObjectArrayList<Object3d>();
     lwsLoader = new LwsLoader(this, imageList, textureList, screenHandler, groupList, objectCache);
+    // Meshes the scene loads by name go to the engine's cache and images.
+    loader.useLists(objectCache, imageList, textureList, screenHandler);
     usedTextureNames = new ObjectLinkedList<String>();
     taskList = new ObjectLinkedList<Engine3dTask>();
     lightList = new ObjectLinkedList<LightObject>();
