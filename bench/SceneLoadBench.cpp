@@ -69,7 +69,7 @@ struct Fixture {
         ObjectLinkedList<LwoLoader> cache;
         ObjectArrayList<Object3d> groups;
         ScreenHandler screen;
-        Scene3d scene;
+        Scene3d scene(&images, &textures, nullptr, nullptr, nullptr, &screen, &cache, true);
         LwsLoader loader(&scene, &images, &textures, &screen, &groups, &cache);
         std::string name = kScene;
         loader.read(name.data());

@@ -28,8 +28,11 @@ std::string baseNameOf(std::string const& path)
 int Loader::lwoLoad(String name, int mode)
 {
     Engine3dSettings* settings = Engine3dSettings::getInstance();
-    ObjectLinkedList<LwoLoader>* cache = settings->objectCache;
-    if (!cache || !settings->imageList || !settings->screenHandler)
+    ObjectLinkedList<LwoLoader>* cache = listsGiven ? ownCache : settings->objectCache;
+    ObjectLinkedList<SGI>* images = listsGiven ? ownImages : settings->imageList;
+    ObjectLinkedList<SGI>* textures = listsGiven ? ownTextures : settings->textureList;
+    ScreenHandler* screenHandler = listsGiven ? ownScreenHandler : settings->screenHandler;
+    if (!cache || !images || !screenHandler)
         return -1;
 
     const std::string text = textOf(name);
@@ -40,7 +43,7 @@ int Loader::lwoLoad(String name, int mode)
     if (cache->getObjectByName(String(key.c_str())))
         return 0;
 
-    auto* mesh = new LwoLoader(settings->imageList, settings->textureList, settings->screenHandler);
+    auto* mesh = new LwoLoader(images, textures, screenHandler);
     const int result = mesh->scanLwoFile(String(path.c_str()), mode);
     if (result == 1)
         cache->addLast(mesh, mesh->baseName);

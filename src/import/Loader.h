@@ -2,17 +2,35 @@
 // Object load front end: loads a LightWave object by name into the object
 // cache that the render settings record names. It keeps no state.
 //
-// The cache, the image lists and the screen handler are taken from
-// Engine3dSettings::getInstance() at every call; the record carries none
-// unless a caller sets them, and then lwoLoad() answers -1 and reads nothing.
-// A loaded mesh belongs to the cache. Main thread only.
+// The cache, the image lists and the screen handler are those given to
+// useLists(); until then they are taken from Engine3dSettings::getInstance()
+// at every call, whose record carries none unless a caller sets them, and
+// then lwoLoad() answers -1 and reads nothing. A loaded mesh belongs to the
+// cache; the loader owns none of the lists. Main thread only.
 
 #include "String.h"
+
+template <class T>
+class ObjectLinkedList;
+class LwoLoader;
+class SGI;
+class ScreenHandler;
 
 class Loader {
 public:
     Loader() = default;
     ~Loader() = default;
+
+    // Loads into these lists from now on (a scene's own cache and images).
+    void useLists(ObjectLinkedList<LwoLoader>* cache, ObjectLinkedList<SGI>* images, ObjectLinkedList<SGI>* textures,
+                  ScreenHandler* screenHandler)
+    {
+        ownCache = cache;
+        ownImages = images;
+        ownTextures = textures;
+        ownScreenHandler = screenHandler;
+        listsGiven = true;
+    }
 
     // Kept for the groups' calls; does nothing.
     void writeLwoName(String) {}
@@ -28,4 +46,11 @@ public:
     int lwoLoadAndSaveAscii(String name) { return lwoLoad(name, 2); }
     // 1 in every case; the conversion itself does nothing.
     int lwoConvertBinToBump(String name);
+
+private:
+    bool listsGiven = false;
+    ObjectLinkedList<LwoLoader>* ownCache = nullptr;
+    ObjectLinkedList<SGI>* ownImages = nullptr;
+    ObjectLinkedList<SGI>* ownTextures = nullptr;
+    ScreenHandler* ownScreenHandler = nullptr;
 };

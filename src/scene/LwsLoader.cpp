@@ -39,6 +39,7 @@ LwsLoader::LwsLoader(Scene3d* scene, ObjectLinkedList<SGI>* firstImages, ObjectL
     : firstImages(firstImages), secondImages(secondImages), groups(groups), screenHandler(screenHandler),
       cache(cache), scene(scene)
 {
+    loader.useLists(cache, firstImages, secondImages, screenHandler);
 }
 
 LwsLoader::~LwsLoader()
@@ -135,6 +136,10 @@ void LwsLoader::resetForRead()
 {
     objectMotionName = "(unnamed)";
     boneMotionName = "(unnamed)";
+    importParentName = String();
+    importObjectName = String();
+    parentSeen = 0;
+    importMode = 0;
     status = Read;
     source = Source::None;
     replaying = false;

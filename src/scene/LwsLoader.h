@@ -25,6 +25,7 @@
 // released at the end of the read. Main thread only.
 
 #include "Binary.h"
+#include "Loader.h"
 #include "ObjectArrayList.h"
 #include "ObjectLinkedList.h"
 #include "String.h"
@@ -81,6 +82,37 @@ public:
     SplineOrLinearHandler* makeMotion60();
     SplineOrLinearHandler* makeMotion();
 
+    // --- imports from another scene file (LwsLoaderImports.cpp) ---
+    // Each reads the other file's scrambled copy (when not older than the
+    // file) or its text, which it then leaves scrambled beside it; no token
+    // cache is read or written. A file that cannot be read adds nothing.
+    // The camera of the other file (a new camera item).
+    void computeCamera(String& file);
+    // The other file's object and bone motions, under the motion name, for
+    // the items of the group with the same names; stops at "AddLight".
+    void readObjectMotion(Object3d* group, String& file, String& motionName);
+    void computeObjectMotion(Object3d* group, char* file, char* motionName);
+    // The other file's object section (up to its first "AddLight"): into new
+    // groups (no group key), into the group of the key, or, with an import
+    // parent name (import mode), as the mesh of that item of the group,
+    // whose other objects join the group. Each returns the current group.
+    Object3d* readObject(String& file);
+    Object3d* readObject(String& file, String& groupKey, String& groupNameText);
+    Object3d* readObject(String& file, String& groupKey, String& parentName, String& groupNameText);
+    Object3d* readObjectNoLoadingLabel(String& file, String& groupKey, String& parentName, String& groupNameText);
+    Object3d* computeObject(char* file, char* groupKey, String& parentName, String& groupNameText, bool unused);
+    // Steps of the imports.
+    void getObjectByName(String& word);
+    void getObjectName(String& word);
+    void checkParentObject(String& word);
+    void computeChunkObjectMotionParentObject(String& word, char* groupKey, Object3d* group, bool fromBone,
+                                              String groupNameText);
+    void lwoLoad(String& path);
+    // Copies a "NodeDisplacement" block's words into "nulldata.doc".
+    void computeChunkNodeDisplacement(String& word);
+    // At "LWSC" reads the version word (and with runLoop the keyword loop).
+    void typeOfFormat(String& word, bool runLoop);
+
     // Item-number decoding of parent and exclusion words: with boneRule a
     // word starting with '4' gives the three characters before its last four,
     // otherwise the last four; hexadecimal digits of either case.
@@ -117,6 +149,18 @@ public:
     int BoneFalloffType = 0;
     Scene3d* scene;
     String tokenCacheName;
+    // Import state (cleared for every read of the scene's own file).
+    unsigned char importMode = 0;
+    String importObjectName;
+    String importObjectPath;
+    String lastObjectName;
+    String lastObjectPath;
+    unsigned char parentSeen = 0;
+    String importParentName;
+    unsigned char nullEntrySeen = 0;
+    unsigned char ownerIsRoot = 0;
+    // Loads an imported object into the scene's object cache and images.
+    Loader loader;
 
 private:
     // --- word source (LwsLoader.cpp) ---
@@ -144,10 +188,18 @@ private:
     void collectBlock();
     void finishSideFiles(std::string const& stem);
     void rollBack(int groupCount);
+    // Puts the other scene's words into a new scanner; false when unreadable.
+    bool openOtherScene(char const* fileName);
+    // The end of every import: the scanner and what the read left over go.
+    void closeOtherScene();
+    // The import's last step on its group: a second parentless item hands
+    // its children to the root and leaves the group's list.
+    void joinImportedItems(Object3d* group);
     void fail(char const* fileName, Status why, char const* reason);
 
     // --- objects, bones, parents (LwsLoaderObjects.cpp) ---
     void computeChunkLoadObject(String& word);
+    void computeChunkLoadObject(String& word, char const* groupKey, String const& groupNameText);
     void computeChunkPivotPoint(String& word, Object3d* group);
     void computeChunkPivotRotation(String& word, Object3d* group);
     void computeChunkBoneFalloffType(String& word);
@@ -158,9 +210,14 @@ private:
     void computeChunkBoneRestDirection(String& word);
     void computeChunkBoneValues(String& word);
     void computeChunkParentObject(String& word, Object3d* group);
+    // groupSet: the parent group set (scene reading), else the parent item
+    // set (imports into a group).
+    void computeChunkParentObject(String& word, char const* groupKey, Object3d* group, bool groupSet,
+                                  String const& groupNameText);
     void computeChunkExludeLight(String& word, Object3d* group);
     // Parent word into the parent group set of the motion.
     void recordParent(SplineOrLinearHandler* motion, String& parent);
+    void recordParent(SplineOrLinearHandler* motion, String& parent, bool groupSet);
     Object3d* newGroup(String const& key);
 
     // --- lights and camera values (LwsLoaderLights.cpp) ---

@@ -4,7 +4,11 @@
 #include "EngineObject3d.h"
 #include "Object3d.h"
 #include "Parse.h"
+#include "Scene3d.h"
+#include "System.h"
 #include "SplineOrLinearHandler.h"
+
+#include <string>
 
 namespace {
 
@@ -16,6 +20,11 @@ bool is(String const& word, char const* keyword)
 bool isParentKeyword(String const& word)
 {
     return is(word, "ParentObject") || is(word, "ParentItem");
+}
+
+std::string text(String const& s)
+{
+    return s.getString() ? std::string(s.getString(), static_cast<size_t>(s.getLength())) : std::string();
 }
 
 }  // namespace
@@ -60,8 +69,11 @@ void LwsLoader::computeLight(String& keyword)
         ambientGreen = real();
         ambientBlue = real();
     } else if (is(keyword, "AmbIntensity") || is(keyword, "AmbientIntensity")) {
-        // The scene's own ambient light is set by the scene from these.
         ambientIntensity = real();
+        // The scene takes the colour as read in both versions.
+        if (scene)
+            scene->setAmbientColour(ambientRed * ambientIntensity, ambientGreen * ambientIntensity,
+                                    ambientBlue * ambientIntensity);
     } else if (currentLight) {
         if (is(keyword, "LightColor")) {
             lightRedText = word();
@@ -131,28 +143,53 @@ void LwsLoader::computeChunkParentCamera(String& keyword)
         recordParent(camera->currentMotion, parent);
 }
 
-// The background picture and colour go to the scene, which takes them from
-// its own entries; here their words are only consumed, in the same steps.
+// The background picture: the fifth word's file name, as an ".rgb" picture
+// of the background folder.
 void LwsLoader::computeChunkBGImage(String& keyword)
 {
     if (!is(keyword, "BGImage"))
         return;
+    String path;
     for (int i = 0; i < 5; ++i) {
         if (!more())
             return;
-        word();
+        path = word();
     }
+    // Version-1 files separate folders with '\\', as in their object paths.
+    const std::string full = text(path);
+    const size_t slash = version3 ? full.rfind('/') : full.find_last_of("/\\");
+    std::string name;
+    if (slash != std::string::npos) {
+        const std::string file = full.substr(slash + 1);
+        const size_t dot = file.rfind('.');
+        name = dot == std::string::npos ? std::string() : file.substr(0, dot);
+    }
+    String fileName(("data/backGroundPictures/" + name + ".rgb").c_str());
+    System::println("LWSTexture");
+    System::println(fileName);
+    if (scene)
+        scene->loadBackgroundPicture(fileName);
     for (int i = 0; i < 3 && more(); ++i)
         word();
 }
 
+// Version-1 colours are 0..255 as read (like its light colours), version-3
+// ones 0..1; either is clamped to a byte rather than wrapped.
 void LwsLoader::computeChunkBackdropColor(String& keyword)
 {
     if (!is(keyword, "BackdropColor") || !more())
         return;
-    for (int i = 0; i < 3; ++i) {
-        real();
+    unsigned char rgb[3];
+    for (unsigned char& channel : rgb) {
+        const float value = real() * (version3 ? 255.0f : 1.0f);
+        // NaN fails both tests and gives 0.
+        channel = value >= 255.0f ? 255 : value > 0.0f ? static_cast<unsigned char>(value) : 0;
         if (!more())
             return;
     }
+    System::println("BackdropColor");
+    for (unsigned char channel : rgb)
+        System::println(static_cast<int>(channel));
+    if (scene)
+        scene->setBackGroundColour(rgb[0], rgb[1], rgb[2]);
 }

@@ -87,6 +87,13 @@ Object3d* LwsLoader::newGroup(String const& key)
 
 void LwsLoader::computeChunkLoadObject(String& keyword)
 {
+    computeChunkLoadObject(keyword, nullptr, String());
+}
+
+// An import passes the key of the group its objects join and the group
+// name of their items; in import mode the object it takes over adds no item.
+void LwsLoader::computeChunkLoadObject(String& keyword, char const* groupKey, String const& groupNameText)
+{
     const bool nullObject = is(keyword, "AddNullObject");
     if (!nullObject && !is(keyword, "LoadObject") && !is(keyword, "LoadObjectLayer"))
         return;
@@ -99,18 +106,34 @@ void LwsLoader::computeChunkLoadObject(String& keyword)
     if (!more())
         return;
 
-    String itemPath, key;
+    String itemPath, key, baseName;
     if (nullObject) {
         itemPath = path;
         key = path;
+        baseName = path;
     } else {
         const std::string fileName = after(text(path), version3 ? '/' : '\\');
         itemPath = ("data/object/" + fileName).c_str();
         key = before(after(text(itemPath), '/'), '.').c_str();
+        baseName = before(fileName, '.').c_str();
     }
+    if (groupKey)
+        key = groupKey;
 
-    String groupName;
+    String groupName = groupNameText;
     const int index = groups->getObjectIndexByName(key);
+    if (importMode) {
+        currentGroup = index < 0 ? nullptr : groups->getObject(index);
+        if (!currentGroup)
+            return;
+        if (baseName == importObjectName) {
+            currentItem = nullptr;
+            currentMotion = nullptr;
+        } else {
+            currentItem = currentGroup->addLwoObject(itemPath, nullObject, groupName, currentGroup);
+        }
+        return;
+    }
     Object3d* group = index < 0 ? newGroup(key) : groups->getObject(index);
     currentGroup = group;
     EngineObject3d* item = group->addLwoObject(itemPath, nullObject, groupName, group);
@@ -257,39 +280,55 @@ void LwsLoader::computeChunkBoneValues(String& keyword)
 // 3 by an item number (kind digit, index) or, failing that, by name.
 void LwsLoader::recordParent(SplineOrLinearHandler* motion, String& parent)
 {
+    recordParent(motion, parent, true);
+}
+
+void LwsLoader::recordParent(SplineOrLinearHandler* motion, String& parent, bool groupSet)
+{
+    int& index = groupSet ? motion->parentGroupIndex : motion->parentIndex;
     if (!version3) {
         const int number = Parse::stringToInt(parent.getString());
-        motion->parentGroupIndex = number;
-        motion->parentGroupType = 1;
-        motion->parentGroupNumber = number;
+        index = number;
+        if (groupSet) {
+            motion->parentGroupType = 1;
+            motion->parentGroupNumber = number;
+        }
         return;
     }
     const int kind = kindOf(parent);
     if (kind == 0) {
-        motion->parentName = parent;
+        // In an import the object taken over is known by its new owner's name.
+        motion->parentName = importMode && parent == importObjectName ? importParentName : parent;
         motion->parentByName = 1;
         return;
     }
     const int number = convertHexaToNumber(&parent, true) + 1;
-    motion->parentGroupIndex = number;
-    motion->parentGroupType = kind;
-    motion->parentGroupNumber = number;
-    motion->parentGroupBoneOwnerNumber = convertHexaToNumber(&parent, false) + 1;
+    const int owner = convertHexaToNumber(&parent, false) + 1;
+    index = number;
+    (groupSet ? motion->parentGroupType : motion->parentType) = kind;
+    (groupSet ? motion->parentGroupNumber : motion->parentNumber) = number;
+    (groupSet ? motion->parentGroupBoneOwnerNumber : motion->boneOwnerNumber) = owner;
 }
 
 void LwsLoader::computeChunkParentObject(String& keyword, Object3d* group)
+{
+    computeChunkParentObject(keyword, nullptr, group, true, String());
+}
+
+void LwsLoader::computeChunkParentObject(String& keyword, char const* groupKey, Object3d* group, bool groupSet,
+                                         String const& groupNameText)
 {
     if (!isParentKeyword(keyword) || !more())
         return;
     String parent = word();
     if (group && currentMotion)
-        recordParent(currentMotion, parent);
+        recordParent(currentMotion, parent, groupSet);
     if (!bonePending || !currentBone)
         return;
-    // A bone joins the group registered without a key, or heads a group of
-    // its own named after it.
-    String groupName;
-    const int index = groups->getObjectIndexByName(String());
+    // A bone joins the group of the key (without one: the group registered
+    // without a key), or heads a group of its own named after it.
+    String groupName = groupNameText;
+    const int index = groups->getObjectIndexByName(groupKey ? String(groupKey) : String());
     if (index < 0) {
         auto* own = new Object3d(firstImages, secondImages, screenHandler, cache, groups);
         groups->addLast(own, currentBone->name);

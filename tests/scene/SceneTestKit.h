@@ -34,7 +34,7 @@ struct SceneKit {
     ScreenHandler screen;
     ObjectLinkedList<LwoLoader> cache;
     std::unique_ptr<ObjectArrayList<Object3d>> groups = std::make_unique<ObjectArrayList<Object3d>>();
-    Scene3d scene;
+    Scene3d scene{&images, &textures, nullptr, nullptr, nullptr, &screen, &cache, true};
     std::unique_ptr<LwsLoader> loader = fresh();
 
     SceneKit()
