@@ -313,6 +313,16 @@ public:
     // a lit item draws this frame unlit and keeps its option.
     void draw(ObjectLinkedList<LightObject>* lights);
 
+    // --- sorted path (EngineObject3dSorted.cpp) ---
+    // 1 when another item of the scene's groups (or of its own group) draws
+    // the same mesh. Found once per mesh; finding a sharer marks it too.
+    int checkSharedMesh();
+    // The mesh's camera-space vertices and this frame's vertex lights into
+    // the item's own copies, and the item's clipper bound to them, so that a
+    // later item drawn with the same mesh does not overwrite what the sorted
+    // fills read for this one. Nothing when the item drew nothing this frame.
+    void keepSortedCopies();
+
     // --- OpenGL drawing (EngineObject3dDrawOpenGL.cpp) ---
     // Immediate mode through Gl::current(), vertices already in camera
     // space, one texture binding per texture group. Sort0 unlit (surface
@@ -329,6 +339,17 @@ public:
     // The frame's lights as the lighting reads them, refilled every lit
     // frame; keeps its storage, so later frames allocate nothing.
     std::vector<LightSource> lightSources;
+
+    // 1 when this frame's drawing had a lit option but no light, so the
+    // vertex lights were not computed and the sorted fills draw it unlit.
+    unsigned char unlitFrame = 0;
+    // Sharing of the mesh, as last found for sharedMeshOf.
+    LwoLoader* sharedMeshOf = nullptr;
+    unsigned char sharedMesh = 0;
+    // Own copies for the sorted path (see keepSortedCopies); they keep their
+    // storage, so later frames allocate nothing.
+    std::vector<float> sortedX, sortedY, sortedZ;
+    std::vector<float> sortedIntensity, sortedRed, sortedGreen, sortedBlue;
 
     // Draw caches and general switches.
     unsigned char proportional = 0;

@@ -197,6 +197,7 @@ void EngineObject3d::draw(ObjectLinkedList<LightObject>* lights)
     // Without any light this frame is drawn unlit; the stored option stays.
     const bool lit = lightOption != 0 && lights && !lightSources.empty();
     const int option = lit ? lightOption : 0;
+    unlitFrame = lightOption != 0 && !lit;
 
     if (!proportionalChecked) {
         proportionalChecked = 1;
@@ -243,6 +244,11 @@ void EngineObject3d::draw(ObjectLinkedList<LightObject>* lights)
     }
 
     if (clipper) {
+        // The sorted path may have bound the clipper to the item's own copies
+        // last frame; the mesh holds this frame's vertices.
+        clipper->vertexX = storage(mesh->transformedX);
+        clipper->vertexY = storage(mesh->transformedY);
+        clipper->vertexZ = storage(mesh->transformedZ);
         clipper->vertexIntensity = storage(mesh->vertexLightValues);
         clipper->vertexRed = storage(firstOf(mesh->transformedVertexNormalSetsX));
         clipper->vertexGreen = storage(firstOf(mesh->transformedVertexNormalSetsY));

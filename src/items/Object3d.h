@@ -17,7 +17,9 @@
 //
 // Members: Object3d.cpp (record, creation, removal), Object3dTree.cpp (parent
 // references, tree passes and relations), Object3dMotion.cpp (motion and speed
-// of all children). Main thread only.
+// of all children), Object3dFrame.cpp (frame steps, drawing, polygon count,
+// time), Object3dCommands.cpp (commands by child name, on every child and on
+// the root). Main thread only.
 
 #include "ExludeLight.h"
 #include "Loader.h"
@@ -28,7 +30,10 @@
 #include <vector>
 
 class EngineObject3d;
+class LightObject;
 class LwoLoader;
+class SplineOrLinearHandler;
+class ZSort;
 class Object3dChildObject;
 class SGI;
 class ScreenHandler;
@@ -96,6 +101,109 @@ public:
     // parent references are resolved again.
     void setMotion3d(String& name, float frame);
 
+    // --- frame steps, drawing and time (Object3dFrame.cpp) ---
+    // Every child's model-view matrix from the camera.
+    void addCamera(EngineObject3d* camera);
+    // The visible children, in list order; nothing without a root. With a
+    // ZSort each drawn child's triangles are added right after it is drawn;
+    // a child sharing its mesh with another item keeps its own copies first.
+    void draw3dAcc(ObjectLinkedList<LightObject>* lights, float x, float y, float z);
+    void draw3dAcc(ObjectLinkedList<LightObject>* lights, float x, float y, float z, ZSort* zsort);
+    // Walks the children and draws nothing.
+    void draw();
+    // Capacity for the depth-sort lists: every triangle of every mesh child
+    // loaded with its texture part, visible or not, with a motion or not, as
+    // any of them may be drawn in a later frame; 0 without a root.
+    int countPolygons();
+    // Update-once trigger: from state 1 or 2, state 1 when (x, y, z) lies
+    // strictly within the radius of the root's world position, else 2.
+    void checkUpdateOneTime(float x, float y, float z, bool flag);
+    int getUpdateOneTime() const { return updateOneTime; }
+    void setUpdateOneTime(bool on) { updateOneTime = on ? 1 : 0; }
+    void setUpdateOneTimeDistance(float radius) { updateOneTimeDistance = radius; }
+    // Every child's motion and the group time by dt x animSpeed; the group
+    // time wraps once at frameCount - 1. Nothing in state 2.
+    void increaseTime(float dt, float firstFrame, float frameCount);
+    float getMotion3dTime() const { return motion3dTime; }
+    void forceResetTimeForSplineOrLinearHandler(float frame);
+    void forceResetTimeForSplineOrLinearHandler(String& name, float frame);
+    void resetTimeForSplineOrLinearHandler(float frameCount);
+    void setSceneFrame(float frame);
+    void tempStoreSceneFrame();
+    void tempRestoreSceneFrame();
+    void executeDirectionMovement(float dt, ObjectArrayList<Object3d>* groups);
+
+    // --- commands (Object3dCommands.cpp) ---
+    // By child name: the first child appended under that key; on a miss the
+    // setters do nothing and the getters give the value noted.
+    void setDefualtXPosition(String& name, float v);
+    void setDefualtYPosition(String& name, float v);
+    void setDefualtZPosition(String& name, float v);
+    void setDefualtXAngle(String& name, float v);
+    void setDefualtYAngle(String& name, float v);
+    void setDefualtZAngle(String& name, float v);
+    float getDefualtXPosition(String& name);  // 0.0 on a miss
+    float getDefualtYPosition(String& name);
+    float getDefualtZPosition(String& name);
+    float getXPosition(String& name);  // -1.0 on a miss, as the calculated ones
+    float getYPosition(String& name);
+    float getZPosition(String& name);
+    float getCalculatedXPosition(String& name);
+    float getCalculatedYPosition(String& name);
+    float getCalculatedZPosition(String& name);
+    float getCalculatedXPositionPreCalc(String& name);
+    float getCalculatedYPositionPreCalc(String& name);
+    float getCalculatedZPositionPreCalc(String& name);
+    EngineObject3d* getObject3dChildByName(String& name);
+    void setBackFaceCull(String& name, bool on);
+    // In OpenGL mode the item's textures get alpha 190 whatever the flag.
+    void setTransparent(String& name, bool on);
+    void setTransparentZWriteEnable(String& name, bool on);
+    void calcPositionOnly(String& name);
+    void setLighting(String& name, bool on);
+    void setZBuffer(String& name, bool on);
+    void setLwoToNull(String& name);
+    void setLwo(String& name, String& meshName);
+    void setParentCamera(String& name, EngineObject3d* camera);
+    void setCamera(String& name, EngineObject3d* camera);
+    void setLineVisibly(String& name, bool on);
+    void setLineColour(String& name, unsigned char red, unsigned char green, unsigned char blue);
+    void setLineXYZ(String& name, float x1, float y1, float z1, float x2, float y2, float z2);
+    void setLineXYZ(String& name, EngineObject3d* from, EngineObject3d* to);
+    // Arguments: motion, child name, motion name.
+    void addMotion3d(SplineOrLinearHandler* motion, String& name, String& motionName);
+    // Then, found or not, the parent references are resolved again.
+    void setMotion3d(String& name, String& motionName, float frame);
+    void setMotion3dFrame(String& name, String& motionName, float frame);
+    void forceResetForMotion3d(String& name, float frame);
+    int checkIfMotion3dForObject3dIsFinished(String& name);  // 0 on a miss
+    int getEndBehavior(String& name);                         // -1 on a miss
+    void setChannelAllValues(String& name, int channel, float value);
+    void setObjectChildXPositionMotion(String& name, float value, int key);
+    void setObjectChildYPositionMotion(String& name, float value, int key);
+    void setObjectChildZPositionMotion(String& name, float value, int key);
+    void setObjectChildXSizeMotion(String& name, float value, int key);
+    void setObjectChildYSizeMotion(String& name, float value, int key);
+    void setObjectChildZSizeMotion(String& name, float value, int key);
+    // On every child.
+    void setPrecisionTMap(int precision);
+    void setLightOptionType(int option);
+    void setLighting(bool on);
+    void setVisibly(bool on);
+    void setMotion3dFrame(String& name, float frame);
+    void updateLwoObject();
+    void checkWhichTexturesMostUsed();
+    // On the root: its default position and angles; 0.0 or nothing without one.
+    float getXPosition();
+    float getYPosition();
+    float getZPosition();
+    void setXPosition(float v);
+    void setYPosition(float v);
+    void setZPosition(float v);
+    void setXAngle(float v);
+    void setYAngle(float v);
+    void setZAngle(float v);
+
     float storedMotion3dTime = 0.0f;
     float motion3dTime = 0.0f;
     unsigned char lighting = 1;
@@ -132,4 +240,6 @@ private:
     // The pass's relation for one pair.
     void applyRelation(int mode, EngineObject3d* parent, EngineObject3d* child, bool checking);
     int countedChild(int type, int number, EngineObject3d* owner);
+    // The item of the first child keyed name, or null.
+    EngineObject3d* childNamed(String& name) const;
 };

@@ -6,6 +6,7 @@
 #include "LwoLoader.h"
 #include "SGI.h"
 #include "TPolytri.h"
+#include "ZSort.h"
 
 #include "TColourMapareFLow.h"
 #include "TColourMapareFLow16.h"
@@ -13,31 +14,48 @@
 #include "TColourMapareFMedium.h"
 #include "TColourMapareFMedium16.h"
 #include "TColourMapareFMedium8.h"
+#include "TColourMapareFSort.h"
+#include "TColourMapareFSort16.h"
+#include "TColourMapareFSort8.h"
 #include "TGMapareFLow.h"
 #include "TGMapareFLow16.h"
 #include "TGMapareFMedium.h"
 #include "TGMapareFMedium16.h"
+#include "TGMapareFSort.h"
+#include "TGMapareFSort16.h"
 #include "TGRGBMapareFLow.h"
 #include "TGRGBMapareFLow16.h"
 #include "TGRGBMapareFMedium.h"
 #include "TGRGBMapareFMedium16.h"
+#include "TGRGBMapareFSort.h"
+#include "TGRGBMapareFSort16.h"
 #include "TMapareFLow.h"
 #include "TMapareFLow16.h"
 #include "TMapareFLow8.h"
 #include "TMapareFMedium.h"
 #include "TMapareFMedium16.h"
 #include "TMapareFMedium8.h"
+#include "TMapareFSort.h"
+#include "TMapareFSort16.h"
+#include "TMapareFSort8.h"
 #include "TTMapareFMedium.h"
 #include "TTMapareFMedium16.h"
 #include "TTMapareFMedium8.h"
+#include "TTMapareFSort.h"
+#include "TTMapareFSort16.h"
+#include "TTMapareFSort8.h"
 #include "TUVGMapareFLow.h"
 #include "TUVGMapareFLow16.h"
 #include "TUVGMapareFMedium.h"
 #include "TUVGMapareFMedium16.h"
+#include "TUVGMapareFSort.h"
+#include "TUVGMapareFSort16.h"
 #include "TUVGRGBMapareFLow.h"
 #include "TUVGRGBMapareFLow16.h"
 #include "TUVGRGBMapareFMedium.h"
 #include "TUVGRGBMapareFMedium16.h"
+#include "TUVGRGBMapareFSort.h"
+#include "TUVGRGBMapareFSort16.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -245,43 +263,57 @@ using Medium16 = Family<TColourMapareFMedium16, TMapareFMedium16, TGMapareFMediu
                         TGRGBMapareFMedium16, TUVGRGBMapareFMedium16>;
 using Low8 = Family<TColourMapareFLow8, TMapareFLow8>;
 using Medium8 = Family<TColourMapareFMedium8, TMapareFMedium8>;
+using Sort24 = Family<TColourMapareFSort, TMapareFSort, TGMapareFSort, TUVGMapareFSort, TGRGBMapareFSort,
+                      TUVGRGBMapareFSort>;
+using Sort16 = Family<TColourMapareFSort16, TMapareFSort16, TGMapareFSort16, TUVGMapareFSort16, TGRGBMapareFSort16,
+                      TUVGRGBMapareFSort16>;
+using Sort8 = Family<TColourMapareFSort8, TMapareFSort8>;
 
-// Inner loop of the opaque family: a dispatch per triangle.
+// Triangle t with the pair of one light option; other options draw nothing.
+template <class Frame, class F>
+void drawWithOption(Fill& f, int option, int t)
+{
+    const bool textured = f.textureIndex[t] != -1;
+    switch (option) {
+    case 0:
+        if (textured)
+            drawTriangle<Kind::Plain, Frame>(f, F::Plain::getInstance(), t);
+        else
+            drawTriangle<Kind::Flat, Frame>(f, F::Flat::getInstance(), t);
+        break;
+    case 1:
+        if constexpr (Frame::hasLitMappers) {
+            if (textured)
+                drawTriangle<Kind::TexturedGouraud, Frame>(f, F::Uvg::getInstance(), t);
+            else
+                drawTriangle<Kind::Gouraud, Frame>(f, F::G::getInstance(), t);
+        }
+        break;
+    case 2:
+        if constexpr (Frame::hasLitMappers) {
+            if (textured)
+                drawTriangle<Kind::TexturedRgb, Frame>(f, F::UvRgb::getInstance(), t);
+            else
+                drawTriangle<Kind::Rgb, Frame>(f, F::Rgb::getInstance(), t);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Inner loop of the opaque family.
 template <class Frame, class F>
 void opaqueLoop(Fill& f, int option, bool cull)
 {
+    if (option < 0 || option > 2)
+        return;
     for (int t = 0; t < f.count; ++t) {
         if (cull && f.visible[t] == 0)
             continue;
         if (!f.inDepthRange(t))
             continue;
-        const bool textured = f.textureIndex[t] != -1;
-        switch (option) {
-        case 0:
-            if (textured)
-                drawTriangle<Kind::Plain, Frame>(f, F::Plain::getInstance(), t);
-            else
-                drawTriangle<Kind::Flat, Frame>(f, F::Flat::getInstance(), t);
-            break;
-        case 1:
-            if constexpr (Frame::hasLitMappers) {
-                if (textured)
-                    drawTriangle<Kind::TexturedGouraud, Frame>(f, F::Uvg::getInstance(), t);
-                else
-                    drawTriangle<Kind::Gouraud, Frame>(f, F::G::getInstance(), t);
-            }
-            break;
-        case 2:
-            if constexpr (Frame::hasLitMappers) {
-                if (textured)
-                    drawTriangle<Kind::TexturedRgb, Frame>(f, F::UvRgb::getInstance(), t);
-                else
-                    drawTriangle<Kind::Rgb, Frame>(f, F::Rgb::getInstance(), t);
-            }
-            break;
-        default:
-            return;
-        }
+        drawWithOption<Frame, F>(f, option, t);
     }
 }
 
@@ -355,6 +387,99 @@ void fill(EngineObject3d* item, int palette, bool eightBit)
         opaqueLoop<Frame, Medium>(f, option, cull);
 }
 
+// The option an entry of the sorted list is drawn with: an item whose
+// drawing found no light this frame has no fresh vertex lights, so it is
+// drawn unlit whatever option it keeps.
+int sortedOption(EngineObject3d const& item)
+{
+    return item.unlitFrame ? 0 : item.lightOption;
+}
+
+// The Fill of the entry being drawn, read again only when the item changes.
+struct EntryFill {
+    Fill f;
+    EngineObject3d* item = nullptr;
+    bool ready = false;
+    int palette = -1;
+    bool eightBit = false;
+
+    EntryFill(int palette, bool eightBit) : palette(palette), eightBit(eightBit) {}
+
+    // False when triangle t of the item cannot be drawn.
+    bool bind(EngineObject3d* entryItem, int t)
+    {
+        if (entryItem != item || !ready) {
+            item = entryItem;
+            f = Fill{};
+            ready = prepare(entryItem, palette, eightBit, f);
+        }
+        return ready && t >= 0 && t < f.count;
+    }
+};
+
+struct SortedList {
+    int* triangles = nullptr;
+    EngineObject3d** items = nullptr;
+    int const* count = nullptr;
+};
+
+SortedList opaqueList(ZSort* zsort)
+{
+    if (!zsort || !zsort->opaqueTriangles || !zsort->opaqueItems)
+        return {};
+    return {zsort->opaqueTriangles->data, zsort->opaqueItems, &zsort->opaqueCount};
+}
+
+SortedList transparentList(ZSort* zsort)
+{
+    if (!zsort || !zsort->transparentTriangles || !zsort->transparentItems)
+        return {};
+    return {zsort->transparentTriangles->data, zsort->transparentItems, &zsort->transparentCount};
+}
+
+// Every opaque entry in sorted order; option < 0 takes each entry's own.
+// The count is read again after every entry.
+template <class Frame, class F>
+void sortedOpaque(ZSort* zsort, int palette, bool eightBit, int option)
+{
+    SortedList list = opaqueList(zsort);
+    if (!list.triangles)
+        return;
+    EntryFill entry(palette, eightBit);
+    for (int i = 0; i < *list.count; ++i) {
+        EngineObject3d* item = list.items[i];
+        const int t = list.triangles[i];
+        if (!entry.bind(item, t))
+            continue;
+        drawWithOption<Frame, F>(entry.f, option < 0 ? sortedOption(*item) : option, t);
+    }
+}
+
+template <class Frame, class Mapper>
+void sortedTransparent(ZSort* zsort, int palette, bool eightBit)
+{
+    SortedList list = transparentList(zsort);
+    if (!list.triangles)
+        return;
+    EntryFill entry(palette, eightBit);
+    Mapper* mapper = Mapper::getInstance();
+    for (int i = 0; i < *list.count; ++i) {
+        const int t = list.triangles[i];
+        if (!entry.bind(list.items[i], t) || entry.f.textureIndex[t] == -1)
+            continue;
+        drawTriangle<Kind::Transparent, Frame>(entry.f, mapper, t);
+    }
+}
+
+// The light option of the first opaque entry's item, or -1 when the list is empty.
+int firstOption(ZSort* zsort)
+{
+    SortedList list = opaqueList(zsort);
+    if (!list.triangles || *list.count < 1 || !list.items[0])
+        return -1;
+    return list.items[0]->lightOption;
+}
+
 }  // namespace
 
 RenderPolygon* RenderPolygon::getInstance()
@@ -377,4 +502,117 @@ void RenderPolygon::fillPoly16(EngineObject3d* item)
 void RenderPolygon::fillPoly8(EngineObject3d* item)
 {
     fill<Frame8, Low8, Medium8, TTMapareFMedium8>(item, paletteNumber, true);
+}
+
+void RenderPolygon::fillPoly2Sort(ZSort* zsort)
+{
+    sortedOpaque<Frame24, Sort24>(zsort, paletteNumber, false, -1);
+}
+
+void RenderPolygon::fillPoly2Sort16(ZSort* zsort)
+{
+    sortedOpaque<Frame16, Sort16>(zsort, paletteNumber, false, -1);
+}
+
+void RenderPolygon::fillPolySort8(ZSort* zsort)
+{
+    fillPolySort8Light0(zsort);
+}
+
+void RenderPolygon::fillPolySort8Light0(ZSort* zsort)
+{
+    sortedOpaque<Frame8, Sort8>(zsort, paletteNumber, true, 0);
+}
+
+void RenderPolygon::fillPolyTransparentSort(ZSort* zsort)
+{
+    sortedTransparent<Frame24, TTMapareFSort>(zsort, paletteNumber, false);
+}
+
+void RenderPolygon::fillPolyTransparentSort16(ZSort* zsort)
+{
+    sortedTransparent<Frame16, TTMapareFSort16>(zsort, paletteNumber, false);
+}
+
+void RenderPolygon::fillPolyTransparentSort8(ZSort* zsort)
+{
+    sortedTransparent<Frame8, TTMapareFSort8>(zsort, paletteNumber, true);
+}
+
+void RenderPolygon::fillPolySort(ZSort* zsort)
+{
+    switch (firstOption(zsort)) {
+    case 0: fillPolySortLight0(zsort); break;
+    case 1: fillPolySortLight1(zsort); break;
+    case 2: fillPolySortLight2(zsort); break;
+    default: break;
+    }
+}
+
+void RenderPolygon::fillPolySortLight0(ZSort* zsort)
+{
+    sortedOpaque<Frame24, Sort24>(zsort, paletteNumber, false, 0);
+}
+
+void RenderPolygon::fillPolySortLight1(ZSort* zsort)
+{
+    sortedOpaque<Frame24, Sort24>(zsort, paletteNumber, false, 1);
+}
+
+void RenderPolygon::fillPolySortLight2(ZSort* zsort)
+{
+    sortedOpaque<Frame24, Sort24>(zsort, paletteNumber, false, 2);
+}
+
+void RenderPolygon::fillPolySort16(ZSort* zsort)
+{
+    switch (firstOption(zsort)) {
+    case 0: fillPolySort16Light0(zsort); break;
+    case 1: fillPolySort16Light1(zsort); break;
+    case 2: fillPolySort16Light2(zsort); break;
+    default: break;
+    }
+}
+
+void RenderPolygon::fillPolySort16Light0(ZSort* zsort)
+{
+    sortedOpaque<Frame16, Sort16>(zsort, paletteNumber, false, 0);
+}
+
+void RenderPolygon::fillPolySort16Light1(ZSort* zsort)
+{
+    sortedOpaque<Frame16, Sort16>(zsort, paletteNumber, false, 1);
+}
+
+void RenderPolygon::fillPolySort16Light2(ZSort* zsort)
+{
+    sortedOpaque<Frame16, Sort16>(zsort, paletteNumber, false, 2);
+}
+
+void RenderPolygon::fillPolySort(EngineObject3d* item, int t)
+{
+    EntryFill entry(paletteNumber, false);
+    if (entry.bind(item, t))
+        drawWithOption<Frame24, Sort24>(entry.f, sortedOption(*item), t);
+}
+
+void RenderPolygon::fillPolySort16(EngineObject3d* item, int t)
+{
+    EntryFill entry(paletteNumber, false);
+    if (entry.bind(item, t))
+        drawWithOption<Frame16, Sort16>(entry.f, sortedOption(*item), t);
+}
+
+void RenderPolygon::fillPolyTransparentSort(EngineObject3d* item, int t)
+{
+    EntryFill entry(paletteNumber, false);
+    if (entry.bind(item, t) && entry.f.textureIndex[t] != -1)
+        drawTriangle<Kind::Transparent, Frame24>(entry.f, TTMapareFMedium::getInstance(), t);
+}
+
+void RenderPolygon::fillPolyTransparentSort16(EngineObject3d* item, int t)
+{
+    EntryFill entry(paletteNumber, false);
+    if (entry.bind(item, t) && entry.f.textureIndex[t] != -1)
+        drawTriangle<Kind::Transparent, Frame16>(entry.f, TTMapareFSort16::getInstance(), t);
 }

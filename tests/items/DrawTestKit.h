@@ -56,6 +56,29 @@ struct SettingsGuard {
     }
 };
 
+// A clipper set up as the drawing road sets it up, bound to the mesh's arrays.
+inline void bindClipper(Clipping3d& c, LwoLoader& mesh)
+{
+    c.init(kFrameWidth, kFrameHeight, 0.0f, 1060.0f);
+    c.vertexX = mesh.transformedX->data;
+    c.vertexY = mesh.transformedY->data;
+    c.vertexZ = mesh.transformedZ->data;
+    c.corner0 = mesh.cornerA->data;
+    c.corner1 = mesh.cornerB->data;
+    c.corner2 = mesh.cornerC->data;
+    c.cornerU0 = mesh.firstLayerU1->data;
+    c.cornerV0 = mesh.firstLayerV1->data;
+    c.cornerU1 = mesh.firstLayerU2->data;
+    c.cornerV1 = mesh.firstLayerV2->data;
+    c.cornerU2 = mesh.firstLayerU3->data;
+    c.cornerV2 = mesh.firstLayerV3->data;
+    c.triangleColour = mesh.surfaceColours->getObject(0)->data;
+    c.vertexIntensity = mesh.vertexLightValues->data;
+    c.vertexRed = mesh.transformedVertexNormalSetsX->getObject(0)->data;
+    c.vertexGreen = mesh.transformedVertexNormalSetsY->getObject(0)->data;
+    c.vertexBlue = mesh.transformedVertexNormalSetsZ->getObject(0)->data;
+}
+
 struct DrawScene {
     ScratchDir dir;
     SettingsGuard settings;
@@ -123,25 +146,7 @@ struct DrawScene {
         mesh->transformedVertexNormalSetsX->getObject(0)->clearBuffer(lightValue);
         mesh->transformedVertexNormalSetsY->getObject(0)->clearBuffer(lightValue);
         mesh->transformedVertexNormalSetsZ->getObject(0)->clearBuffer(lightValue);
-        Clipping3d& c = *item->clipper;
-        c.init(kFrameWidth, kFrameHeight, 0.0f, 1060.0f);
-        c.vertexX = mesh->transformedX->data;
-        c.vertexY = mesh->transformedY->data;
-        c.vertexZ = mesh->transformedZ->data;
-        c.corner0 = mesh->cornerA->data;
-        c.corner1 = mesh->cornerB->data;
-        c.corner2 = mesh->cornerC->data;
-        c.cornerU0 = mesh->firstLayerU1->data;
-        c.cornerV0 = mesh->firstLayerV1->data;
-        c.cornerU1 = mesh->firstLayerU2->data;
-        c.cornerV1 = mesh->firstLayerV2->data;
-        c.cornerU2 = mesh->firstLayerU3->data;
-        c.cornerV2 = mesh->firstLayerV3->data;
-        c.triangleColour = mesh->surfaceColours->getObject(0)->data;
-        c.vertexIntensity = mesh->vertexLightValues->data;
-        c.vertexRed = mesh->transformedVertexNormalSetsX->getObject(0)->data;
-        c.vertexGreen = mesh->transformedVertexNormalSetsY->getObject(0)->data;
-        c.vertexBlue = mesh->transformedVertexNormalSetsZ->getObject(0)->data;
+        bindClipper(*item->clipper, *mesh);
     }
 };
 
