@@ -1,0 +1,106 @@
+// A whole scene from the bytes: loaded as the scene's own file (parent
+// references resolved and ordered, lights listed, time set), then imported
+// again as another scene file in every way an import reads one.
+// fuzz-links: scene
+#include "FuzzTarget.h"
+
+#include "EngineObject3d.h"
+#include "LwoLoader.h"
+#include "LwoWriter.h"
+#include "LwsLoader.h"
+#include "LwsWriter.h"
+#include "Object3d.h"
+#include "SGI.h"
+#include "Scene3d.h"
+#include "ScreenHandler.h"
+
+namespace {
+
+const char* kScene = "data/Scene/s.lws";
+
+void prepareFolders()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    fuzz::writeFile("data/object/Cube.lwo", LwoWriter()
+                                                .tags({"Cube"})
+                                                .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
+                                                .polygons({{0, 1, 2}})
+                                                .polygonTags({{0, 0}})
+                                                .surface("Cube", LwoWriter::colour(1, 1, 1))
+                                                .bytes());
+    for (char const* folder : {"data/object/vertex", "data/object/vertexe", "data/object/vertbin"})
+        fuzz::makeDir(folder);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::enterScratch();
+    prepareFolders();
+    // Side files of an earlier input must not stand in for this one.
+    fuzz::removeFile("data/Scene/s.bb");
+    fuzz::removeFile("data/Scene/s.ch");
+    fuzz::writeFile(kScene, data, size < (1u << 20) ? size : (1u << 20));
+
+    ObjectLinkedList<SGI> images, textures, backgrounds, fonts;
+    ObjectLinkedList<LwoLoader> cache;
+    ScreenHandler screen;
+    unsigned long long seen = 0;
+    {
+        Scene3d scene(&images, &textures, &backgrounds, &fonts, nullptr, &screen, &cache, true);
+        String file(kScene);
+        scene.lwsLoad(file);
+        scene.preCalcScene(0.0f);
+        seen += static_cast<unsigned long long>(scene.getNumberOfLights());
+        scene.forceResetScene();
+        scene.setSceneFrame(3.0f);
+        scene.ifEndOfSceneReset(0.0f);
+
+        LwsLoader& reader = *scene.lwsLoader;
+        String key("Cube"), owner("Cube"), groupName, motion("fuzz");
+        reader.readObject(file);
+        reader.readObject(file, key, groupName);
+        reader.readObject(file, key, owner, groupName);
+        if (Object3d* group = scene.getObject3d(key))
+            reader.readObjectMotion(group, file, motion);
+        scene.addCamera(file);
+        scene.resizeTreeSort();
+        scene.correctParentName();
+        scene.preCalcScene(0.0f);
+        seen += static_cast<unsigned long long>(scene.groupList->size);
+    }
+    fuzz::keep(seen);
+    return 0;
+}
+
+std::vector<std::string> fuzzSeeds()
+{
+    std::vector<std::string> seeds;
+    for (int version : {1, 3}) {
+        LwsScene scene;
+        scene.version = version;
+        LwsObject null;
+        null.kind = LwsObject::Kind::Null;
+        null.path = "Pivot";
+        null.motion = LwsMotion::still(1, 0, 0);
+        LwsObject child;
+        child.path = version == 3 ? "Objects/Cube.lwo" : "Objects\\Cube.lwo";
+        child.motion = LwsMotion::still(0, 1, 0);
+        child.parent = 0;
+        LwsBone bone;
+        bone.motion = LwsMotion::still();
+        child.bones.push_back(bone);
+        scene.objects = {null, child};
+        scene.lights = {LwsLight{}, LwsLight{}};
+        scene.lights[1].extraLines = {version == 3 ? "ParentItem 30000000" : "ParentObject 1"};
+        scene.camera = LwsCamera{};
+        scene.backdropColour = std::vector<double>{0.1, 0.2, 0.3};
+        scene.trailerLines = {"BGImage a b c d Images/sky.iff"};
+        seeds.push_back(LwsWriter::text(scene));
+    }
+    return seeds;
+}
