@@ -40,6 +40,7 @@ public:
     virtual void ortho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble nearVal,
                        GLdouble farVal) = 0;
     virtual void translatef(GLfloat x, GLfloat y, GLfloat z) = 0;
+    virtual void scalef(GLfloat x, GLfloat y, GLfloat z) = 0;
     virtual void pushMatrix() = 0;
     virtual void popMatrix() = 0;
     virtual void viewport(GLint x, GLint y, GLsizei width, GLsizei height) = 0;

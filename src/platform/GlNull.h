@@ -18,6 +18,7 @@ public:
     void frustum(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) override {}
     void ortho(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) override {}
     void translatef(GLfloat, GLfloat, GLfloat) override {}
+    void scalef(GLfloat, GLfloat, GLfloat) override {}
     void pushMatrix() override {}
     void popMatrix() override {}
     void viewport(GLint, GLint, GLsizei, GLsizei) override {}

@@ -30,6 +30,7 @@ void GlReal::ortho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top,
 }
 
 void GlReal::translatef(GLfloat x, GLfloat y, GLfloat z) { glTranslatef(x, y, z); }
+void GlReal::scalef(GLfloat x, GLfloat y, GLfloat z) { glScalef(x, y, z); }
 void GlReal::pushMatrix() { glPushMatrix(); }
 void GlReal::popMatrix() { glPopMatrix(); }
 void GlReal::viewport(GLint x, GLint y, GLsizei width, GLsizei height) { glViewport(x, y, width, height); }

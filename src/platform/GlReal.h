@@ -24,6 +24,7 @@ public:
     void ortho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble nearVal,
                GLdouble farVal) override;
     void translatef(GLfloat x, GLfloat y, GLfloat z) override;
+    void scalef(GLfloat x, GLfloat y, GLfloat z) override;
     void pushMatrix() override;
     void popMatrix() override;
     void viewport(GLint x, GLint y, GLsizei width, GLsizei height) override;

@@ -68,6 +68,7 @@ void GlRecorder::ortho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble 
 }
 
 void GlRecorder::translatef(GLfloat x, GLfloat y, GLfloat z) { record("glTranslatef", {x, y, z}); }
+void GlRecorder::scalef(GLfloat x, GLfloat y, GLfloat z) { record("glScalef", {x, y, z}); }
 void GlRecorder::pushMatrix() { record("glPushMatrix", {}); }
 void GlRecorder::popMatrix() { record("glPopMatrix", {}); }
 

@@ -14,6 +14,7 @@
 #include "Object3dObject.h"
 #include "SGIObject.h"
 #include "SplineOrLinearHandler.h"
+#include "ZSort.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -54,7 +55,7 @@ Scene3d::Scene3d(ObjectLinkedList<SGI>* firstImages, ObjectLinkedList<SGI>* text
 
 Scene3d::~Scene3d()
 {
-    // The depth-sort list (zSort) is released by the run's code, which makes it.
+    delete zSort;
     delete palette;
     delete parentPairList;
     delete lwsLoader;

@@ -31,6 +31,7 @@
 #include "String.h"
 
 #include <cstdint>
+#include <vector>
 
 class EngineObject3d;
 class Engine3dTask;
@@ -272,4 +273,40 @@ public:
     float viewPortFloat = 0.0f;                            // 69
     int treeSortArray1MemoryId = -1, treeSortArray2MemoryId = -1;  // 70
     int zBufferMemoryId = -1, chunkyBufferMemoryId = -1;
+
+    // --- state of the run beyond the record ---
+    // Size and frame depth the own chunky buffer was made for, and the size
+    // of the z-buffer: a later run at another size or depth makes them anew.
+    int bufferWidth = 0, bufferHeight = 0, bufferDepth = 0;
+    int zBufferWidth = 0, zBufferHeight = 0;
+    // The chunky buffer as RGBA bytes for the OpenGL fire display; sized once.
+    std::vector<uint32_t> rgbaFrame;
+    // The background picture fitted to this scene's picture. The loaded
+    // picture is shared by every scene naming it and is never resized; each
+    // scene keeps its own copy at its own size (made again only when the
+    // picture, its buffer, the size, the depth or the palette changes).
+    struct FittedBackground {
+        SGI* image = nullptr;
+        const void* source = nullptr;
+        int sourceWidth = 0, sourceHeight = 0;
+        int width = 0, height = 0, depth = 0, paletteNumber = -1, openGLMode = 0;
+        std::vector<uint32_t> pixels32;
+        std::vector<uint16_t> pixels16;
+        std::vector<uint8_t> pixels8;
+    } fittedBackground;
+    // Room in megabytes found by the last loadTextureForThisScene (before
+    // anything was freed).
+    float textureRoomMB = 0.0f;
+
+    // --- helpers of the run (Scene3dRun.cpp, Scene3dClear.cpp) ---
+    // Makes (or remakes at a new size or depth) the buffers; false when the
+    // scene has no size or no memory for them.
+    bool prepareBuffers(int depth, int depthBufferFlag);
+    void pointMappers();
+    // Brings the fitted background up to date; false when the picture has no
+    // pixels for the depth.
+    bool fitBackground(int depth, int openGLMode);
+    void drawFire(int mode, int depth, float frames);
+    void presentFrameOpenGL(int depth);
 };
+
