@@ -62,6 +62,7 @@ Scene3d::~Scene3d()
     M::freex(treeSortArray1, treeSortArray1MemoryId);
     M::freex(treeSortArray2, treeSortArray2MemoryId);
     delete groupList;
+    delete removedGroups;
     if (drawList) {
         releaseReferences(drawList);
         delete drawList;

@@ -4,7 +4,8 @@
 // with, and the small scene-wide state (fire, palette, front text, overlays)
 // that the engine's commands set.
 //
-// Ownership: the scene owns its group list with the groups, the light,
+// Ownership: the scene owns its group list with the groups (and the groups
+// taken out of it, kept until the scene goes), the light,
 // another-root, task and used-texture name lists with their elements, the
 // draw list and the outside-group list (their entries, never the groups they
 // name), the scene reader, the parent-pair list, the tree-sort arrays, the
@@ -22,8 +23,11 @@
 // Members: Scene3d.cpp (record, loading, lookups), Scene3dTime.cpp (time),
 // Scene3dParents.cpp (parent order), Scene3dLights.cpp (light list),
 // Scene3dImports.cpp (imports from other scene files), Scene3dBackground.cpp
-// (backdrop and background picture); the per-frame run, clear, text,
-// palettes, textures and fire in files of their own. Main thread only.
+// (backdrop and background picture), Scene3dCommands.cpp and
+// Scene3dCommandsGroups.cpp (group commands), Scene3dRules.cpp (rules and
+// direction movement), Scene3dTasks.cpp (timeline tasks), Scene3dLines.cpp
+// (lines and markers); the per-frame run, clear, text, palettes, textures
+// and fire in files of their own. Main thread only.
 
 #include "Loader.h"
 #include "ObjectArrayList.h"
@@ -33,6 +37,7 @@
 #include <cstdint>
 #include <vector>
 
+class CollisionObject;
 class EngineObject3d;
 class Engine3dTask;
 class Fire;
@@ -175,6 +180,185 @@ public:
     void setFireTexture(String name, int dispersal, int speckleA, int speckleB, int rowDivisor, int warmUpPasses,
                         float period);
 
+    // --- group commands (Scene3dCommands.cpp, Scene3dCommandsGroups.cpp) ---
+    // Each finds its group with getObject3d(name) (exact, first match) and
+    // makes one call into the group or one of its items. A missing group,
+    // child or root does nothing; getters then give 0.0, 0 or null unless
+    // noted. None prints anything.
+    void setBackFaceCull(String& group, String& child, bool cull);
+    void setTransparent(String& group, String& child, bool transparent);
+    void setLightOptionType(String& group, int type);
+    void setPrecisionTMap(String& group, int precision);
+    void setDefualtXPosition(String& group, String& child, float value);
+    void setDefualtYPosition(String& group, String& child, float value);
+    void setDefualtZPosition(String& group, String& child, float value);
+    void setDefualtXAngle(String& group, String& child, float angle);
+    void setDefualtYAngle(String& group, String& child, float angle);
+    void setDefualtZAngle(String& group, String& child, float angle);
+    float getDefualtXPosition(String& group, String& child);
+    float getDefualtYPosition(String& group, String& child);
+    float getDefualtZPosition(String& group, String& child);
+    // 0.0 for a missing group, -1.0 for a missing child.
+    float getCalculatedXPosition(String& group, String& child);
+    float getCalculatedYPosition(String& group, String& child);
+    float getCalculatedZPosition(String& group, String& child);
+    float getCalculatedXPositionPreCalc(String& group, String& child);
+    float getCalculatedYPositionPreCalc(String& group, String& child);
+    float getCalculatedZPositionPreCalc(String& group, String& child);
+    void setObjectChildXPositionMotion(String& group, String& child, float value, int key);
+    void setObjectChildYPositionMotion(String& group, String& child, float value, int key);
+    void setObjectChildZPositionMotion(String& group, String& child, float value, int key);
+    void setObjectChildXSizeMotion(String& group, String& child, float value, int key);
+    void setObjectChildYSizeMotion(String& group, String& child, float value, int key);
+    void setObjectChildZSizeMotion(String& group, String& child, float value, int key);
+    void setChannelAllValues(String& group, String& child, int channel, float value);
+    int checkIfMotion3dForObject3dIsFinished(String& group, String& child);
+    void forceResetForMotion3d(String& group, String& child);
+    void calcPositionOnly(String& group, String& child);
+    EngineObject3d* getObject3dChildByName(String& group, String& child);
+    void setTransparentZWriteEnable(String& group, String& child, bool enable);
+    void setZBuffer(String& group, String& child, bool on);
+    void setLwoLighting(String& group, String& child, bool on);
+    void setLwoLighting(String& group, bool on);
+    void setLwoToNull(String& group, String& child);
+    void setLwo(String& group, String& child, String& mesh);
+    void setObject3dVisibly(String group, bool visible);
+    void setUpdateOneTime(String& group, bool on);
+    void setUpdateOneTimeDistance(String& group, float radius);
+    void setLwoAnimSpeed(String& group, float speed);
+    void removeGroup(String& group, String& groupName);
+    void removeGroupAndSetRootNull(String& group, String& groupName);
+    // -1.0 for a missing group.
+    float getMotion3dTimeForObject3d(String& group);
+
+    // Camera. Without a camera the position setters do nothing.
+    void setCameraXPosition(float x);
+    void setCameraYPosition(float y);
+    void setCameraZPosition(float z);
+    // A camera root becomes the camera, its motion rewound to frame 0.
+    void setCamera(String& group);
+    // Any root becomes the camera; its motion keeps its time.
+    void setCameraNoReset(String& group);
+    // The group's root, or the previous camera when there is none, becomes
+    // the camera and its motion moves to the current frame; flag unused.
+    void setCamera(String& group, bool flag);
+    // Kept for callers; does nothing.
+    void setCamera(String& a, String& b, String& c);
+    void setCameraParentOptionToRotationOnly(String& group);
+    // Stores the 1-based positions (present entries only) of the parent
+    // group and of its child (0 when unknown) in the camera root's motion.
+    void setCameraParentObject(String& parentGroup, String& parentChild, String& cameraGroup);
+    void setParentCamera(String& group, String& child, String& cameraGroup);
+
+    // Items of groups, check object and speed.
+    void setObjectChildVisibly(String group, String child, bool visible);
+    // A group without root clears the check object; a missing one keeps it.
+    void setCheckObject(String group);
+    // As setLwoAnimSpeed(group, speed), but only for a group with a root.
+    void setAnimSpeed(String& group, float speed);
+    // Every group in list order.
+    void setLwoAnimSpeed(float speed);
+    // End frame = startFrame + duration; extra1 and extra2 have no effect.
+    void setStartEndPositionObject(String& group, String& child, EngineObject3d* start, EngineObject3d* end,
+                                   float extra1, float duration, float startFrame, int startMode, int endMode,
+                                   float extra2);
+    void addMotion3dToObject3d(String& file, String& group, String& motion);
+
+    // The group list (Scene3dCommandsGroups.cpp). The imports return the
+    // group current at the end of the read, or null.
+    Object3d* addObject3d(String& file, String& groupKey, String& importParent, String& groupName);
+    Object3d* addObject3d(String& file, String& groupKey, String& groupName);
+    Object3d* addObject3d(String& file, String& groupKey);
+    void addObject3dNoLoadingLabel(String& file, String& groupKey, String& importParent, String& groupName);
+    // Takes the first group keyed so out of the list into removedGroups
+    // (kept until the scene goes: the camera, check object, direction item
+    // and another-root records may still point into it); parent group
+    // indices are renumbered. The tree-sort lists are rebuilt in every case.
+    void removeObject(String& group);
+    // The root of type `type` named itemName continues its parent chain at
+    // the child of group; types 1 and 2 are listed (once per call).
+    void setAnotherRoot(String itemName, String group, String child, int type);
+    void resetAnotherRoot();
+
+    // --- collision, event and visibility rules (Scene3dRules.cpp) ---
+    // Rule types: 0 X collision, 1 Y collision, 2 X event, 3 Y event, 4
+    // visibility check (5: check that hides first). Every adder resolves all
+    // its names before it changes anything.
+    CollisionObject* getCollisionObject(String& group, String& child, String& rule);
+    CollisionObject* getCollisionObject(String& group, String& rule);
+    void setCollisionObject(String& group, String& child, String& rule);
+    void setCollisionObject(String& group, String& rule);
+    void setCollisionDistanceFall(String& group, String& child, String& rule, float fall);
+    void setCollisionDistanceFall(String& group, String& rule, float fall);
+    void setCollisionDistanceLimits(String& group, String& child, String& rule, float lower, float upper);
+    void setCollisionDistanceLimits(String& group, String& rule, float lower, float upper);
+    void removeCollisionObject(String& group, String& child, String& rule);
+    void removeCollisionObject(String& group, String& rule);
+    void removeCollisionObjects(String& group, String& child);
+    void removeCollisionObjects(String& group);
+    void removeCollisionObjects();
+    void addXCollision(String& ownerGroup, String& targetGroup, String& rule, String& item1, String& item2,
+                       String& item3, String& item4, String& item5, String& lastGroup);
+    void addYCollision(String& ownerGroup, String& targetGroup, String& rule, String& item1, String& item2,
+                       String& item3, String& item4, String& item5, String& lastGroup);
+    void addXCollision(String& ownerGroup, String& rule, String& ownerChild, String& group2, String& group3,
+                       String& group4, String& child4, String& lastGroup);
+    void addYCollision(String& ownerGroup, String& rule, String& ownerChild, String& group2, String& group3,
+                       String& group4, String& child4, String& lastGroup);
+    void addXEvent(String& ownerGroup, String& ownerChild, String& otherGroup, String& rule, String& item1,
+                   String& item2);
+    void addYEvent(String& ownerGroup, String& ownerChild, String& otherGroup, String& rule, String& item1,
+                   String& item2);
+    void addCheckObjectVisible(String& ownerGroup, String& targetGroup, String& rule, String& targetChild,
+                               String& ruleGroup);
+    void addCheckObjectVisible(String& ownerGroup, String& rule, String& targetGroup, String& ruleGroup);
+    void addCollisionObject(int type, String& ownerGroup, String& targetGroup, String& rule, String& item1,
+                            String& item2, String& item3, String& item4, String& item5, String& lastGroup);
+    void addCollisionObject(int type, String& ownerGroup, String& rule, String& ownerChild, String& group2,
+                            String& group3, String& group4, String& child4, String& lastGroup);
+    void addCollisionEventObject(int type, String& ownerGroup, String& ownerChild, String& otherGroup, String& rule,
+                                 String& item1, String& item2);
+    void addCollisionObject(int type, String& ownerGroup, String& targetGroup, String& rule, String& targetChild,
+                            String& ruleGroup);
+    void addCollisionObject(int type, String& ownerGroup, String& rule, String& targetGroup, String& ruleGroup);
+    // Kept for callers; they change nothing.
+    void addCollisionObjectSight(int type, String& group, String& child, String& rule);
+    void addCollisionObjectSight(int type, String& group, String& rule);
+    void addCheckObjectSight(String& group, String& rule);
+    void addCheckObjectSight(String& group, String& child, String& rule);
+    void setDirectionMovement(String& group, String& child, bool on);
+    void setDirectionMovement(String& group, bool on);
+    void setDirectionMovementKeyBoard(String& group, String& child, bool on);
+    void setDirectionMovementResetPosition(String& group, String& child, String& resetGroup, String& resetChild);
+    // The group's root becomes the direction-movement item and keeps these.
+    void setDirectionMovementValues(String group, float value1, float value2, float value3, String stopMotion,
+                                    String motion2);
+
+    // --- timeline tasks (Scene3dTasks.cpp) ---
+    void addRemoveTask(String groupBefore, String groupAfter, String text3, String text4, String text7, float time);
+    void addSwitchCameraTask(String cameraBefore, String cameraAfter, float time);
+    void addDirectionMomvementTask(String text1, String text2, float value1, String text3, float value2,
+                                   float value3, float value4);
+    void removeAllTasks();
+    // Puts the groups and camera into the state the tasks give for the
+    // current frame: before the trigger time the first form, from it on the
+    // second. Later tasks win.
+    void computeTasks();
+
+    // --- lines and marker meshes (Scene3dLines.cpp) ---
+    // The group keyed name (returned unchanged when it exists, end points
+    // not applied), else a new unlit group with the line as its root; null
+    // without a group list.
+    Object3d* addLine(String& name, float x1, float y1, float z1, float x2, float y2, float z2);
+    // As removeObject: any group, not only a line.
+    void removeLine(String& name);
+    // Load the marker object ("data/object/nullobject1.lwo", "bone.lwo",
+    // "light.lwo") into the scene's cache and give it to every null object,
+    // bone or light root, unlit.
+    void showNulls();
+    void showBones();
+    void showLights();
+
     // --- plain accessors ---
     EngineObject3d* getCamera() const { return camera; }
     void setCamera(EngineObject3d* item) { camera = item; }
@@ -308,5 +492,14 @@ public:
     bool fitBackground(int depth, int openGLMode);
     void drawFire(int mode, int depth, float frames);
     void presentFrameOpenGL(int depth);
+
+    // Groups taken out of the group list by removeObject or removeLine; owned,
+    // deleted with the scene, as items in them may still be referred to.
+    ObjectArrayList<Object3d>* removedGroups = nullptr;
+
+private:
+    // Takes the group at that position out of the group list into
+    // removedGroups and renumbers the parent group indices behind it.
+    void takeOutGroup(int index);
 };
 
