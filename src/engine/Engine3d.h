@@ -2,17 +2,222 @@
 // The engine facade. Engine3d::getInstance() (inherited) returns the one
 // process-wide render settings record, created on first use and never
 // destroyed; it is a plain Engine3dSettings, so its resource lists are
-// absent by construction. A working engine is a separate Engine3d that will
-// own the shared resources and scenes; its own copy of the settings fields
-// keeps the constructor values and is not read.
-// Main thread only.
+// absent by construction, and every setting the engine needs (frame depth,
+// texture budget, OpenGL mode) is read from it.
+//
+// A working engine, Engine3d(width, height, flag), owns the shared
+// resources: the object cache, the first and second image lists, the
+// background picture and font image lists, the screen handler and the square
+// image (its object cache, first and second image list and screen handler
+// are the inherited pointers, so the mesh front ends load into this engine,
+// never into the record), plus the scene registry. Every scene it registers
+// is built over those resources and deleted with the engine. Its own copy of
+// the scalar settings keeps the constructor values and is not read, except
+// frameTime, the step of the self-timed loop run().
+//
+// Names: registry keys and scene names compare exactly and case-sensitively;
+// lookups take the first match in registration order. A command that names
+// no registered scene does nothing and returns its not-found value.
+//
+// Members: Engine3d.cpp (construction, registry, active scenes),
+// Engine3dResources.cpp (palettes, textures and usage across scenes),
+// Engine3dLists.cpp (preloading and list files, mesh front ends),
+// Engine3dSetups.cpp (other set-ups, self-timed loop), Engine3dCommands.cpp
+// (the scene-name commands the player issues). Main thread only, except
+// stop(), which any thread may call.
 
 #include "Engine3dSettings.h"
+#include "IntLinkedList.h"
+#include "Loader.h"
+#include "ObjectLinkedList.h"
+#include "String.h"
+#include "StringLinkedList.h"
+
+#include <atomic>
+#include <vector>
+
+class IntArrayList;
+class LwoLoader;
+class Properties;
+class SGI;
+class SGIObject;
+class Scene3d;
+class ScreenHandler;
 
 class Engine3d : public Engine3dSettings {
 public:
+    // An engine without resources: every list absent, nothing registered.
     Engine3d() = default;
-    ~Engine3d() = default;
+    // The working engine for a screen of width × height; the flag is unused.
+    Engine3d(int width, int height, bool unused);
+    ~Engine3d();
     Engine3d(Engine3d const&) = delete;
     Engine3d& operator=(Engine3d const&) = delete;
+
+    // Side of the square image for a screen: the larger of the two sides
+    // rounded up to a power of two between 128 and 4096.
+    static int squareSide(int width, int height);
+
+    // --- registry and active scenes (Engine3d.cpp) ---
+    // Registers and loads one scene unless the name is registered already.
+    // A file text holding a "/" with something after the last one is the
+    // path; any other text becomes getSceneDirectoryPath() + file + ".lws".
+    // Prints a row of 1..5 stars after each registration.
+    void addSceneSoftware(String name, String file, int paletteNumber);
+    // As above with palette number -1; prints the name before the stars.
+    void addSceneSoftware(String name, String file);
+    Scene3d* getScene(String name);
+    Scene3d* getScene(int index);
+    // First scene, in registry order, whose own scene name equals name.
+    Scene3d* getSceneInternName(String name);
+    int getSceneCount() const { return sceneRegistry ? sceneRegistry->getSize() : 0; }
+    // "data/Scene8/", "data/Scene16/" or "data/Scene/" by the record's depth.
+    String getSceneDirectoryPath();
+    // Only the named scene active; restarted.
+    void setScene(String name);
+    // Restarts the named scene and appends its name to the active list
+    // (also when no scene has that name: run() then skips it).
+    void showScene(String name);
+    // Runs every active scene for t milliseconds, in list order.
+    void run(float t);
+    // Runs the scene numbered from 1 for t; prints its zero-based index.
+    void drawScene(String number, float t);
+    bool checkEndOfScene(int index);
+    void loadFontImages();
+
+    // Hooks of other front ends; they do nothing.
+    void setupVertexShader() {}
+    void setup3dRender() {}
+    void clearScreen() {}
+    void clear() {}
+    void createFont(String, String, int, int) {}
+    void setCamera(String, String, String, String) {}
+    void lwoConvertBinToBump(String) {}
+    void beginScene() {}
+    void endScene() {}
+    void setPresent(String) {}
+
+    // --- palettes, textures and usage across scenes (Engine3dResources.cpp) ---
+    // 8-bit software set-up: slots for sceneCount palettes in every shared
+    // image, then each scene's palette from its textures, the overlays it
+    // shows (scroller font, logo; either may be null) and the font image.
+    void createPaletteForScenes(SGI* logo, SGI* scrollerFont, int sceneCount);
+    void createPaletteForScenes(ObjectLinkedList<SGIObject>* overlays, int sceneCount);
+    void findOutWhichTexturesThatIsNeededForAllScenes();
+    void checkWhichTexturesMostUsed();
+    // Uploads the second image list in order while the running total of
+    // image sizes (w × h × 4 / 1e6 MB) stays within the record's budget.
+    void generateOpenGLTexture();
+    // Usage words: 0 unused, 1 plain, 2 kept for good, 3 temporary. A reset
+    // clears 1 (and 3 with all) and records the words in a snapshot.
+    void resetTextureUsed(String unused, bool all);
+    void resetLwoUsed(String unused, bool all);
+    bool textureUsedEqual(String unused);
+    bool lwoUsedEqual(String unused);
+    void cleanTextureUsed(String unused);
+    void cleanLwoUsed(String unused);
+    int getTextoryMemory() { return 0; }
+    void loadLwoAndTextureForLwo(String name, bool keep, bool temporary);
+    void loadLwoAndTextureTemporaryForLwo(String name);
+
+    // --- preloading and list files (Engine3dLists.cpp) ---
+    // "data/AllTextures.doc": a line feed, then each named image of the first
+    // image list on a line.
+    void writeAllTextures();
+    // "data/AllLwo.doc": a line feed, then each cached mesh's base name.
+    void writeAllLWO();
+    // Marks the images a word list names as kept (usage 2), adding the ones
+    // missing; lists them in "data/defaultTextures.doc".
+    void loadDefaultTexture(String listFile);
+    // Loads the objects "data/lwoDefault.txt" names, marks them kept and
+    // lists the ones cached in "data/defaultLwo.doc".
+    void loadDefaultLWO();
+    // "data/numberOfTimesUsedTexture.doc": "Start", one line per image by use
+    // count (largest first): name, count, bytes; then the total bytes.
+    void printNumberOfTexturesUsedToFile();
+    void addTexture3(String name);
+    // Mesh front ends: load into this engine's object cache and images.
+    void lwoLoad(String name);
+    void lwoLoadAndSaveAscii(String name);
+    void lwoLoadWithCollision(String name);
+    // Turns the cached mesh into a view-port quad at depth (loading
+    // "data/object/<object>.lwo" first when it is not cached).
+    void changeViewPort(String scene, String object, int width, int height, float depth);
+
+    // --- other set-ups and the self-timed loop (Engine3dSetups.cpp) ---
+    void addScene(String name, String file);
+    void addScene(String file);
+    void addScene(String name, String dir, String file);
+    void init(Properties& list);
+    void init(StringLinkedList& files);
+    void addEmptyScene(String name);
+    void addEmptySceneSoftware(String name);
+    // A new empty scene over this engine's resources; the caller owns it.
+    Scene3d* createEmptySceneSoftware();
+    // Runs the active scenes over and over, each pass with frame time
+    // (elapsed ms of the previous pass / 20) × 2, the first with 1.0, until
+    // stop() is called. A stop asked for before the call ends it at once.
+    void run();
+    // Ends run() after its current pass; safe from any thread.
+    void stop() { stopRequested.store(true); }
+
+    // --- scene-name commands the player issues (Engine3dCommands.cpp) ---
+    IntArrayList* getPalette(String scene);
+    // -1 when no scene has the name.
+    int getSceneTurnCounter(String scene);
+    void loadAScenesTextures(String scene);
+    void setBackFaceCull(String scene, String group, String item, bool cull);
+    void setTransparent(String scene, String group, String item, bool transparent);
+    void setLightOptionType(String scene, String group, int type);
+    void setPrecisionTMap(String scene, String group, int precision);
+    void setSceneLightOptionType(String scene, int type);
+    void setSceneScaleResolution(String scene, int width, int height);
+    void setFire(String scene, int dispersal, int speckleA, int speckleB, int rowDivisor, int warmUpPasses,
+                 float period, int width, int height);
+    void setFireTexture(String scene, String texture, int dispersal, int speckleA, int speckleB, int rowDivisor,
+                        int warmUpPasses, float period);
+    // Sets the view port fields; a fixed scale resolution wins per side.
+    void setViewPort(String scene, int x, int y, int width, int height);
+
+    // --- the resources, for the player and tests ---
+    ObjectLinkedList<SGI>* getImageList() const { return imageList; }
+    ObjectLinkedList<SGI>* getTextureList() const { return textureList; }
+    ObjectLinkedList<SGI>* getBackgroundPictureList() const { return backgroundPictureList; }
+    ObjectLinkedList<SGI>* getFontImageList() const { return fontImageList; }
+    ObjectLinkedList<LwoLoader>* getObjectCache() const { return objectCache; }
+    ScreenHandler* getScreenHandler() const { return screenHandler; }
+    SGI* getSquareImage() const { return squareImage; }
+    StringLinkedList& getActiveSceneList() { return activeScenes; }
+    // The registry key of the scene at index; null outside the registry.
+    String* sceneRegistryKey(int index) const
+    {
+        auto* element = sceneRegistry ? sceneRegistry->elementAt(index) : nullptr;
+        return element ? element->key : nullptr;
+    }
+    IntLinkedList& getTextureUsage() { return textureUsage; }
+    IntLinkedList& getObjectUsage() { return objectUsage; }
+
+private:
+    // A scene over this engine's resources.
+    Scene3d* newScene(bool softwareClear);
+    // Loads path into scene; a load that leaves no camera is reported once
+    // and remembered, so the scene still ends its turn.
+    void loadScene(Scene3d* scene, String& path);
+    // Scene3d::run, then a scene its load left without a camera counts its
+    // one turn (such a scene's time stands still).
+    void runScene(Scene3d* scene, float t);
+    // Path by the "/" rule.
+    String scenePath(String const& file);
+    bool isRegistered(String const& name);
+
+    ObjectLinkedList<SGI>* backgroundPictureList = nullptr;
+    ObjectLinkedList<SGI>* fontImageList = nullptr;
+    StringLinkedList activeScenes;
+    IntLinkedList textureUsage;
+    IntLinkedList objectUsage;
+    SGI* squareImage = nullptr;
+    ObjectLinkedList<Scene3d>* sceneRegistry = nullptr;
+    Loader loader;
+    std::vector<Scene3d const*> loadedWithoutCamera;
+    std::atomic<bool> stopRequested{false};
 };
