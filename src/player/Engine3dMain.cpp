@@ -33,17 +33,6 @@ bool readRecord(StringInput& in, String* words, int n)
     return in.getScanWordStatus() != 0;
 }
 
-// Calls apply for every complete record of n words of the file.
-template <int n, class Apply>
-void forEachRecord(String const& path, Apply apply)
-{
-    StringInput in;
-    in.readFile(path);
-    String words[n];
-    while (readRecord(in, words, n))
-        apply(words);
-}
-
 String configFile(const char* name)
 {
     String path(configFolder);
@@ -52,6 +41,21 @@ String configFile(const char* name)
 }
 
 }  // namespace
+
+int Engine3dMain::readRecords(int words, String const& path, std::function<void(String*)> const& apply)
+{
+    StringInput in;
+    in.readFile(path);
+    String record[maxRecordWords];
+    if (words < 1 || words > maxRecordWords)
+        return 0;
+    int count = 0;
+    while (readRecord(in, record, words)) {
+        apply(record);
+        ++count;
+    }
+    return count;
+}
 
 Engine3dMain::~Engine3dMain()
 {
@@ -84,7 +88,7 @@ void Engine3dMain::init(int width_, int height_, int depth_, int repeat_, int de
     settings->frameDepth = depth;
     settings->depthBuffer = depthBuffer;
 
-    forEachRecord<2>(String("data/textureMemory.txt"),
+    readRecords(2, String("data/textureMemory.txt"),
                      [&](String* words) { settings->textureMemory = toInt(words[1]); });
 }
 
@@ -97,14 +101,14 @@ void Engine3dMain::start()
     if (scenePlayer == 0)
         return;
 
-    forEachRecord<1>(String("data/scene.txt"), [&](String* words) {
+    readRecords(1, String("data/scene.txt"), [&](String* words) {
         sceneNames->addLast(words[0]);
         sceneTimes->addLast(new FloatElement(50.0f), words[0]);
         sceneTimes2->addLast(new FloatElement(50.0f), words[0]);
     });
     System::println(configFolder);
 
-    forEachRecord<2>(configFile("scenetimesync.txt"), [&](String* words) {
+    readRecords(2, configFile("scenetimesync.txt"), [&](String* words) {
         System::println(words[0].getString());
         System::println(words[1].getString());
         if (FloatElement* time = sceneTimes->getObjectByName(words[0]))
@@ -119,12 +123,12 @@ void Engine3dMain::start()
     sceneReady = new IntArrayList(count);
 
     if (!openGL) {
-        forEachRecord<3>(configFile("sceneScaleResolution.txt"), [&](String* words) {
+        readRecords(3, configFile("sceneScaleResolution.txt"), [&](String* words) {
             engine->setSceneScaleResolution(words[0], toInt(words[1]), toInt(words[2]));
         });
     }
 
-    forEachRecord<1>(String("data/mipmap.txt"), [&](String* words) {
+    readRecords(1, String("data/mipmap.txt"), [&](String* words) {
         if (!engine->textureList)
             return;
         String path("data/texturer/");
@@ -144,15 +148,15 @@ void Engine3dMain::start()
                 engine->setSceneLightOptionType(sceneNames->getString(i), toInt(words[1]));
         }
     }
-    forEachRecord<2>(configFile("sceneLightOptionType.txt"),
+    readRecords(2, configFile("sceneLightOptionType.txt"),
                      [&](String* w) { engine->setSceneLightOptionType(w[0], toInt(w[1])); });
-    forEachRecord<3>(configFile("sceneObjectLightOptionType.txt"),
+    readRecords(3, configFile("sceneObjectLightOptionType.txt"),
                      [&](String* w) { engine->setLightOptionType(w[0], w[1], toInt(w[2])); });
-    forEachRecord<3>(configFile("scenePrecision.txt"),
+    readRecords(3, configFile("scenePrecision.txt"),
                      [&](String* w) { engine->setPrecisionTMap(w[0], w[1], toInt(w[2])); });
-    forEachRecord<2>(configFile("scenetransparent.txt"),
+    readRecords(2, configFile("scenetransparent.txt"),
                      [&](String* w) { engine->setTransparent(w[0], w[1], w[1], true); });
-    forEachRecord<9>(configFile("scenefiretexture.txt"), [&](String* w) {
+    readRecords(9, configFile("scenefiretexture.txt"), [&](String* w) {
         // The second float is part of the record but sets nothing.
         if (w[1] == "none")
             engine->setFire(w[0], toInt(w[2]), toInt(w[3]), toInt(w[4]), toInt(w[5]), toInt(w[6]), toFloat(w[7]),
@@ -161,13 +165,13 @@ void Engine3dMain::start()
             engine->setFireTexture(w[0], w[1], toInt(w[2]), toInt(w[3]), toInt(w[4]), toInt(w[5]), toInt(w[6]),
                                    toFloat(w[7]));
     });
-    forEachRecord<2>(configFile("scenebackfacecull.txt"),
+    readRecords(2, configFile("scenebackfacecull.txt"),
                      [&](String* w) { engine->setBackFaceCull(w[0], w[1], w[1], true); });
-    forEachRecord<1>(configFile("sceneTwisted2D.txt"), [&](String* w) {
+    readRecords(1, configFile("sceneTwisted2D.txt"), [&](String* w) {
         if (Scene3d* scene = engine->getScene(w[0]))
             scene->twisted2D = 1;
     });
-    forEachRecord<1>(configFile("sceneScroller2D.txt"), [&](String* w) {
+    readRecords(1, configFile("sceneScroller2D.txt"), [&](String* w) {
         if (Scene3d* scene = engine->getScene(w[0]))
             scene->scroller2D = 1;
     });

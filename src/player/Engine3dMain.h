@@ -30,6 +30,7 @@
 #include "StringLinkedList.h"
 
 #include <cstdint>
+#include <functional>
 
 class Engine3d;
 class SGI;
@@ -78,6 +79,12 @@ public:
     // The size of the picture the current scene draws into its chunky buffer:
     // its scale resolution when set, else the render size.
     void sceneDrawnSize(int* w, int* h);
+
+    // Reads the option file path as records of the given number of words
+    // (1 to maxRecordWords) and hands each complete one to apply, in file
+    // order. Returns the number of records applied.
+    static constexpr int maxRecordWords = 9;
+    static int readRecords(int words, String const& path, std::function<void(String*)> const& apply);
 
     // The current scene (by the name at sceneIndex), or null.
     Scene3d* currentScene();

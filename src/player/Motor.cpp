@@ -231,6 +231,7 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     SDL12* display = SDL12::getInstance();
     if (display->init(openGL, options.fullScreen, fullScreenWidth, fullScreenHeight, bpp, scenePlayer) == 0) {
         exitprogram();
+        SDL_Quit();  // whatever part of SDL did start
         return 1;
     }
     if (!display->screen) {
