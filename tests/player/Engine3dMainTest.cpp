@@ -95,6 +95,16 @@ TEST_F(SequencerTest, ScaleResolutionIsReadInSoftwareModeOnly)
     }
 }
 
+TEST_F(SequencerTest, SceneTimesTakeTheirFile)
+{
+    dir.write("data/Config/scenetimesync.txt", "b 12.5\nnosuch 3\na 7\n");
+    startWith("a\nb\n");
+    ASSERT_NE(main.sceneTimes, nullptr);
+    EXPECT_EQ(main.sceneTimes->getObjectByName(String("a"))->value, 7.0f);
+    EXPECT_EQ(main.sceneTimes->getObjectByName(String("b"))->value, 12.5f);
+    EXPECT_EQ(main.sceneTimes->getSize(), 2);
+}
+
 TEST_F(SequencerTest, OverlayFlagsFollowTheirFiles)
 {
     dir.write("data/Config/sceneTwisted2D.txt", "b\nnosuch\n");

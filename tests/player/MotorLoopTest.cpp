@@ -137,6 +137,30 @@ TEST_F(FrameLoopTest, SoftwareFramesAreCopiedIntoTheSurface)
     }
 }
 
+TEST_F(FrameLoopTest, ALargerRenderSizeIsResampledToTheSurface)
+{
+    // "-resolution0": a 320 × 200 frame on a 160 × 100 display.
+    open(160, 100, 16);
+    SCRWIDTH = 320;
+    SCRHEIGHT = 200;
+    engine3dMain->width = 320;
+    engine3dMain->height = 200;
+    std::vector<uint16_t> frame(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            frame[static_cast<size_t>(y) * 320 + x] = static_cast<uint16_t>(x + 320 * (y % 8));
+    scene("a")->setChunkyBuffer(reinterpret_cast<int*>(frame.data()));
+    pushEscape();
+    mainloop();
+    SDL_Surface* surface = SDL12::getInstance()->screen;
+    ASSERT_EQ(surface->w, 160);
+    for (int y = 0; y < 100; ++y) {
+        auto const* row = reinterpret_cast<uint16_t const*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ(row[x], 2 * x + 320 * ((2 * y) % 8)) << x << "," << y;
+    }
+}
+
 TEST_F(FrameLoopTest, AnotherDepthLocksUpdatesAndFlipsWithoutCopying)
 {
     open(8, 4, 32, 16);
