@@ -42,9 +42,8 @@ int twistedPalette()
     return scene ? scene->paletteNumber : engine3dMain->sceneIndex;
 }
 
-void drawOverlays(int* buffer, int width, int height)
+void drawOverlays(int* buffer, float frameTime, int width, int height)
 {
-    float const frameTime = engine3dMain->frameTime;
     if (engine3dMain->getTwisted2D() != 0 && twisted2d) {
         trace("twisted");
         twisted2d->twistedbarLoop(buffer, frameTime, width, height, twistedPalette());
@@ -111,7 +110,7 @@ void mainloop()
             display->setPalette(bpp, palette);
         }
         if (openGL) {
-            drawOverlays(nullptr, fullScreenWidth, fullScreenHeight);
+            drawOverlays(nullptr, engine3dMain->frameTime, fullScreenWidth, fullScreenHeight);
             trace("swap");
             SDL_GL_SwapBuffers();
             delay(1);
@@ -124,7 +123,7 @@ void mainloop()
     }
 }
 
-void swapscreens(float)
+void swapscreens(float frameTime)
 {
     if (!engine3dMain || !engine3dMain->engine)
         return;
@@ -133,7 +132,7 @@ void swapscreens(float)
         return;
     int width = 0, height = 0;
     engine3dMain->sceneDrawnSize(&width, &height);
-    drawOverlays(buffer, width, height);
+    drawOverlays(buffer, frameTime, width, height);
 
     SDL12* display = SDL12::getInstance();
     trace("lock");
