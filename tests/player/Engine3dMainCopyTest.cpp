@@ -153,6 +153,19 @@ TEST_F(FrameCopyTest, ThirtyTwoBitsCopiesOnlyWithScenePlayerOne)
     }
 }
 
+TEST_F(FrameCopyTest, TheDrawnSizeIsTheScaleResolutionWhenSet)
+{
+    setUp(320, 200);
+    int w = 0, h = 0;
+    main.sceneDrawnSize(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    scene->setSceneScaleResolution(80, 50);
+    main.sceneDrawnSize(&w, &h);
+    EXPECT_EQ(w, 80);
+    EXPECT_EQ(h, 50);
+}
+
 TEST_F(FrameCopyTest, NoSceneBufferWritesNothing)
 {
     setUp(2, 2);

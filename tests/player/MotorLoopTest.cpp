@@ -223,6 +223,22 @@ TEST_F(FrameLoopTest, TheTwistedBarDrawsBeforeTheScroller)
     EXPECT_LT(scrolled, lock);
 }
 
+TEST_F(FrameLoopTest, OpenGLDrawsTheOverlaysThenSwapsAndWaits)
+{
+    open(64, 48, 16);
+    openGL = true;
+    std::vector<uint32_t> delays;
+    playerDelay = [&](uint32_t ms) { delays.push_back(ms); };
+    scene("a")->twisted2D = 1;
+    scene("a")->scroller2D = 1;
+    twisted2d = new Twisted2D(true, 64, 24);
+    scroller2d = new Scroller2D(true, 24);
+    pushEscape();
+    mainloop();
+    EXPECT_EQ(steps, (std::vector<std::string>{"palette", "startLoop", "twisted", "scroller", "swap", "endLoop"}));
+    EXPECT_EQ(delays, (std::vector<uint32_t>{1}));
+}
+
 TEST_F(FrameLoopTest, OverlaysAreOnlyDrawnForScenesThatAskForThem)
 {
     open(64, 48, 16);
