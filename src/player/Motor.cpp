@@ -1,0 +1,268 @@
+// Start-up of the player: settings files, dialogue, switches, then the run.
+#include "Motor.h"
+
+#include "Engine3d.h"
+#include "Engine3dMain.h"
+#include "File2D.h"
+#include "Gadgets.h"
+#include "GlReal.h"
+#include "Gl.h"
+#include "MotorMusic.h"
+#include "Parse.h"
+#include "Properties.h"
+#include "SDL12.h"
+#include "Scroller2D.h"
+#include "StringInput.h"
+#include "System.h"
+#include "Twisted2D.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+int SCRWIDTH = 320;
+int SCRHEIGHT = 240;
+int bpp = 16;
+int scenePlayer = 1;
+int musicOption = 1;
+int fullScreenWidth = 320;
+int fullScreenHeight = 240;
+bool openGL = false;
+int musicFormat = 0;
+Engine3dMain* engine3dMain = nullptr;
+Scroller2D* scroller2d = nullptr;
+Twisted2D* twisted2d = nullptr;
+String sampleWAWPath;
+String mp3Path, modPath, hvlPath, hvlSamplePath, samplePath;
+
+namespace {
+
+int intValue(Properties& settings, const char* key)
+{
+    char* value = settings.getData(String(key));
+    return value ? Parse::stringToInt(value) : 0;
+}
+
+String textValue(Properties& settings, const char* key)
+{
+    return String(settings.getData(String(key)));
+}
+
+// The display size that "split" gives; the render size when split is not
+// positive (a division by it has no meaningful result).
+int displaySize(int renderSize, float split)
+{
+    if (!(split > 0.0f))
+        return renderSize;
+    return static_cast<int>(static_cast<float>(renderSize) / split);
+}
+
+void setSizes(int renderWidth, int renderHeight, int displayWidth, int displayHeight)
+{
+    SCRWIDTH = renderWidth;
+    SCRHEIGHT = renderHeight;
+    fullScreenWidth = displayWidth;
+    fullScreenHeight = displayHeight;
+}
+
+struct Switch {
+    const char* text;
+    void (*apply)(MainOptions&);
+};
+
+// Tested in this order against every argument; the last assignment wins.
+const Switch switches[] = {
+    {"-full", [](MainOptions& o) { o.fullScreen = true; }},
+    {"-fps", [](MainOptions& o) { o.fps = true; }},
+    {"-gl",
+     [](MainOptions& o) {
+         openGL = true;
+         bpp = 24;
+         o.depthBuffer = true;
+     }},
+    {"-light1", [](MainOptions& o) { o.lightOption = 1; }},
+    {"-light2", [](MainOptions& o) { o.lightOption = 2; }},
+    {"-zbuffer", [](MainOptions& o) { o.depthBuffer = true; }},
+    {"-nomipmap", [](MainOptions& o) { o.mipMap = 0; }},
+    {"-resolution0", [](MainOptions&) { setSizes(320, 200, 160, 100); }},
+    {"-resolution1", [](MainOptions&) { setSizes(320, 240, 160, 120); }},
+    {"-resolution2", [](MainOptions&) { setSizes(320, 200, 320, 200); }},
+    {"-resolution3", [](MainOptions&) { setSizes(320, 240, 320, 240); }},
+    {"-resolution4", [](MainOptions&) { setSizes(640, 480, 640, 480); }},
+    {"-resolution5", [](MainOptions&) { setSizes(800, 600, 800, 600); }},
+    {"-resolution6", [](MainOptions&) { setSizes(1024, 768, 1024, 768); }},
+    {"-resolution7", [](MainOptions&) { setSizes(1280, 1024, 1280, 1024); }},
+    {"-bpp32", [](MainOptions&) { bpp = 24; }},
+    {"-bpp16", [](MainOptions&) { bpp = 16; }},
+    {"-bpp8", [](MainOptions&) { bpp = 8; }},
+};
+
+}  // namespace
+
+void resetMainGlobals()
+{
+    setSizes(320, 240, 320, 240);
+    bpp = 16;
+    scenePlayer = 1;
+    musicOption = 1;
+    openGL = false;
+    musicFormat = 0;
+    engine3dMain = nullptr;
+    scroller2d = nullptr;
+    twisted2d = nullptr;
+    sampleWAWPath = String();
+    mp3Path = modPath = hvlPath = hvlSamplePath = samplePath = String();
+}
+
+void readMusicSettings()
+{
+    Properties settings;
+    if (settings.readFile(String("data/music.txt")) != 0) {
+        musicOption = intValue(settings, "music");
+        musicFormat = intValue(settings, "format");
+        mp3Path = textValue(settings, "mp3Path");
+        modPath = textValue(settings, "modPath");
+        hvlPath = textValue(settings, "hvlPath");
+        hvlSamplePath = textValue(settings, "hvlSamplePath");
+        samplePath = textValue(settings, "samplePath");
+        sampleWAWPath = textValue(settings, "sampleWAWPath");
+    }
+    // The dialogue's Music choice decides.
+    musicOption = 1;
+}
+
+void readDefaultSettings()
+{
+    Properties settings;
+    if (settings.readFile(String("data/default.txt")) == 0)
+        return;
+    SCRWIDTH = intValue(settings, "width");
+    SCRHEIGHT = intValue(settings, "height");
+    bpp = intValue(settings, "bpp");
+    float const split = static_cast<float>(intValue(settings, "split"));
+    scenePlayer = intValue(settings, "sceneplayer");
+    openGL = intValue(settings, "OpenGL") != 0;
+    if (openGL)
+        bpp = 24;
+    fullScreenWidth = displaySize(SCRWIDTH, split);
+    fullScreenHeight = displaySize(SCRHEIGHT, split);
+    System::println("read defaultstatus");
+}
+
+bool applyDialogue(Gadgets const& gadgets, MainOptions& options)
+{
+    if (gadgets.mode == 0)
+        return false;
+    openGL = gadgets.openGL != 0;
+    if (gadgets.width > 0 && gadgets.height > 0) {
+        setSizes(gadgets.width, gadgets.height, gadgets.width, gadgets.height);
+    } else {
+        // No resolution chosen: the settings file's sizes, or 320 × 240.
+        if (SCRWIDTH <= 0 || SCRHEIGHT <= 0)
+            setSizes(320, 240, 320, 240);
+        if (fullScreenWidth <= 0 || fullScreenHeight <= 0) {
+            fullScreenWidth = SCRWIDTH;
+            fullScreenHeight = SCRHEIGHT;
+        }
+    }
+    musicOption = gadgets.music;
+    options.fullScreen = gadgets.fullScreen != 0;
+    options.depthBuffer = gadgets.zBuffer != 0;
+    options.fps = gadgets.fps != 0;
+    options.repeat = gadgets.repeat;
+    if (openGL) {
+        bpp = 24;
+        options.depthBuffer = true;
+    }
+    for (int value : {int(openGL), int(options.fullScreen), SCRWIDTH, SCRHEIGHT, fullScreenWidth, fullScreenHeight,
+                      int(options.fps), int(options.depthBuffer), scenePlayer, bpp})
+        System::println(value);
+    System::println("read gadgets");
+    return true;
+}
+
+void applySwitches(int argc, char** argv, MainOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        for (Switch const& s : switches)
+            if (std::strstr(argv[i], s.text))
+                s.apply(options);
+    }
+}
+
+bool overlayEnabled(const char* path)
+{
+    StringInput in;
+    in.readFile(String(path));
+    bool enabled = false;
+    while (in.getScanWordStatus() != 0) {
+        in.scanWord();
+        if (in.getScanWordStatus() == 0)
+            break;
+        String value(in.scanWord());
+        if (in.getScanWordStatus() == 0)
+            break;
+        enabled = value.getString() && value.getLength() > 0 && Parse::stringToInt(value.getString()) != 0;
+    }
+    return enabled;
+}
+
+int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
+{
+    System::setDebugMode(true);
+    readMusicSettings();
+    readDefaultSettings();
+
+    Gadgets gadgets;
+    int const dialogueFailed = dialogue ? gadgets.start(bpp, *dialogue) : gadgets.start(bpp);
+    if (dialogueFailed != 0)
+        return 1;
+    MainOptions options;
+    if (!applyDialogue(gadgets, options))
+        return 0;
+    applySwitches(argc, argv, options);
+
+    engine3dMain = new Engine3dMain();
+    engine3dMain->init(SCRWIDTH, SCRHEIGHT, bpp, options.repeat, options.depthBuffer, options.lightOption, 1, openGL,
+                       options.mipMap, options.fps, scenePlayer);
+
+    SDL12* display = SDL12::getInstance();
+    if (display->init(openGL, options.fullScreen, fullScreenWidth, fullScreenHeight, bpp, scenePlayer) == 0) {
+        exitprogram();
+        SDL_Quit();  // whatever part of SDL did start
+        return 1;
+    }
+    if (!display->screen) {
+        // No video mode: nothing to draw into.
+        exitprogram();
+        SDL_Quit();
+        return 1;
+    }
+    if (openGL) {
+        Gl::use(&GlReal::instance());
+        initOpenGL(fullScreenWidth, fullScreenHeight);
+    }
+    File2D::installLoadingHook();
+    File2D::getInstance()->init(SCRWIDTH, SCRHEIGHT, openGL, bpp);
+    engine3dMain->start();
+
+    if (overlayEnabled("data/scroller.txt") && !scroller2d)
+        scroller2d = new Scroller2D(openGL, bpp);
+    if (overlayEnabled("data/twistedbar.txt") && !twisted2d) {
+        twisted2d = new Twisted2D(openGL, SCRWIDTH, bpp);
+        twisted2d->createTwistedBarSGIOpenGL();
+    }
+    engine3dMain->createPaletteForScenes(openGL, bpp, twisted2d ? twisted2d->logo : nullptr,
+                                         scroller2d ? scroller2d->font : nullptr);
+    if (scroller2d)
+        scroller2d->createFonts();
+    generateOpenGLTextures();
+    startMusic(musicOption, musicFormat, sampleWAWPath.getString() ? sampleWAWPath.getString() : "");
+
+    mainloop();
+    shutdownPlayer();
+    Gl::use(nullptr);
+    return 0;
+}

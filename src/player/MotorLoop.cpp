@@ -1,0 +1,208 @@
+// The frame loop, the presentation of a frame and the shutdown.
+#include "Engine3d.h"
+#include "Engine3dMain.h"
+#include "Gl.h"
+#include "M.h"
+#include "Motor.h"
+#include "MotorMpeg.h"
+#include "MotorMusic.h"
+#include "SDL12.h"
+#include "SGI.h"
+#include "Scene3d.h"
+#include "Scroller2D.h"
+#include "System.h"
+#include "Twisted2D.h"
+
+#include <SDL.h>
+
+std::function<void(const char*)> playerTrace;
+std::function<void(uint32_t)> playerDelay;
+
+namespace {
+
+void trace(const char* step)
+{
+    if (playerTrace)
+        playerTrace(step);
+}
+
+void delay(uint32_t ms)
+{
+    if (playerDelay)
+        playerDelay(ms);
+    else
+        SDL_Delay(ms);
+}
+
+// The twisted bar's palette is the current scene's, which is not its list
+// index once a name stands twice in the list.
+int twistedPalette()
+{
+    Scene3d* scene = engine3dMain->currentScene();
+    return scene ? scene->paletteNumber : engine3dMain->sceneIndex;
+}
+
+void drawOverlays(int* buffer, float frameTime, int width, int height)
+{
+    if (engine3dMain->getTwisted2D() != 0 && twisted2d) {
+        trace("twisted");
+        twisted2d->twistedbarLoop(buffer, frameTime, width, height, twistedPalette());
+    }
+    if (engine3dMain->getScroller2D() != 0 && scroller2d) {
+        trace("scroller");
+        scroller2d->updateScroller(reinterpret_cast<unsigned int*>(buffer), frameTime, width, height, -1);
+    }
+}
+
+int bytesPerPixel(int depth)
+{
+    switch (depth) {
+    case 24:
+        return 4;
+    case 16:
+        return 2;
+    case 8:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Copies the frame into the locked surface, resampled to the surface's own
+// size and rows, so a render size larger than the display still fits.
+void copyIntoSurface(SDL_Surface* surface, void* pixels)
+{
+    int const bytes = bytesPerPixel(bpp);
+    if (!surface || !pixels || bytes == 0 || surface->format->BytesPerPixel != bytes)
+        return;
+    int const mode = SCRWIDTH > fullScreenWidth ? 2 : 1;
+    int const pitch = surface->pitch / bytes;
+    trace("copy");
+    switch (bpp) {
+    case 24:
+        engine3dMain->copyScreenBufferAndResize32(static_cast<int*>(pixels), surface->w, surface->h, mode, pitch);
+        break;
+    case 16:
+        engine3dMain->copyScreenBufferAndResize16(static_cast<short*>(pixels), surface->w, surface->h, mode, pitch);
+        break;
+    case 8:
+        engine3dMain->copyScreenBufferAndResize8(static_cast<char*>(pixels), surface->w, surface->h, mode, pitch);
+        break;
+    }
+}
+
+}  // namespace
+
+void mainloop()
+{
+    engine3dMain->startMainLoop();
+    SDL12* display = SDL12::getInstance();
+    IntArrayList* palette = engine3dMain->getScenePalette();
+    trace("palette");
+    display->setPalette(bpp, palette);
+    while (display->quit == 0 && engine3dMain->endCounter == 0) {
+        trace("startLoop");
+        engine3dMain->startLoop();
+        IntArrayList* now = engine3dMain->getScenePalette();
+        if (now != palette) {
+            palette = now;
+            trace("palette");
+            display->setPalette(bpp, palette);
+        }
+        if (openGL) {
+            drawOverlays(nullptr, engine3dMain->frameTime, fullScreenWidth, fullScreenHeight);
+            trace("swap");
+            SDL_GL_SwapBuffers();
+            delay(1);
+        } else {
+            swapscreens(engine3dMain->frameTime);
+        }
+        trace("endLoop");
+        engine3dMain->endLoop();
+        display->checkinput();
+    }
+}
+
+void swapscreens(float frameTime)
+{
+    if (!engine3dMain || !engine3dMain->engine)
+        return;
+    int* buffer = engine3dMain->getSceneChunkyBuffer();
+    if (!buffer)
+        return;
+    int width = 0, height = 0;
+    engine3dMain->sceneDrawnSize(&width, &height);
+    drawOverlays(buffer, frameTime, width, height);
+
+    SDL12* display = SDL12::getInstance();
+    trace("lock");
+    display->lockSurface();
+    copyIntoSurface(display->screen, display->getScreenBuffer());
+    trace("unlock");
+    display->unLockSurface();
+    trace("update");
+    display->updateRect();
+    trace("flip");
+    display->flip();
+}
+
+void initOpenGL(int, int)
+{
+    Gl& gl = Gl::current();
+    gl.shadeModel(GL_SMOOTH);
+    gl.enable(GL_DEPTH_TEST);
+    gl.enable(GL_TEXTURE_2D);
+    gl.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.clearStencil(0);
+    gl.clearDepth(1.0);
+    gl.depthFunc(GL_LEQUAL);
+}
+
+void generateOpenGLTextures()
+{
+    Engine3d* engine = engine3dMain ? engine3dMain->engine : nullptr;
+    if (!engine)
+        return;
+    engine->findOutWhichTexturesThatIsNeededForAllScenes();
+    engine->loadAScenesTextures(engine3dMain->currentSceneName());
+    if (engine->fontImageList && engine->fontImageList->getSize() > 0)
+        if (SGI* font = engine->fontImageList->getObject(0))
+            font->generateOpenGLTexture();
+    if (scroller2d)
+        scroller2d->generateOpenGLTexturesWithAlpha();
+    if (twisted2d)
+        twisted2d->generateOpenGLTexture();
+    if (engine->backGroundPictureList)
+        for (int i = 0; i < engine->backGroundPictureList->getSize(); ++i)
+            if (SGI* image = engine->backGroundPictureList->getObject(i))
+                image->generateOpenGLTexture();
+}
+
+void exitprogram()
+{
+    trace("exitprogram");
+    delete scroller2d;
+    scroller2d = nullptr;
+    delete twisted2d;
+    twisted2d = nullptr;
+    delete engine3dMain;
+    engine3dMain = nullptr;
+}
+
+void shutdownPlayer()
+{
+    exitprogram();
+    System::println("Total size of memory");
+    System::println(M::getTotalSizeMemory());
+    System::println("Number of memory blocks");
+    System::println(M::getNumberOfMemoryBlocks());
+    quit2 = true;
+    trace("delay");
+    delay(1000);
+    trace("stopMusic");
+    stopMusic();
+    trace("SDL_Quit");
+    SDL_Quit();
+    System::println("TotalMemorySize");
+    System::println(SGI::getTotalMemorySize());
+}
