@@ -138,8 +138,8 @@ void Scene3d::treeSortParentObject(int mode)
                         SplineOrLinearHandler* motion = rootMotion(groupList, j);
                         if (!motion)
                             continue;
-                        const int q = motion->parentGroupIndex - 1;
-                        EngineObject3d* parent = q == a ? rootOf(groupList, q) : nullptr;
+                        // Compared 1-based: an index from the file may be any int.
+                        EngineObject3d* parent = motion->parentGroupIndex == a + 1 ? rootOf(groupList, a) : nullptr;
                         if (!parent)
                             continue;
                         EngineObject3d* child = rootOf(groupList, j);

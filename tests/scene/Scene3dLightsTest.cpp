@@ -99,3 +99,20 @@ TEST(Scene3dLights, OtherRootsAddNothing)
     kit.group(1)->root = nullptr;  // a light group without its root
     EXPECT_EQ(kit.scene->getNumberOfLights(), 0);
 }
+
+TEST(Scene3dLights, ListFollowsRemovedGroups)
+{
+    Scene3dKit kit;
+    loadLights(kit, -1);
+    ASSERT_EQ(kit.scene->getNumberOfLights(), 3);
+    LightObject* kept = kit.scene->lightList->getObject(0);
+    // The same lights again: the entries stay as they are.
+    ASSERT_EQ(kit.scene->getNumberOfLights(), 3);
+    EXPECT_EQ(kit.scene->lightList->getObject(0), kept);
+    Object3d* second = kit.group(1);
+    kit.scene->groupList->removeObject(1);
+    EXPECT_EQ(kit.scene->getNumberOfLights(), 2);
+    EXPECT_EQ(listed(*kit.scene, 1), kit.group(1)->root);
+    EXPECT_NE(kit.scene->lightList->getObjectByName(String("1")), nullptr);
+    delete second;
+}

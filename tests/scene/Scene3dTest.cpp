@@ -241,3 +241,29 @@ TEST(Scene3dTime, PreCalcKeepsFrameAndTurnCounter)
     EXPECT_EQ(kit.scene->turnCounter, 3);
     EXPECT_FLOAT_EQ(kit.group(0)->root->getCalculatedPositionX(), 2.0f);
 }
+
+// Under the address sanitizer: every list the scene owns goes once, and the
+// groups that the draw and outside-group lists name only with the group list.
+TEST(Scene3dRecord, DestructionFreesEverythingOnce)
+{
+    Scene3dKit kit;
+    LwsScene s;
+    LwsObject a = cubeAt(0), b = cubeAt(1, 0);
+    b.kind = LwsObject::Kind::Null;
+    b.path = "Pole";
+    s.objects = {a, b};
+    s.lights = {LwsLight{}};
+    s.camera = LwsCamera{};
+    kit.loadScene(s);
+    kit.scene->preCalcScene(0.0f);
+    kit.scene->getNumberOfLights();
+    for (int i = 0; i < kit.groupCount(); ++i)
+        kit.scene->drawList->setObject(kit.group(i), i);
+    kit.scene->resizeTreeSort();  // a filled draw list is replaced
+    for (int i = 0; i < kit.groupCount(); ++i)
+        kit.scene->drawList->setObject(kit.group(i), i);
+    kit.scene->preCalcScene(0.0f);
+    ASSERT_NE(kit.scene->parentPairList, nullptr);
+    kit.scene.reset();
+    EXPECT_EQ(kit.cache.getSize(), 1);  // meshes stay the cache's
+}
