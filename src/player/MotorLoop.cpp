@@ -165,16 +165,17 @@ void generateOpenGLTextures()
         return;
     engine->findOutWhichTexturesThatIsNeededForAllScenes();
     engine->loadAScenesTextures(engine3dMain->currentSceneName());
-    if (engine->fontImageList && engine->fontImageList->getSize() > 0)
-        if (SGI* font = engine->fontImageList->getObject(0))
+    ObjectLinkedList<SGI>* fonts = engine->getFontImageList();
+    if (fonts && fonts->getSize() > 0)
+        if (SGI* font = fonts->getObject(0))
             font->generateOpenGLTexture();
     if (scroller2d)
         scroller2d->generateOpenGLTexturesWithAlpha();
     if (twisted2d)
         twisted2d->generateOpenGLTexture();
-    if (engine->backGroundPictureList)
-        for (int i = 0; i < engine->backGroundPictureList->getSize(); ++i)
-            if (SGI* image = engine->backGroundPictureList->getObject(i))
+    if (ObjectLinkedList<SGI>* pictures = engine->getBackgroundPictureList())
+        for (int i = 0; i < pictures->getSize(); ++i)
+            if (SGI* image = pictures->getObject(i))
                 image->generateOpenGLTexture();
 }
 
