@@ -11,6 +11,9 @@
 // sequence ended (or the user quit), and non-zero when the dialogue could not
 // run, SDL could not start or no screen could be opened.
 //
+// With PLAYER_FRAME_DUMP naming a folder, every frame presented in software
+// mode is also saved there as a BMP file (frame00000.bmp, ...).
+//
 // The globals below are the run's settings and objects; they live for the
 // whole process. Main thread only.
 

@@ -15,6 +15,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 std::function<void(const char*)> playerTrace;
 std::function<void(uint32_t)> playerDelay;
 
@@ -91,6 +94,20 @@ void copyIntoSurface(SDL_Surface* surface, void* pixels)
     }
 }
 
+// Opt-in: with PLAYER_FRAME_DUMP naming a folder, every presented software
+// frame is saved there as frame00000.bmp, frame00001.bmp, ...
+void dumpFrame(SDL_Surface* surface)
+{
+    static int frameNumber = 0;
+    char const* folder = std::getenv("PLAYER_FRAME_DUMP");
+    if (!folder || !*folder || !surface)
+        return;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/frame%05d.bmp", folder, frameNumber++);
+    if (SDL_SaveBMP(surface, path) != 0)
+        std::fprintf(stderr, "Could not save frame %s: %s\n", path, SDL_GetError());
+}
+
 }  // namespace
 
 void mainloop()
@@ -142,6 +159,7 @@ void swapscreens(float frameTime)
     display->unLockSurface();
     trace("update");
     display->updateRect();
+    dumpFrame(display->screen);
     trace("flip");
     display->flip();
 }

@@ -161,6 +161,47 @@ TEST_F(FrameLoopTest, ALargerRenderSizeIsResampledToTheSurface)
     }
 }
 
+TEST_F(FrameLoopTest, TheFrameDumpSavesEachPresentedFrame)
+{
+    open(8, 4, 16);
+    std::vector<uint16_t> frame(8 * 4);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint16_t>(0xF800 >> (i % 3 * 5));  // red, then bands of green and blue
+    scene("a")->setChunkyBuffer(reinterpret_cast<int*>(frame.data()));
+    dir.makeDir("frames");
+    setenv("PLAYER_FRAME_DUMP", (dir.path() + "/frames").c_str(), 1);
+    onStep = [](std::string const& step) {
+        static int frames = 0;
+        if (step == "endLoop" && ++frames == 2)
+            pushEscape();
+    };
+    mainloop();
+    unsetenv("PLAYER_FRAME_DUMP");
+    EXPECT_TRUE(dir.exists("frames/frame00000.bmp"));
+    EXPECT_TRUE(dir.exists("frames/frame00001.bmp"));
+    EXPECT_FALSE(dir.exists("frames/frame00002.bmp"));
+    SDL_Surface* saved = SDL_LoadBMP((dir.path() + "/frames/frame00000.bmp").c_str());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->w, 8);
+    EXPECT_EQ(saved->h, 4);
+    SDL_Surface* screen = SDL12::getInstance()->screen;
+    for (int i = 0; i < 3; ++i) {
+        Uint8 r = 0, g = 0, b = 0, r2 = 0, g2 = 0, b2 = 0;
+        SDL_LockSurface(saved);
+        Uint8 const* p = static_cast<Uint8*>(saved->pixels) + i * saved->format->BytesPerPixel;
+        Uint32 value = 0;
+        std::memcpy(&value, p, saved->format->BytesPerPixel);
+        SDL_GetRGB(value, saved->format, &r, &g, &b);
+        SDL_UnlockSurface(saved);
+        SDL_GetRGB(static_cast<uint16_t*>(screen->pixels)[i], screen->format, &r2, &g2, &b2);
+        // SDL widens 5- and 6-bit channels differently when it saves.
+        EXPECT_NEAR(r, r2, 7) << i;
+        EXPECT_NEAR(g, g2, 7) << i;
+        EXPECT_NEAR(b, b2, 7) << i;
+    }
+    SDL_FreeSurface(saved);
+}
+
 TEST_F(FrameLoopTest, AnotherDepthLocksUpdatesAndFlipsWithoutCopying)
 {
     open(8, 4, 32, 16);
