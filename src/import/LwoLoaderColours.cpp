@@ -53,7 +53,7 @@ void LwoLoader::calcColour(String channel)
     IntArrayList* colours[3] = {cornerColour1->getObject(0), cornerColour2->getObject(0), cornerColour3->getObject(0)};
 
     ObjectArrayList<SGIObject>* slots = layerImages ? layerImages->getObjectByName(channel) : nullptr;
-    IntArrayList* imageIndex = layerImageIndex ? layerImageIndex->getObjectByName(channel) : nullptr;
+    SurfaceValues<int>* imageIndex = layerImageIndex ? layerImageIndex->getObjectByName(channel) : nullptr;
     IntArrayList* flat = surfaceColours ? surfaceColours->getObject(0) : nullptr;
     if (!slots || !imageIndex || !flat)
         return;
@@ -61,7 +61,7 @@ void LwoLoader::calcColour(String channel)
     // Flat colours; a textured triangle has none.
     for (int t = 0; t < triangles; ++t) {
         const int s = triangleSurfaces->getInt(t);
-        const int i = isLwo2 ? imageIndex->getInt(s) : s;
+        const int i = isLwo2 ? imageIndex->get(s) : s;
         SGIObject* slot = slots->getObject(i);
         const bool textured = slot && slot->image;
         const int value = textured ? -1 : flat->getInt(s);

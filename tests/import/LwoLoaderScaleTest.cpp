@@ -1,0 +1,92 @@
+// Inputs whose size drives the object reader's work: loading stays near
+// linear in the file, and memory follows what the file writes.
+#include "LwoTextureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Four-character channel names, all distinct.
+std::string channelName(int i)
+{
+    std::string name = "C";
+    for (int d : {i / 1600, (i / 40) % 40, i % 40})
+        name += static_cast<char>('0' + d);
+    return name;
+}
+
+template <class T>
+std::size_t storedValues(ObjectLinkedList<SurfaceValues<T>>* keyed)
+{
+    std::size_t n = 0;
+    int i = 0;
+    for (auto* e = keyed ? keyed->head : nullptr; e && i < keyed->count; e = e->next, ++i)
+        n += e->object->stored().size();
+    return n;
+}
+
+// 20,000 surfaces and 2,000 channels: the old per-channel lists of one value
+// per surface asked for about 2.7 GB; every 500th channel projects.
+TEST(LwoScale, ManyTextureChannelsCostOnlyWhatTheyWrite)
+{
+    const int surfaces = 20000;
+    const int channels = 2000;
+    const int triangles = 300;
+    std::vector<std::string> tags(static_cast<std::size_t>(surfaces), "s");
+    LwoBytes blocks;
+    for (int c = 0; c < channels; ++c)
+        blocks.raw(LwoWriter::imageBlock(channelName(c), c % 500 == 0 ? LwoWriter::projection(5) : LwoBytes()).str());
+    std::vector<std::vector<int>> fan;
+    for (int t = 0; t < triangles; ++t)
+        fan.push_back({0, t + 1, t + 2});
+    LwoWriter file;
+    file.tags(tags).points(pointRow(triangles + 2)).polygons(fan).surface("s", blocks);
+
+    ScratchDir dir;
+    const long before = peakKilobytes();
+    const auto start = std::chrono::steady_clock::now();
+    auto parsed = parseTextured(dir, file.bytes());
+    const double seconds = secondsSince(start);
+    LwoLoader& m = *parsed->mesh;
+
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(peakKilobytes() - before, 256L * 1024L);
+    ASSERT_EQ(m.textureChannels->count, channels);
+    EXPECT_EQ(m.layerProjection->getSize(), channels);
+    // One stored value per block entry: the four projections.
+    EXPECT_EQ(storedValues(m.layerProjection), 4u);
+    EXPECT_EQ(storedValues(m.layerImageIndex) + storedValues(m.layerAxis) + storedValues(m.layerSizeX), 0u);
+    EXPECT_EQ(intAt(m.layerProjection, channelName(500).c_str(), 0), 6);
+    EXPECT_EQ(intAt(m.layerProjection, channelName(501).c_str(), 0), 0);
+    EXPECT_EQ(intAt(m.layerImageIndex, channelName(501).c_str(), surfaces - 1), -1);
+    // Coordinates only for the layers that project (the first among them).
+    int withCoordinates = 0;
+    int i = 0;
+    for (auto* e = m.cornerU1->head; e && i < m.cornerU1->count; e = e->next, ++i)
+        withCoordinates += e->object->size > 0 ? 1 : 0;
+    EXPECT_EQ(withCoordinates, 4);
+    EXPECT_EQ(channel(m.cornerU1, channelName(1000).c_str())->size, triangles);
+    EXPECT_EQ(floatAt(m.cornerU1, channelName(1001).c_str(), 0), 0.0f);
+    // Only the first layer wraps the clips before a block names an image.
+    EXPECT_EQ(channel(m.layerImages, channelName(1).c_str())->getSize(), 0);
+}
+
+}  // namespace
