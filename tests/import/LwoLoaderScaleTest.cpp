@@ -2,6 +2,8 @@
 // linear in the file, and memory follows what the file writes.
 #include "LwoTextureTestSupport.h"
 
+#include "Normal.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -87,6 +89,63 @@ TEST(LwoScale, ManyTextureChannelsCostOnlyWhatTheyWrite)
     EXPECT_EQ(floatAt(m.cornerU1, channelName(1001).c_str(), 0), 0.0f);
     // Only the first layer wraps the clips before a block names an image.
     EXPECT_EQ(channel(m.layerImages, channelName(1).c_str())->getSize(), 0);
+}
+
+// 5,000 surfaces, 40 of them in use by 20,000 triangles: a frame's normal
+// update ran the triangles once per surface (4 * 10^8 steps for ten frames).
+TEST(LwoScale, NormalUpdatesRunTheTrianglesOncePerFrame)
+{
+    const int surfaces = 5000;
+    const int triangles = 20000;
+    std::vector<std::string> tags;
+    for (int s = 0; s < surfaces; ++s)
+        tags.push_back("t" + std::to_string(s));
+    std::vector<std::vector<int>> fan;
+    std::vector<std::pair<int, int>> surfaceOf;
+    for (int t = 0; t < triangles; ++t) {
+        fan.push_back({0, t + 1, t + 2});
+        surfaceOf.push_back({t, (t % 40) * 125});
+    }
+    LwoWriter file;
+    file.tags(tags).points(pointRow(triangles + 2)).polygons(fan).polygonTags(surfaceOf);
+    for (std::string const& tag : tags)
+        file.surface(tag);
+    ScratchDir dir;
+    auto parsed = parseTextured(dir, file.bytes());
+    LwoLoader& m = *parsed->mesh;
+    ASSERT_EQ(m.vertexNormalSetsX->getSize(), surfaces);
+
+    float turn[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 10; ++frame) {
+        m.makeNormalsCalculated(turn);
+        m.makeVerticesNormals();
+    }
+    EXPECT_LT(secondsSince(start), 5.0);
+
+    // Every set in use holds the normals of all triangles, as one made alone.
+    const int vertices = m.vertexX->size;
+    FloatArrayList x(vertices), y(vertices), z(vertices);
+    IntArrayList counts(vertices);
+    Normal::makeVerticesNormals(m.cornerA, m.cornerB, m.cornerC, m.triangleNormalX, m.triangleNormalY,
+                                m.triangleNormalZ, &counts, &x, &y, &z);
+    int inUse = 0;
+    int i = 0;
+    auto* setX = m.vertexNormalSetsX->head;
+    auto* setY = m.vertexNormalSetsY->head;
+    auto* setCounts = m.vertexNormalSetCounts->head;
+    for (; setX && i < surfaces; setX = setX->next, setY = setY->next, setCounts = setCounts->next, ++i) {
+        if (setX->object->size == 0)
+            continue;
+        ++inUse;
+        ASSERT_EQ(setX->object->size, vertices);
+        for (int v : {0, 1, vertices / 2, vertices - 1}) {
+            EXPECT_EQ(setX->object->getFloat(v), x.getFloat(v)) << "set " << i << " vertex " << v;
+            EXPECT_EQ(setY->object->getFloat(v), y.getFloat(v)) << "set " << i << " vertex " << v;
+            EXPECT_EQ(setCounts->object->getInt(v), counts.getInt(v)) << "set " << i << " vertex " << v;
+        }
+    }
+    EXPECT_EQ(inUse, 40);
 }
 
 }  // namespace
