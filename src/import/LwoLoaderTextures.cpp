@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,12 @@ SurfaceValues<T>* appendLayerList(ObjectLinkedList<SurfaceValues<T>>* keyed, Str
 std::string key(String const& channel)
 {
     return channel.getString() ? channel.getString() : "";
+}
+
+// A list key as text; a null key (which no path equals) keeps one of its own.
+std::string textKey(String const& text)
+{
+    return text.getString() ? std::string(text.getString()) : std::string(1, '\0');
 }
 
 }  // namespace
@@ -271,6 +280,10 @@ void LwoLoader::setUpTextureSurfaces()
         return;
     auto* element = layerImages->head;
     auto* images = layerImageIndex ? layerImageIndex->head : nullptr;
+    bool indexed = false;
+    std::vector<String> paths;
+    std::unordered_map<std::string, SGI*> imageByPath;
+    std::unordered_set<std::string> inMesh;
     for (int i = 0; i < textureChannels->count && element; ++i, element = element->next) {
         SurfaceValues<int>* imageIndex = images ? images->object : nullptr;
         if (images)
@@ -282,24 +295,38 @@ void LwoLoader::setUpTextureSurfaces()
         ObjectArrayList<SGIObject>* slots = element->object;
         if (!slots || slots->getSize() == 0)
             continue;
-        for (int j = 0; j < clipPaths->count; ++j) {
-            String path = clipPaths->getString(j);
+        if (!indexed) {
+            // Clips, images and the mesh's textures indexed once: looked up
+            // per clip they made many clips quadratic.
+            indexed = true;
+            int j = 0;
+            for (auto* clip = clipPaths->head; clip && j < clipPaths->count; clip = clip->next, ++j)
+                paths.push_back(*clip->value);
+            j = 0;
+            for (auto* e = imageList ? imageList->head : nullptr; e && j < imageList->count; e = e->next, ++j)
+                imageByPath.try_emplace(textKey(*e->key), e->object);
+            j = 0;
+            for (auto* e = meshTextures ? meshTextures->head : nullptr; e && j < meshTextures->count; e = e->next, ++j)
+                inMesh.insert(textKey(*e->key));
+        }
+        for (int j = 0; j < static_cast<int>(paths.size()); ++j) {
+            String const& path = paths[static_cast<std::size_t>(j)];
             if (path.getLength() == 0) {
-                SGI* none = imageList ? imageList->getObjectByName(String("NULL")) : nullptr;
-                if (none && j < slots->getSize())
-                    slots->setObject(new SGIObject(none), j);
+                auto none = imageByPath.find("NULL");
+                if (none != imageByPath.end() && j < slots->getSize())
+                    slots->setObject(new SGIObject(none->second), j);
                 continue;
             }
             // The images belong to the engine's list; without one there is
             // nobody to own a new record.
             if (!imageList)
                 continue;
-            SGI* image = imageList->getObjectByName(path);
+            SGI*& image = imageByPath[textKey(path)];
             if (!image) {
                 image = new SGI(path, screenHandler, isLwo2 ? 0 : i);
                 imageList->addLast(image, path);
             }
-            if (meshTextures && !meshTextures->getObjectByName(path))
+            if (meshTextures && inMesh.insert(textKey(path)).second)
                 meshTextures->addLast(new SGIObject(image), path);
             if (j < slots->getSize())
                 slots->setObject(new SGIObject(image), j);

@@ -91,6 +91,58 @@ TEST(LwoScale, ManyTextureChannelsCostOnlyWhatTheyWrite)
     EXPECT_EQ(channel(m.layerImages, channelName(1).c_str())->getSize(), 0);
 }
 
+// Many clips, colour maps and discontinuous maps over many triangles: each
+// was looked up by number or by name per use, or laid over every triangle
+// once per map.
+TEST(LwoScale, ManyClipsAndVertexMapsLoadInNearLinearTime)
+{
+    const int clips = 8000;
+    const int maps = 3000;
+    const int triangles = 6000;
+    std::vector<std::vector<int>> fan;
+    for (int t = 0; t < triangles; ++t)
+        fan.push_back({0, t + 1, t + 2});
+    LwoWriter file;
+    file.tags({"A"});
+    for (int k = 0; k < clips; ++k)
+        file.clip(k + 1, "Images/c" + std::to_string(k) + ".iff");
+    file.points(pointRow(triangles + 2));
+    // Map n names point n + 1, corner B of triangle (and polygon) n.
+    for (int n = 0; n < maps; ++n) {
+        const std::string id = std::to_string(n);
+        file.vertexMap("RGB ", 3, "rgb" + id, LwoBytes().vx(n + 1).f4(1).f4(0).f4(0));
+        file.discontinuousMap("RGB ", 3, "seam" + id, LwoBytes().vx(n + 1).vx(n).f4(0).f4(1).f4(0));
+        file.discontinuousMap("TXUV", 2, "uv" + id, LwoBytes().vx(n + 1).vx(n).f4(0.25f).f4(0.75f));
+    }
+    file.polygons(fan);
+    file.surface("A", LwoBytes()
+                          .raw(LwoWriter::vertexColour("RGB ", "rgb0").str())
+                          .raw(LwoWriter::imageBlock("COLR", LwoBytes()
+                                                                 .raw(LwoWriter::projection(5).str())
+                                                                 .raw(LwoWriter::image(1).str())
+                                                                 .raw(LwoWriter::uvMapName("uv7").str()))
+                                   .str()));
+    ScratchDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    auto parsed = parseTextured(dir, file.bytes());
+    EXPECT_LT(secondsSince(start), 8.0);
+    LwoLoader& m = *parsed->mesh;
+    ASSERT_EQ(m.clipPaths->count, clips);
+    EXPECT_EQ(m.meshTextures->getSize(), clips);
+    EXPECT_EQ(parsed->images.getSize(), clips);
+    // Every map reached its corner: red from the continuous colour maps,
+    // green where a discontinuous one laid over it, and the UV map the
+    // surface's block names (V flipped) on its one triangle.
+    IntArrayList* cornerB = m.cornerColour2->getObject(0);
+    EXPECT_EQ(cornerB->getInt(maps - 1), static_cast<int>(0x00FF0000u));
+    EXPECT_EQ(cornerB->getInt(0), static_cast<int>(0x00FF0000u));
+    EXPECT_EQ(cornerB->getInt(maps), -1);  // textured, no map
+    EXPECT_EQ(m.cornerColour3->getObject(0)->getInt(5), static_cast<int>(0xFF000000u));  // point 7, corner C of 5
+    EXPECT_FLOAT_EQ(floatAt(m.cornerU2, "COLR", 7), 0.25f);
+    EXPECT_FLOAT_EQ(floatAt(m.cornerV2, "COLR", 7), 0.25f);
+    EXPECT_NE(floatAt(m.cornerU2, "COLR", 8), 0.25f);
+}
+
 // 5,000 surfaces, 40 of them in use by 20,000 triangles: a frame's normal
 // update ran the triangles once per surface (4 * 10^8 steps for ten frames).
 TEST(LwoScale, NormalUpdatesRunTheTrianglesOncePerFrame)
