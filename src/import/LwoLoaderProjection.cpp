@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -37,8 +38,9 @@ struct Layer {
 constexpr double cylinderPi = 3.14;
 constexpr float spherePi = 3.14f;
 
-// Walks a channel-keyed list alongside the channels in order; a list not
-// built in that order is searched by name instead.
+// Walks a channel-keyed list alongside the channels in order, giving what
+// a search by name from the head gives: the element in step when it is the
+// channel's and the first of its key, else the search itself.
 template <class T>
 class KeyedWalk {
 public:
@@ -48,14 +50,21 @@ public:
         auto* at = element;
         if (element)
             element = element->next;
-        if (at && at->key && *at->key == channel)
+        // The first element of its key is the one a search would find.
+        if (at && at->key && walked.insert(textKey(*at->key)).second && *at->key == channel)
             return at->object;
         return keyed ? keyed->getObjectByName(channel) : nullptr;
     }
 
 private:
+    static std::string textKey(String const& text)
+    {
+        return text.getString() ? std::string(text.getString()) : std::string(1, '\0');
+    }
+
     ObjectLinkedList<T>* keyed;
     typename ObjectLinkedList<T>::Element* element;
+    std::unordered_set<std::string> walked;
 };
 
 template <class T>

@@ -49,15 +49,17 @@ SurfaceValues<T>* appendLayerList(ObjectLinkedList<SurfaceValues<T>>* keyed, Str
     return keyed->addLast(new SurfaceValues<T>(n, std::move(fallback)), channel);
 }
 
-std::string key(String const& channel)
-{
-    return channel.getString() ? channel.getString() : "";
-}
-
-// A list key as text; a null key (which no path equals) keeps one of its own.
+// A list key as text; a null key (a block without CHAN, a path never) keeps
+// one of its own, as the lists tell it from an empty text.
 std::string textKey(String const& text)
 {
     return text.getString() ? std::string(text.getString()) : std::string(1, '\0');
+}
+
+// A UV map name as the name arrays gave it: empty for none.
+std::string mapName(String const& name)
+{
+    return name.getString() ? name.getString() : "";
 }
 
 }  // namespace
@@ -97,13 +99,13 @@ int LwoLoader::computeChunkVMAP1(String& tag, int length)
     binaryInput->resetCharCounter();
     String name = readPaddedName(length);
     if (LayerLists const* layer = currentLayer())
-        layer->uvMapName->set(key(name), currentSurface);
+        layer->uvMapName->set(mapName(name), currentSurface);
     return 1;
 }
 
 LwoLoader::LayerLists const* LwoLoader::currentLayer() const
 {
-    auto found = layerListsByChannel.find(key(currentChannel));
+    auto found = layerListsByChannel.find(textKey(currentChannel));
     return found != layerListsByChannel.end() ? &found->second : nullptr;
 }
 
@@ -241,7 +243,7 @@ int LwoLoader::addTextureLayer(String channel)
         !layerCentreY || !layerCentreZ || !layerSizeX || !layerSizeY || !layerSizeZ || !layerRotationH ||
         !layerRotationP || !layerRotationB || !layerUvMapName)
         return 0;
-    if (layerListsByChannel.count(key(channel)))
+    if (layerListsByChannel.count(textKey(channel)))
         return 0;
     textureChannels->addLast(channel);
     // The first layer (the one drawn and cached) wraps every clip at once;
@@ -268,7 +270,7 @@ int LwoLoader::addTextureLayer(String channel)
     lists.rotation[1] = appendLayerList(layerRotationP, channel, n);
     lists.rotation[2] = appendLayerList(layerRotationB, channel, n);
     lists.uvMapName = appendLayerList(layerUvMapName, channel, n, std::string());
-    layerListsByChannel.emplace(key(channel), lists);
+    layerListsByChannel.emplace(textKey(channel), lists);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -280,23 +281,27 @@ void LwoLoader::calcVMADForEveryLayer()
     for (int k = 0; k < 6; ++k)
         at[k] = fields[k] ? fields[k]->head : nullptr;
     auto* names = layerUvMapName->head;
+    // An element in step is taken only when it is the first of its key:
+    // that is the one a search by name from the head finds.
+    std::unordered_set<std::string> walked[7];
+    auto inStep = [&walked](auto* element, int list, String const& channel) {
+        return element && element->key && walked[list].insert(nameKey(element->key->getString())).second &&
+               *element->key == channel;
+    };
     int i = 0;
     for (auto* name = textureChannels->head; name && i < textureChannels->count; name = name->next, ++i) {
         String channel(*name->value);
         FloatArrayList* corners[6] = {};
         for (int k = 0; k < 6; ++k) {
-            if (at[k] && at[k]->key && *at[k]->key == channel)
+            if (inStep(at[k], k, channel))
                 corners[k] = at[k]->object;
             else if (fields[k])
                 corners[k] = fields[k]->getObjectByName(channel);
             if (at[k])
                 at[k] = at[k]->next;
         }
-        SurfaceValues<std::string>* mapNames = nullptr;
-        if (names && names->key && *names->key == channel)
-            mapNames = names->object;
-        else
-            mapNames = layerUvMapName->getObjectByName(channel);
+        SurfaceValues<std::string>* mapNames =
+            inStep(names, 6, channel) ? names->object : layerUvMapName->getObjectByName(channel);
         if (names)
             names = names->next;
         applyVMAD(corners, mapNames);
