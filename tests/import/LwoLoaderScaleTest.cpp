@@ -8,7 +8,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -21,9 +21,11 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// Processor time of this process: the bounds hold on a machine busy with
+// other work, where wall time would not.
+double secondsSince(std::clock_t start)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 // Four-character channel names, all distinct.
@@ -64,7 +66,7 @@ TEST(LwoScale, ManyTextureChannelsCostOnlyWhatTheyWrite)
 
     ScratchDir dir;
     const long before = peakKilobytes();
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     auto parsed = parseTextured(dir, file.bytes());
     const double seconds = secondsSince(start);
     LwoLoader& m = *parsed->mesh;
@@ -123,7 +125,7 @@ TEST(LwoScale, ManyClipsAndVertexMapsLoadInNearLinearTime)
                                                                  .raw(LwoWriter::uvMapName("uv7").str()))
                                    .str()));
     ScratchDir dir;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     auto parsed = parseTextured(dir, file.bytes());
     EXPECT_LT(secondsSince(start), 8.0);
     LwoLoader& m = *parsed->mesh;
@@ -168,7 +170,7 @@ TEST(LwoScale, NormalUpdatesRunTheTrianglesOncePerFrame)
     ASSERT_EQ(m.vertexNormalSetsX->getSize(), surfaces);
 
     float turn[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     for (int frame = 0; frame < 10; ++frame) {
         m.makeNormalsCalculated(turn);
         m.makeVerticesNormals();
