@@ -47,6 +47,7 @@ LwoLoader::~LwoLoader()
 
 void LwoLoader::reset()
 {
+    layerListsByChannel.clear();
     trianglesByTexture = nullptr;
     vertexVectorsA = vertexVectorsB = vertexVectorsC = nullptr;
     layerImages = nullptr;
@@ -67,7 +68,8 @@ void LwoLoader::reset()
     colourVmadValues = colourVmadVertices = colourVmadPolygons = nullptr;
     cornerA = cornerB = cornerC = nullptr;
     triangleSurfaces = trianglePolygons = polygonTags = nullptr;
-    layerImageIndex = layerProjection = surfaceColours = nullptr;
+    layerImageIndex = layerProjection = nullptr;
+    surfaceColours = nullptr;
     surfaceColourTable = nullptr;
     surfaceTransparency = surfaceSpecularity = nullptr;
     surfaceVertexColourMaps = nullptr;
@@ -148,6 +150,7 @@ void LwoLoader::remove(int mode)
     release(tagNames);
     release(textureChannels);
 
+    layerListsByChannel.clear();
     release(layerProjection);
     release(surfaceColourTable);
     release(surfaceTransparency);

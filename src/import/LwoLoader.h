@@ -29,6 +29,7 @@
 #include "String.h"
 #include "StringArrayList.h"
 #include "StringLinkedList.h"
+#include "SurfaceValues.h"
 
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,11 @@ public:
     // Keyed by texture channel, then by map name.
     template <class T>
     using ChannelMaps = ObjectLinkedList<ObjectLinkedList<T>>;
+    // A texture layer's per-surface values, keyed by channel; sparse (see
+    // SurfaceValues). A UV map name reads "" where a surface names none.
+    using LayerFloats = ObjectLinkedList<SurfaceValues<float>>;
+    using LayerInts = ObjectLinkedList<SurfaceValues<int>>;
+    using LayerNames = ObjectLinkedList<SurfaceValues<std::string>>;
 
     LwoLoader(ObjectLinkedList<SGI>* imageList, ObjectLinkedList<SGI>* textureImageList,
               ScreenHandler* screenHandler);
@@ -264,7 +270,7 @@ public:
     ScreenHandler* screenHandler = nullptr;
     StringLinkedList* clipPaths = nullptr;
     StringLinkedList* clipNames = nullptr;
-    ObjectLinkedList<StringArrayList>* layerUvMapName = nullptr;
+    LayerNames* layerUvMapName = nullptr;
     BinaryInput* binaryInput = nullptr;
     FloatArrayList* vertexX = nullptr;
     FloatArrayList* vertexY = nullptr;
@@ -292,22 +298,22 @@ public:
     IntArrayList* triangleSurfaces = nullptr;
     IntArrayList* trianglePolygons = nullptr;
     IntArrayList* polygonTags = nullptr;
-    ObjectLinkedList<IntArrayList>* layerImageIndex = nullptr;
-    ObjectLinkedList<IntArrayList>* layerProjection = nullptr;
+    LayerInts* layerImageIndex = nullptr;
+    LayerInts* layerProjection = nullptr;
     ObjectLinkedList<IntArrayList>* surfaceColours = nullptr;
     ObjectArrayList<IntArrayList>* surfaceColourTable = nullptr;
     ObjectLinkedList<FloatArrayList>* surfaceTransparency = nullptr;
     ObjectLinkedList<FloatArrayList>* surfaceSpecularity = nullptr;
     ObjectLinkedList<StringArrayList>* surfaceVertexColourMaps = nullptr;
-    ObjectLinkedList<IntArrayList>* layerWidthWrapMode = nullptr;
-    ObjectLinkedList<IntArrayList>* layerHeightWrapMode = nullptr;
-    ObjectLinkedList<IntArrayList>* layerAxis = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerSizeX = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerSizeY = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerSizeZ = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerCentreX = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerCentreY = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerCentreZ = nullptr;
+    LayerInts* layerWidthWrapMode = nullptr;
+    LayerInts* layerHeightWrapMode = nullptr;
+    LayerInts* layerAxis = nullptr;
+    LayerFloats* layerSizeX = nullptr;
+    LayerFloats* layerSizeY = nullptr;
+    LayerFloats* layerSizeZ = nullptr;
+    LayerFloats* layerCentreX = nullptr;
+    LayerFloats* layerCentreY = nullptr;
+    LayerFloats* layerCentreZ = nullptr;
     ObjectLinkedList<FloatArrayList>* cornerU1 = nullptr;
     ObjectLinkedList<FloatArrayList>* cornerV1 = nullptr;
     ObjectLinkedList<FloatArrayList>* cornerU2 = nullptr;
@@ -317,9 +323,9 @@ public:
     ObjectLinkedList<IntArrayList>* cornerColour1 = nullptr;
     ObjectLinkedList<IntArrayList>* cornerColour2 = nullptr;
     ObjectLinkedList<IntArrayList>* cornerColour3 = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerRotationH = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerRotationP = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerRotationB = nullptr;
+    LayerFloats* layerRotationH = nullptr;
+    LayerFloats* layerRotationP = nullptr;
+    LayerFloats* layerRotationB = nullptr;
     FloatArrayList* triangleNormalX = nullptr;
     FloatArrayList* triangleNormalY = nullptr;
     FloatArrayList* triangleNormalZ = nullptr;
@@ -336,8 +342,8 @@ public:
     ObjectLinkedList<FloatArrayList>* transformedVertexNormalSetsY = nullptr;
     ObjectLinkedList<FloatArrayList>* transformedVertexNormalSetsZ = nullptr;
     FloatArrayList* vertexLightValues = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerWidthWraps = nullptr;
-    ObjectLinkedList<FloatArrayList>* layerHeightWraps = nullptr;
+    LayerFloats* layerWidthWraps = nullptr;
+    LayerFloats* layerHeightWraps = nullptr;
     IntArrayList* surfaceSmoothing = nullptr;
     ObjectLinkedList<ObjectLinkedList<ObjectArrayList<IntArrayList>>>* layerTriangleIndexLists = nullptr;
     ObjectLinkedList<ObjectLinkedList<IntArrayList>>* layerIndexLists = nullptr;
@@ -401,6 +407,34 @@ public:
 private:
     using ChunkHandler = int (LwoLoader::*)(String&, int);
 
+    // One channel's entries in the keyed layer lists, found by name while
+    // parsing: a file may name thousands of channels, and a walk of the
+    // keyed lists per block entry would make reading quadratic. Filled by
+    // addTextureLayer, emptied when those lists are made or released.
+    struct LayerLists {
+        SurfaceValues<int>* imageIndex;
+        SurfaceValues<float>* widthWraps;
+        SurfaceValues<float>* heightWraps;
+        SurfaceValues<int>* widthWrapMode;
+        SurfaceValues<int>* heightWrapMode;
+        SurfaceValues<int>* axis;
+        SurfaceValues<int>* projection;
+        SurfaceValues<float>* centre[3];
+        SurfaceValues<float>* size[3];
+        SurfaceValues<float>* rotation[3];
+        SurfaceValues<std::string>* uvMapName;
+    };
+    std::unordered_map<std::string, LayerLists> layerListsByChannel;
+    // Texture coordinates (LwoLoaderProjection.cpp): one channel's lists
+    // resolved once, and the u, v of one corner through them.
+    struct ChannelLayer;
+    void cornerUV(ChannelLayer& layer, int triangle, int corner, float* u, float* v);
+    // Vertex maps (LwoLoaderVertexMaps.cpp): calcVMAD over resolved lists.
+    void calcVMADForEveryLayer();
+    void applyVMAD(FloatArrayList* corners[6], SurfaceValues<std::string> const* mapNames);
+    // The current channel's lists, or null.
+    LayerLists const* currentLayer() const;
+
     // A field's list released for a fresh one (null releases it).
     template <class T>
     static void replace(T*& field, T* fresh)
@@ -430,9 +464,8 @@ private:
     // Texture block sub-chunks (LwoLoaderTextures.cpp): a float, or a vector
     // of three, into the current channel's lists at currentSurface, then the
     // envelope index. A vector needs all three lists (0 without them).
-    int readLayerFloat(ObjectLinkedList<FloatArrayList>* keyed);
-    int readLayerVector(ObjectLinkedList<FloatArrayList>* keyedX, ObjectLinkedList<FloatArrayList>* keyedY,
-                        ObjectLinkedList<FloatArrayList>* keyedZ);
+    int readLayerFloat(SurfaceValues<float>* LayerLists::*field);
+    int readLayerVector(SurfaceValues<float>* const (LayerLists::*field)[3]);
     // Older-format CTEX/BTEX (LwoLoaderLegacyTextures.cpp): the texture type
     // name into the projection list at position; legacyLayerIndex becomes
     // layer once the list is found.

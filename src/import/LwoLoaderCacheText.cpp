@@ -75,7 +75,7 @@ void LwoLoader::saveVertexList(int mode)
     FloatArrayList* uvLists[6] = {first(cornerU1), first(cornerV1), first(cornerU2),
                                   first(cornerV2), first(cornerU3), first(cornerV3)};
     ObjectArrayList<SGIObject>* slots = first(layerImages);
-    IntArrayList* imageIndex = first(layerImageIndex);
+    SurfaceValues<int>* imageIndex = first(layerImageIndex);
     IntArrayList* colours = first(surfaceColours);
     bool textured = mode == 2 && slots && imageIndex && triangleSurfaces && colours;
     for (FloatArrayList* uv : uvLists)
@@ -102,7 +102,7 @@ void LwoLoader::saveVertexList(int mode)
         }
         for (int t = 0; t < T; ++t) {
             const int surface = triangleSurfaces->getInt(t);
-            const int slot = isLwo2 ? imageIndex->getInt(surface) : surface;
+            const int slot = isLwo2 ? imageIndex->get(surface) : surface;
             const bool inSlots = slot >= 0 && slot < slots->size;
             const int line = inSlots ? lineOfSlot[static_cast<std::size_t>(slot)] : -1;
             for (FloatArrayList* uv : uvLists)

@@ -53,7 +53,7 @@ void LwoLoader::calcColour(String channel)
     IntArrayList* colours[3] = {cornerColour1->getObject(0), cornerColour2->getObject(0), cornerColour3->getObject(0)};
 
     ObjectArrayList<SGIObject>* slots = layerImages ? layerImages->getObjectByName(channel) : nullptr;
-    IntArrayList* imageIndex = layerImageIndex ? layerImageIndex->getObjectByName(channel) : nullptr;
+    SurfaceValues<int>* imageIndex = layerImageIndex ? layerImageIndex->getObjectByName(channel) : nullptr;
     IntArrayList* flat = surfaceColours ? surfaceColours->getObject(0) : nullptr;
     if (!slots || !imageIndex || !flat)
         return;
@@ -61,7 +61,7 @@ void LwoLoader::calcColour(String channel)
     // Flat colours; a textured triangle has none.
     for (int t = 0; t < triangles; ++t) {
         const int s = triangleSurfaces->getInt(t);
-        const int i = isLwo2 ? imageIndex->getInt(s) : s;
+        const int i = isLwo2 ? imageIndex->get(s) : s;
         SGIObject* slot = slots->getObject(i);
         const bool textured = slot && slot->image;
         const int value = textured ? -1 : flat->getInt(s);
@@ -77,24 +77,34 @@ void LwoLoader::calcColour(String channel)
     StringArrayList* vcolNames = surfaceVertexColourMaps ? surfaceVertexColourMaps->getObject(0) : nullptr;
     if (!values || !points || !vcolNames || !cornerA || !cornerB || !cornerC)
         return;
-    for (int m = 0; m < values->getSize(); ++m) {
-        IntArrayList* mapValues = values->getObject(m);
-        IntArrayList* mapPoints = points->getObject(m);
+    // The maps folded into one table in order, so a point holds what the
+    // last map naming it gives; one pass over the triangles then lays it
+    // down (a pass per map made many maps times many triangles). The two
+    // map lists are walked side by side, not looked up by number.
+    std::unordered_map<int, int> colourOfPoint;
+    auto* valuesAt = values->head;
+    auto* pointsAt = points->head;
+    for (int m = 0; m < values->getSize() && valuesAt; ++m, valuesAt = valuesAt->next) {
+        IntArrayList* mapValues = valuesAt->object;
+        IntArrayList* mapPoints = pointsAt && m < points->getSize() ? pointsAt->object : nullptr;
+        if (pointsAt)
+            pointsAt = pointsAt->next;
         if (!mapValues || !mapPoints)
             continue;
-        std::unordered_map<int, int> colourOfPoint;
         for (int j = 0; j < mapPoints->size; ++j)
             colourOfPoint[mapPoints->getInt(j)] = mapValues->getInt(j);
-        for (int t = 0; t < cornerC->size && t < triangles; ++t) {
-            const int s = triangleSurfaces->getInt(t);
-            if (s < 0 || s >= vcolNames->size || !vcolNames->getString(s))
-                continue;
-            const int corner[3] = {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)};
-            for (int k = 0; k < 3; ++k) {
-                auto found = colourOfPoint.find(corner[k]);
-                if (found != colourOfPoint.end())
-                    colours[k]->setInt(found->second, t);
-            }
+    }
+    if (colourOfPoint.empty())
+        return;
+    for (int t = 0; t < cornerC->size && t < triangles; ++t) {
+        const int s = triangleSurfaces->getInt(t);
+        if (s < 0 || s >= vcolNames->size || !vcolNames->getString(s))
+            continue;
+        const int corner[3] = {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)};
+        for (int k = 0; k < 3; ++k) {
+            auto found = colourOfPoint.find(corner[k]);
+            if (found != colourOfPoint.end())
+                colours[k]->setInt(found->second, t);
         }
     }
 }

@@ -25,28 +25,40 @@ int projectionOfType(String const& type)
     return 0;
 }
 
+void putAtCursor(FloatArrayList* list, float value)
+{
+    list->setFloat(value);
+}
+
+void putAtCursor(SurfaceValues<float>* list, float value)
+{
+    list->set(value);
+}
+
 // One float into list at its cursor; 0 (nothing read) without the list or
 // past the surfaces.
-int readAtCursor(BinaryInput* in, int surfaceCount, FloatArrayList* list)
+template <class List>
+int readAtCursor(BinaryInput* in, int surfaceCount, List* list)
 {
     if (!list || list->getInternIndex() >= surfaceCount)
         return 0;
-    list->setFloat(in->getFloat());
+    putAtCursor(list, in->getFloat());
     return 1;
 }
 
 // Three floats at the cursors; x decides whether the chunk is read, a
 // missing y or z only loses its value.
-int readVectorAtCursor(BinaryInput* in, int surfaceCount, FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
+int readVectorAtCursor(BinaryInput* in, int surfaceCount, SurfaceValues<float>* x, SurfaceValues<float>* y,
+                       SurfaceValues<float>* z)
 {
     if (!readAtCursor(in, surfaceCount, x))
         return 0;
     float valueY = in->getFloat();
     float valueZ = in->getFloat();
     if (y)
-        y->setFloat(valueY);
+        y->set(valueY);
     if (z)
-        z->setFloat(valueZ);
+        z->set(valueZ);
     return 1;
 }
 
@@ -56,11 +68,11 @@ int LwoLoader::computeChunkTFLG(String& tag, int)
 {
     if (!(tag == "TFLG"))
         return 0;
-    IntArrayList* axes = layerAt(layerAxis, legacyLayerIndex);
+    SurfaceValues<int>* axes = layerAt(layerAxis, legacyLayerIndex);
     if (!axes || axes->getInternIndex() >= surfaceCount)
         return 0;
     const int flags = binaryInput->getShort();
-    axes->setInt((flags & 4) ? 3 : (flags & 2) ? 2 : (flags & 1) ? 1 : 4);
+    axes->set((flags & 4) ? 3 : (flags & 2) ? 2 : (flags & 1) ? 1 : 4);
     return 1;
 }
 
@@ -98,14 +110,14 @@ int LwoLoader::computeChunkTWRP(String& tag, int)
 {
     if (!(tag == "TWRP"))
         return 0;
-    IntArrayList* width = layerAt(layerWidthWrapMode, legacyLayerIndex);
-    IntArrayList* height = layerAt(layerHeightWrapMode, legacyLayerIndex);
+    SurfaceValues<int>* width = layerAt(layerWidthWrapMode, legacyLayerIndex);
+    SurfaceValues<int>* height = layerAt(layerHeightWrapMode, legacyLayerIndex);
     if (!width || width->getInternIndex() >= surfaceCount)
         return 0;
-    width->setInt(binaryInput->getShort());
+    width->set(binaryInput->getShort());
     const int heightMode = binaryInput->getShort();
     if (height)
-        height->setInt(heightMode);
+        height->set(heightMode);
     return 1;
 }
 
@@ -133,11 +145,11 @@ int LwoLoader::computeChunkBTEX(String& tag, int length)
 int LwoLoader::readLegacyProjection(int position, int layer, int length)
 {
     binaryInput->resetCharCounter();
-    IntArrayList* projections = layerAt(layerProjection, position);
+    SurfaceValues<int>* projections = layerAt(layerProjection, position);
     if (!projections || projections->getInternIndex() >= surfaceCount)
         return 0;
     String type = readPaddedName(length);
     legacyLayerIndex = layer;
-    projections->setInt(projectionOfType(type));
+    projections->set(projectionOfType(type));
     return 1;
 }

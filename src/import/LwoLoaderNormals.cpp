@@ -75,6 +75,42 @@ void forEachNormalSet(LwoLoader& mesh, F f)
     }
 }
 
+// Every set of the same shape receives the same vertex normals (those of
+// all triangles in nx..nz): they are made once into the first set of each
+// shape and copied into the others, and sets without storage (surfaces no
+// triangle uses) are passed over, so a frame costs the triangles once plus
+// a copy per set in use, not the triangles once per surface. before runs
+// ahead of the first set, as the per-set form ran it.
+template <class Before>
+void fillNormalSets(LwoLoader& mesh, FloatArrayList* nx, FloatArrayList* ny, FloatArrayList* nz, Before before)
+{
+    struct Made {
+        FloatArrayList *x, *y, *z;
+        IntArrayList* counts;
+    };
+    std::vector<Made> made;
+    bool first = true;
+    forEachNormalSet(mesh, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
+        if (first) {
+            before();
+            first = false;
+        }
+        if (x->size == 0 && y->size == 0 && z->size == 0 && counts->size == 0)
+            return;  // nothing to write: the full form would only walk the triangles
+        for (Made const& m : made) {
+            if (m.x->size != x->size || m.y->size != y->size || m.z->size != z->size || m.counts->size != counts->size)
+                continue;
+            std::copy(m.x->data, m.x->data + x->size, x->data);
+            std::copy(m.y->data, m.y->data + y->size, y->data);
+            std::copy(m.z->data, m.z->data + z->size, z->data);
+            std::copy(m.counts->data, m.counts->data + counts->size, counts->data);
+            return;
+        }
+        Normal::makeVerticesNormals(mesh.cornerA, mesh.cornerB, mesh.cornerC, nx, ny, nz, counts, x, y, z);
+        made.push_back({x, y, z, counts});
+    });
+}
+
 }  // namespace
 
 void LwoLoader::makeNormalsWithDistance(int n)
@@ -231,10 +267,7 @@ void LwoLoader::makeVerticesNormals()
     if (!vertexNormalSetsX || !vertexNormalSetsY || !vertexNormalSetsZ || !vertexNormalSetCounts || !cornerA ||
         !cornerB || !cornerC || !triangleNormalX || !triangleNormalY || !triangleNormalZ)
         return;
-    forEachNormalSet(*this, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
-        Normal::makeVerticesNormals(cornerA, cornerB, cornerC, triangleNormalX, triangleNormalY, triangleNormalZ,
-                                    counts, x, y, z);
-    });
+    fillNormalSets(*this, triangleNormalX, triangleNormalY, triangleNormalZ, [] {});
 }
 
 // Per set: the triangle normals rotated by m into the transformed normals,
@@ -245,12 +278,11 @@ void LwoLoader::makeNormalsCalculated(float m[4][4])
         !cornerB || !cornerC || !triangleNormalX || !triangleNormalY || !triangleNormalZ || !transformedNormalX ||
         !transformedNormalY || !transformedNormalZ)
         return;
-    forEachNormalSet(*this, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
+    // The rotated normals do not depend on the set: made once.
+    fillNormalSets(*this, transformedNormalX, transformedNormalY, transformedNormalZ, [&] {
         Normal::makePolygonNormals(m, cornerA, cornerB, cornerC, vertexX, vertexY, vertexZ, triangleNormalX,
                                    triangleNormalY, triangleNormalZ, transformedNormalX, transformedNormalY,
                                    transformedNormalZ);
-        Normal::makeVerticesNormals(cornerA, cornerB, cornerC, transformedNormalX, transformedNormalY,
-                                    transformedNormalZ, counts, x, y, z);
     });
 }
 
@@ -276,11 +308,9 @@ void LwoLoader::makeNormalsCalculated()
         !cornerB || !cornerC || !transformedX || !transformedY || !transformedZ || !triangleNormalX ||
         !triangleNormalY || !triangleNormalZ)
         return;
-    forEachNormalSet(*this, [&](FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, IntArrayList* counts) {
+    fillNormalSets(*this, triangleNormalX, triangleNormalY, triangleNormalZ, [&] {
         Normal::makePolygonNormals(cornerA, cornerB, cornerC, transformedX, transformedY, transformedZ,
                                    triangleNormalX, triangleNormalY, triangleNormalZ);
-        Normal::makeVerticesNormals(cornerA, cornerB, cornerC, triangleNormalX, triangleNormalY, triangleNormalZ,
-                                    counts, x, y, z);
     });
 }
 

@@ -68,6 +68,7 @@ void LwoLoader::init()
     // The TAGS/SRFS reader makes it.
     delete layerUvMapName;
     layerUvMapName = nullptr;
+    layerListsByChannel.clear();
 }
 
 void LwoLoader::deriveCachePaths()
@@ -271,8 +272,7 @@ void LwoLoader::postProcessParse()
     calcColour(String("COLR"));
     makeNormalsWithDistance(triangleSurfaces ? triangleSurfaces->size : 0);
     calcTextureMapping();
-    for (int i = 0; textureChannels && i < textureChannels->count; ++i)
-        calcVMAD(textureChannels->getString(i));
+    calcVMADForEveryLayer();
     calcRGBVMAD();
     createVertexNormals();
 }

@@ -11,26 +11,11 @@
 #include "Rotations.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
-
-template <class T>
-T* channelList(ObjectLinkedList<T>* keyed, String const& channel)
-{
-    return keyed ? keyed->getObjectByName(channel) : nullptr;
-}
-
-float valueAt(ObjectLinkedList<FloatArrayList>* keyed, String const& channel, int surface)
-{
-    FloatArrayList* list = channelList(keyed, channel);
-    return list ? list->getFloat(surface) : 0.0f;
-}
-
-int valueAt(ObjectLinkedList<IntArrayList>* keyed, String const& channel, int surface)
-{
-    IntArrayList* list = channelList(keyed, channel);
-    return list ? list->getInt(surface) : 0;
-}
 
 // A size of 0 (a block without SIZE) would make every coordinate infinite
 // or NaN, and that text would go into the caches: the offset then counts
@@ -53,7 +38,61 @@ struct Layer {
 constexpr double cylinderPi = 3.14;
 constexpr float spherePi = 3.14f;
 
+// Walks a channel-keyed list alongside the channels in order, giving what
+// a search by name from the head gives: the element in step when it is the
+// channel's and the first of its key, else the search itself.
+template <class T>
+class KeyedWalk {
+public:
+    explicit KeyedWalk(ObjectLinkedList<T>* keyed) : keyed(keyed), element(keyed ? keyed->head : nullptr) {}
+    T* next(String const& channel)
+    {
+        auto* at = element;
+        if (element)
+            element = element->next;
+        // The first element of its key is the one a search would find.
+        if (at && at->key && walked.insert(textKey(*at->key)).second && *at->key == channel)
+            return at->object;
+        return keyed ? keyed->getObjectByName(channel) : nullptr;
+    }
+
+private:
+    static std::string textKey(String const& text)
+    {
+        return text.getString() ? std::string(text.getString()) : std::string(1, '\0');
+    }
+
+    ObjectLinkedList<T>* keyed;
+    typename ObjectLinkedList<T>::Element* element;
+    std::unordered_set<std::string> walked;
+};
+
+template <class T>
+T valueAt(SurfaceValues<T> const* list, int surface)
+{
+    return list ? list->get(surface) : T{};
+}
+
 }  // namespace
+
+// One channel's per-surface lists, resolved once instead of per corner.
+struct LwoLoader::ChannelLayer {
+    SurfaceValues<int>* projection = nullptr;
+    SurfaceValues<int>* axis = nullptr;
+    SurfaceValues<float>* size[3] = {};
+    SurfaceValues<float>* centre[3] = {};
+    SurfaceValues<float>* rotation[3] = {};
+    SurfaceValues<float>* widthWraps = nullptr;
+    SurfaceValues<float>* heightWraps = nullptr;
+    SurfaceValues<std::string>* uvMapName = nullptr;
+    // A UV map's first record of each point, per map name, made on first use.
+    struct UvMap {
+        FloatArrayList* u = nullptr;
+        FloatArrayList* v = nullptr;
+        std::unordered_map<int, int> recordOfPoint;
+    };
+    std::unordered_map<std::string, UvMap> uvMaps;
+};
 
 void LwoLoader::calcTextureMapping()
 {
@@ -67,28 +106,76 @@ void LwoLoader::calcTextureMapping()
     if (!textureChannels)
         return;
     const int triangles = triangleSurfaces ? triangleSurfaces->size : 0;
-    for (int i = 0; i < textureChannels->count; ++i) {
-        String channel = textureChannels->getString(i);
-        for (auto* field : corners)
-            (*field)->addLast(new FloatArrayList(triangles), channel);
-    }
-    for (int i = 0; i < textureChannels->count; ++i) {
-        String channel = textureChannels->getString(i);
+    KeyedWalk<SurfaceValues<int>> projections(layerProjection), axes(layerAxis);
+    KeyedWalk<SurfaceValues<float>> sizes[3] = {KeyedWalk(layerSizeX), KeyedWalk(layerSizeY), KeyedWalk(layerSizeZ)};
+    KeyedWalk<SurfaceValues<float>> centres[3] = {KeyedWalk(layerCentreX), KeyedWalk(layerCentreY),
+                                                  KeyedWalk(layerCentreZ)};
+    KeyedWalk<SurfaceValues<float>> rotations[3] = {KeyedWalk(layerRotationH), KeyedWalk(layerRotationP),
+                                                    KeyedWalk(layerRotationB)};
+    KeyedWalk<SurfaceValues<float>> widthWraps(layerWidthWraps), heightWraps(layerHeightWraps);
+    KeyedWalk<SurfaceValues<std::string>> uvMapNames(layerUvMapName);
+
+    int i = 0;
+    for (auto* name = textureChannels->head; name && i < textureChannels->count; name = name->next, ++i) {
+        String channel(*name->value);
+        ChannelLayer layer;
+        layer.projection = projections.next(channel);
+        layer.axis = axes.next(channel);
+        for (int k = 0; k < 3; ++k) {
+            layer.size[k] = sizes[k].next(channel);
+            layer.centre[k] = centres[k].next(channel);
+            layer.rotation[k] = rotations[k].next(channel);
+        }
+        layer.widthWraps = widthWraps.next(channel);
+        layer.heightWraps = heightWraps.next(channel);
+        layer.uvMapName = uvMapNames.next(channel);
+
+        // A layer with no projection and no UV map on any surface maps every
+        // corner to (0, 0): it gets empty lists, which read 0 everywhere. The
+        // first layer is drawn and cached, so it always gets its own.
+        bool carries = i == 0;
+        for (std::size_t k = 0; !carries && layer.projection && k < layer.projection->stored().size(); ++k)
+            carries = layer.projection->stored()[k].second != 0;
+        for (std::size_t k = 0; !carries && layer.uvMapName && k < layer.uvMapName->stored().size(); ++k)
+            carries = !layer.uvMapName->stored()[k].second.empty();
+        FloatArrayList* lists[6];
+        for (int k = 0; k < 6; ++k)
+            lists[k] = (*corners[k])->addLast(carries ? new FloatArrayList(triangles) : new FloatArrayList(), channel);
+        if (!carries)
+            continue;
         for (int t = 0; t < triangles; ++t) {
+            if (valueAt(layer.projection, triangleSurfaces->getInt(t)) == 0)
+                continue;  // no projection: (0, 0), as the lists start
             for (int k = 0; k < 3; ++k) {
                 float u = 0.0f;
                 float v = 0.0f;
-                calcUVForAVertices(t, k, &u, &v, channel);
+                cornerUV(layer, t, k, &u, &v);
                 // Whatever the input, no NaN or infinity reaches the caches.
-                (*corners[2 * k])->getObject(i)->setFloat(std::isfinite(u) ? u : 0.0f, t);
-                (*corners[2 * k + 1])->getObject(i)->setFloat(std::isfinite(v) ? v : 0.0f, t);
+                lists[2 * k]->setFloat(std::isfinite(u) ? u : 0.0f, t);
+                lists[2 * k + 1]->setFloat(std::isfinite(v) ? v : 0.0f, t);
             }
         }
     }
 }
 
-// One projection per code; a dispatch on code and axis, so it runs long.
 void LwoLoader::calcUVForAVertices(int triangle, int corner, float* u, float* v, String channel)
+{
+    ChannelLayer layer;
+    auto find = [&channel](auto* keyed) { return keyed ? keyed->getObjectByName(channel) : nullptr; };
+    layer.projection = find(layerProjection);
+    layer.axis = find(layerAxis);
+    layer.size[0] = find(layerSizeX), layer.size[1] = find(layerSizeY), layer.size[2] = find(layerSizeZ);
+    layer.centre[0] = find(layerCentreX), layer.centre[1] = find(layerCentreY), layer.centre[2] = find(layerCentreZ);
+    layer.rotation[0] = find(layerRotationH), layer.rotation[1] = find(layerRotationP),
+    layer.rotation[2] = find(layerRotationB);
+    layer.widthWraps = find(layerWidthWraps);
+    layer.heightWraps = find(layerHeightWraps);
+    layer.uvMapName = find(layerUvMapName);
+    cornerUV(layer, triangle, corner, u, v);
+}
+
+// One projection per code; a dispatch on code and axis, so it runs long.
+void LwoLoader::cornerUV(ChannelLayer& lists, int triangle, int corner, float* u, float* v)
 {
     if (!triangleSurfaces)
         return;
@@ -99,22 +186,21 @@ void LwoLoader::calcUVForAVertices(int triangle, int corner, float* u, float* v,
     const int vertex = corners->getInt(triangle);
 
     Layer layer{};
-    layer.projection = valueAt(layerProjection, channel, s);
-    layer.axis = valueAt(layerAxis, channel, s);
-    layer.sx = valueAt(layerSizeX, channel, s);
-    layer.sy = valueAt(layerSizeY, channel, s);
-    layer.sz = valueAt(layerSizeZ, channel, s);
-    layer.cx = valueAt(layerCentreX, channel, s);
-    layer.cy = valueAt(layerCentreY, channel, s);
-    layer.cz = valueAt(layerCentreZ, channel, s);
-    if (channelList(layerRotationH, channel) && channelList(layerRotationP, channel) &&
-        channelList(layerRotationB, channel)) {
-        layer.h = valueAt(layerRotationH, channel, s);
-        layer.p = valueAt(layerRotationP, channel, s);
-        layer.b = valueAt(layerRotationB, channel, s);
+    layer.projection = valueAt(lists.projection, s);
+    layer.axis = valueAt(lists.axis, s);
+    layer.sx = valueAt(lists.size[0], s);
+    layer.sy = valueAt(lists.size[1], s);
+    layer.sz = valueAt(lists.size[2], s);
+    layer.cx = valueAt(lists.centre[0], s);
+    layer.cy = valueAt(lists.centre[1], s);
+    layer.cz = valueAt(lists.centre[2], s);
+    if (lists.rotation[0] && lists.rotation[1] && lists.rotation[2]) {
+        layer.h = valueAt(lists.rotation[0], s);
+        layer.p = valueAt(lists.rotation[1], s);
+        layer.b = valueAt(lists.rotation[2], s);
     }
-    layer.widthWraps = valueAt(layerWidthWraps, channel, s);
-    layer.heightWraps = valueAt(layerHeightWraps, channel, s);
+    layer.widthWraps = valueAt(lists.widthWraps, s);
+    layer.heightWraps = valueAt(lists.heightWraps, s);
 
     const float x = vertexX ? vertexX->getFloat(vertex) : 0.0f;
     const float y = vertexY ? vertexY->getFloat(vertex) : 0.0f;
@@ -200,22 +286,29 @@ void LwoLoader::calcUVForAVertices(int triangle, int corner, float* u, float* v,
         *v = -over(dy, sy) + 0.5f;
         break;
     case 6: {  // the object's UV map of the layer's name; V flipped
-        StringArrayList* names = channelList(layerUvMapName, channel);
-        if (!names)
+        if (!lists.uvMapName)
             break;
-        String name(names->getString(s));
-        FloatArrayList* mapU = uvMapU && uvMapU->getObject(0) ? uvMapU->getObject(0)->getObjectByName(name) : nullptr;
-        FloatArrayList* mapV = uvMapV && uvMapV->getObject(0) ? uvMapV->getObject(0)->getObjectByName(name) : nullptr;
-        IntArrayList* points =
-            uvMapVertices && uvMapVertices->getObject(0) ? uvMapVertices->getObject(0)->getObjectByName(name) : nullptr;
-        if (!mapU || !mapV || !points || points->size == 0)
+        std::string const& name = lists.uvMapName->get(s);
+        auto made = lists.uvMaps.try_emplace(name);
+        ChannelLayer::UvMap& map = made.first->second;
+        if (made.second) {
+            // No name reads as a null text, as the name arrays gave it.
+            String mapName = name.empty() ? String() : String(name.c_str());
+            auto byName = [&mapName](auto* field) {
+                return field && field->getObject(0) ? field->getObject(0)->getObjectByName(mapName) : nullptr;
+            };
+            IntArrayList* points = byName(uvMapVertices);
+            map.u = byName(uvMapU);
+            map.v = byName(uvMapV);
+            for (int j = 0; points && j < points->size; ++j)
+                map.recordOfPoint.try_emplace(points->getInt(j), j);
+        }
+        if (!map.u || !map.v)
             break;
-        for (int j = 0; j < points->size; ++j) {
-            if (points->getInt(j) == vertex) {
-                *u = mapU->getFloat(j);
-                *v = std::fabs(mapV->getFloat(j) - 1.0f);
-                break;
-            }
+        auto found = map.recordOfPoint.find(vertex);
+        if (found != map.recordOfPoint.end()) {
+            *u = map.u->getFloat(found->second);
+            *v = std::fabs(map.v->getFloat(found->second) - 1.0f);
         }
         break;
     }

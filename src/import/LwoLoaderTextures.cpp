@@ -9,19 +9,15 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 // Radians to degrees with the format's own pi of 3.14 (not 180 / pi);
 // stored texture rotations and thus the cached coordinates depend on it.
 constexpr float degreesPerRadian = static_cast<float>(180.0 / 3.14);
-
-// The list of one channel in a channel-keyed list, or null.
-template <class T>
-T* channelList(ObjectLinkedList<T>* keyed, String const& channel)
-{
-    return keyed ? keyed->getObjectByName(channel) : nullptr;
-}
 
 // "Images/brick.iff" -> "brick". The part after the last separator, then
 // the part before its last '.'. A name without separator or without '.'
@@ -47,9 +43,23 @@ String texturePath(String const& base)
 }
 
 template <class T>
-void appendLayerList(ObjectLinkedList<T>* keyed, String const& channel, int n)
+SurfaceValues<T>* appendLayerList(ObjectLinkedList<SurfaceValues<T>>* keyed, String const& channel, int n,
+                                  T fallback = T{})
 {
-    keyed->addLast(new T(n), channel);
+    return keyed->addLast(new SurfaceValues<T>(n, std::move(fallback)), channel);
+}
+
+// A list key as text; a null key (a block without CHAN, a path never) keeps
+// one of its own, as the lists tell it from an empty text.
+std::string textKey(String const& text)
+{
+    return text.getString() ? std::string(text.getString()) : std::string(1, '\0');
+}
+
+// A UV map name as the name arrays gave it: empty for none.
+std::string mapName(String const& name)
+{
+    return name.getString() ? name.getString() : "";
 }
 
 }  // namespace
@@ -88,31 +98,33 @@ int LwoLoader::computeChunkVMAP1(String& tag, int length)
         return 0;
     binaryInput->resetCharCounter();
     String name = readPaddedName(length);
-    if (StringArrayList* names = channelList(layerUvMapName, currentChannel))
-        names->setString(name, currentSurface);
+    if (LayerLists const* layer = currentLayer())
+        layer->uvMapName->set(mapName(name), currentSurface);
     return 1;
 }
 
-int LwoLoader::readLayerFloat(ObjectLinkedList<FloatArrayList>* keyed)
+LwoLoader::LayerLists const* LwoLoader::currentLayer() const
+{
+    auto found = layerListsByChannel.find(textKey(currentChannel));
+    return found != layerListsByChannel.end() ? &found->second : nullptr;
+}
+
+int LwoLoader::readLayerFloat(SurfaceValues<float>* LayerLists::*field)
 {
     float value = binaryInput->getFloat();
     readIndex();  // envelope
-    if (FloatArrayList* list = channelList(keyed, currentChannel))
-        list->setFloat(value, currentSurface);
+    if (LayerLists const* layer = currentLayer())
+        (layer->*field)->set(value, currentSurface);
     return 1;
 }
 
-int LwoLoader::readLayerVector(ObjectLinkedList<FloatArrayList>* keyedX, ObjectLinkedList<FloatArrayList>* keyedY,
-                               ObjectLinkedList<FloatArrayList>* keyedZ)
+int LwoLoader::readLayerVector(SurfaceValues<float>* const (LayerLists::*field)[3])
 {
-    FloatArrayList* x = channelList(keyedX, currentChannel);
-    FloatArrayList* y = channelList(keyedY, currentChannel);
-    FloatArrayList* z = channelList(keyedZ, currentChannel);
-    if (!x || !y || !z)
+    LayerLists const* layer = currentLayer();
+    if (!layer)
         return 0;
-    x->setFloat(binaryInput->getFloat(), currentSurface);
-    y->setFloat(binaryInput->getFloat(), currentSurface);
-    z->setFloat(binaryInput->getFloat(), currentSurface);
+    for (SurfaceValues<float>* list : layer->*field)
+        list->set(binaryInput->getFloat(), currentSurface);
     readIndex();  // envelope
     return 1;
 }
@@ -121,28 +133,28 @@ int LwoLoader::computeChunkWRPW(String& tag, int)
 {
     if (!(tag == "WRPW") || currentSurface >= surfaceCount)
         return 0;
-    return readLayerFloat(layerWidthWraps);
+    return readLayerFloat(&LayerLists::widthWraps);
 }
 
 int LwoLoader::computeChunkWRPH(String& tag, int)
 {
     if (!(tag == "WRPH") || currentSurface >= surfaceCount)
         return 0;
-    return readLayerFloat(layerHeightWraps);
+    return readLayerFloat(&LayerLists::heightWraps);
 }
 
 int LwoLoader::computeChunkSIZE(String& tag, int)
 {
     if (!(tag == "SIZE") || currentSurface >= surfaceCount)
         return 0;
-    return readLayerVector(layerSizeX, layerSizeY, layerSizeZ);
+    return readLayerVector(&LayerLists::size);
 }
 
 int LwoLoader::computeChunkCNTR(String& tag, int)
 {
     if (!(tag == "CNTR") || currentSurface >= surfaceCount)
         return 0;
-    return readLayerVector(layerCentreX, layerCentreY, layerCentreZ);
+    return readLayerVector(&LayerLists::centre);
 }
 
 int LwoLoader::computeChunkAXIS(String& tag, int)
@@ -150,8 +162,8 @@ int LwoLoader::computeChunkAXIS(String& tag, int)
     if (!(tag == "AXIS") || currentSurface >= surfaceCount)
         return 0;
     int axis = binaryInput->getShort();
-    if (IntArrayList* axes = channelList(layerAxis, currentChannel))
-        axes->setInt(axis + 1, currentSurface);
+    if (LayerLists const* layer = currentLayer())
+        layer->axis->set(axis + 1, currentSurface);
     return 1;
 }
 
@@ -163,8 +175,8 @@ int LwoLoader::computeChunkIMAG(String& tag, int)
     if (clip < 0)
         clip = 0;
     // Clips count from 1 in the file; 0 (no clip) becomes -1.
-    if (IntArrayList* images = channelList(layerImageIndex, currentChannel))
-        images->setInt(clip - 1, currentSurface);
+    if (LayerLists const* layer = currentLayer())
+        layer->imageIndex->set(clip - 1, currentSurface);
     return 1;
 }
 
@@ -176,12 +188,11 @@ int LwoLoader::computeChunkROTA(String& tag, int)
     float pitch = binaryInput->getFloat() * degreesPerRadian;
     float bank = binaryInput->getFloat() * degreesPerRadian;
     readIndex();  // envelope
-    if (FloatArrayList* h = channelList(layerRotationH, currentChannel))
-        h->setFloat(heading, currentSurface);
-    if (FloatArrayList* p = channelList(layerRotationP, currentChannel))
-        p->setFloat(pitch, currentSurface);
-    if (FloatArrayList* b = channelList(layerRotationB, currentChannel))
-        b->setFloat(bank, currentSurface);
+    if (LayerLists const* layer = currentLayer()) {
+        layer->rotation[0]->set(heading, currentSurface);
+        layer->rotation[1]->set(pitch, currentSurface);
+        layer->rotation[2]->set(bank, currentSurface);
+    }
     return 1;
 }
 
@@ -190,10 +201,9 @@ int LwoLoader::computeChunkPROJ(String& tag, int)
     if (!(tag == "PROJ") || currentSurface >= surfaceCount)
         return 0;
     int projection = binaryInput->getShort();
-    if (IntArrayList* projections = channelList(layerProjection, currentChannel)) {
-        // 1 planar .. 6 UV map; anything else is no projection.
-        projections->setInt(projection >= 0 && projection <= 5 ? projection + 1 : 0, currentSurface);
-    }
+    // 1 planar .. 6 UV map; anything else is no projection.
+    if (LayerLists const* layer = currentLayer())
+        layer->projection->set(projection >= 0 && projection <= 5 ? projection + 1 : 0, currentSurface);
     return 1;
 }
 
@@ -233,31 +243,34 @@ int LwoLoader::addTextureLayer(String channel)
         !layerCentreY || !layerCentreZ || !layerSizeX || !layerSizeY || !layerSizeZ || !layerRotationH ||
         !layerRotationP || !layerRotationB || !layerUvMapName)
         return 0;
-    if (layerImages->getObjectByName(channel))
+    if (layerListsByChannel.count(textKey(channel)))
         return 0;
     textureChannels->addLast(channel);
-    layerImages->addLast(new ObjectArrayList<SGIObject>(clipPaths ? clipPaths->count : 0), channel);
+    // The first layer (the one drawn and cached) wraps every clip at once;
+    // another only once a block of it names an image (setUpTextureSurfaces).
+    const bool first = layerImages->count == 0;
+    layerImages->addLast(new ObjectArrayList<SGIObject>(first && clipPaths ? clipPaths->count : 0), channel);
 
     const int n = surfaceCount;
-    auto* images = new IntArrayList(n);
-    images->clearBuffer(-1);
-    layerImageIndex->addLast(images, channel);
-    appendLayerList(layerWidthWraps, channel, n);
-    appendLayerList(layerHeightWraps, channel, n);
-    appendLayerList(layerWidthWrapMode, channel, n);
-    appendLayerList(layerHeightWrapMode, channel, n);
-    appendLayerList(layerAxis, channel, n);
-    appendLayerList(layerProjection, channel, n);
-    appendLayerList(layerCentreX, channel, n);
-    appendLayerList(layerCentreY, channel, n);
-    appendLayerList(layerCentreZ, channel, n);
-    appendLayerList(layerSizeX, channel, n);
-    appendLayerList(layerSizeY, channel, n);
-    appendLayerList(layerSizeZ, channel, n);
-    appendLayerList(layerRotationH, channel, n);
-    appendLayerList(layerRotationP, channel, n);
-    appendLayerList(layerRotationB, channel, n);
-    appendLayerList(layerUvMapName, channel, n);
+    LayerLists lists{};
+    lists.imageIndex = appendLayerList(layerImageIndex, channel, n, -1);
+    lists.widthWraps = appendLayerList(layerWidthWraps, channel, n);
+    lists.heightWraps = appendLayerList(layerHeightWraps, channel, n);
+    lists.widthWrapMode = appendLayerList(layerWidthWrapMode, channel, n);
+    lists.heightWrapMode = appendLayerList(layerHeightWrapMode, channel, n);
+    lists.axis = appendLayerList(layerAxis, channel, n);
+    lists.projection = appendLayerList(layerProjection, channel, n);
+    lists.centre[0] = appendLayerList(layerCentreX, channel, n);
+    lists.centre[1] = appendLayerList(layerCentreY, channel, n);
+    lists.centre[2] = appendLayerList(layerCentreZ, channel, n);
+    lists.size[0] = appendLayerList(layerSizeX, channel, n);
+    lists.size[1] = appendLayerList(layerSizeY, channel, n);
+    lists.size[2] = appendLayerList(layerSizeZ, channel, n);
+    lists.rotation[0] = appendLayerList(layerRotationH, channel, n);
+    lists.rotation[1] = appendLayerList(layerRotationP, channel, n);
+    lists.rotation[2] = appendLayerList(layerRotationB, channel, n);
+    lists.uvMapName = appendLayerList(layerUvMapName, channel, n, std::string());
+    layerListsByChannel.emplace(textKey(channel), lists);
     return 1;
 }
 
@@ -267,28 +280,55 @@ void LwoLoader::setUpTextureSurfaces()
 {
     if (!clipPaths || !textureChannels || textureChannels->count == 0 || !layerImages)
         return;
-    for (int i = 0; i < textureChannels->count; ++i) {
-        ObjectArrayList<SGIObject>* slots = layerImages->getObject(i);
-        if (!slots)
+    auto* element = layerImages->head;
+    auto* images = layerImageIndex ? layerImageIndex->head : nullptr;
+    bool indexed = false;
+    std::vector<String> paths;
+    std::unordered_map<std::string, SGI*> imageByPath;
+    std::unordered_set<std::string> inMesh;
+    for (int i = 0; i < textureChannels->count && element; ++i, element = element->next) {
+        SurfaceValues<int>* imageIndex = images ? images->object : nullptr;
+        if (images)
+            images = images->next;
+        if (i > 0 && element->object && element->object->getSize() == 0 && imageIndex && !imageIndex->stored().empty()) {
+            delete element->object;
+            element->object = new ObjectArrayList<SGIObject>(clipPaths->count);
+        }
+        ObjectArrayList<SGIObject>* slots = element->object;
+        if (!slots || slots->getSize() == 0)
             continue;
-        for (int j = 0; j < clipPaths->count; ++j) {
-            String path = clipPaths->getString(j);
+        if (!indexed) {
+            // Clips, images and the mesh's textures indexed once: looked up
+            // per clip they made many clips quadratic.
+            indexed = true;
+            int j = 0;
+            for (auto* clip = clipPaths->head; clip && j < clipPaths->count; clip = clip->next, ++j)
+                paths.push_back(*clip->value);
+            j = 0;
+            for (auto* e = imageList ? imageList->head : nullptr; e && j < imageList->count; e = e->next, ++j)
+                imageByPath.try_emplace(textKey(*e->key), e->object);
+            j = 0;
+            for (auto* e = meshTextures ? meshTextures->head : nullptr; e && j < meshTextures->count; e = e->next, ++j)
+                inMesh.insert(textKey(*e->key));
+        }
+        for (int j = 0; j < static_cast<int>(paths.size()); ++j) {
+            String const& path = paths[static_cast<std::size_t>(j)];
             if (path.getLength() == 0) {
-                SGI* none = imageList ? imageList->getObjectByName(String("NULL")) : nullptr;
-                if (none && j < slots->getSize())
-                    slots->setObject(new SGIObject(none), j);
+                auto none = imageByPath.find("NULL");
+                if (none != imageByPath.end() && j < slots->getSize())
+                    slots->setObject(new SGIObject(none->second), j);
                 continue;
             }
             // The images belong to the engine's list; without one there is
             // nobody to own a new record.
             if (!imageList)
                 continue;
-            SGI* image = imageList->getObjectByName(path);
+            SGI*& image = imageByPath[textKey(path)];
             if (!image) {
                 image = new SGI(path, screenHandler, isLwo2 ? 0 : i);
                 imageList->addLast(image, path);
             }
-            if (meshTextures && !meshTextures->getObjectByName(path))
+            if (meshTextures && inMesh.insert(textKey(path)).second)
                 meshTextures->addLast(new SGIObject(image), path);
             if (j < slots->getSize())
                 slots->setObject(new SGIObject(image), j);

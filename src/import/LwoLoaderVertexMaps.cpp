@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -47,13 +49,6 @@ T* addMap(LwoLoader::ChannelMaps<T>* field, String const& name, int count)
 {
     ObjectLinkedList<T>* maps = mapsOf(field);
     return maps ? maps->addLast(new T(count), name) : nullptr;
-}
-
-template <class T>
-T* mapByName(LwoLoader::ChannelMaps<T>* field, String const& name)
-{
-    ObjectLinkedList<T>* maps = mapsOf(field);
-    return maps ? maps->getObjectByName(name) : nullptr;
 }
 
 void fill(IntArrayList* list, std::vector<int> const& values)
@@ -101,6 +96,33 @@ std::vector<int> const& trianglesOf(std::vector<std::vector<int>> const& byPolyg
     return polygon >= 0 && static_cast<std::size_t>(polygon) < byPolygon.size()
                ? byPolygon[static_cast<std::size_t>(polygon)]
                : none;
+}
+
+// A text as a map key; a null text (which no read name can equal, as
+// names end at NUL) keeps a key of its own.
+std::string nameKey(const char* text)
+{
+    return text ? std::string(text) : std::string(1, '\0');
+}
+
+// The first map of each name, as a search from the head finds it; built
+// once, where a search per name would make many maps quadratic.
+template <class T>
+std::unordered_map<std::string, T*> firstByName(LwoLoader::ChannelMaps<T>* field)
+{
+    std::unordered_map<std::string, T*> out;
+    ObjectLinkedList<T>* maps = mapsOf(field);
+    int i = 0;
+    for (auto* e = maps ? maps->head : nullptr; e && i < maps->count; e = e->next, ++i)
+        out.try_emplace(nameKey(e->key ? e->key->getString() : nullptr), e->object);
+    return out;
+}
+
+template <class T>
+T* lookUp(std::unordered_map<std::string, T*> const& maps, String const& name)
+{
+    auto found = maps.find(nameKey(name.getString()));
+    return found != maps.end() ? found->second : nullptr;
 }
 
 // Which corner of triangle t is point p: 0, 1, 2 (first match), or -1.
@@ -246,37 +268,86 @@ void LwoLoader::calcVMAD(String channel)
     ObjectLinkedList<FloatArrayList>* fields[6] = {cornerU1, cornerV1, cornerU2, cornerV2, cornerU3, cornerV3};
     for (int k = 0; k < 6; ++k)
         corners[k] = fields[k] ? fields[k]->getObjectByName(channel) : nullptr;
-    StringArrayList* mapNames = layerUvMapName ? layerUvMapName->getObjectByName(channel) : nullptr;
+    applyVMAD(corners, layerUvMapName ? layerUvMapName->getObjectByName(channel) : nullptr);
+}
+
+// calcVMAD of every layer, the lists of each found by walking them in order.
+void LwoLoader::calcVMADForEveryLayer()
+{
+    if (!textureChannels || !layerUvMapName)
+        return;
+    ObjectLinkedList<FloatArrayList>* fields[6] = {cornerU1, cornerV1, cornerU2, cornerV2, cornerU3, cornerV3};
+    ObjectLinkElement<FloatArrayList>* at[6] = {};
+    for (int k = 0; k < 6; ++k)
+        at[k] = fields[k] ? fields[k]->head : nullptr;
+    auto* names = layerUvMapName->head;
+    // An element in step is taken only when it is the first of its key:
+    // that is the one a search by name from the head finds.
+    std::unordered_set<std::string> walked[7];
+    auto inStep = [&walked](auto* element, int list, String const& channel) {
+        return element && element->key && walked[list].insert(nameKey(element->key->getString())).second &&
+               *element->key == channel;
+    };
+    int i = 0;
+    for (auto* name = textureChannels->head; name && i < textureChannels->count; name = name->next, ++i) {
+        String channel(*name->value);
+        FloatArrayList* corners[6] = {};
+        for (int k = 0; k < 6; ++k) {
+            if (inStep(at[k], k, channel))
+                corners[k] = at[k]->object;
+            else if (fields[k])
+                corners[k] = fields[k]->getObjectByName(channel);
+            if (at[k])
+                at[k] = at[k]->next;
+        }
+        SurfaceValues<std::string>* mapNames =
+            inStep(names, 6, channel) ? names->object : layerUvMapName->getObjectByName(channel);
+        if (names)
+            names = names->next;
+        applyVMAD(corners, mapNames);
+    }
+}
+
+void LwoLoader::applyVMAD(FloatArrayList* corners[6], SurfaceValues<std::string> const* mapNames)
+{
     if (!mapNames)
         return;
     bool named = false;
-    for (int s = 0; s < mapNames->size && !named; ++s)
-        named = mapNames->getString(s) != nullptr;
+    for (std::size_t k = 0; k < mapNames->stored().size() && !named; ++k)
+        named = !mapNames->stored()[k].second.empty();
     StringLinkedList* names = uvVmadNames ? uvVmadNames->getObject(0) : nullptr;
     if (!named || !names || !triangleSurfaces)
         return;
 
     const auto byPolygon = trianglesByPolygon(trianglePolygons);
+    const auto pointMaps = firstByName(uvVmadVertices);
+    const auto polygonMaps = firstByName(uvVmadPolygons);
+    const auto uMaps = firstByName(uvVmadU);
+    const auto vMaps = firstByName(uvVmadV);
     FileTools files;
-    for (int n = 0; n < names->count; ++n) {
-        String name = names->getString(n);
+    int n = 0;
+    for (auto* element = names->head; element && n < names->count; element = element->next, ++n) {
+        String name(*element->value);
         std::string line = name.getString() ? name.getString() : "";
         line += '\n';
         files.writeToFileEnd("map.txt", line.data(), static_cast<int>(line.size()));
 
-        IntArrayList* points = mapByName(uvVmadVertices, name);
-        IntArrayList* polygons = mapByName(uvVmadPolygons, name);
-        FloatArrayList* us = mapByName(uvVmadU, name);
-        FloatArrayList* vs = mapByName(uvVmadV, name);
+        IntArrayList* points = lookUp(pointMaps, name);
+        IntArrayList* polygons = lookUp(polygonMaps, name);
+        FloatArrayList* us = lookUp(uMaps, name);
+        FloatArrayList* vs = lookUp(vMaps, name);
         if (!points || !polygons || !us || !vs)
             continue;
+        const std::string wanted = line.substr(0, line.size() - 1);
         for (int i = 0; i < polygons->size; ++i) {
             const int p = points->getInt(i);
             const float u = us->getFloat(i);
             const float w = std::fabs(vs->getFloat(i) - 1.0f);
             for (int t : trianglesOf(byPolygon, polygons->getInt(i))) {
-                char* used = mapNames->getString(triangleSurfaces->getInt(t));
-                if (!used || !(String(used) == name))
+                // A surface naming no map matches no record, not even one of
+                // an empty name.
+                std::string const& used = mapNames->get(triangleSurfaces->getInt(t));
+                if (used.empty() || !name.getString() || used != wanted)
                     continue;
                 int k = cornerOf(*this, t, p);
                 if (k < 0)
@@ -303,12 +374,16 @@ void LwoLoader::calcRGBVMAD()
         colours[k] = fields[k] ? fields[k]->getObject(0) : nullptr;
 
     const auto byPolygon = trianglesByPolygon(trianglePolygons);
+    const auto valueMaps = firstByName(colourVmadValues);
+    const auto pointMaps = firstByName(colourVmadVertices);
+    const auto polygonMaps = firstByName(colourVmadPolygons);
     const int surfaces = vcolNames->size;
-    for (int n = 0; n < names->count; ++n) {
-        String name = names->getString(n);
-        IntArrayList* values = mapByName(colourVmadValues, name);
-        IntArrayList* points = mapByName(colourVmadVertices, name);
-        IntArrayList* polygons = mapByName(colourVmadPolygons, name);
+    int n = 0;
+    for (auto* element = names->head; element && n < names->count; element = element->next, ++n) {
+        String name(*element->value);
+        IntArrayList* values = lookUp(valueMaps, name);
+        IntArrayList* points = lookUp(pointMaps, name);
+        IntArrayList* polygons = lookUp(polygonMaps, name);
         if (!values || !points || !polygons || surfaces == 0)
             continue;
         for (int j = 0; j < points->size; ++j) {

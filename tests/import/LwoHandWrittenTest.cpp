@@ -98,10 +98,9 @@ TEST(LwoHandWritten, TexturedTriangleReadsAsStated)
     // one), map "UV"; the entries after the long ones are in step.
     EXPECT_EQ(intAt(m.layerProjection, "COLR", 0), 6);
     EXPECT_EQ(intAt(m.layerAxis, "COLR", 0), 2);
-    StringArrayList* uvNames = channel(m.layerUvMapName, "COLR");
+    SurfaceValues<std::string>* uvNames = channel(m.layerUvMapName, "COLR");
     ASSERT_NE(uvNames, nullptr);
-    ASSERT_NE(uvNames->getString(0), nullptr);
-    EXPECT_STREQ(uvNames->getString(0), "UV");
+    EXPECT_EQ(uvNames->get(0), "UV");
     ASSERT_EQ(m.clipPaths->count, 1);
     EXPECT_EQ(text(m.clipPaths->getString(0)), "data/texturer/a.rgb");
     // The maps as recorded.

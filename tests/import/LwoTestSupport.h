@@ -42,6 +42,15 @@ inline std::vector<int> valuesOf(IntArrayList const* list)
     return out;
 }
 
+// Every surface's value of one texture layer list.
+inline std::vector<int> valuesOf(SurfaceValues<int> const* list)
+{
+    std::vector<int> out;
+    for (int i = 0; list && i < list->size; ++i)
+        out.push_back(list->get(i));
+    return out;
+}
+
 // Points 0 .. n-1 along the x axis (a fan of them is never degenerate when
 // y varies too).
 inline std::vector<LwoPoint> pointRow(int n)

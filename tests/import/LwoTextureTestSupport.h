@@ -44,8 +44,20 @@ inline int intAt(ObjectLinkedList<IntArrayList>* keyed, const char* name, int in
     return list ? list->getInt(index) : -999;
 }
 
+inline int intAt(LwoLoader::LayerInts* keyed, const char* name, int index)
+{
+    SurfaceValues<int>* list = channel(keyed, name);
+    return list ? list->get(index) : -999;
+}
+
 inline float floatAt(ObjectLinkedList<FloatArrayList>* keyed, const char* name, int index)
 {
     FloatArrayList* list = channel(keyed, name);
     return list ? list->getFloat(index) : NAN;
+}
+
+inline float floatAt(LwoLoader::LayerFloats* keyed, const char* name, int index)
+{
+    SurfaceValues<float>* list = channel(keyed, name);
+    return list ? list->get(index) : NAN;
 }

@@ -32,6 +32,14 @@ ObjectLinkedList<List>* keyed(List* list)
     return out;
 }
 
+SurfaceValues<int>* surfaceInts(std::vector<int> const& values)
+{
+    auto* list = new SurfaceValues<int>(static_cast<int>(values.size()), -1);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list->set(values[i], static_cast<int>(i));
+    return list;
+}
+
 // The mesh's caches are those of "o/s.lwo".
 void aimAtObject(LwoLoader& mesh)
 {
@@ -63,7 +71,7 @@ void fillExampleMesh(LwoLoader& mesh, ObjectLinkedList<SGI>& images, std::string
     auto* slots = new ObjectArrayList<SGIObject>(1);
     slots->setObject(new SGIObject(wall), 0);
     mesh.layerImages = keyed(slots);
-    mesh.layerImageIndex = keyed(ints({0, -1}));
+    mesh.layerImageIndex = keyed(surfaceInts({0, -1}));
     mesh.surfaceColours = keyed(ints({-1, static_cast<int>(0xFF000000u)}));
     mesh.cornerU1 = keyed(floats({0.0f, 0.0f}));
     mesh.cornerV1 = keyed(floats({1.0f, 0.0f}));
@@ -419,7 +427,7 @@ TEST(VertexListText, EmptySlotsLeaveNoGapInTheTextureNumbers)
     grown->setObject(new SGIObject(slots->getObject(0)->image), 1);
     mesh.layerImages->removeAllObjects();
     mesh.layerImages->addLast(grown, String("COLR"));
-    mesh.layerImageIndex->getObject(0)->setInt(1, 0);
+    mesh.layerImageIndex->getObject(0)->set(1, 0);
     std::string text = example.saveText();
     EXPECT_NE(text.find("TextureSize 1\nTextureName1 data/texturer/wall.rgb\n"), std::string::npos);
     EXPECT_NE(text.find("Colour: -1 Texture: 0\nPolygon2"), std::string::npos);
