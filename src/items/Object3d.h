@@ -46,6 +46,25 @@ public:
     Object3d(Object3d const&) = delete;
     Object3d& operator=(Object3d const&) = delete;
 
+    // Calls f(EngineObject3d&) on every present child, in list order.
+    template <class F>
+    void forEachChild(F f)
+    {
+        for (int i = 0; children && i < children->getSize(); i++) {
+            if (EngineObject3d* child = children->getObject(i))
+                f(*child);
+        }
+    }
+    // The same over every child of every present group of a list.
+    template <class F>
+    static void forEachItem(ObjectArrayList<Object3d>* groups, F f)
+    {
+        for (int i = 0; groups && i < groups->getSize(); ++i) {
+            if (Object3d* group = groups->getObject(i))
+                group->forEachChild(f);
+        }
+    }
+
     // --- creation and removal (Object3d.cpp) ---
     // A mesh item for the object file name (read once into the mesh cache,
     // keyed by its base name, and shared), or a null object keyed by the

@@ -5,19 +5,6 @@
 #include "SGI.h"
 #include "SplineOrLinearHandler.h"
 
-namespace {
-
-template <class F>
-void forEachChild(ObjectArrayList<EngineObject3d>* children, F f)
-{
-    for (int i = 0; children && i < children->getSize(); i++) {
-        if (EngineObject3d* child = children->getObject(i))
-            f(*child);
-    }
-}
-
-}  // namespace
-
 EngineObject3d* Object3d::childNamed(String& name) const
 {
     // The first slot under the key; a slot without an item is a miss.
@@ -323,39 +310,39 @@ void Object3d::setObjectChildZSizeMotion(String& name, float value, int key)
 
 void Object3d::setPrecisionTMap(int value)
 {
-    forEachChild(children, [value](EngineObject3d& child) { child.precision = value; });
+    forEachChild([value](EngineObject3d& child) { child.precision = value; });
 }
 
 void Object3d::setLightOptionType(int option)
 {
-    forEachChild(children, [option](EngineObject3d& child) { child.lightOption = option; });
+    forEachChild([option](EngineObject3d& child) { child.lightOption = option; });
 }
 
 void Object3d::setLighting(bool on)
 {
     lighting = on ? 1 : 0;
-    forEachChild(children, [this](EngineObject3d& child) { child.setLighting(lighting != 0); });
+    forEachChild([this](EngineObject3d& child) { child.setLighting(lighting != 0); });
 }
 
 void Object3d::setVisibly(bool on)
 {
-    forEachChild(children, [on](EngineObject3d& child) { child.visible = on ? 1 : 0; });
+    forEachChild([on](EngineObject3d& child) { child.visible = on ? 1 : 0; });
 }
 
 void Object3d::setMotion3dFrame(String& name, float frame)
 {
-    forEachChild(children, [&](EngineObject3d& child) { child.setMotion3dFrame(name, frame); });
+    forEachChild([&](EngineObject3d& child) { child.setMotion3dFrame(name, frame); });
     correctParentName();
 }
 
 void Object3d::updateLwoObject()
 {
-    forEachChild(children, [](EngineObject3d& child) { child.updateLwoObject(); });
+    forEachChild([](EngineObject3d& child) { child.updateLwoObject(); });
 }
 
 void Object3d::checkWhichTexturesMostUsed()
 {
-    forEachChild(children, [](EngineObject3d& child) { child.checkWhichTexturesMostUsed(); });
+    forEachChild([](EngineObject3d& child) { child.checkWhichTexturesMostUsed(); });
 }
 
 // --- on the root ---

@@ -10,18 +10,9 @@
 namespace {
 
 template <class F>
-void forEachChild(ObjectArrayList<EngineObject3d>* children, F f)
+void forEachMotion(Object3d& group, F f)
 {
-    for (int i = 0; children && i < children->getSize(); i++) {
-        if (EngineObject3d* child = children->getObject(i))
-            f(*child);
-    }
-}
-
-template <class F>
-void forEachMotion(ObjectArrayList<EngineObject3d>* children, F f)
-{
-    forEachChild(children, [&f](EngineObject3d& child) {
+    group.forEachChild([&f](EngineObject3d& child) {
         if (child.currentMotion)
             f(*child.currentMotion);
     });
@@ -31,7 +22,7 @@ void forEachMotion(ObjectArrayList<EngineObject3d>* children, F f)
 
 void Object3d::addCamera(EngineObject3d* camera)
 {
-    forEachChild(children, [camera](EngineObject3d& child) { child.addCamera(camera); });
+    forEachChild([camera](EngineObject3d& child) { child.addCamera(camera); });
 }
 
 void Object3d::draw3dAcc(ObjectLinkedList<LightObject>* lights, float x, float y, float z)
@@ -43,7 +34,7 @@ void Object3d::draw3dAcc(ObjectLinkedList<LightObject>* lights, float x, float y
 {
     if (!root)
         return;
-    forEachChild(children, [&](EngineObject3d& child) {
+    forEachChild([&](EngineObject3d& child) {
         if (!child.visible)
             return;
         child.draw3dAcc(lights, x, y, z);
@@ -59,7 +50,7 @@ void Object3d::draw3dAcc(ObjectLinkedList<LightObject>* lights, float x, float y
 
 void Object3d::draw()
 {
-    forEachChild(children, [](EngineObject3d&) {});
+    forEachChild([](EngineObject3d&) {});
 }
 
 int Object3d::countPolygons()
@@ -67,7 +58,7 @@ int Object3d::countPolygons()
     if (!root)
         return 0;
     long long sum = 0;
-    forEachChild(children, [&sum](EngineObject3d& child) {
+    forEachChild([&sum](EngineObject3d& child) {
         if (child.mesh && child.mesh->cacheState == 2 && child.mesh->triangleSurfaces)
             sum += child.mesh->triangleSurfaces->size;
     });
@@ -97,7 +88,7 @@ void Object3d::increaseTime(float dt, float firstFrame, float frameCount)
     if (updateOneTime == 2)
         return;
     const float step = dt * animSpeed;
-    forEachChild(children, [&](EngineObject3d& child) {
+    forEachChild([&](EngineObject3d& child) {
         if (child.motionHold == 0.0f)
             child.increaseTime(step, firstFrame, frameCount);
     });
@@ -112,7 +103,7 @@ void Object3d::forceResetTimeForSplineOrLinearHandler(float frame)
 {
     if (!children)
         return;
-    forEachChild(children, [frame](EngineObject3d& child) {
+    forEachChild([frame](EngineObject3d& child) {
         if (!child.currentMotion)
             return;
         if (child.mesh && child.mesh->triangleVisible)
@@ -124,7 +115,7 @@ void Object3d::forceResetTimeForSplineOrLinearHandler(float frame)
 
 void Object3d::forceResetTimeForSplineOrLinearHandler(String& name, float frame)
 {
-    forEachChild(children, [&](EngineObject3d& child) {
+    forEachChild([&](EngineObject3d& child) {
         if (child.currentMotion)
             child.resetMotion3d(name, frame);
     });
@@ -133,29 +124,29 @@ void Object3d::forceResetTimeForSplineOrLinearHandler(String& name, float frame)
 
 void Object3d::resetTimeForSplineOrLinearHandler(float frameCount)
 {
-    forEachMotion(children, [frameCount](SplineOrLinearHandler& m) { m.resetTime(frameCount); });
+    forEachMotion(*this, [frameCount](SplineOrLinearHandler& m) { m.resetTime(frameCount); });
     motion3dTime = motion3dTime - (frameCount - 1.0f);
 }
 
 void Object3d::setSceneFrame(float frame)
 {
-    forEachMotion(children, [frame](SplineOrLinearHandler& m) { m.setSceneFrame(frame); });
+    forEachMotion(*this, [frame](SplineOrLinearHandler& m) { m.setSceneFrame(frame); });
     motion3dTime = frame;
 }
 
 void Object3d::tempStoreSceneFrame()
 {
-    forEachMotion(children, [](SplineOrLinearHandler& m) { m.tempStoreSceneFrame(); });
+    forEachMotion(*this, [](SplineOrLinearHandler& m) { m.tempStoreSceneFrame(); });
     storedMotion3dTime = motion3dTime;
 }
 
 void Object3d::tempRestoreSceneFrame()
 {
-    forEachMotion(children, [](SplineOrLinearHandler& m) { m.tempRestoreSceneFrame(); });
+    forEachMotion(*this, [](SplineOrLinearHandler& m) { m.tempRestoreSceneFrame(); });
     motion3dTime = storedMotion3dTime;
 }
 
 void Object3d::executeDirectionMovement(float dt, ObjectArrayList<Object3d>* groups)
 {
-    forEachChild(children, [&](EngineObject3d& child) { child.executeDirectionMovement(dt, groups); });
+    forEachChild([&](EngineObject3d& child) { child.executeDirectionMovement(dt, groups); });
 }

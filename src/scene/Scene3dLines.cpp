@@ -5,22 +5,6 @@
 #include "EngineObject3d.h"
 #include "Object3d.h"
 
-namespace {
-
-template <class F>
-void forEachChild(ObjectArrayList<Object3d>* groups, F f)
-{
-    for (int i = 0; groups && i < groups->size; ++i) {
-        Object3d* group = groups->getObject(i);
-        for (int k = 0; group && group->children && k < group->children->size; ++k) {
-            if (EngineObject3d* item = group->children->getObject(k))
-                f(*item);
-        }
-    }
-}
-
-}  // namespace
-
 Object3d* Scene3d::addLine(String& name, float x1, float y1, float z1, float x2, float y2, float z2)
 {
     if (!groupList)
@@ -54,7 +38,7 @@ void Scene3d::showNulls()
 {
     loader.lwoLoad(String("data/object/nullobject1.lwo"));
     String mesh("nullobject1");
-    forEachChild(groupList, [&mesh](EngineObject3d& item) {
+    Object3d::forEachItem(groupList, [&mesh](EngineObject3d& item) {
         if (item.type != EngineObject3d::Mesh || !item.nullObject)
             return;
         item.selectLwoObject(mesh);
@@ -66,7 +50,7 @@ void Scene3d::showBones()
 {
     loader.lwoLoad(String("data/object/bone.lwo"));
     String mesh("bone");
-    forEachChild(groupList, [&mesh](EngineObject3d& item) {
+    Object3d::forEachItem(groupList, [&mesh](EngineObject3d& item) {
         if (item.type != EngineObject3d::Bone)
             return;
         item.selectLwoObject(mesh);

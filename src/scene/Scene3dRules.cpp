@@ -18,17 +18,6 @@ EngineObject3d* rootOf(Object3d* group)
     return group ? group->root : nullptr;
 }
 
-template <class F>
-void forEachItem(ObjectArrayList<Object3d>* groups, F f)
-{
-    for (int i = 0; groups && i < groups->size; ++i) {
-        Object3d* group = groups->getObject(i);
-        for (int k = 0; group && group->children && k < group->children->size; ++k) {
-            if (EngineObject3d* item = group->children->getObject(k))
-                f(*item);
-        }
-    }
-}
 
 }  // namespace
 
@@ -108,7 +97,7 @@ void Scene3d::removeCollisionObjects(String& group)
 
 void Scene3d::removeCollisionObjects()
 {
-    forEachItem(groupList, [](EngineObject3d& item) { item.removeCollisionObjects(); });
+    Object3d::forEachItem(groupList, [](EngineObject3d& item) { item.removeCollisionObjects(); });
 }
 
 // --- the wrappers fix the type ---

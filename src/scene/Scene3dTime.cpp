@@ -1,12 +1,7 @@
 // Scene time: restart, set, wind back and pre-calculate.
-//
-// The per-group time steps are applied here on the groups' children; they
-// do what the groups' own time operations do.
 #include "Scene3d.h"
 
 #include "EngineObject3d.h"
-#include "IntArrayList.h"
-#include "LwoLoader.h"
 #include "Object3d.h"
 #include "SplineOrLinearHandler.h"
 
@@ -14,41 +9,6 @@ namespace {
 
 // Frames before the end from which the scene counts as ended.
 constexpr float endMargin = 3.0f;
-
-template <class Step>
-void forEachMotion(Object3d* group, Step step)
-{
-    if (!group->children)
-        return;
-    for (int i = 0; i < group->children->size; ++i) {
-        EngineObject3d* child = group->children->getObject(i);
-        if (child && child->currentMotion)
-            step(child);
-    }
-}
-
-// Every child rewound to the frame (its triangles hidden until drawn again).
-void forceResetGroup(Object3d* group, float frame)
-{
-    forEachMotion(group, [frame](EngineObject3d* child) {
-        if (child->mesh && child->mesh->triangleVisible)
-            child->mesh->triangleVisible->clearBuffer(0);
-        child->resetAllMotion3d(frame);
-    });
-    group->motion3dTime = frame;
-}
-
-void resetGroupTime(Object3d* group, float frameCount)
-{
-    forEachMotion(group, [frameCount](EngineObject3d* child) { child->currentMotion->resetTime(frameCount); });
-    group->motion3dTime -= frameCount - 1.0f;
-}
-
-void setGroupFrame(Object3d* group, float frame)
-{
-    forEachMotion(group, [frame](EngineObject3d* child) { child->currentMotion->setSceneFrame(frame); });
-    group->motion3dTime = frame;
-}
 
 // The groups that the time operations reach: those counted when the parent
 // order was last sized, as far as the list still holds them.
@@ -68,7 +28,7 @@ void Scene3d::forceResetScene()
             camera->currentMotion->forceResetTime(0.0f);
         for (int i = 0; groupList && i < groupList->size; ++i) {
             if (Object3d* group = groupList->getObject(i))
-                forceResetGroup(group, 0.0f);
+                group->forceResetTimeForSplineOrLinearHandler(0.0f);
         }
     }
     turnCounter = 0;
@@ -83,7 +43,7 @@ void Scene3d::setSceneFrame(float frame)
     const int n = timedGroupCount(groupList, treeSortGroupCount);
     for (int i = 0; i < n; ++i) {
         if (Object3d* group = groupList->getObject(i))
-            setGroupFrame(group, frame);
+            group->setSceneFrame(frame);
     }
     turnCounter = 0;
 }
@@ -96,7 +56,7 @@ void Scene3d::resetScene()
     const int n = timedGroupCount(groupList, treeSortGroupCount);
     for (int i = 0; i < n; ++i) {
         if (Object3d* group = groupList->getObject(i))
-            resetGroupTime(group, sceneLength);
+            group->resetTimeForSplineOrLinearHandler(sceneLength);
     }
     turnCounter = 0;
 }
@@ -119,8 +79,8 @@ void Scene3d::preCalcScene(float frame)
     const int n = groupList ? groupList->size : 0;
     for (int i = 0; i < n; ++i) {
         if (Object3d* group = groupList->getObject(i)) {
-            resetGroupTime(group, sceneLength);
-            setGroupFrame(group, frame);
+            group->resetTimeForSplineOrLinearHandler(sceneLength);
+            group->setSceneFrame(frame);
             group->startSplineOrLinearHandler();
         }
     }
@@ -131,6 +91,6 @@ void Scene3d::preCalcScene(float frame)
     treeSortParentObject(0);
     for (int i = 0; i < n; ++i) {
         if (Object3d* group = groupList->getObject(i))
-            resetGroupTime(group, sceneLength);
+            group->resetTimeForSplineOrLinearHandler(sceneLength);
     }
 }
