@@ -17,13 +17,16 @@
 // Units: frames for the scene time; the frame step is 180 / the scene file's
 // frames per second, so a run time of t milliseconds advances t / step
 // frames. Width and height have no value until the view port is set; a scene
-// must not run before that.
+// run before that draws nothing.
 //
 // Members: Scene3d.cpp (record, loading, lookups), Scene3dTime.cpp (time),
 // Scene3dParents.cpp (parent order), Scene3dLights.cpp (light list),
 // Scene3dImports.cpp (imports from other scene files), Scene3dBackground.cpp
-// (backdrop and background picture); the per-frame run, clear, text,
-// palettes, textures and fire in files of their own. Main thread only.
+// (backdrop and background picture), Scene3dRun.cpp (per-frame run, buffers,
+// mappers), Scene3dClear.cpp (frame clear, setters, copy between scenes),
+// Scene3dText.cpp (front text), Scene3dPalette.cpp (8-bit palette),
+// Scene3dTextures.cpp (texture list and uploads), Scene3dFire.cpp (fire and
+// its OpenGL display). Main thread only.
 
 #include "Loader.h"
 #include "ObjectArrayList.h"
