@@ -18,7 +18,7 @@
 // Units: frames for the scene time; the frame step is 180 / the scene file's
 // frames per second, so a run time of t milliseconds advances t / step
 // frames. Width and height have no value until the view port is set; a scene
-// must not run before that.
+// run before that draws nothing.
 //
 // Members: Scene3d.cpp (record, loading, lookups), Scene3dTime.cpp (time),
 // Scene3dParents.cpp (parent order), Scene3dLights.cpp (light list),
@@ -26,8 +26,11 @@
 // (backdrop and background picture), Scene3dCommands.cpp and
 // Scene3dCommandsGroups.cpp (group commands), Scene3dRules.cpp (rules and
 // direction movement), Scene3dTasks.cpp (timeline tasks), Scene3dLines.cpp
-// (lines and markers); the per-frame run, clear, text, palettes, textures
-// and fire in files of their own. Main thread only.
+// (lines and markers), Scene3dRun.cpp (per-frame run, buffers, mappers),
+// Scene3dClear.cpp (frame clear, setters, copy between scenes),
+// Scene3dText.cpp (front text), Scene3dPalette.cpp (8-bit palette),
+// Scene3dTextures.cpp (texture list and uploads), Scene3dFire.cpp (fire and
+// its OpenGL display). Main thread only.
 
 #include "Loader.h"
 #include "ObjectArrayList.h"
