@@ -72,8 +72,9 @@ public:
 
     // Saving and restoring the scan position, to jump back to a place scanned
     // before. A position only means something for the text it was saved on:
-    // textVersion() changes whenever the text is replaced or altered (unique
-    // across all scanners). A scan that records words or replays a binary
+    // textVersion() changes whenever the text is replaced or altered by the
+    // scanner's own operations (unique across all scanners; bytes written
+    // through getInternBuffer() go unseen). A scan that records words or replays a binary
     // source has more state than a position; scansTextOnly() is false then.
     ScanPosition savePosition() const { return {cursor, rowStart, rowNumber, wordStatus, rowStatus}; }
     void restorePosition(ScanPosition const& p);
