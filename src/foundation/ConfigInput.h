@@ -3,13 +3,19 @@
 //     name {
 //         key value
 //     };
-// Only the block count and the pair count of every closed block are kept;
-// each query rescans the text from its start. Results come back in the
-// object's own work texts (key, value, name), valid until the next query.
+// Queries answer as a scan from the text's start (or from where the scanner
+// stands) would, and leave the scanner where that scan would: callers go on
+// scanning from there. So that n queries on a large file are not n full scans,
+// the first query indexes where every block and, per block on first use, every
+// pair lies, and later queries jump there when the scanner stands at a place
+// the index knows. Results come back in the object's own work texts (key,
+// value, name), valid until the next query.
 // Names and keys compare exactly and case-sensitively. A file that cannot be
 // read appends one line to "Error/configInData.txt". Main thread only.
 
 #include "IntLinkedList.h"
+
+#include <memory>
 
 class String;
 class StringInput;
@@ -48,6 +54,15 @@ public:
     IntLinkedList pairCounts;
 
 private:
+    struct Index;
+    std::unique_ptr<Index> index;
+    // The index for the scanner's current text; null when the scanner keeps
+    // state a jump would lose (recording, binary source).
+    Index* currentIndex();
+    int jumpToBlock(Index& at, int slot, int number);
+    int jumpToBlock(Index& at, int slot, String const& wanted);
+    int jumpToPair(Index& at, int slot, int i, String const* wantedKey);
+
     bool ready() const { return input && key && value && name; }
     void rewind();
     void skipBlock();

@@ -13,7 +13,7 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == car
 
 }  // namespace
 
-StringInput::StringInput() : stringTools(new StringTools()) {}
+StringInput::StringInput() : stringTools(new StringTools()) { textChanged(); }
 
 StringInput::~StringInput()
 {
@@ -27,8 +27,24 @@ StringInput::~StringInput()
 
 // ---- loading -------------------------------------------------------------
 
+void StringInput::textChanged()
+{
+    static unsigned long long versions = 0;
+    version = ++versions;
+}
+
+void StringInput::restorePosition(ScanPosition const& p)
+{
+    cursor = p.cursor;
+    rowStart = p.rowStart;
+    rowNumber = p.rowNumber;
+    wordStatus = p.wordStatus;
+    rowStatus = p.rowStatus;
+}
+
 void StringInput::releaseText()
 {
+    textChanged();
     M::freex(textStart, textMemoryId);
     textStart = nullptr;
     textSize = 0;
@@ -43,6 +59,7 @@ void StringInput::adoptText(char* text, int size, int memoryId)
     textStart = text;
     textSize = text == nullptr ? 0 : size;
     textMemoryId = memoryId;
+    textChanged();
     rewind();
 }
 

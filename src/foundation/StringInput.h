@@ -20,6 +20,17 @@
 
 class StringInput {
 public:
+    // Where a text scan stands: enough to resume it exactly (row counting
+    // included). The word last handed out is not part of it.
+    struct ScanPosition {
+        int cursor = 0;
+        int rowStart = 0;
+        int rowNumber = 1;
+        unsigned char wordStatus = 1;
+        unsigned char rowStatus = 0;
+        bool operator==(ScanPosition const&) const = default;
+    };
+
     StringInput();
     ~StringInput();
     StringInput(StringInput const&) = delete;
@@ -58,6 +69,17 @@ public:
     int getInternBufferSize() const { return textSize; }
     int position() const { return cursor + 1; }
     int getNextRowPosition() const { return rowStart; }
+
+    // Saving and restoring the scan position, to jump back to a place scanned
+    // before. A position only means something for the text it was saved on:
+    // textVersion() changes whenever the text is replaced or altered by the
+    // scanner's own operations (unique across all scanners; bytes written
+    // through getInternBuffer() go unseen). A scan that records words or replays a binary
+    // source has more state than a position; scansTextOnly() is false then.
+    ScanPosition savePosition() const { return {cursor, rowStart, rowNumber, wordStatus, rowStatus}; }
+    void restorePosition(ScanPosition const& p);
+    unsigned long long textVersion() const { return version; }
+    bool scansTextOnly() const { return binarySource == nullptr && stringRecording == 0 && binaryRecording == 0; }
 
     // Single steps of the scan.
     void skipSpace();
@@ -102,6 +124,7 @@ public:
 
 private:
     void releaseText();
+    void textChanged();
     void adoptText(char* text, int size, int memoryId);
     void rewind();
     void replaceWordBuffer(int size);
@@ -141,4 +164,5 @@ private:
     NetWorkTools netWorkTools;
     FileTools fileTools;
     unsigned char binarySourceStatus = 0;
+    unsigned long long version = 0;
 };

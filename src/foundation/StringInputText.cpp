@@ -7,6 +7,7 @@
 
 void StringInput::crypt()
 {
+    textChanged();
     for (int i = 0; textStart != nullptr && i < textSize; ++i) {
         auto b = static_cast<unsigned char>(textStart[i]);
         textStart[i] = static_cast<char>(((b << 4) | (b >> 4)) & 0xFF);
@@ -61,6 +62,7 @@ int StringInput::cutInternBufferBegining(int n)
     }
     textSize = n;
     textStart[n] = 0;
+    textChanged();
     rewind();
     return 1;
 }
