@@ -258,9 +258,14 @@ TEST(Engine3dResources, PaletteSetUpGivesSlotsToTheSharedImagesOnly)
         EXPECT_EQ(image->getTextureSceneList()->size, 2);
     }
     EXPECT_EQ(engine.getImageList()->getObject(0)->getTextureSceneList(), nullptr);
-    EXPECT_NE(out.find("Create palette for scenes start...\none\ntwo\nCreate palette for scenes end..."),
-              std::string::npos)
-        << out;
+    // Each scene's name, in order, between the two marks (a scene may add
+    // lines of its own).
+    const size_t start = out.find("Create palette for scenes start...\none\n");
+    const size_t two = out.find("\ntwo\n", start);
+    const size_t end = out.find("Create palette for scenes end...", two);
+    EXPECT_NE(start, std::string::npos) << out;
+    EXPECT_NE(two, std::string::npos) << out;
+    EXPECT_NE(end, std::string::npos) << out;
 }
 
 TEST(Engine3dResources, PaletteSetUpStopsWithoutAFontImage)

@@ -20,11 +20,7 @@
 // shows that this path was the one read.
 inline std::string cameraScene(int lastFrame = 60)
 {
-    LwsScene s;
-    s.previewLastFrame = lastFrame;
-    s.lastFrame = lastFrame;
-    s.camera = LwsCamera();
-    return LwsWriter::text(s);
+    return LwsWriter::cameraOnly(lastFrame);
 }
 
 inline std::string quadObject()

@@ -3,10 +3,12 @@
 #include "Clock.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
+#include "LwsWriter.h"
 #include "Scene3d.h"
 #include "ScratchDir.h"
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ protected:
                    int scenePlayer = 1)
     {
         dir.write("data/scene.txt", sceneList);
+        // Every named scene has a camera and lasts long, so it ends only when
+        // a test says so.
+        std::istringstream words(sceneList);
+        for (std::string name; words >> name;)
+            dir.write("data/Scene16/" + name + ".lws", LwsWriter::cameraOnly(60000));
         main.init(320, 240, 16, repeat, 0, 0, 1, openGL, 1, showFps, scenePlayer);
         main.start();
     }

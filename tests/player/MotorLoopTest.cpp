@@ -2,6 +2,7 @@
 
 #include "Engine3d.h"
 #include "Engine3dMain.h"
+#include "LwsWriter.h"
 #include "GlRecorder.h"
 #include "IntArrayList.h"
 #include "Motor.h"
@@ -56,9 +57,16 @@ protected:
         ASSERT_EQ(SDL12::getInstance()->init(false, false, w, h, displayDepth ? displayDepth : depth, 1), 1);
         ASSERT_NE(SDL12::getInstance()->screen, nullptr);
         dir.write("data/scene.txt", "a\nb\n");
+        // Long camera scenes that leave the frame buffer alone: they end when
+        // a test says so, and the copy shows what the test put there.
+        for (const char* name : {"a", "b"})
+            dir.write(std::string("data/Scene") + (depth == 8 ? "8" : depth == 16 ? "16" : "") + "/" + name + ".lws",
+                      LwsWriter::cameraOnly(60000));
         engine3dMain = new Engine3dMain();
         engine3dMain->init(w, h, depth, 0, 0, 0, 1, false, 1, 0, 1);
         engine3dMain->start();
+        for (const char* name : {"a", "b"})
+            scene(name)->setClearBackBufferWithColour(false);
     }
     Scene3d* scene(const char* name) { return engine3dMain->engine->getScene(String(name)); }
     int count(const char* step) const { return static_cast<int>(std::count(steps.begin(), steps.end(), step)); }
@@ -116,22 +124,25 @@ TEST_F(FrameLoopTest, SoftwareFramesAreCopiedIntoTheSurface)
         std::vector<uint32_t> frame(8 * 4);
         for (size_t i = 0; i < frame.size(); ++i)
             frame[i] = 0x01010101u * static_cast<uint32_t>(i + 1);
+        const std::vector<uint32_t> pattern = frame;
+        int const bytes = depth == 24 ? 4 : depth / 8;
         scene("a")->setChunkyBuffer(reinterpret_cast<int*>(frame.data()));
-        endAfter(1);
-        onStep = [this](std::string const& step) {
-            if (step == "endLoop")
+        onStep = [&](std::string const& step) {
+            // What the scene drew is replaced by the pattern just before the copy.
+            if (step == "lock")
+                std::memcpy(engine3dMain->getSceneChunkyBuffer(), pattern.data(), 8 * 4 * static_cast<size_t>(bytes));
+            if (step == "endLoop" && count("endLoop") >= 1)
                 scene("a")->turnCounter = 1, scene("b")->turnCounter = 1;
         };
         mainloop();
         SDL_Surface* surface = SDL12::getInstance()->screen;
-        int const bytes = depth == 24 ? 4 : depth / 8;
-        auto const* source = reinterpret_cast<uint8_t const*>(frame.data());
+        auto const* source = reinterpret_cast<uint8_t const*>(pattern.data());
         for (int y = 0; y < 4; ++y)
             EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, source + y * 8 * bytes,
                                   static_cast<size_t>(8 * bytes)),
                       0)
                 << depth << " row " << y;
-        EXPECT_EQ(count("copy"), 1) << depth;
+        EXPECT_EQ(count("copy"), count("endLoop")) << depth;
         exitprogram();
         SDL_Quit();
     }
@@ -215,6 +226,11 @@ TEST_F(FrameLoopTest, AnotherDepthLocksUpdatesAndFlipsWithoutCopying)
 TEST_F(FrameLoopTest, NoFrameBufferLeavesTheDisplayAlone)
 {
     open(8, 4, 16);
+    // A scene without a size makes no frame buffer.
+    onStep = [this](std::string const& step) {
+        if (step == "startLoop")
+            engine3dMain->width = engine3dMain->height = 0;
+    };
     pushEscape();
     mainloop();
     EXPECT_EQ(steps, (std::vector<std::string>{"palette", "startLoop", "endLoop"}));

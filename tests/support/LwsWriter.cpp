@@ -238,6 +238,15 @@ std::string LwsWriter::number(double value)
     return std::string(text, result.ptr);
 }
 
+std::string LwsWriter::cameraOnly(int lastFrame)
+{
+    LwsScene s;
+    s.previewLastFrame = lastFrame;
+    s.lastFrame = lastFrame;
+    s.camera = LwsCamera();
+    return text(s);
+}
+
 std::string LwsWriter::text(LwsScene const& scene)
 {
     const int v = scene.version;

@@ -126,6 +126,8 @@ public:
     static std::string text(LwsScene const& scene);
     // Writes text(scene) to path, creating parent folders; true on success.
     static bool write(std::string const& path, LwsScene const& scene);
+    // A scene of only a camera, previewed from 0 to lastFrame.
+    static std::string cameraOnly(int lastFrame);
     // Shortest plain decimal form of a value ("0.25", "900", "-1.5").
     static std::string number(double value);
 };
