@@ -207,6 +207,8 @@ SampleRun runSample(int depth, EglContext* context)
     EXPECT_TRUE(SampleDataSet::write("data").empty());
     Engine3dSettings* settings = Engine3dSettings::getInstance();
     settings->openGLMode = context ? 1 : 0;
+    // OpenGL draws depth-tested: the player sets the flag with the mode.
+    settings->depthBuffer = context ? 1 : 0;
     settings->textureMemory = 5;
     Engine3d& engine = *kit.engine;
     engine.addSceneSoftware(String("demo"), String("demo"), 0);
