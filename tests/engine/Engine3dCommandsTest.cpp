@@ -446,4 +446,178 @@ TEST(Engine3dCommandsEffects, QuietRowsChangeNoSceneForAMissingName)
     EXPECT_TRUE(state(*kit.engine, intro) == introBefore);
 }
 
+// --- the rows that name the thing first and the scene second ---
+
+struct ThingFirst {
+    const char* row;
+    const char* thing;
+    std::function<void(Engine3d&, String const&, String const&)> call;
+};
+
+TEST(Engine3dCommandsOrder, SevenRowsNameTheSceneSecond)
+{
+    const std::vector<ThingFirst> rows = {
+        {"addCamera", kOther, [](Engine3d& e, String const& t, String const& s) { e.addCamera(t, s); }},
+        {"addLwoToScene", "data/object/X.lwo",
+         [](Engine3d& e, String const& t, String const& s) { e.addLwoToScene(t, s); }},
+        {"addMotion3dToObject3d", kOther,
+         [](Engine3d& e, String const& t, String const& s) { e.addMotion3dToObject3d(t, s, "A", "walk"); }},
+        {"addObject3dToSceneNoLoadingLabel", kOther,
+         [](Engine3d& e, String const& t, String const& s) { e.addObject3dToSceneNoLoadingLabel(t, s, "K", "", "G"); }},
+        {"addObject3dToScene 5", kOther,
+         [](Engine3d& e, String const& t, String const& s) { e.addObject3dToScene(t, s, "K", "", "G"); }},
+        {"addObject3dToScene 4", kOther,
+         [](Engine3d& e, String const& t, String const& s) { e.addObject3dToScene(t, s, "K", "G"); }},
+        {"addObject3dToScene 3", kOther,
+         [](Engine3d& e, String const& t, String const& s) { e.addObject3dToScene(t, s, "K"); }},
+    };
+    for (ThingFirst const& row : rows) {
+        CommandScenes kit;
+        Scene3d& intro = *kit.scene("intro");
+        const std::string before = state(*kit.engine, intro);
+        testing::internal::CaptureStdout();
+        // The scene's name second: with no scene "other", nothing changes.
+        row.call(*kit.engine, String("intro"), String("other"));
+        row.call(*kit.engine, String("intro"), String(row.thing));
+        EXPECT_TRUE(state(*kit.engine, intro) == before) << row.row;
+        row.call(*kit.engine, String(row.thing), String("intro"));
+        testing::internal::GetCapturedStdout();
+        String walk("walk");
+        EXPECT_TRUE(state(*kit.engine, intro) != before || itemOf(intro, "A", "a1")->getMotion3d(walk) != nullptr)
+            << row.row;
+        EXPECT_EQ(kit.scene("tunnel")->groupList->size, 4) << row.row;
+    }
+}
+
+// --- the rows with a telling form ---
+
+TEST(Engine3dCommandsTelling, AnotherRootRowsPassTheirItemType)
+{
+    CommandScenes kit;
+    Scene3d& s = *kit.scene("intro");
+    kit.addGroup(&s, "L", {"l1"}, EngineObject3d::Light);
+    EngineObject3d* light = itemOf(s, "L", "l1");
+    EngineObject3d* camera = itemOf(s, "D", "d1");
+    // Each row finds only a root of its own type.
+    kit.engine->setAnotherLightRoot(String("intro"), String("a1"), String("B"), String("b2"));
+    kit.engine->setAnotherCameraRoot(String("intro"), String("l1"), String("B"), String("b2"));
+    kit.engine->setAnotherObject3dChildRoot(String("intro"), String("d1"), String("B"), String("b2"));
+    EXPECT_EQ(a1(s)->anotherRoot, nullptr);
+    EXPECT_EQ(light->anotherRoot, nullptr);
+    EXPECT_EQ(camera->anotherRoot, nullptr);
+    kit.engine->setAnotherLightRoot(String("intro"), String("l1"), String("B"), String("b2"));
+    kit.engine->setAnotherCameraRoot(String("intro"), String("d1"), String("B"), String("b2"));
+    kit.engine->setAnotherObject3dChildRoot(String("intro"), String("a1"), String("B"), String("b2"));
+    EXPECT_NE(a1(s)->anotherRoot, nullptr);
+    EXPECT_NE(light->anotherRoot, nullptr);
+    EXPECT_NE(camera->anotherRoot, nullptr);
+    kit.engine->resetAnotherRoot(String("intro"));
+}
+
+// Channel 0 of the ramp motions runs from 0 at frame 0 to 100 at frame 100.
+float x(EngineObject3d* item)
+{
+    return item->currentMotion->getChannelValue(0);
+}
+
+TEST(Engine3dCommandsTelling, MotionRowsTakeMinusOneForNoFrame)
+{
+    CommandScenes kit;
+    Scene3d& s = *kit.scene("intro");
+    const String intro("intro");
+    EngineObject3d* item = a2(s);
+    SplineOrLinearHandler* own = item->currentMotion;
+    // Give a2 the motion of a1 as a second one, ahead in time.
+    String walk("walk");
+    SplineOrLinearHandler* walking = rampMotion();
+    item->addMotion3d(walking, walk);
+    struct Case {
+        const char* label;
+        std::function<void(Engine3d&)> call;
+        float x;
+    };
+    const std::vector<Case> cases = {
+        {"item, no frame", [&](Engine3d& e) { e.setMotion3d(intro, "A", "a2", "walk"); }, 0},
+        {"item, frame -1", [&](Engine3d& e) { e.setMotion3d(intro, "A", "a2", "walk", -1.0f); }, 0},
+        {"item, frame 40", [&](Engine3d& e) { e.setMotion3d(intro, "A", "a2", "walk", 40.0f); }, 40},
+        {"item, frame 0", [&](Engine3d& e) { e.setMotion3d(intro, "A", "a2", "walk", 0.0f); }, 0},
+        {"group, no frame", [&](Engine3d& e) { e.setMotion3d(intro, "A", "walk"); }, 0},
+        {"group, frame -1", [&](Engine3d& e) { e.setMotion3d(intro, "A", "walk", -1.0f); }, 0},
+        {"group, frame 25", [&](Engine3d& e) { e.setMotion3d(intro, "A", "walk", 25.0f); }, 25},
+        {"group, frame 0", [&](Engine3d& e) { e.setMotion3d(intro, "A", "walk", 0.0f); }, 0},
+    };
+    for (Case const& c : cases) {
+        item->currentMotion = own;
+        walking->setSceneFrame(70);
+        c.call(*kit.engine);
+        EXPECT_EQ(item->currentMotion, walking) << c.label;
+        EXPECT_FLOAT_EQ(x(item), c.x) << c.label;
+        EXPECT_FLOAT_EQ(walking->getSceneFrame(), c.x) << c.label;
+    }
+    // a1 has no motion of that name and keeps its own.
+    EXPECT_EQ(a1(s)->currentMotion, a1(s)->baseMotion);
+
+    // An unknown group switches nothing, and the parents are resolved again.
+    SplineOrLinearHandler* root = itemOf(s, "C", "c1")->currentMotion;
+    root->parentByName = 1;
+    root->parentName = "B";
+    root->parentGroupIndex = 0;
+    item->currentMotion = own;
+    kit.engine->setMotion3d(intro, "nobody", "walk", 5.0f);
+    EXPECT_EQ(item->currentMotion, own);
+    EXPECT_EQ(root->parentGroupIndex, 2);
+    root->parentGroupIndex = 0;
+    kit.engine->setMotion3d(intro, "nobody", "a2", "walk");
+    EXPECT_EQ(root->parentGroupIndex, 2);
+    // A scene not found resolves nothing.
+    root->parentGroupIndex = 0;
+    kit.engine->setMotion3d(String("other"), "A", "walk");
+    EXPECT_EQ(root->parentGroupIndex, 0);
+    EXPECT_EQ(item->currentMotion, own);
+}
+
+TEST(Engine3dCommandsTelling, EventRowsReadTheRulesFlag)
+{
+    CommandScenes kit;
+    Scene3d& s = *kit.scene("intro");
+    const String intro("intro");
+    kit.engine->addXEvent(intro, "A", "a2", "B", "hit", "b1", "b2");
+    kit.engine->addYEvent(intro, "A", "a1", "B", "fall", "b1", "b2");
+    String a("A"), a2n("a2"), hit("hit"), fall("fall");
+    CollisionObject* xRule = s.getCollisionObject(a, a2n, hit);
+    CollisionObject* yRule = s.getCollisionObject(a, fall);
+    ASSERT_NE(xRule, nullptr);
+    ASSERT_NE(yRule, nullptr);
+    EXPECT_FALSE(kit.engine->getXEvent(intro, "A", "a2", "hit"));
+    EXPECT_FALSE(kit.engine->getYEvent(intro, "A", "fall"));
+    xRule->xEvent = 1;
+    yRule->yEvent = 1;
+    EXPECT_TRUE(kit.engine->getXEvent(intro, "A", "a2", "hit"));
+    EXPECT_TRUE(kit.engine->getYEvent(intro, "A", "fall"));
+    EXPECT_TRUE(kit.engine->getYEvent(intro, "A", "a1", "fall"));
+    // The other flag of the same rule, an unknown rule, group or scene.
+    EXPECT_FALSE(kit.engine->getYEvent(intro, "A", "a2", "hit"));
+    EXPECT_FALSE(kit.engine->getXEvent(intro, "A", "fall"));
+    EXPECT_FALSE(kit.engine->getXEvent(intro, "A", "a2", "miss"));
+    EXPECT_FALSE(kit.engine->getXEvent(intro, "Z", "a2", "hit"));
+    EXPECT_FALSE(kit.engine->getYEvent(intro, "A", "miss"));
+    EXPECT_FALSE(kit.engine->getXEvent(String("tunnel"), "A", "a2", "hit"));
+}
+
+TEST(Engine3dCommandsTelling, SceneClockRows)
+{
+    CommandScenes kit;
+    const String intro("intro");
+    EXPECT_FLOAT_EQ(kit.engine->getSceneFrame(intro), 0.0f);
+    // Nothing sets the finished flag: false at frame 0.0 as elsewhere.
+    EXPECT_FALSE(kit.engine->checkIfSceneIsFinished(intro));
+    kit.engine->setSceneFrame(intro, 7);
+    EXPECT_FLOAT_EQ(kit.engine->getSceneFrame(intro), 7.0f);
+    EXPECT_FLOAT_EQ(kit.engine->getSceneFrame(String("tunnel")), 0.0f);
+    EXPECT_FALSE(kit.engine->checkIfSceneIsFinished(intro));
+    EXPECT_EQ(kit.engine->getCamera(intro), nullptr);
+    kit.engine->setCamera(intro, "D");
+    EXPECT_EQ(kit.engine->getCamera(intro), itemOf(*kit.scene("intro"), "D", "d1"));
+}
+
 }  // namespace
