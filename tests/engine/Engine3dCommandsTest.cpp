@@ -6,6 +6,7 @@
 #include "CollisionObject.h"
 #include "EngineTestKit.h"
 #include "IntArrayList.h"
+#include "SampleDataSet.h"
 #include "../scene/Scene3dCommandsKit.h"
 
 #include <functional>
@@ -618,6 +619,161 @@ TEST(Engine3dCommandsTelling, SceneClockRows)
     EXPECT_EQ(kit.engine->getCamera(intro), nullptr);
     kit.engine->setCamera(intro, "D");
     EXPECT_EQ(kit.engine->getCamera(intro), itemOf(*kit.scene("intro"), "D", "d1"));
+}
+
+// --- the view port ---
+
+TEST(Engine3dCommandsViewPort, AFixedScaleResolutionWinsPerSide)
+{
+    struct Case {
+        int scaleWidth, scaleHeight;
+        int width, height;
+    };
+    for (Case const& c : {Case{-1, -1, 640, 480}, Case{320, 240, 320, 240}, Case{320, -1, 320, 480},
+                          Case{-1, 200, 640, 200}}) {
+        CommandScenes kit;
+        const String name("tunnel");
+        Scene3d& s = *kit.scene("tunnel");
+        const std::string introBefore = state(*kit.engine, *kit.scene("intro"));
+        s.viewPortMode = 5;
+        s.viewPortFloat = 0.5f;
+        kit.engine->setSceneScaleResolution(name, c.scaleWidth, c.scaleHeight);
+        kit.engine->setViewPort(name, 0, 0, 640, 480);
+        EXPECT_EQ(s.viewPortSet, 1);
+        EXPECT_EQ(s.viewPortX, 0);
+        EXPECT_EQ(s.viewPortY, 0);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(s.orthoWidth, c.width);
+        EXPECT_EQ(s.orthoHeight, c.height);
+        EXPECT_EQ(s.viewPortMode, 5);
+        EXPECT_FLOAT_EQ(s.viewPortFloat, 0.5f);
+        // A scale resolution set afterwards is not read.
+        kit.engine->setSceneScaleResolution(name, 100, 100);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.orthoHeight, c.height);
+        EXPECT_TRUE(state(*kit.engine, *kit.scene("intro")) == introBefore);
+    }
+}
+
+// A camera scene at 30 frames a second, registered as "run" and played.
+struct RunningScene : EngineKit {
+    RunningScene()
+    {
+        dir.write("data/Scene16/a.lws", cameraScene(600));
+        engine->addSceneSoftware(String("run"), String("a"), 0);
+        engine->addSceneSoftware(String("other"), String("a"), 1);
+        engine->setViewPort(String("run"), 0, 0, 32, 24);
+        engine->setScene(String("run"));
+        engine->run(6.0f);
+    }
+    Scene3d& scene() { return *engine->getScene(String("run")); }
+};
+
+TEST(Engine3dCommandsViewPort, AnUnknownNameLeavesTheRunningSceneAlone)
+{
+    RunningScene kit;
+    for (const char* name : {"nobody", "Run", ""})
+        kit.engine->setViewPort(String(name), 1, 2, 640, 480);
+    EXPECT_EQ(kit.scene().getWidth(), 32);
+    EXPECT_EQ(kit.scene().getHeight(), 24);
+    EXPECT_EQ(kit.scene().viewPortX, 0);
+    EXPECT_EQ(kit.engine->getScene(String("other"))->viewPortSet, 0);
+}
+
+TEST(Engine3dCommandsViewPort, ALaterViewPortIsTakenAtTheNextRun)
+{
+    RunningScene kit;
+    Scene3d& s = kit.scene();
+    EXPECT_EQ(s.bufferWidth, 32);
+    // Larger than the buffers the first run made: they are made anew.
+    kit.engine->setViewPort(String("run"), 0, 0, 64, 48);
+    kit.engine->run(6.0f);
+    EXPECT_EQ(s.bufferWidth, 64);
+    EXPECT_EQ(s.bufferHeight, 48);
+    EXPECT_FLOAT_EQ(kit.engine->getSceneFrame(String("run")), 2.0f);
+    // Smaller again, then no size at all: the scene draws nothing and its
+    // time still runs.
+    kit.engine->setViewPort(String("run"), 0, 0, 16, 12);
+    kit.engine->run(6.0f);
+    EXPECT_EQ(s.bufferWidth, 16);
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{-5, 12}, std::pair{16, -1}}) {
+        kit.engine->setViewPort(String("run"), 0, 0, w, h);
+        kit.engine->run(6.0f);
+    }
+    EXPECT_FLOAT_EQ(kit.engine->getSceneFrame(String("run")), 6.0f);
+}
+
+// --- the player's rows end to end on the sample data set ---
+
+struct LiveRun {
+    int turnsBefore = -1, turnsAfter = -1;
+    bool palette = false;
+    int width = 0;
+    bool transparent = false, culled = true;
+    int lightOption = -1, precision = -1;
+};
+
+LiveRun playLive(int depth)
+{
+    LiveRun out;
+    EngineKit kit(depth);
+    EXPECT_TRUE(SampleDataSet::write("data").empty());
+    Engine3d& engine = *kit.engine;
+    engine.addSceneSoftware(String("demo"), String("demo"), 0);
+    if (!engine.getScene(String("demo")) || !engine.getScene(String("demo"))->getCamera())
+        return out;
+    const String demo("demo");
+    // As the option files give them: group and item the same word, flag true.
+    engine.setSceneScaleResolution(demo, -1, -1);
+    engine.setSceneLightOptionType(demo, 1);
+    engine.setLightOptionType(demo, "moon", 2);
+    engine.setTransparent(demo, "moon", "moon", true);
+    engine.setBackFaceCull(demo, "demo", "demo", true);
+    engine.setPrecisionTMap(demo, "demo", 4);
+    if (EngineObject3d* moon = engine.getObject3dChildByName(demo, "moon", "moon"))
+        out.lightOption = moon->lightOption;
+    if (depth == 8) {
+        engine.createPaletteForScenes(nullptr, nullptr, 1);
+        IntArrayList* palette = engine.getPalette(demo);
+        out.palette = palette && palette->size == 256;
+    }
+    engine.findOutWhichTexturesThatIsNeededForAllScenes();
+    engine.loadAScenesTextures(demo);
+    engine.setViewPort(demo, 0, 0, 320, 240);
+    engine.setScene(demo);
+    for (int frame = 1; frame <= 158; ++frame)
+        engine.run(34.0f);
+    out.turnsBefore = engine.getSceneTurnCounter(demo);
+    engine.run(34.0f);
+    out.turnsAfter = engine.getSceneTurnCounter(demo);
+    Scene3d& s = *engine.getScene(demo);
+    out.width = s.getWidth();
+    EngineObject3d* moon = engine.getObject3dChildByName(demo, "moon", "moon");
+    EngineObject3d* cube = engine.getObject3dChildByName(demo, "demo", "demo");
+    if (moon && cube) {
+        out.transparent = moon->transparent == 1;
+        out.culled = cube->backFaceCull == 1;
+        out.precision = cube->precision;
+    }
+    return out;
+}
+
+TEST(Engine3dCommandsLive, ThePlayersRowsPlayTheSample)
+{
+    for (int depth : {16, 8}) {
+        testing::internal::CaptureStdout();
+        const LiveRun run = playLive(depth);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run.turnsBefore, 0) << depth;
+        EXPECT_EQ(run.turnsAfter, 1) << depth;
+        EXPECT_EQ(run.palette, depth == 8) << depth;
+        EXPECT_EQ(run.width, 320) << depth;
+        EXPECT_TRUE(run.transparent) << depth;
+        EXPECT_TRUE(run.culled) << depth;
+        EXPECT_EQ(run.lightOption, 2) << depth;
+        EXPECT_EQ(run.precision, 4) << depth;
+    }
 }
 
 }  // namespace
