@@ -11,8 +11,10 @@
 // sequence ended (or the user quit), and non-zero when the dialogue could not
 // run, SDL could not start or no screen could be opened.
 //
-// With PLAYER_FRAME_DUMP naming a folder, every frame presented in software
-// mode is also saved there as a BMP file (frame00000.bmp, ...).
+// With PLAYER_FRAME_DUMP naming a folder, every frame presented is also saved
+// there as a BMP file (frame00000.bmp, ...; OpenGL frames read back before
+// the swap). With PLAYER_FRAME_TIME set to n (1..10000), every frame lasts
+// exactly n ms of frame time, however long it really takes.
 //
 // The globals below are the run's settings and objects; they live for the
 // whole process. Main thread only.

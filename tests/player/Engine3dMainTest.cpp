@@ -3,6 +3,9 @@
 #include "Clock.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
+#include "EngineObject3d.h"
+#include "Object3d.h"
+#include "SampleDataSet.h"
 #include "Scene3d.h"
 #include "ScratchDir.h"
 
@@ -300,3 +303,32 @@ TEST(OptionRecordsTest, RecordsAreCountedInWords)
 }
 
 }  // namespace
+
+// On the sample scene, whose groups have children to take the option.
+TEST(DefaultLightOptionTest, OnlyTheFirstRecordCounts)
+{
+    struct Case {
+        const char* file;
+        int option;
+    };
+    for (Case c : {Case{"all 1\nall 2\n", 1}, Case{"x 2\nall 1\n", 2}, Case{"all 2", 0}}) {
+        ScratchDir dir;
+        ASSERT_TRUE(SampleDataSet::write("data").empty());
+        dir.write("data/Config/sceneDefaultLightOptionType.txt", c.file);
+        Engine3dMain sequencer;
+        sequencer.init(320, 240, 16, 0, 0, 0, 1, false, 1, 0, 1);
+        sequencer.start();
+        Scene3d* scene = sequencer.currentScene();
+        ASSERT_NE(scene, nullptr);
+        int children = 0;
+        ObjectArrayList<Object3d>* groups = scene->getGroupList();
+        for (int g = 0; groups && g < groups->size; ++g)
+            if (Object3d* group = groups->getObject(g))
+                for (int i = 0; group->children && i < group->children->size; ++i)
+                    if (EngineObject3d* child = group->children->getObject(i)) {
+                        EXPECT_EQ(child->lightOption, c.option) << c.file;
+                        ++children;
+                    }
+        EXPECT_GT(children, 0);
+    }
+}
