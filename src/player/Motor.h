@@ -71,6 +71,9 @@ void applySwitches(int argc, char** argv, MainOptions& options);
 bool overlayEnabled(const char* path);
 
 void mainloop();
+// The twisted bar and the scroller over the frame, when the current scene
+// has them; buffer null in OpenGL.
+void drawOverlays(int* buffer, float frameTime, int width, int height);
 void swapscreens(float frameTime);
 void initOpenGL(int width, int height);
 void generateOpenGLTextures();

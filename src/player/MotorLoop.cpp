@@ -39,26 +39,6 @@ void delay(uint32_t ms)
         SDL_Delay(ms);
 }
 
-// The twisted bar's palette is the current scene's, which is not its list
-// index once a name stands twice in the list.
-int twistedPalette()
-{
-    Scene3d* scene = engine3dMain->currentScene();
-    return scene ? scene->paletteNumber : engine3dMain->sceneIndex;
-}
-
-void drawOverlays(int* buffer, float frameTime, int width, int height)
-{
-    if (engine3dMain->getTwisted2D() != 0 && twisted2d) {
-        trace("twisted");
-        twisted2d->twistedbarLoop(buffer, frameTime, width, height, twistedPalette());
-    }
-    if (engine3dMain->getScroller2D() != 0 && scroller2d) {
-        trace("scroller");
-        scroller2d->updateScroller(reinterpret_cast<unsigned int*>(buffer), frameTime, width, height, -1);
-    }
-}
-
 int bytesPerPixel(int depth)
 {
     switch (depth) {
@@ -155,6 +135,26 @@ uint32_t fixedFrameTime()
 uint64_t fixedClockMs = 0;
 
 }  // namespace
+
+// The twisted bar's palette is the current scene's, which is not its list
+// index once a name stands twice in the list.
+static int twistedPalette()
+{
+    Scene3d* scene = engine3dMain->currentScene();
+    return scene ? scene->paletteNumber : engine3dMain->sceneIndex;
+}
+
+void drawOverlays(int* buffer, float frameTime, int width, int height)
+{
+    if (engine3dMain->getTwisted2D() != 0 && twisted2d) {
+        trace("twisted");
+        twisted2d->twistedbarLoop(buffer, frameTime, width, height, twistedPalette());
+    }
+    if (engine3dMain->getScroller2D() != 0 && scroller2d) {
+        trace("scroller");
+        scroller2d->updateScroller(reinterpret_cast<unsigned int*>(buffer), frameTime, width, height, -1);
+    }
+}
 
 void mainloop()
 {

@@ -4,12 +4,20 @@
 // process.
 #include <gtest/gtest.h>
 
+#include "EglContext.h"
+#include "Engine3dMain.h"
 #include "ExternalTool.h"
+#include "File2D.h"
+#include "Gadgets.h"
+#include "Gl.h"
+#include "GlReal.h"
 #include "Motor.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
+#include "Scroller2D.h"
 #include "ScriptedGadgetWindow.h"
 #include "SdlVideoCheck.h"
+#include "Twisted2D.h"
 
 #include <SDL.h>
 #include <sys/wait.h>
@@ -125,6 +133,55 @@ Frame firstFrameInProcess(ScratchDir const& dir, const char* arg)
     return loadFrame(folder + "/" + frameName(0));
 }
 
+// Frame 1 of an OpenGL run rendered in this process on Mesa through EGL:
+// the start-up road of the program with the display's window left out.
+Frame firstOpenGLFrameInProcess(EglContext& egl)
+{
+    resetMainGlobals();
+    readMusicSettings();
+    readDefaultSettings();
+    Gadgets gadgets;
+    ScriptedGadgetWindow windows("gadget 122");
+    EXPECT_EQ(gadgets.start(bpp, windows), 0);
+    MainOptions options;
+    EXPECT_TRUE(applyDialogue(gadgets, options));
+    char program[] = "player";
+    char gl[] = "-gl";
+    char* argv[] = {program, gl};
+    applySwitches(2, argv, options);
+
+    Gl::use(&GlReal::instance());
+    engine3dMain = new Engine3dMain();
+    engine3dMain->init(SCRWIDTH, SCRHEIGHT, bpp, options.repeat, options.depthBuffer, options.lightOption, 1, openGL,
+                       options.mipMap, options.fps, scenePlayer);
+    initOpenGL(fullScreenWidth, fullScreenHeight);
+    File2D::installLoadingHook();
+    File2D::getInstance()->init(SCRWIDTH, SCRHEIGHT, openGL, bpp);
+    engine3dMain->start();
+    scroller2d = new Scroller2D(openGL, bpp);
+    twisted2d = new Twisted2D(openGL, SCRWIDTH, bpp);
+    twisted2d->createTwistedBarSGIOpenGL();
+    scroller2d->createFonts();
+    generateOpenGLTextures();
+    engine3dMain->startMainLoop();
+    engine3dMain->startLoop();
+    drawOverlays(nullptr, engine3dMain->frameTime, fullScreenWidth, fullScreenHeight);
+    Gl::current().finish();
+    std::vector<uint8_t> rgba = egl.readPixels();
+    exitprogram();
+    Gl::use(nullptr);
+
+    Frame frame;
+    frame.width = egl.width();
+    frame.height = egl.height();
+    for (int y = frame.height - 1; y >= 0; --y)
+        for (int x = 0; x < frame.width; ++x) {
+            uint8_t const* p = &rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+            frame.pixels.push_back((uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+        }
+    return frame;
+}
+
 // The dumped frames of a whole run: as many as the scene's frames (give or
 // take the frame where it ends), frame 1 showing more than a flat backdrop,
 // and later frames moving.
@@ -237,6 +294,15 @@ TEST(PlayerEndToEndOpenGLTest, OpenGLPlaysTheSequenceToItsEnd)
     ASSERT_EQ(status, 0) << dir.read("run.log");
     EXPECT_TRUE(dir.exists("data/fileCounter.txt"));
     expectAWholeRun(dir, 320, 240);
+
+    EglContext egl(320, 240);
+    PLAYER_REQUIRE_COMPONENT(egl.valid(), "no EGL context: " << egl.error());
+    Frame inProcess = firstOpenGLFrameInProcess(egl);
+    Frame first = loadFrame(dir.path() + "/frames/" + frameName(0));
+    ASSERT_EQ(inProcess.pixels.size(), first.pixels.size());
+    EXPECT_GT(colourCount(inProcess), 8u);
+    // Both are Mesa, but through GLX on Xvfb and through EGL here.
+    EXPECT_LE(largestChannelDifference(inProcess, first), 8);
 }
 
 TEST(PlayerEndToEndTest, AnUnknownVideoDriverFails)
