@@ -4,6 +4,7 @@
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "EngineObject3d.h"
+#include "LastingScenes.h"
 #include "Object3d.h"
 #include "SampleDataSet.h"
 #include "Scene3d.h"
@@ -33,6 +34,7 @@ protected:
                    int scenePlayer = 1)
     {
         dir.write("data/scene.txt", sceneList);
+        writeLastingScenes(dir);
         main.init(320, 240, 16, repeat, 0, 0, 1, openGL, 1, showFps, scenePlayer);
         main.start();
     }

@@ -4,6 +4,7 @@
 #include "Engine3dMain.h"
 #include "GlRecorder.h"
 #include "IntArrayList.h"
+#include "LastingScenes.h"
 #include "Motor.h"
 #include "MotorMpeg.h"
 #include "SDL12.h"
@@ -56,6 +57,7 @@ protected:
         ASSERT_EQ(SDL12::getInstance()->init(false, false, w, h, displayDepth ? displayDepth : depth, 1), 1);
         ASSERT_NE(SDL12::getInstance()->screen, nullptr);
         dir.write("data/scene.txt", "a\nb\n");
+        writeLastingScenes(dir);
         engine3dMain = new Engine3dMain();
         engine3dMain->init(w, h, depth, 0, 0, 0, 1, false, 1, 0, 1);
         engine3dMain->start();
@@ -146,10 +148,14 @@ TEST_F(FrameLoopTest, ALargerRenderSizeIsResampledToTheSurface)
     engine3dMain->width = 320;
     engine3dMain->height = 200;
     std::vector<uint16_t> frame(320 * 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            frame[static_cast<size_t>(y) * 320 + x] = static_cast<uint16_t>(x + 320 * (y % 8));
     scene("a")->setChunkyBuffer(reinterpret_cast<int*>(frame.data()));
+    // Filled once the scene has drawn (its backdrop) and before the copy.
+    onStep = [&frame](std::string const& step) {
+        if (step == "lock")
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    frame[static_cast<size_t>(y) * 320 + x] = static_cast<uint16_t>(x + 320 * (y % 8));
+    };
     pushEscape();
     mainloop();
     SDL_Surface* surface = SDL12::getInstance()->screen;
