@@ -70,4 +70,7 @@ public:
     virtual void clear(GLbitfield mask) = 0;
     virtual void flush() = 0;
     virtual void finish() = 0;
+    // RGBA or RGB bytes of the colour buffer, rows bottom first.
+    virtual void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                            void* pixels) = 0;
 };

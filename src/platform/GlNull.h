@@ -41,4 +41,5 @@ public:
     void clear(GLbitfield) override {}
     void flush() override {}
     void finish() override {}
+    void readPixels(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) override {}
 };

@@ -101,3 +101,8 @@ void GlReal::colorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) { glC
 void GlReal::clear(GLbitfield mask) { glClear(mask); }
 void GlReal::flush() { glFlush(); }
 void GlReal::finish() { glFinish(); }
+
+void GlReal::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)
+{
+    glReadPixels(x, y, width, height, format, type, pixels);
+}

@@ -50,4 +50,6 @@ public:
     void clear(GLbitfield mask) override;
     void flush() override;
     void finish() override;
+    void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    void* pixels) override;
 };

@@ -149,3 +149,8 @@ void GlRecorder::colorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
 void GlRecorder::clear(GLbitfield mask) { record("glClear", {double(mask)}); }
 void GlRecorder::flush() { record("glFlush", {}); }
 void GlRecorder::finish() { record("glFinish", {}); }
+
+void GlRecorder::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void*)
+{
+    record("glReadPixels", {double(x), double(y), double(width), double(height), double(format), double(type)});
+}

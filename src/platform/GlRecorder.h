@@ -70,6 +70,8 @@ public:
     void clear(GLbitfield mask) override;
     void flush() override;
     void finish() override;
+    void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                    void* pixels) override;
 
 private:
     void record(const char* name, std::vector<double> args);

@@ -11,8 +11,10 @@
 // sequence ended (or the user quit), and non-zero when the dialogue could not
 // run, SDL could not start or no screen could be opened.
 //
-// With PLAYER_FRAME_DUMP naming a folder, every frame presented in software
-// mode is also saved there as a BMP file (frame00000.bmp, ...).
+// With PLAYER_FRAME_DUMP naming a folder, every frame presented is also saved
+// there as a BMP file (frame00000.bmp, ...; OpenGL frames read back before
+// the swap). With PLAYER_FRAME_TIME set to n (1..10000), every frame lasts
+// exactly n ms of frame time, however long it really takes.
 //
 // The globals below are the run's settings and objects; they live for the
 // whole process. Main thread only.
@@ -69,6 +71,9 @@ void applySwitches(int argc, char** argv, MainOptions& options);
 bool overlayEnabled(const char* path);
 
 void mainloop();
+// The twisted bar and the scroller over the frame, when the current scene
+// has them; buffer null in OpenGL.
+void drawOverlays(int* buffer, float frameTime, int width, int height);
 void swapscreens(float frameTime);
 void initOpenGL(int width, int height);
 void generateOpenGLTextures();

@@ -1,4 +1,5 @@
 // The frame loop, the presentation of a frame and the shutdown.
+#include "Clock.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "Gl.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 std::function<void(const char*)> playerTrace;
 std::function<void(uint32_t)> playerDelay;
@@ -35,26 +37,6 @@ void delay(uint32_t ms)
         playerDelay(ms);
     else
         SDL_Delay(ms);
-}
-
-// The twisted bar's palette is the current scene's, which is not its list
-// index once a name stands twice in the list.
-int twistedPalette()
-{
-    Scene3d* scene = engine3dMain->currentScene();
-    return scene ? scene->paletteNumber : engine3dMain->sceneIndex;
-}
-
-void drawOverlays(int* buffer, float frameTime, int width, int height)
-{
-    if (engine3dMain->getTwisted2D() != 0 && twisted2d) {
-        trace("twisted");
-        twisted2d->twistedbarLoop(buffer, frameTime, width, height, twistedPalette());
-    }
-    if (engine3dMain->getScroller2D() != 0 && scroller2d) {
-        trace("scroller");
-        scroller2d->updateScroller(reinterpret_cast<unsigned int*>(buffer), frameTime, width, height, -1);
-    }
 }
 
 int bytesPerPixel(int depth)
@@ -96,22 +78,95 @@ void copyIntoSurface(SDL_Surface* surface, void* pixels)
 
 // Opt-in: with PLAYER_FRAME_DUMP naming a folder, every presented software
 // frame is saved there as frame00000.bmp, frame00001.bmp, ...
+int dumpedFrames = 0;
+
+char const* dumpFolder()
+{
+    char const* folder = std::getenv("PLAYER_FRAME_DUMP");
+    return folder && *folder ? folder : nullptr;
+}
+
 void dumpFrame(SDL_Surface* surface)
 {
-    static int frameNumber = 0;
-    char const* folder = std::getenv("PLAYER_FRAME_DUMP");
-    if (!folder || !*folder || !surface)
+    char const* folder = dumpFolder();
+    if (!folder || !surface)
         return;
     char path[4096];
-    std::snprintf(path, sizeof path, "%s/frame%05d.bmp", folder, frameNumber++);
+    std::snprintf(path, sizeof path, "%s/frame%05d.bmp", folder, dumpedFrames++);
     if (SDL_SaveBMP(surface, path) != 0)
         std::fprintf(stderr, "Could not save frame %s: %s\n", path, SDL_GetError());
 }
 
+// The OpenGL frame, read back before the swap, saved like a software one.
+void dumpOpenGLFrame(int width, int height)
+{
+    if (!dumpFolder() || width <= 0 || height <= 0)
+        return;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3u);
+    Gl& gl = Gl::current();
+    gl.finish();
+    gl.readPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    SDL_Surface* frame = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    if (!frame)
+        return;
+    for (int y = 0; y < height; ++y) {
+        uint8_t const* in = rgb.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 3u;
+        uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch);
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+    }
+    dumpFrame(frame);
+    SDL_FreeSurface(frame);
+}
+
+// Opt-in: with PLAYER_FRAME_TIME set to a whole number of milliseconds, the
+// frame loop's clock advances by exactly that much per frame, so a run is the
+// same at any speed (a slow machine, a sanitizer build, a frame dump).
+uint32_t fixedFrameTime()
+{
+    char const* text = std::getenv("PLAYER_FRAME_TIME");
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    long const ms = std::strtol(text, &end, 10);
+    return (*end == '\0' && ms > 0 && ms <= 10000) ? static_cast<uint32_t>(ms) : 0;
+}
+
+uint64_t fixedClockMs = 0;
+
 }  // namespace
+
+// The twisted bar's palette is the current scene's, which is not its list
+// index once a name stands twice in the list.
+static int twistedPalette()
+{
+    Scene3d* scene = engine3dMain->currentScene();
+    return scene ? scene->paletteNumber : engine3dMain->sceneIndex;
+}
+
+void drawOverlays(int* buffer, float frameTime, int width, int height)
+{
+    if (engine3dMain->getTwisted2D() != 0 && twisted2d) {
+        trace("twisted");
+        twisted2d->twistedbarLoop(buffer, frameTime, width, height, twistedPalette());
+    }
+    if (engine3dMain->getScroller2D() != 0 && scroller2d) {
+        trace("scroller");
+        scroller2d->updateScroller(reinterpret_cast<unsigned int*>(buffer), frameTime, width, height, -1);
+    }
+}
 
 void mainloop()
 {
+    dumpedFrames = 0;
+    uint32_t const frameStep = fixedFrameTime();
+    if (frameStep > 0) {
+        fixedClockMs = 1000;
+        Clock::setSource([] {
+            return ClockReading{static_cast<uint32_t>(fixedClockMs / 1000),
+                                static_cast<uint32_t>(fixedClockMs % 1000) * 1000u};
+        });
+    }
     engine3dMain->startMainLoop();
     SDL12* display = SDL12::getInstance();
     IntArrayList* palette = engine3dMain->getScenePalette();
@@ -128,16 +183,20 @@ void mainloop()
         }
         if (openGL) {
             drawOverlays(nullptr, engine3dMain->frameTime, fullScreenWidth, fullScreenHeight);
+            dumpOpenGLFrame(fullScreenWidth, fullScreenHeight);
             trace("swap");
             SDL_GL_SwapBuffers();
             delay(1);
         } else {
             swapscreens(engine3dMain->frameTime);
         }
+        fixedClockMs += frameStep;
         trace("endLoop");
         engine3dMain->endLoop();
         display->checkinput();
     }
+    if (frameStep > 0)
+        Clock::setSource({});
 }
 
 void swapscreens(float frameTime)

@@ -3,12 +3,14 @@
 #include "Clock.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
-#include "LwsWriter.h"
+#include "EngineObject3d.h"
+#include "LastingScenes.h"
+#include "Object3d.h"
+#include "SampleDataSet.h"
 #include "Scene3d.h"
 #include "ScratchDir.h"
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,7 @@ protected:
                    int scenePlayer = 1)
     {
         dir.write("data/scene.txt", sceneList);
-        // Every named scene has a camera and lasts long, so it ends only when
-        // a test says so.
-        std::istringstream words(sceneList);
-        for (std::string name; words >> name;)
-            dir.write("data/Scene16/" + name + ".lws", LwsWriter::cameraOnly(60000));
+        writeLastingScenes(dir);
         main.init(320, 240, 16, repeat, 0, 0, 1, openGL, 1, showFps, scenePlayer);
         main.start();
     }
@@ -307,3 +305,32 @@ TEST(OptionRecordsTest, RecordsAreCountedInWords)
 }
 
 }  // namespace
+
+// On the sample scene, whose groups have children to take the option.
+TEST(DefaultLightOptionTest, OnlyTheFirstRecordCounts)
+{
+    struct Case {
+        const char* file;
+        int option;
+    };
+    for (Case c : {Case{"all 1\nall 2\n", 1}, Case{"x 2\nall 1\n", 2}, Case{"all 2", 0}}) {
+        ScratchDir dir;
+        ASSERT_TRUE(SampleDataSet::write("data").empty());
+        dir.write("data/Config/sceneDefaultLightOptionType.txt", c.file);
+        Engine3dMain sequencer;
+        sequencer.init(320, 240, 16, 0, 0, 0, 1, false, 1, 0, 1);
+        sequencer.start();
+        Scene3d* scene = sequencer.currentScene();
+        ASSERT_NE(scene, nullptr);
+        int children = 0;
+        ObjectArrayList<Object3d>* groups = scene->getGroupList();
+        for (int g = 0; groups && g < groups->size; ++g)
+            if (Object3d* group = groups->getObject(g))
+                for (int i = 0; group->children && i < group->children->size; ++i)
+                    if (EngineObject3d* child = group->children->getObject(i)) {
+                        EXPECT_EQ(child->lightOption, c.option) << c.file;
+                        ++children;
+                    }
+        EXPECT_GT(children, 0);
+    }
+}

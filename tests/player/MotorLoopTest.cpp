@@ -2,9 +2,9 @@
 
 #include "Engine3d.h"
 #include "Engine3dMain.h"
-#include "LwsWriter.h"
 #include "GlRecorder.h"
 #include "IntArrayList.h"
+#include "LastingScenes.h"
 #include "Motor.h"
 #include "MotorMpeg.h"
 #include "SDL12.h"
@@ -57,16 +57,10 @@ protected:
         ASSERT_EQ(SDL12::getInstance()->init(false, false, w, h, displayDepth ? displayDepth : depth, 1), 1);
         ASSERT_NE(SDL12::getInstance()->screen, nullptr);
         dir.write("data/scene.txt", "a\nb\n");
-        // Long camera scenes that leave the frame buffer alone: they end when
-        // a test says so, and the copy shows what the test put there.
-        for (const char* name : {"a", "b"})
-            dir.write(std::string("data/Scene") + (depth == 8 ? "8" : depth == 16 ? "16" : "") + "/" + name + ".lws",
-                      LwsWriter::cameraOnly(60000));
+        writeLastingScenes(dir);
         engine3dMain = new Engine3dMain();
         engine3dMain->init(w, h, depth, 0, 0, 0, 1, false, 1, 0, 1);
         engine3dMain->start();
-        for (const char* name : {"a", "b"})
-            scene(name)->setClearBackBufferWithColour(false);
     }
     Scene3d* scene(const char* name) { return engine3dMain->engine->getScene(String(name)); }
     int count(const char* step) const { return static_cast<int>(std::count(steps.begin(), steps.end(), step)); }
@@ -131,7 +125,7 @@ TEST_F(FrameLoopTest, SoftwareFramesAreCopiedIntoTheSurface)
             // What the scene drew is replaced by the pattern just before the copy.
             if (step == "lock")
                 std::memcpy(engine3dMain->getSceneChunkyBuffer(), pattern.data(), 8 * 4 * static_cast<size_t>(bytes));
-            if (step == "endLoop" && count("endLoop") >= 1)
+            if (step == "endLoop")
                 scene("a")->turnCounter = 1, scene("b")->turnCounter = 1;
         };
         mainloop();
@@ -157,10 +151,14 @@ TEST_F(FrameLoopTest, ALargerRenderSizeIsResampledToTheSurface)
     engine3dMain->width = 320;
     engine3dMain->height = 200;
     std::vector<uint16_t> frame(320 * 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            frame[static_cast<size_t>(y) * 320 + x] = static_cast<uint16_t>(x + 320 * (y % 8));
     scene("a")->setChunkyBuffer(reinterpret_cast<int*>(frame.data()));
+    // Filled once the scene has drawn (its backdrop) and before the copy.
+    onStep = [&frame](std::string const& step) {
+        if (step == "lock")
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    frame[static_cast<size_t>(y) * 320 + x] = static_cast<uint16_t>(x + 320 * (y % 8));
+    };
     pushEscape();
     mainloop();
     SDL_Surface* surface = SDL12::getInstance()->screen;
