@@ -208,16 +208,8 @@ void LwsLoader::read(char* fileName)
             finishSideFiles(stem);
         break;
     }
-    delete scanner;
-    scanner = nullptr;
     replaying = false;
-    if (!refusedMotions.empty() || !unfiledBones.empty()) {
-        currentMotion = nullptr;
-        currentBone = nullptr;
-        bonePending = 0;
-    }
-    refusedMotions.clear();
-    unfiledBones.clear();
+    closeScanner();
 }
 
 // Groups appended since the read began go; the current pointers with them.

@@ -190,8 +190,9 @@ private:
     void rollBack(int groupCount);
     // Puts the other scene's words into a new scanner; false when unreadable.
     bool openOtherScene(char const* fileName);
-    // The end of every import: the scanner and what the read left over go.
-    void closeOtherScene();
+    // The end of every read and import: the scanner and what the read left
+    // over go.
+    void closeScanner();
     // The import's last step on its group: a second parentless item hands
     // its children to the root and leaves the group's list.
     void joinImportedItems(Object3d* group);

@@ -89,7 +89,7 @@ bool LwsLoader::openOtherScene(char const* fileName)
     return true;
 }
 
-void LwsLoader::closeOtherScene()
+void LwsLoader::closeScanner()
 {
     delete scanner;
     scanner = nullptr;
@@ -133,7 +133,7 @@ void LwsLoader::computeCamera(String& file)
                 computeChunkEndBehaviorForCamera(keyword);
         }
     }
-    closeOtherScene();
+    closeScanner();
 }
 
 // ---- motions for the items of a group ----------------------------------
@@ -171,7 +171,7 @@ void LwsLoader::computeObjectMotion(Object3d* group, char* file, char* motionNam
             computeChunkObjectMotionParentObject(keyword, nullptr, currentGroup, ownerIsRoot != 0, String());
         }
     }
-    closeOtherScene();
+    closeScanner();
 }
 
 // The item (or bone) of the current group that an object (or bone) entry
@@ -273,7 +273,7 @@ Object3d* LwsLoader::computeObject(char* file, char* groupKey, String& parentNam
     parentSeen = 0;
     bonePending = 0;
     if (!openOtherScene(file)) {
-        closeOtherScene();
+        closeScanner();
         return currentGroup;
     }
     if (importMode) {
@@ -330,7 +330,7 @@ Object3d* LwsLoader::computeObject(char* file, char* groupKey, String& parentNam
         computeChunkParentObject(keyword, groupKey, currentGroup, groupSet, groupNameText);
         computeChunkExludeLight(keyword, currentGroup);
     }
-    closeOtherScene();
+    closeScanner();
     return currentGroup;
 }
 
