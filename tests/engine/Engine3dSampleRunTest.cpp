@@ -17,22 +17,7 @@
 #include <filesystem>
 #include <vector>
 
-// Defined only by the temporary stand-ins for the scene run; the tests that
-// need the real drawing skip while those are linked.
-extern "C" bool scene3dRunStandIns() __attribute__((weak));
-
 namespace {
-
-bool standIns()
-{
-    return scene3dRunStandIns != nullptr && scene3dRunStandIns();
-}
-
-#define SKIP_WITH_STAND_INS()                                                        \
-    do {                                                                             \
-        if (standIns())                                                              \
-            GTEST_SKIP() << "the scene run is a stand-in on this branch";            \
-    } while (0)
 
 // Three camera scenes at 30 frames a second: a run of 6 ms is one frame.
 struct ActiveKit : EngineKit {
@@ -68,9 +53,7 @@ TEST(Engine3dRun, ShownScenesRunInOrderAndAsOftenAsListed)
     EXPECT_FLOAT_EQ(kit.frame("A"), 1.0f);
     EXPECT_FLOAT_EQ(kit.frame("B"), 2.0f);
     // The last scene run leaves its palette number with the fill.
-    if (!standIns()) {
-        EXPECT_EQ(RenderPolygon::getInstance()->paletteNumber, 1);
-    }
+    EXPECT_EQ(RenderPolygon::getInstance()->paletteNumber, 1);
 }
 
 TEST(Engine3dRun, AnUnknownActiveNameRunsNothing)
@@ -125,7 +108,6 @@ std::unique_ptr<SGI> overlayImage(uint32_t colour)
 
 TEST(Engine3dPalettes, EachSceneGetsTheOverlaysItShows)
 {
-    SKIP_WITH_STAND_INS();
     EngineKit kit(8);
     Engine3d& engine = *kit.engine;
     const char* names[] = {"scroller", "twisted", "both"};
@@ -162,7 +144,6 @@ TEST(Engine3dPalettes, EachSceneGetsTheOverlaysItShows)
 
 TEST(Engine3dPalettes, ANullLogoIsLeftOut)
 {
-    SKIP_WITH_STAND_INS();
     EngineKit kit(8);
     kit.engine->addEmptySceneSoftware(String("twisted"));
     kit.engine->getScene(0)->setPaletteNumber(0);
@@ -260,25 +241,21 @@ void expectPlays(SampleRun const& run, bool palette)
 
 TEST(Engine3dSample, PlaysAtDepth16)
 {
-    SKIP_WITH_STAND_INS();
     expectPlays(runSample(16, nullptr), false);
 }
 
 TEST(Engine3dSample, PlaysAtDepth8WithItsPalette)
 {
-    SKIP_WITH_STAND_INS();
     expectPlays(runSample(8, nullptr), true);
 }
 
 TEST(Engine3dSample, PlaysAtDepth24)
 {
-    SKIP_WITH_STAND_INS();
     expectPlays(runSample(24, nullptr), false);
 }
 
 TEST(Engine3dSample, PlaysInOpenGL)
 {
-    SKIP_WITH_STAND_INS();
     EglContext context(320, 240);
     PLAYER_REQUIRE_COMPONENT(context.valid(), context.error());
     Gl* previous = Gl::use(&GlReal::instance());

@@ -3,6 +3,7 @@
 // real backend against the software picture.
 #include "DrawTestKit.h"
 #include "EglContext.h"
+#include "RequireComponent.h"
 #include "Gl.h"
 #include "GlReal.h"
 #include "LeakCheckPause.h"
@@ -244,11 +245,7 @@ TEST_P(LitCubeAgainstMesa, SoftwareLightingMatchesFixedFunctionLighting)
 {
     const int option = GetParam();
     EglContext gl(kW, kH);
-    if (!gl.valid()) {
-        if (std::getenv("CI"))
-            FAIL() << "no EGL/OpenGL context under CI: " << gl.error();
-        GTEST_SKIP() << "no EGL/OpenGL context: " << gl.error();
-    }
+    PLAYER_REQUIRE_COMPONENT(gl.valid(), gl.error());
     CubeScene scene;
     Engine3dSettings* s = Engine3dSettings::getInstance();
     s->frameDepth = 24;
