@@ -1,5 +1,6 @@
 // The reader record, its word source, the side files and the keyword loop.
 #include "LwsLoader.h"
+#include "LwsWords.h"
 
 #include "EngineObject3d.h"
 #include "FileTools.h"
@@ -14,14 +15,11 @@
 #include <cstdio>
 #include <filesystem>
 
+using namespace LwsWords;
+
 namespace {
 
 constexpr char endMarker[] = "SceneEnd...";
-
-bool is(String const& word, char const* keyword)
-{
-    return word == keyword;
-}
 
 // Modification time of a file on the disk; false when it is not there.
 bool modified(std::string const& name, std::filesystem::file_time_type* time)

@@ -2,6 +2,7 @@
 // its object section (into new groups, into one group, or as the mesh of an
 // existing item) and its motions for the items of a group.
 #include "LwsLoader.h"
+#include "LwsWords.h"
 
 #include "EngineObject3d.h"
 #include "FileTools.h"
@@ -12,45 +13,18 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+using namespace LwsWords;
 
-bool is(String const& word, char const* keyword)
-{
-    return word == keyword;
-}
+namespace {
 
 bool isObjectEntry(String const& word)
 {
     return is(word, "LoadObject") || is(word, "LoadObjectLayer") || is(word, "AddNullObject");
 }
 
-bool isParentKeyword(String const& word)
-{
-    return is(word, "ParentObject") || is(word, "ParentItem");
-}
-
-std::string text(String const& s)
-{
-    return s.getString() ? std::string(s.getString(), static_cast<size_t>(s.getLength())) : std::string();
-}
-
 bool isEmpty(String const& s)
 {
     return s.getLength() == 0;
-}
-
-// What follows the last `mark`; empty when it is absent.
-std::string after(std::string const& s, char mark)
-{
-    const size_t at = s.rfind(mark);
-    return at == std::string::npos ? std::string() : s.substr(at + 1);
-}
-
-// What precedes the last `mark`; empty when it is absent.
-std::string before(std::string const& s, char mark)
-{
-    const size_t at = s.rfind(mark);
-    return at == std::string::npos ? std::string() : s.substr(0, at);
 }
 
 bool newerOrEqual(std::string const& side, std::string const& scene)

@@ -1,5 +1,6 @@
 // Light entries, ambient light, camera values and the backdrop entries.
 #include "LwsLoader.h"
+#include "LwsWords.h"
 
 #include "EngineObject3d.h"
 #include "Object3d.h"
@@ -10,24 +11,7 @@
 
 #include <string>
 
-namespace {
-
-bool is(String const& word, char const* keyword)
-{
-    return word == keyword;
-}
-
-bool isParentKeyword(String const& word)
-{
-    return is(word, "ParentObject") || is(word, "ParentItem");
-}
-
-std::string text(String const& s)
-{
-    return s.getString() ? std::string(s.getString(), static_cast<size_t>(s.getLength())) : std::string();
-}
-
-}  // namespace
+using namespace LwsWords;
 
 void LwsLoader::computeAddLight(String& keyword)
 {

@@ -1,6 +1,7 @@
 // Motion blocks of both versions, the motion, camera and end-behaviour
 // entries.
 #include "LwsLoader.h"
+#include "LwsWords.h"
 
 #include "EngineObject3d.h"
 #include "FloatArrayList.h"
@@ -14,12 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using namespace LwsWords;
 
-bool is(String const& word, char const* keyword)
-{
-    return word == keyword;
-}
+namespace {
 
 // Version-3 key times are seconds; at 30 frames a second a frame lasts
 // this long (kept as the files have always been read).

@@ -1,5 +1,6 @@
 // Object, null-object, pivot, bone, parent and light-exclusion entries.
 #include "LwsLoader.h"
+#include "LwsWords.h"
 
 #include "EngineObject3d.h"
 #include "Object3d.h"
@@ -8,36 +9,9 @@
 
 #include <algorithm>
 
+using namespace LwsWords;
+
 namespace {
-
-bool is(String const& word, char const* keyword)
-{
-    return word == keyword;
-}
-
-bool isParentKeyword(String const& word)
-{
-    return is(word, "ParentObject") || is(word, "ParentItem");
-}
-
-std::string text(String const& s)
-{
-    return s.getString() ? std::string(s.getString(), static_cast<size_t>(s.getLength())) : std::string();
-}
-
-// What follows the last `mark`; empty when it is absent.
-std::string after(std::string const& s, char mark)
-{
-    const size_t at = s.rfind(mark);
-    return at == std::string::npos ? std::string() : s.substr(at + 1);
-}
-
-// What precedes the last `mark`; empty when it is absent.
-std::string before(std::string const& s, char mark)
-{
-    const size_t at = s.rfind(mark);
-    return at == std::string::npos ? std::string() : s.substr(0, at);
-}
 
 // Kind digit of an item number: '1' object, '2' light, '3' camera, '4' bone.
 int kindOf(String const& word)
