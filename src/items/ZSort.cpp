@@ -215,6 +215,17 @@ void ZSort::sortLargestObjectIndexOrder(int* keys, int* triangles, EngineObject3
             ++k;
         if (k == hi)
             return;
+        // Strictly near to far: every key differs, so far to near is the one
+        // order any sort can give, and reversing reaches it in one pass.
+        k = lo;
+        while (k < hi && keys[k] < keys[k + 1])
+            ++k;
+        if (k == hi) {
+            std::reverse(keys + lo, keys + hi + 1);
+            std::reverse(triangles + lo, triangles + hi + 1);
+            std::reverse(items + lo, items + hi + 1);
+            return;
+        }
         const int p = partitionLargestObjectIndexOrder(keys, triangles, items, lo, hi);
         // The smaller part by recursion, the larger by the loop: the depth
         // stays logarithmic. The parts are disjoint, so the order in which

@@ -80,17 +80,17 @@ TEST(ZSortSort, PartitionStepPlacesThePivot)
     EXPECT_EQ(triangles[0], 2);
 }
 
-// Equal or already far-to-near keys used to give a recursion as deep as
-// the list.
-TEST(ZSortSort, LongEqualAndDescendingListsSortWithoutDeepRecursion)
+// Equal, already far-to-near or near-to-far keys used to give a recursion
+// as deep as the list, or quadratic time.
+TEST(ZSortSort, LongEqualDescendingAndAscendingListsSortWithoutDeepRecursion)
 {
     constexpr int n = 200000;
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < 4; ++mode) {
         ZSort z(n);
         std::mt19937 random(7);
         auto* items = z.opaqueItems;
         for (int i = 0; i < n; ++i) {
-            const int key = mode == 0 ? 42 : mode == 1 ? n - i : static_cast<int>(random() % 100000);
+            const int key = mode == 0 ? 42 : mode == 1 ? n - i : mode == 3 ? i : static_cast<int>(random() % 100000);
             z.opaqueKeys->setInt(key, i);
             z.opaqueTriangles->setInt(i, i);
             items[i] = reinterpret_cast<EngineObject3d*>(static_cast<uintptr_t>(i + 1) * 8);
@@ -105,6 +105,9 @@ TEST(ZSortSort, LongEqualAndDescendingListsSortWithoutDeepRecursion)
             ASSERT_EQ(items[i], reinterpret_cast<EngineObject3d*>(static_cast<uintptr_t>(t + 1) * 8));
             if (mode < 2) {
                 ASSERT_EQ(t, i) << "mode " << mode;
+            }
+            if (mode == 3) {
+                ASSERT_EQ(t, n - 1 - i);
             }
         }
     }
