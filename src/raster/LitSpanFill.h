@@ -1,0 +1,240 @@
+#pragma once
+// The row filler of the lit mappers: the same rows, runs, channel values and
+// depth values as fillSpanRows (SpanFill.h), organised for stages that shade
+// four pixels at once (PixelQuads.h) and carry several channels:
+//  - the channels' perspective values q·w and their 16.16 conversions at
+//    each run's ends are held four channels to a vector, so a run's set-up
+//    costs a few vector operations instead of a chain per channel (the same
+//    single-precision products and truncations, lane by lane);
+//  - every pixel goes through shade4, also the last one to three of a span
+//    and the pixels of runs only partly in front: such a group is shaded
+//    in a scratch copy of its pixels and only its drawn pixels are copied
+//    back (a stage's lanes are independent, so each word is the same);
+//  - tails of one to three pixels go one by one, as in fillSpanRows.
+// Stages without a four-pixel form, kinds without channels and builds
+// without SSE2 go through fillSpanRows unchanged.
+#include <array>
+#include <cstdint>
+
+#include "SpanFill.h"
+
+#if defined(__SSE2__)
+namespace lit_fill_detail {
+
+// Lane k of v in all four lanes (k a constant once unrolled).
+inline __m128i broadcast(__m128i v, int k)
+{
+    switch (k & 3) {
+    case 0: return _mm_shuffle_epi32(v, 0x00);
+    case 1: return _mm_shuffle_epi32(v, 0x55);
+    case 2: return _mm_shuffle_epi32(v, 0xAA);
+    default: return _mm_shuffle_epi32(v, 0xFF);
+    }
+}
+
+// Channel values at the pixels of one run: lanes of channel k start at
+// q + j·dq (j = 0..3) and move by 4·dq per group, by 32-bit wrapping
+// addition as the scalar stepping does.
+// Held channels (bit k of Held) do not move: their step is a constant zero,
+// which lets the compiler shade such a run's groups alike.
+template <int K, int V, unsigned Held>
+struct RunLanes {
+    ChannelQuads<K> lanes;
+    __m128i step4[K];
+
+    RunLanes(const __m128i (&q)[V], const __m128i (&dq)[V])
+    {
+        const __m128i odd = _mm_setr_epi32(0, -1, 0, -1), high = _mm_setr_epi32(0, 0, -1, -1);
+        for (int k = 0; k < K; ++k) {
+            const __m128i d = ((Held >> k) & 1u) ? _mm_setzero_si128() : broadcast(dq[k >> 2], k);
+            const __m128i offsets = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
+            lanes.q[k] = _mm_add_epi32(broadcast(q[k >> 2], k), offsets);
+            step4[k] = _mm_slli_epi32(d, 2);
+        }
+    }
+    void next()
+    {
+        for (int k = 0; k < K; ++k)
+            lanes.q[k] = _mm_add_epi32(lanes.q[k], step4[k]);
+    }
+};
+
+// Group of four at frame[0..3] with drawable lanes in bits (bit j for pixel
+// j; lanes at or past count are never set): shaded in place when all four
+// draw, else in a scratch copy whose drawn words alone are copied back.
+// Depth d[j] is stored where a pixel was drawn (depth may be null).
+template <int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeGroup(Pixel* frame, float* depth, const float* d, unsigned bits, int count,
+                                              const ChannelQuads<K>& lanes, const Stage& stage)
+{
+    if (bits == 15u) {
+        const unsigned drawn = stage.shade4(frame, lanes);
+        if (depth) {
+            const __m128 keep = span_detail::quadLanes(drawn), z = _mm_loadu_ps(depth);
+            _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d)), _mm_andnot_ps(keep, z)));
+        }
+        return;
+    }
+    if (bits == 0u)
+        return;
+    alignas(16) Pixel scratch[4] = {0, 0, 0, 0};
+    for (int j = 0; j < count; ++j)
+        scratch[j] = frame[j];
+    const unsigned drawn = stage.shade4(scratch, lanes) & bits;
+    for (int j = 0; j < count; ++j)
+        if ((drawn >> j) & 1u) {
+            frame[j] = scratch[j];
+            if (depth)
+                depth[j] = d[j];
+        }
+}
+
+// n pixels of one run or tail (N > 0: the compile-time length 16).
+template <int N, class Depth, int K, int V, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
+                                            const __m128i (&dq)[V], Depth& mode, const Stage& stage)
+{
+    constexpr unsigned held = span_detail::heldChannelsOf<Stage>();
+    if constexpr (N > 0) {
+        n = N;
+    } else if (n < 4) {
+        // A few pixels cost less one by one than as a group.
+        alignas(16) uint32_t qs[4 * V], steps[4 * V];
+        for (int v = 0; v < V; ++v) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * v), q[v]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(steps + 4 * v), dq[v]);
+        }
+        std::array<uint32_t, K> qk, dqk;
+        for (int k = 0; k < K; ++k) {
+            qk[k] = qs[k];
+            dqk[k] = ((held >> k) & 1u) ? 0u : steps[k];
+        }
+        for (int i = 0; i < n; ++i, span_detail::step<K>(qk, dqk)) {
+            if constexpr (Depth::testsDepth) {
+                const float z = mode.next();
+                if (z < depth[i] && stage(frame[i], qk))
+                    depth[i] = z;
+            } else {
+                stage(frame[i], qk);
+            }
+        }
+        return;
+    }
+    alignas(16) float d[16];
+    unsigned nearer = (1u << n) - 1u;
+    if constexpr (Depth::testsDepth) {
+        mode.nextDepths(d, n);
+        nearer = span_detail::nearerMask(d, depth, n);
+        if (nearer == 0)
+            return;
+    }
+    RunLanes<K, V, held> run(q, dq);
+    for (int i = 0; i < n; i += 4, run.next())
+        shadeGroup<K>(frame + i, Depth::testsDepth ? depth + i : nullptr, d + i, (nearer >> i) & 15u,
+                      n - i < 4 ? n - i : 4, run.lanes, stage);
+}
+
+template <int V>
+inline void loadChannels(__m128i (&out)[V], const float* values, int k)
+{
+    alignas(16) float padded[4 * V] = {};
+    for (int i = 0; i < k; ++i)
+        padded[i] = values[i];
+    for (int v = 0; v < V; ++v)
+        out[v] = _mm_castps_si128(_mm_load_ps(padded + 4 * v));
+}
+
+}  // namespace lit_fill_detail
+#endif
+
+// Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them,
+// exactly as fillSpanRows.
+template <class Depth, int K, class Pixel, class Stage>
+void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
+{
+#if defined(__SSE2__)
+    if constexpr (K > 0 && span_detail::shadesQuads<Stage, K, Pixel> &&
+                  (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>)) {
+        using namespace lit_fill_detail;
+        constexpr int V = (K + 3) / 4;
+        // A local copy: pixel writes cannot alias it, so its fields stay in registers.
+        const Stage stage = shared;
+        __m128 dqdx[V], dqdx16[V];
+        {
+            __m128i a[V], b[V];
+            loadChannels<V>(a, s.dqdx.data(), K);
+            loadChannels<V>(b, s.dqdx16.data(), K);
+            for (int v = 0; v < V; ++v) {
+                dqdx[v] = _mm_castsi128_ps(a[v]);
+                dqdx16[v] = _mm_castsi128_ps(b[v]);
+            }
+        }
+        for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
+            const int xs = clampedColumn(s.xLeft, target.pitch);
+            const int xe = clampedColumn(s.xRight, target.pitch);
+            int n = xe - xs;
+            if (n <= 0)
+                continue;
+            const long rowStart = static_cast<long>(target.lastRow - y) * target.pitch + xs;
+            Pixel* frame = target.frame + rowStart;
+            float* depth = nullptr;
+            if constexpr (Depth::testsDepth)
+                depth = target.depth + rowStart;
+
+            // Values at the centre of the first pixel.
+            const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
+            float w = s.wLeft + s.dwdx * p;
+            __m128 qw[V];
+            __m128i q[V], qEnd[V], dq[V];
+            {
+                __m128i left[V];
+                loadChannels<V>(left, s.qLeft.data(), K);
+                const float t = 65536.0f / w;
+                for (int v = 0; v < V; ++v) {
+                    qw[v] = _mm_add_ps(_mm_castsi128_ps(left[v]), _mm_mul_ps(dqdx[v], _mm_set1_ps(p)));
+                    q[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
+                }
+            }
+            Depth mode;
+            mode.startSpan(w, s.dwdx);
+
+            while (n > 15) {
+                w += s.dwdx16;
+                const float t = 65536.0f / w;
+                for (int v = 0; v < V; ++v) {
+                    qw[v] = _mm_add_ps(qw[v], dqdx16[v]);
+                    qEnd[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
+                    dq[v] = _mm_srai_epi32(_mm_sub_epi32(qEnd[v], q[v]), 4);
+                }
+                mode.startRun(w);
+                shadeRun<16, Depth, K, V>(frame, depth, 16, q, dq, mode, stage);
+                for (int v = 0; v < V; ++v)
+                    q[v] = qEnd[v];
+                frame += 16;
+                if constexpr (Depth::testsDepth)
+                    depth += 16;
+                n -= 16;
+            }
+            if (n > 0) {
+                const float fn = static_cast<float>(n);
+                const float wEnd = w + s.dwdx * fn;
+                const float t = 65536.0f / wEnd;
+                alignas(16) int32_t step[4 * V];
+                for (int v = 0; v < V; ++v) {
+                    qEnd[v] = quad::truncSaturated4(
+                        _mm_mul_ps(_mm_add_ps(qw[v], _mm_mul_ps(dqdx[v], _mm_set1_ps(fn))), _mm_set1_ps(t)));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v), _mm_sub_epi32(qEnd[v], q[v]));
+                }
+                for (int k = 0; k < K; ++k)
+                    step[k] = divideShort(step[k], n);
+                for (int v = 0; v < V; ++v)
+                    dq[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(step + 4 * v));
+                mode.startRun(wEnd);
+                shadeRun<0, Depth, K, V>(frame, depth, n, q, dq, mode, stage);
+            }
+        }
+        return;
+    }
+#endif
+    fillSpanRows<Depth, K>(target, s, yStart, yEnd, shared);
+}
