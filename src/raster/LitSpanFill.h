@@ -15,6 +15,7 @@
 // without SSE2 go through fillSpanRows unchanged.
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "SpanFill.h"
 
@@ -42,15 +43,24 @@ struct RunLanes {
     ChannelQuads<K> lanes;
     __m128i step4[K];
 
+    // Steps as four to a vector (runs) or one by one (tails, where they are
+    // worked out per channel).
     RunLanes(const __m128i (&q)[V], const __m128i (&dq)[V])
     {
+        for (int k = 0; k < K; ++k)
+            start(k, q, ((Held >> k) & 1u) ? _mm_setzero_si128() : broadcast(dq[k >> 2], k));
+    }
+    RunLanes(const __m128i (&q)[V], const int32_t (&dq)[4 * V])
+    {
+        for (int k = 0; k < K; ++k)
+            start(k, q, ((Held >> k) & 1u) ? _mm_setzero_si128() : _mm_set1_epi32(dq[k]));
+    }
+    void start(int k, const __m128i (&q)[V], __m128i d)
+    {
         const __m128i odd = _mm_setr_epi32(0, -1, 0, -1), high = _mm_setr_epi32(0, 0, -1, -1);
-        for (int k = 0; k < K; ++k) {
-            const __m128i d = ((Held >> k) & 1u) ? _mm_setzero_si128() : broadcast(dq[k >> 2], k);
-            const __m128i offsets = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
-            lanes.q[k] = _mm_add_epi32(broadcast(q[k >> 2], k), offsets);
-            step4[k] = _mm_slli_epi32(d, 2);
-        }
+        const __m128i offsets = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
+        lanes.q[k] = _mm_add_epi32(broadcast(q[k >> 2], k), offsets);
+        step4[k] = _mm_slli_epi32(d, 2);
     }
     void next()
     {
@@ -90,24 +100,23 @@ template <int K, class Pixel, class Stage>
 }
 
 // n pixels of one run or tail (N > 0: the compile-time length 16).
-template <int N, class Depth, int K, int V, class Pixel, class Stage>
+template <int N, class Depth, int K, int V, class Steps, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
-                                            const __m128i (&dq)[V], Depth& mode, const Stage& stage)
+                                            const Steps& dq, Depth& mode, const Stage& stage)
 {
     constexpr unsigned held = span_detail::heldChannelsOf<Stage>();
     if constexpr (N > 0) {
         n = N;
     } else if (n < 4) {
         // A few pixels cost less one by one than as a group.
-        alignas(16) uint32_t qs[4 * V], steps[4 * V];
-        for (int v = 0; v < V; ++v) {
+        static_assert(std::is_same_v<Steps, int32_t[4 * V]>, "tails step one by one");
+        alignas(16) uint32_t qs[4 * V];
+        for (int v = 0; v < V; ++v)
             _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * v), q[v]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(steps + 4 * v), dq[v]);
-        }
         std::array<uint32_t, K> qk, dqk;
         for (int k = 0; k < K; ++k) {
             qk[k] = qs[k];
-            dqk[k] = ((held >> k) & 1u) ? 0u : steps[k];
+            dqk[k] = ((held >> k) & 1u) ? 0u : static_cast<uint32_t>(dq[k]);
         }
         for (int i = 0; i < n; ++i, span_detail::step<K>(qk, dqk)) {
             if constexpr (Depth::testsDepth) {
@@ -134,14 +143,17 @@ template <int N, class Depth, int K, int V, class Pixel, class Stage>
                       n - i < 4 ? n - i : 4, run.lanes, stage);
 }
 
-template <int V>
-inline void loadChannels(__m128i (&out)[V], const float* values, int k)
+// values[0 .. K-1], four to a vector, the lanes past K zero. Built in
+// registers: narrow stores read back as one vector would stall.
+template <int K, int V>
+inline void loadChannels(__m128i (&out)[V], const float* values)
 {
-    alignas(16) float padded[4 * V] = {};
-    for (int i = 0; i < k; ++i)
-        padded[i] = values[i];
-    for (int v = 0; v < V; ++v)
-        out[v] = _mm_castps_si128(_mm_load_ps(padded + 4 * v));
+    for (int v = 0; v < V; ++v) {
+        const int r = K - 4 * v;
+        const float* p = values + 4 * v;
+        out[v] = _mm_castps_si128(r >= 4 ? _mm_loadu_ps(p)
+                                         : _mm_setr_ps(p[0], r > 1 ? p[1] : 0.0f, r > 2 ? p[2] : 0.0f, 0.0f));
+    }
 }
 
 }  // namespace lit_fill_detail
@@ -162,8 +174,8 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
         __m128 dqdx[V], dqdx16[V];
         {
             __m128i a[V], b[V];
-            loadChannels<V>(a, s.dqdx.data(), K);
-            loadChannels<V>(b, s.dqdx16.data(), K);
+            loadChannels<K, V>(a, s.dqdx.data());
+            loadChannels<K, V>(b, s.dqdx16.data());
             for (int v = 0; v < V; ++v) {
                 dqdx[v] = _mm_castsi128_ps(a[v]);
                 dqdx16[v] = _mm_castsi128_ps(b[v]);
@@ -188,7 +200,7 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
             __m128i q[V], qEnd[V], dq[V];
             {
                 __m128i left[V];
-                loadChannels<V>(left, s.qLeft.data(), K);
+                loadChannels<K, V>(left, s.qLeft.data());
                 const float t = 65536.0f / w;
                 for (int v = 0; v < V; ++v) {
                     qw[v] = _mm_add_ps(_mm_castsi128_ps(left[v]), _mm_mul_ps(dqdx[v], _mm_set1_ps(p)));
@@ -219,6 +231,8 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
                 const float fn = static_cast<float>(n);
                 const float wEnd = w + s.dwdx * fn;
                 const float t = 65536.0f / wEnd;
+                // The steps stay scalars: read back as vectors after scalar
+                // stores they would stall.
                 alignas(16) int32_t step[4 * V];
                 for (int v = 0; v < V; ++v) {
                     qEnd[v] = quad::truncSaturated4(
@@ -227,10 +241,8 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
                 }
                 for (int k = 0; k < K; ++k)
                     step[k] = divideShort(step[k], n);
-                for (int v = 0; v < V; ++v)
-                    dq[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(step + 4 * v));
                 mode.startRun(wEnd);
-                shadeRun<0, Depth, K, V>(frame, depth, n, q, dq, mode, stage);
+                shadeRun<0, Depth, K, V>(frame, depth, n, q, step, mode, stage);
             }
         }
         return;

@@ -109,6 +109,12 @@ struct GouraudStage16 {
     float colourRed, colourGreen, colourBlue;
     bool inRange = lit_detail::productsInRange(lightRed, colourRed) && lit_detail::productsInRange(lightGreen, colourGreen) &&
                    lit_detail::productsInRange(lightBlue, colourBlue);
+#if defined(__SSE2__)
+    // Broadcast once: rebuilt per group they cost two instructions each.
+    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+    __m128 colourRed4 = _mm_set1_ps(colourRed), colourGreen4 = _mm_set1_ps(colourGreen),
+           colourBlue4 = _mm_set1_ps(colourBlue);
+#endif
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 1>& q) const
     {
@@ -128,9 +134,9 @@ struct GouraudStage16 {
     {
         using namespace quad;
         const __m128 s = fixedScale4(q.q[0]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), _mm_set1_ps(colourRed)));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), _mm_set1_ps(colourGreen)));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), _mm_set1_ps(colourBlue)));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), colourRed4));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), colourGreen4));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), colourBlue4));
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
@@ -148,6 +154,10 @@ struct GouraudStage32 {
     float colourRed, colourGreen, colourBlue;
     bool inRange = lit_detail::factorInRange(colourRed + lightRed) && lit_detail::factorInRange(colourGreen + lightGreen) &&
                    lit_detail::factorInRange(colourBlue + lightBlue);
+#if defined(__SSE2__)
+    __m128 red4 = _mm_set1_ps(colourRed + lightRed), green4 = _mm_set1_ps(colourGreen + lightGreen),
+           blue4 = _mm_set1_ps(colourBlue + lightBlue);
+#endif
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 1>& q) const
     {
@@ -167,9 +177,9 @@ struct GouraudStage32 {
     {
         using namespace quad;
         const __m128 s = fixedScale4(q.q[0]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_set1_ps(colourRed + lightRed), s));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_set1_ps(colourGreen + lightGreen), s));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_set1_ps(colourBlue + lightBlue), s));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(red4, s));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(green4, s));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(blue4, s));
         store4(pixels, compose888(r, g, b));
         return 15u;
     }
@@ -230,6 +240,9 @@ struct TexturedGouraudStage16 {
     // Texel fields are at most 63.
     bool inRange = lit_detail::productsInRange(lightRed, 0.0f) && lit_detail::productsInRange(lightGreen, 0.0f) &&
                    lit_detail::productsInRange(lightBlue, 0.0f);
+#if defined(__SSE2__)
+    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+#endif
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 3>& q) const
     {
@@ -252,9 +265,9 @@ struct TexturedGouraudStage16 {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
         const __m128 s = fixedScale4(q.q[2]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), fieldFloat(t, 11, 31)));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), fieldFloat(t, 5, 63)));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), fieldFloat(t, 0, 31)));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 11, 31)));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 5, 63)));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 31)));
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
@@ -273,6 +286,9 @@ struct TexturedGouraudStage32 {
     // Texel bytes are at most 255.
     bool inRange = lit_detail::productsInRange(lightRed, 0.0f) && lit_detail::productsInRange(lightGreen, 0.0f) &&
                    lit_detail::productsInRange(lightBlue, 0.0f);
+#if defined(__SSE2__)
+    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+#endif
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 3>& q) const
     {
@@ -296,9 +312,9 @@ struct TexturedGouraudStage32 {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
         const __m128 s = fixedScale4(q.q[2]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), fieldFloat(t, 16, 255)));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), fieldFloat(t, 8, 255)));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), fieldFloat(t, 0, 255)));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 16, 255)));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 8, 255)));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 255)));
         const __m128i top = _mm_and_si128(load4(pixels), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
         store4(pixels, _mm_or_si128(top, compose888(r, g, b)));
         return 15u;
