@@ -227,7 +227,12 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
                     depth += 16;
                 n -= 16;
             }
-            if (n > 0) {
+            if (n == 1) {
+                // One pixel takes the values at its centre: no step to work out.
+                const int32_t none[4 * V] = {};
+                mode.startRun(w + s.dwdx * 1.0f);
+                shadeRun<0, Depth, K, V>(frame, depth, 1, q, none, mode, stage);
+            } else if (n > 0) {
                 const float fn = static_cast<float>(n);
                 const float wEnd = w + s.dwdx * fn;
                 const float t = 65536.0f / wEnd;
