@@ -29,6 +29,8 @@ constexpr float kFixedToFloat = 1.52587890625e-5f;  // 1 / 65536
 
 // (int)(value), saturating where the conversion would be undefined.
 inline int32_t truncInt(float value) { return truncSaturated(value); }
+// (int)(value) for values known to lie within the int range.
+inline int32_t truncInRange(float value) { return static_cast<int32_t>(value); }
 
 inline float fixedScale(uint32_t q) { return static_cast<float>(static_cast<int32_t>(q)) * kFixedToFloat; }
 
@@ -323,6 +325,7 @@ struct TexturedGouraudStage32 {
 };
 
 // 16-bit textured RGB Gouraud: channels u, v, R, G, B; Red = (int)(r5 · R/65536).
+// A field times a light (|R/65536| <= 2^15) stays within the int range.
 struct TexturedRgbStage16 {
     static constexpr int channels = 5;
     TexelLookup<uint16_t> texel;
@@ -331,9 +334,9 @@ struct TexturedRgbStage16 {
     {
         using namespace lit_detail;
         const uint16_t t = texel({q[0], q[1]});
-        pixel = composeRgb565(truncInt(static_cast<float>((t >> 11) & 31) * fixedScale(q[2])),
-                              truncInt(static_cast<float>((t >> 5) & 63) * fixedScale(q[3])),
-                              truncInt(static_cast<float>(t & 31) * fixedScale(q[4])));
+        pixel = composeRgb565(truncInRange(static_cast<float>((t >> 11) & 31) * fixedScale(q[2])),
+                              truncInRange(static_cast<float>((t >> 5) & 63) * fixedScale(q[3])),
+                              truncInRange(static_cast<float>(t & 31) * fixedScale(q[4])));
         return true;
     }
 #if defined(__SSE2__)
@@ -362,9 +365,9 @@ struct TexturedRgbStage32 {
     {
         using namespace lit_detail;
         const uint32_t t = texel({q[0], q[1]});
-        pixel = composeRgb888(truncInt(static_cast<float>((t >> 16) & 255) * fixedScale(q[2])),
-                              truncInt(static_cast<float>((t >> 8) & 255) * fixedScale(q[3])),
-                              truncInt(static_cast<float>(t & 255) * fixedScale(q[4])));
+        pixel = composeRgb888(truncInRange(static_cast<float>((t >> 16) & 255) * fixedScale(q[2])),
+                              truncInRange(static_cast<float>((t >> 8) & 255) * fixedScale(q[3])),
+                              truncInRange(static_cast<float>(t & 255) * fixedScale(q[4])));
         return true;
     }
 #if defined(__SSE2__)
