@@ -138,6 +138,12 @@ template <int N, class Depth, int K, int V, class Steps, class Pixel, class Stag
             return;
     }
     RunLanes<K, V, held> run(q, dq);
+    if (N > 0 && nearer == 0xFFFFu) {
+        // The common case of a run wholly in front: no test per group.
+        for (int i = 0; i < N; i += 4, run.next())
+            shadeGroup<K>(frame + i, Depth::testsDepth ? depth + i : nullptr, d + i, 15u, 4, run.lanes, stage);
+        return;
+    }
     for (int i = 0; i < n; i += 4, run.next())
         shadeGroup<K>(frame + i, Depth::testsDepth ? depth + i : nullptr, d + i, (nearer >> i) & 15u,
                       n - i < 4 ? n - i : 4, run.lanes, stage);
