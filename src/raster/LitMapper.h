@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "LitShadings.h"
+#include "LitSpanFill.h"
 #include "MapperBase.h"
 #include "TMapareData.h"
 
@@ -47,7 +48,7 @@ public:
     {
         if (yStart >= yEnd)
             return;
-        fillSpanRows<Depth, K>(this->target(), span, yStart, yEnd, this->template stage<Depth>());
+        fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, this->template stage<Depth>());
     }
 
     // The 32-bit textured RGB kind's unshaded walk (Medium and Sort classes):

@@ -17,6 +17,7 @@
 // Each stage's shade4 (PixelQuads.h) is the same rule on four pixels, with
 // the same operations in the same order, so its words are the same.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "FixedPoint.h"
@@ -28,6 +29,8 @@ constexpr float kFixedToFloat = 1.52587890625e-5f;  // 1 / 65536
 
 // (int)(value), saturating where the conversion would be undefined.
 inline int32_t truncInt(float value) { return truncSaturated(value); }
+// (int)(value) for values known to lie within the int range.
+inline int32_t truncInRange(float value) { return static_cast<int32_t>(value); }
 
 inline float fixedScale(uint32_t q) { return static_cast<float>(static_cast<int32_t>(q)) * kFixedToFloat; }
 
@@ -48,7 +51,29 @@ inline uint32_t composeRgb888(int32_t r, int32_t g, int32_t b)
 
 inline int32_t asr(uint32_t q, int bits) { return static_cast<int32_t>(q) >> bits; }
 
+// A light value s = q / 65536 has |s| <= 2^15. Products that cannot reach
+// 2^31 need no saturation: s · a · b with |a| <= 256 and |b| <= 255 stays
+// within 255 · 2^23 (s · a within 2^23, exact bounds, rounding monotone), and
+// a · s with |a| <= 65535 within 2^31 - 2^15. NaN fails both tests.
+inline bool productsInRange(float a, float b) { return std::fabs(a) <= 256.0f && std::fabs(b) <= 255.0f; }
+inline bool factorInRange(float a) { return std::fabs(a) <= 65535.0f; }
+
 }  // namespace lit_detail
+
+#if defined(__SSE2__)
+namespace quad {
+// truncSaturated4, or the bare conversion where the values are known to lie
+// below 2^31 (the two differ only there).
+template <bool Saturate>
+inline __m128i truncTo4(__m128 v)
+{
+    if constexpr (Saturate)
+        return truncSaturated4(v);
+    else
+        return _mm_cvttps_epi32(v);
+}
+}  // namespace quad
+#endif
 
 // The RGB565 word of a packed 0x00RRGGBB colour: top 5, 6, 5 bits of red,
 // green and blue, the lower bits dropped (no rounding).
@@ -84,6 +109,14 @@ struct GouraudStage16 {
     static constexpr int channels = 1;
     float lightRed, lightGreen, lightBlue;
     float colourRed, colourGreen, colourBlue;
+    bool inRange = lit_detail::productsInRange(lightRed, colourRed) && lit_detail::productsInRange(lightGreen, colourGreen) &&
+                   lit_detail::productsInRange(lightBlue, colourBlue);
+#if defined(__SSE2__)
+    // Broadcast once: rebuilt per group they cost two instructions each.
+    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+    __m128 colourRed4 = _mm_set1_ps(colourRed), colourGreen4 = _mm_set1_ps(colourGreen),
+           colourBlue4 = _mm_set1_ps(colourBlue);
+#endif
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 1>& q) const
     {
@@ -96,14 +129,20 @@ struct GouraudStage16 {
 #if defined(__SSE2__)
     unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
     {
+        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
+    }
+    template <bool Saturate>
+    unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
+    {
         using namespace quad;
         const __m128 s = fixedScale4(q.q[0]);
-        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), _mm_set1_ps(colourRed)));
-        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), _mm_set1_ps(colourGreen)));
-        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), _mm_set1_ps(colourBlue)));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), colourRed4));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), colourGreen4));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), colourBlue4));
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
+
 #endif
 };
 
@@ -115,6 +154,12 @@ struct GouraudStage32 {
     static constexpr unsigned heldChannels = Held;
     float lightRed, lightGreen, lightBlue;
     float colourRed, colourGreen, colourBlue;
+    bool inRange = lit_detail::factorInRange(colourRed + lightRed) && lit_detail::factorInRange(colourGreen + lightGreen) &&
+                   lit_detail::factorInRange(colourBlue + lightBlue);
+#if defined(__SSE2__)
+    __m128 red4 = _mm_set1_ps(colourRed + lightRed), green4 = _mm_set1_ps(colourGreen + lightGreen),
+           blue4 = _mm_set1_ps(colourBlue + lightBlue);
+#endif
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 1>& q) const
     {
@@ -127,11 +172,16 @@ struct GouraudStage32 {
 #if defined(__SSE2__)
     unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
     {
+        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
+    }
+    template <bool Saturate>
+    unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
+    {
         using namespace quad;
         const __m128 s = fixedScale4(q.q[0]);
-        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_set1_ps(colourRed + lightRed), s));
-        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_set1_ps(colourGreen + lightGreen), s));
-        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_set1_ps(colourBlue + lightBlue), s));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(red4, s));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(green4, s));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(blue4, s));
         store4(pixels, compose888(r, g, b));
         return 15u;
     }
@@ -189,6 +239,12 @@ struct TexturedGouraudStage16 {
     static constexpr int channels = 3;
     TexelLookup<uint16_t> texel;
     float lightRed, lightGreen, lightBlue;
+    // Texel fields are at most 63.
+    bool inRange = lit_detail::productsInRange(lightRed, 0.0f) && lit_detail::productsInRange(lightGreen, 0.0f) &&
+                   lit_detail::productsInRange(lightBlue, 0.0f);
+#if defined(__SSE2__)
+    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+#endif
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 3>& q) const
     {
@@ -203,12 +259,17 @@ struct TexturedGouraudStage16 {
 #if defined(__SSE2__)
     unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
     {
+        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
+    }
+    template <bool Saturate>
+    unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
+    {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
         const __m128 s = fixedScale4(q.q[2]);
-        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), fieldFloat(t, 11, 31)));
-        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), fieldFloat(t, 5, 63)));
-        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), fieldFloat(t, 0, 31)));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 11, 31)));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 5, 63)));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 31)));
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
@@ -224,6 +285,12 @@ struct TexturedGouraudStage32 {
     static constexpr unsigned heldChannels = Held;
     TexelLookup<uint32_t> texel;
     float lightRed, lightGreen, lightBlue;
+    // Texel bytes are at most 255.
+    bool inRange = lit_detail::productsInRange(lightRed, 0.0f) && lit_detail::productsInRange(lightGreen, 0.0f) &&
+                   lit_detail::productsInRange(lightBlue, 0.0f);
+#if defined(__SSE2__)
+    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+#endif
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 3>& q) const
     {
@@ -239,12 +306,17 @@ struct TexturedGouraudStage32 {
 #if defined(__SSE2__)
     unsigned shade4(uint32_t* pixels, const ChannelQuads<3>& q) const
     {
+        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
+    }
+    template <bool Saturate>
+    unsigned shade4(uint32_t* pixels, const ChannelQuads<3>& q) const
+    {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
         const __m128 s = fixedScale4(q.q[2]);
-        const __m128i r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightRed)), fieldFloat(t, 16, 255)));
-        const __m128i g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightGreen)), fieldFloat(t, 8, 255)));
-        const __m128i b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(lightBlue)), fieldFloat(t, 0, 255)));
+        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 16, 255)));
+        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 8, 255)));
+        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 255)));
         const __m128i top = _mm_and_si128(load4(pixels), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
         store4(pixels, _mm_or_si128(top, compose888(r, g, b)));
         return 15u;
@@ -253,6 +325,7 @@ struct TexturedGouraudStage32 {
 };
 
 // 16-bit textured RGB Gouraud: channels u, v, R, G, B; Red = (int)(r5 · R/65536).
+// A field times a light (|R/65536| <= 2^15) stays within the int range.
 struct TexturedRgbStage16 {
     static constexpr int channels = 5;
     TexelLookup<uint16_t> texel;
@@ -261,19 +334,21 @@ struct TexturedRgbStage16 {
     {
         using namespace lit_detail;
         const uint16_t t = texel({q[0], q[1]});
-        pixel = composeRgb565(truncInt(static_cast<float>((t >> 11) & 31) * fixedScale(q[2])),
-                              truncInt(static_cast<float>((t >> 5) & 63) * fixedScale(q[3])),
-                              truncInt(static_cast<float>(t & 31) * fixedScale(q[4])));
+        pixel = composeRgb565(truncInRange(static_cast<float>((t >> 11) & 31) * fixedScale(q[2])),
+                              truncInRange(static_cast<float>((t >> 5) & 63) * fixedScale(q[3])),
+                              truncInRange(static_cast<float>(t & 31) * fixedScale(q[4])));
         return true;
     }
 #if defined(__SSE2__)
+    // A field (at most 63) times a light (|s| <= 2^15) stays below 2^31:
+    // the bare conversion equals the saturating one.
     unsigned shade4(uint16_t* pixels, const ChannelQuads<5>& q) const
     {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
-        const __m128i r = truncSaturated4(_mm_mul_ps(fieldFloat(t, 11, 31), fixedScale4(q.q[2])));
-        const __m128i g = truncSaturated4(_mm_mul_ps(fieldFloat(t, 5, 63), fixedScale4(q.q[3])));
-        const __m128i b = truncSaturated4(_mm_mul_ps(fieldFloat(t, 0, 31), fixedScale4(q.q[4])));
+        const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 11, 31), fixedScale4(q.q[2])));
+        const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 5, 63), fixedScale4(q.q[3])));
+        const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 31), fixedScale4(q.q[4])));
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
@@ -290,19 +365,21 @@ struct TexturedRgbStage32 {
     {
         using namespace lit_detail;
         const uint32_t t = texel({q[0], q[1]});
-        pixel = composeRgb888(truncInt(static_cast<float>((t >> 16) & 255) * fixedScale(q[2])),
-                              truncInt(static_cast<float>((t >> 8) & 255) * fixedScale(q[3])),
-                              truncInt(static_cast<float>(t & 255) * fixedScale(q[4])));
+        pixel = composeRgb888(truncInRange(static_cast<float>((t >> 16) & 255) * fixedScale(q[2])),
+                              truncInRange(static_cast<float>((t >> 8) & 255) * fixedScale(q[3])),
+                              truncInRange(static_cast<float>(t & 255) * fixedScale(q[4])));
         return true;
     }
 #if defined(__SSE2__)
+    // A byte (at most 255) times a light (|s| <= 2^15) stays below 2^31:
+    // the bare conversion equals the saturating one.
     unsigned shade4(uint32_t* pixels, const ChannelQuads<5>& q) const
     {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
-        const __m128i r = truncSaturated4(_mm_mul_ps(fieldFloat(t, 16, 255), fixedScale4(q.q[2])));
-        const __m128i g = truncSaturated4(_mm_mul_ps(fieldFloat(t, 8, 255), fixedScale4(q.q[3])));
-        const __m128i b = truncSaturated4(_mm_mul_ps(fieldFloat(t, 0, 255), fixedScale4(q.q[4])));
+        const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 16, 255), fixedScale4(q.q[2])));
+        const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 8, 255), fixedScale4(q.q[3])));
+        const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 255), fixedScale4(q.q[4])));
         store4(pixels, compose888(r, g, b));
         return 15u;
     }

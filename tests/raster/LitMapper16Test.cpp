@@ -294,6 +294,40 @@ TEST(LitReference16, TexturedRgb)
     });
 }
 
+// Lights far past 1: products beyond the int range saturate (to INT32_MAX,
+// whose low bits then run into the fields above) instead of wrapping.
+int32_t saturated(float v) { return v >= 2147483648.0f ? INT32_MAX : static_cast<int32_t>(v); }
+
+TEST(LitReference16, LightsPastTheIntRangeSaturate)
+{
+    forEachMapper<TGMapareFMedium16, TGMapareFLow16, TGMapareFSort16>([](auto tag) {
+        using M = typename decltype(tag)::type;
+        compareWithReference<M>(
+            1,
+            [](M& m) {
+                setPolygonColour(m, 0xC08040);
+                setLight(m, {1e8f, 3e7f, 1.0f});
+            },
+            [](const Channels& ch, int c) { return asGiven(ch, c); },
+            [](const std::vector<int32_t>& q, const Texture&) {
+                const float s = scale(q[0]);
+                return rgb565(saturated(s * 1e8f * 24.0f), saturated(s * 3e7f * 32.0f), saturated(s * 1.0f * 8.0f));
+            });
+    });
+    forEachMapper<TUVGMapareFMedium16, TUVGMapareFLow16, TUVGMapareFSort16>([](auto tag) {
+        using M = typename decltype(tag)::type;
+        compareWithReference<M>(
+            3, [](M& m) { m.lightBlue = 1.0f, m.lightGreen = 2e8f, m.lightRed = 5e7f; }, textured,
+            [](const std::vector<int32_t>& q, const Texture& tex) {
+                const uint16_t t = texelAt(tex, q);
+                const float s = scale(q[2]);
+                return rgb565(saturated(s * 5e7f * static_cast<float>(t >> 11)),
+                              saturated(s * 2e8f * static_cast<float>((t >> 5) & 63)),
+                              saturated(s * 1.0f * static_cast<float>(t & 31)));
+            });
+    });
+}
+
 // --- Depth rules shared by the kinds. ---
 
 // Low: a row of more than 32 pixels at depth rising from z = 2 to z = 10 is

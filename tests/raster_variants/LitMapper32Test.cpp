@@ -307,6 +307,41 @@ TEST(LitReference32, TexturedRgb)
     });
 }
 
+// Lights far past 1: products beyond the int range saturate (low byte 0xFF)
+// instead of wrapping.
+int32_t saturated(float v) { return v >= 2147483648.0f ? INT32_MAX : static_cast<int32_t>(v); }
+
+TEST(LitReference32, LightsPastTheIntRangeSaturate)
+{
+    forEachMapper<TGMapareFMedium, TGMapareFLow, TGMapareFSort>([](auto tag) {
+        using M = typename decltype(tag)::type;
+        compareWithReference<M>(
+            1, isSortClass<M> ? 1u : 0u,
+            [](M& m) {
+                setPolygonColour(m, 0xC08040);
+                setLight(m, {2e9f, 7e4f, 1.0f});
+            },
+            [](const Channels& ch, int c) { return asGiven(ch, c); },
+            [](uint32_t, const std::vector<int32_t>& q, const Texture&) {
+                const float s = scale(q[0]);
+                return rgb888(saturated((192.0f + 2e9f) * s), saturated((128.0f + 7e4f) * s),
+                              saturated((64.0f + 1.0f) * s));
+            });
+    });
+    forEachMapper<TUVGMapareFMedium, TUVGMapareFLow, TUVGMapareFSort>([](auto tag) {
+        using M = typename decltype(tag)::type;
+        compareWithReference<M>(
+            3, isSortClass<M> ? 4u : 0u, [](M& m) { m.lightBlue = 1.0f, m.lightGreen = 2e7f, m.lightRed = 300.0f; },
+            textured, [](uint32_t old, const std::vector<int32_t>& q, const Texture& tex) {
+                const uint32_t t = texelAt(tex, q);
+                const float s = scale(q[2]);
+                return (old & 0xFF000000u) | rgb888(saturated(s * 300.0f * byteOf(t, 16)),
+                                                    saturated(s * 2e7f * byteOf(t, 8)),
+                                                    saturated(s * 1.0f * byteOf(t, 0)));
+            });
+    });
+}
+
 // --- Depth rules. ---
 
 // Low: every pixel of a run is tested against, and stores, the run-end depth

@@ -185,7 +185,8 @@ inline std::vector<float> textured(const LitChannels& ch, int c)
 }
 
 // Draws random triangles with mapper M and the twin (rng seeded with seed):
-// corners anywhere in a 40 × 30 frame of fill at depths 1 to 30, channel
+// corners anywhere in a 40 × 30 frame of fill at depths 1 to 30 (then
+// again into one frame kept across triangles, then small ones into it), channel
 // values in [0, 1.3] (lights above 1 included), a random 16 × 16 texture of
 // whole random words. rule(old pixel, channels in 16.16, texture) gives the
 // twin's pixel; held as referenceDraw.
@@ -201,25 +202,39 @@ void compareLitWithReference(unsigned seed, Pixel fill, int channels, unsigned h
     M& m = *M::getInstance();
     setTextureSize(m, kLitTexture);
     setup(m);
-    for (int n = 0; n < 40; ++n) {
-        std::array<TestCorner, 3> corners;
-        for (auto& c : corners)
-            c = TestCorner{px(rng), py(rng), pz(rng)};
-        LitChannels ch(static_cast<size_t>(channels));
-        for (auto& list : ch)
-            for (float& v : list)
-                v = value(rng);
-        auto polygon = makePolygon(ch);
-        MapperFrame<Pixel> fast(40, 30, fill), slow(40, 30, fill);
-        drawLit(m, fast, corners, polygon.get(), texels.data());
-        std::array<std::vector<float>, 3> values;
-        for (int c = 0; c < 3; ++c)
-            values[c] = scaled(ch, c);
-        referenceDraw(slow, corners, values, referenceDepthOf<typename M::DepthMode>(), held,
-                      [&](Pixel old, const std::vector<int32_t>& q) { return rule(old, q, texels); });
-        ASSERT_EQ(fast.frame, slow.frame) << typeid(M).name() << " triangle " << n;
-        ASSERT_EQ(fast.depth, slow.depth) << typeid(M).name() << " triangle " << n;
-    }
+    // Pass 0: each triangle on a fresh frame. Passes 1 and 2 draw into one
+    // frame kept across triangles, so that spans run partly behind what is
+    // there; pass 2 with triangles of a few pixels (spans of one to a few).
+    MapperFrame<Pixel> sharedFast(40, 30, fill), sharedSlow(40, 30, fill);
+    for (int pass = 0; pass < 3; ++pass)
+        for (int n = 0; n < 40; ++n) {
+            std::array<TestCorner, 3> corners;
+            if (pass < 2) {
+                for (auto& c : corners)
+                    c = TestCorner{px(rng), py(rng), pz(rng)};
+            } else {
+                std::uniform_real_distribution<float> near(-3.0f, 3.0f);
+                const TestCorner centre{3.0f + px(rng) * 0.85f, 3.0f + py(rng) * 0.8f, pz(rng)};
+                for (auto& c : corners)
+                    c = TestCorner{centre.x + near(rng), centre.y + near(rng), centre.z * (1.0f + 0.05f * near(rng))};
+            }
+            LitChannels ch(static_cast<size_t>(channels));
+            for (auto& list : ch)
+                for (float& v : list)
+                    v = value(rng);
+            auto polygon = makePolygon(ch);
+            MapperFrame<Pixel> freshFast(40, 30, fill), freshSlow(40, 30, fill);
+            MapperFrame<Pixel>& fast = pass == 0 ? freshFast : sharedFast;
+            MapperFrame<Pixel>& slow = pass == 0 ? freshSlow : sharedSlow;
+            drawLit(m, fast, corners, polygon.get(), texels.data());
+            std::array<std::vector<float>, 3> values;
+            for (int c = 0; c < 3; ++c)
+                values[c] = scaled(ch, c);
+            referenceDraw(slow, corners, values, referenceDepthOf<typename M::DepthMode>(), held,
+                          [&](Pixel old, const std::vector<int32_t>& q) { return rule(old, q, texels); });
+            ASSERT_EQ(fast.frame, slow.frame) << typeid(M).name() << " pass " << pass << " triangle " << n;
+            ASSERT_EQ(fast.depth, slow.depth) << typeid(M).name() << " pass " << pass << " triangle " << n;
+        }
 }
 
 // --- Depth rules shared by the kinds. ---

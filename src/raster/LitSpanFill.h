@@ -1,0 +1,263 @@
+#pragma once
+// The row filler of the lit mappers: the same rows, runs, channel values and
+// depth values as fillSpanRows (SpanFill.h), organised for stages that shade
+// four pixels at once (PixelQuads.h) and carry several channels:
+//  - the channels' perspective values q·w and their 16.16 conversions at
+//    each run's ends are held four channels to a vector, so a run's set-up
+//    costs a few vector operations instead of a chain per channel (the same
+//    single-precision products and truncations, lane by lane);
+//  - every pixel goes through shade4, also the last one to three of a span
+//    and the pixels of runs only partly in front: such a group is shaded
+//    in a scratch copy of its pixels and only its drawn pixels are copied
+//    back (a stage's lanes are independent, so each word is the same);
+//  - tails of one to three pixels go one by one, as in fillSpanRows.
+// Stages without a four-pixel form, kinds without channels and builds
+// without SSE2 go through fillSpanRows unchanged.
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+#include "SpanFill.h"
+
+#if defined(__SSE2__)
+namespace lit_fill_detail {
+
+// Lane k of v in all four lanes (k a constant once unrolled).
+inline __m128i broadcast(__m128i v, int k)
+{
+    switch (k & 3) {
+    case 0: return _mm_shuffle_epi32(v, 0x00);
+    case 1: return _mm_shuffle_epi32(v, 0x55);
+    case 2: return _mm_shuffle_epi32(v, 0xAA);
+    default: return _mm_shuffle_epi32(v, 0xFF);
+    }
+}
+
+// Channel values at the pixels of one run: lanes of channel k start at
+// q + j·dq (j = 0..3) and move by 4·dq per group, by 32-bit wrapping
+// addition as the scalar stepping does.
+// Held channels (bit k of Held) do not move: their step is a constant zero,
+// which lets the compiler shade such a run's groups alike.
+template <int K, int V, unsigned Held>
+struct RunLanes {
+    ChannelQuads<K> lanes;
+    __m128i step4[K];
+
+    // Steps as four to a vector (runs) or one by one (tails, where they are
+    // worked out per channel).
+    RunLanes(const __m128i (&q)[V], const __m128i (&dq)[V])
+    {
+        for (int k = 0; k < K; ++k)
+            start(k, q, ((Held >> k) & 1u) ? _mm_setzero_si128() : broadcast(dq[k >> 2], k));
+    }
+    RunLanes(const __m128i (&q)[V], const int32_t (&dq)[4 * V])
+    {
+        for (int k = 0; k < K; ++k)
+            start(k, q, ((Held >> k) & 1u) ? _mm_setzero_si128() : _mm_set1_epi32(dq[k]));
+    }
+    void start(int k, const __m128i (&q)[V], __m128i d)
+    {
+        const __m128i odd = _mm_setr_epi32(0, -1, 0, -1), high = _mm_setr_epi32(0, 0, -1, -1);
+        const __m128i offsets = _mm_add_epi32(_mm_and_si128(d, odd), _mm_and_si128(_mm_add_epi32(d, d), high));
+        lanes.q[k] = _mm_add_epi32(broadcast(q[k >> 2], k), offsets);
+        step4[k] = _mm_slli_epi32(d, 2);
+    }
+    void next()
+    {
+        for (int k = 0; k < K; ++k)
+            lanes.q[k] = _mm_add_epi32(lanes.q[k], step4[k]);
+    }
+};
+
+// Group of four at frame[0..3] with drawable lanes in bits (bit j for pixel
+// j; lanes at or past count are never set): shaded in place when all four
+// draw, else in a scratch copy whose drawn words alone are copied back.
+// Depth d[j] is stored where a pixel was drawn (depth may be null).
+template <int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeGroup(Pixel* frame, float* depth, const float* d, unsigned bits, int count,
+                                              const ChannelQuads<K>& lanes, const Stage& stage)
+{
+    if (bits == 15u) {
+        const unsigned drawn = stage.shade4(frame, lanes);
+        if (depth) {
+            const __m128 keep = span_detail::quadLanes(drawn), z = _mm_loadu_ps(depth);
+            _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d)), _mm_andnot_ps(keep, z)));
+        }
+        return;
+    }
+    if (bits == 0u)
+        return;
+    alignas(16) Pixel scratch[4] = {0, 0, 0, 0};
+    for (int j = 0; j < count; ++j)
+        scratch[j] = frame[j];
+    const unsigned drawn = stage.shade4(scratch, lanes) & bits;
+    for (int j = 0; j < count; ++j)
+        if ((drawn >> j) & 1u) {
+            frame[j] = scratch[j];
+            if (depth)
+                depth[j] = d[j];
+        }
+}
+
+// n pixels of one run or tail (N > 0: the compile-time length 16).
+template <int N, class Depth, int K, int V, class Steps, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
+                                            const Steps& dq, Depth& mode, const Stage& stage)
+{
+    constexpr unsigned held = span_detail::heldChannelsOf<Stage>();
+    if constexpr (N > 0) {
+        n = N;
+    } else if (n < 4) {
+        // A few pixels cost less one by one than as a group.
+        static_assert(std::is_same_v<Steps, int32_t[4 * V]>, "tails step one by one");
+        alignas(16) uint32_t qs[4 * V];
+        for (int v = 0; v < V; ++v)
+            _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * v), q[v]);
+        std::array<uint32_t, K> qk, dqk;
+        for (int k = 0; k < K; ++k) {
+            qk[k] = qs[k];
+            dqk[k] = ((held >> k) & 1u) ? 0u : static_cast<uint32_t>(dq[k]);
+        }
+        for (int i = 0; i < n; ++i, span_detail::step<K>(qk, dqk)) {
+            if constexpr (Depth::testsDepth) {
+                const float z = mode.next();
+                if (z < depth[i] && stage(frame[i], qk))
+                    depth[i] = z;
+            } else {
+                stage(frame[i], qk);
+            }
+        }
+        return;
+    }
+    alignas(16) float d[16];
+    unsigned nearer = (1u << n) - 1u;
+    if constexpr (Depth::testsDepth) {
+        mode.nextDepths(d, n);
+        nearer = span_detail::nearerMask(d, depth, n);
+        if (nearer == 0)
+            return;
+    }
+    RunLanes<K, V, held> run(q, dq);
+    if (N > 0 && nearer == 0xFFFFu) {
+        // The common case of a run wholly in front: no test per group.
+        for (int i = 0; i < N; i += 4, run.next())
+            shadeGroup<K>(frame + i, Depth::testsDepth ? depth + i : nullptr, d + i, 15u, 4, run.lanes, stage);
+        return;
+    }
+    for (int i = 0; i < n; i += 4, run.next())
+        shadeGroup<K>(frame + i, Depth::testsDepth ? depth + i : nullptr, d + i, (nearer >> i) & 15u,
+                      n - i < 4 ? n - i : 4, run.lanes, stage);
+}
+
+// values[0 .. K-1], four to a vector, the lanes past K zero. Built in
+// registers: narrow stores read back as one vector would stall.
+template <int K, int V>
+inline void loadChannels(__m128i (&out)[V], const float* values)
+{
+    for (int v = 0; v < V; ++v) {
+        const int r = K - 4 * v;
+        const float* p = values + 4 * v;
+        out[v] = _mm_castps_si128(r >= 4 ? _mm_loadu_ps(p)
+                                         : _mm_setr_ps(p[0], r > 1 ? p[1] : 0.0f, r > 2 ? p[2] : 0.0f, 0.0f));
+    }
+}
+
+}  // namespace lit_fill_detail
+#endif
+
+// Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them,
+// exactly as fillSpanRows.
+template <class Depth, int K, class Pixel, class Stage>
+void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
+{
+#if defined(__SSE2__)
+    if constexpr (K > 0 && span_detail::shadesQuads<Stage, K, Pixel> &&
+                  (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>)) {
+        using namespace lit_fill_detail;
+        constexpr int V = (K + 3) / 4;
+        // A local copy: pixel writes cannot alias it, so its fields stay in registers.
+        const Stage stage = shared;
+        __m128 dqdx[V], dqdx16[V];
+        {
+            __m128i a[V], b[V];
+            loadChannels<K, V>(a, s.dqdx.data());
+            loadChannels<K, V>(b, s.dqdx16.data());
+            for (int v = 0; v < V; ++v) {
+                dqdx[v] = _mm_castsi128_ps(a[v]);
+                dqdx16[v] = _mm_castsi128_ps(b[v]);
+            }
+        }
+        for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
+            const int xs = clampedColumn(s.xLeft, target.pitch);
+            const int xe = clampedColumn(s.xRight, target.pitch);
+            int n = xe - xs;
+            if (n <= 0)
+                continue;
+            const long rowStart = static_cast<long>(target.lastRow - y) * target.pitch + xs;
+            Pixel* frame = target.frame + rowStart;
+            float* depth = nullptr;
+            if constexpr (Depth::testsDepth)
+                depth = target.depth + rowStart;
+
+            // Values at the centre of the first pixel.
+            const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
+            float w = s.wLeft + s.dwdx * p;
+            __m128 qw[V];
+            __m128i q[V], qEnd[V], dq[V];
+            {
+                __m128i left[V];
+                loadChannels<K, V>(left, s.qLeft.data());
+                const float t = 65536.0f / w;
+                for (int v = 0; v < V; ++v) {
+                    qw[v] = _mm_add_ps(_mm_castsi128_ps(left[v]), _mm_mul_ps(dqdx[v], _mm_set1_ps(p)));
+                    q[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
+                }
+            }
+            Depth mode;
+            mode.startSpan(w, s.dwdx);
+
+            while (n > 15) {
+                w += s.dwdx16;
+                const float t = 65536.0f / w;
+                for (int v = 0; v < V; ++v) {
+                    qw[v] = _mm_add_ps(qw[v], dqdx16[v]);
+                    qEnd[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
+                    dq[v] = _mm_srai_epi32(_mm_sub_epi32(qEnd[v], q[v]), 4);
+                }
+                mode.startRun(w);
+                shadeRun<16, Depth, K, V>(frame, depth, 16, q, dq, mode, stage);
+                for (int v = 0; v < V; ++v)
+                    q[v] = qEnd[v];
+                frame += 16;
+                if constexpr (Depth::testsDepth)
+                    depth += 16;
+                n -= 16;
+            }
+            if (n == 1) {
+                // One pixel takes the values at its centre: no step to work out.
+                const int32_t none[4 * V] = {};
+                mode.startRun(w + s.dwdx * 1.0f);
+                shadeRun<0, Depth, K, V>(frame, depth, 1, q, none, mode, stage);
+            } else if (n > 0) {
+                const float fn = static_cast<float>(n);
+                const float wEnd = w + s.dwdx * fn;
+                const float t = 65536.0f / wEnd;
+                // The steps stay scalars: read back as vectors after scalar
+                // stores they would stall.
+                alignas(16) int32_t step[4 * V];
+                for (int v = 0; v < V; ++v) {
+                    qEnd[v] = quad::truncSaturated4(
+                        _mm_mul_ps(_mm_add_ps(qw[v], _mm_mul_ps(dqdx[v], _mm_set1_ps(fn))), _mm_set1_ps(t)));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v), _mm_sub_epi32(qEnd[v], q[v]));
+                }
+                for (int k = 0; k < K; ++k)
+                    step[k] = divideShort(step[k], n);
+                mode.startRun(wEnd);
+                shadeRun<0, Depth, K, V>(frame, depth, n, q, step, mode, stage);
+            }
+        }
+        return;
+    }
+#endif
+    fillSpanRows<Depth, K>(target, s, yStart, yEnd, shared);
+}
