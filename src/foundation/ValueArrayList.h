@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 template <class T>
 class ValueArrayList {
@@ -40,10 +41,17 @@ protected:
     {
         if (n < 1 || !fitsAllocator(n))
             return;
-        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
-        if (!data)
-            return;
-        std::fill(data, data + n, T{});
+        if constexpr (std::is_arithmetic_v<T> || std::is_pointer_v<T>) {
+            // All bits 0 is T{} for these.
+            data = static_cast<T*>(M::callocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+            if (!data)
+                return;
+        } else {
+            data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+            if (!data)
+                return;
+            std::fill(data, data + n, T{});
+        }
         size = n;
     }
     ~ValueArrayList()

@@ -3,19 +3,12 @@
 #include "LwoLoader.h"
 
 #include "BinaryInput.h"
+#include "LwoChunkReader.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-IntArrayList* intList(std::vector<int> const& values)
-{
-    auto* list = new IntArrayList(static_cast<int>(values.size()));
-    for (int i = 0; i < list->size; ++i)
-        list->data[i] = values[static_cast<std::size_t>(i)];
-    return list;
-}
 
 template <class T>
 ObjectLinkedList<T>* emptyKeyed()
@@ -44,16 +37,18 @@ int LwoLoader::computeChunkPNTS(String& tag, int length)
     replace(collisionX, new FloatArrayList(n));
     replace(collisionY, new FloatArrayList(n));
     replace(collisionZ, new FloatArrayList(n));
+    LwoChunkReader in(*binaryInput);
     for (int i = 0; i < n; ++i) {
-        float x = binaryInput->getFloat();
-        float y = binaryInput->getFloat();
-        float z = binaryInput->getFloat();
-        if (!binaryInput->getBinaryStatus())
+        float x = in.f4();
+        float y = in.f4();
+        float z = in.f4();
+        if (!in.ok())
             break;
         vertexX->setFloat(x, i);
         vertexY->setFloat(y, i);
         vertexZ->setFloat(z, i);
     }
+    in.finish();
     return 1;
 }
 
@@ -130,53 +125,69 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
             return 1;
     }
     const int points = vertexX ? vertexX->size : 0;
-    std::vector<int> a, b, c, surfaces, polygons, indices;
-    int polygon = 0;
-    while (binaryInput->getCharCounter() < length) {
-        int count = binaryInput->getShort();
-        if (!binaryInput->getBinaryStatus())
-            break;
-        count = isLwo2 ? (count & polygonCountMask) : (count & 0xFFFF);
-        indices.clear();
-        bool whole = true;
-        for (int k = 0; k < count && whole; ++k) {
-            int index = binaryInput->getCharCounter() < length ? readIndex() : -1;
-            if (index < 0)
-                whole = false;
-            else
-                indices.push_back(index);
-        }
-        if (!whole)
-            break;
-        int surface = 0;
-        if (!isLwo2) {
-            if (binaryInput->getCharCounter() >= length)
+    std::vector<int> indices;
+    // Reads the polygons and hands each triangle to emit.
+    auto fan = [&](LwoChunkReader& in, auto emit) {
+        int polygon = 0;
+        while (in.count() < length) {
+            int count = in.u2();
+            if (!in.ok())
                 break;
-            surface = static_cast<short>(binaryInput->getShort());
-            if (!binaryInput->getBinaryStatus())
-                break;
-            if (surface < 0) {
-                // Detail polygons follow, counted here, read as ordinary ones.
-                surface = -surface;
-                binaryInput->getShort();
+            count = isLwo2 ? (count & polygonCountMask) : (count & 0xFFFF);
+            indices.clear();
+            bool whole = true;
+            for (int k = 0; k < count && whole; ++k) {
+                int index = in.count() < length ? in.index(isLwo2) : -1;
+                if (index < 0)
+                    whole = false;
+                else
+                    indices.push_back(index);
             }
+            if (!whole)
+                break;
+            int surface = 0;
+            if (!isLwo2) {
+                if (in.count() >= length)
+                    break;
+                surface = static_cast<short>(in.u2());
+                if (!in.ok())
+                    break;
+                if (surface < 0) {
+                    // Detail polygons follow, counted here, read as ordinary ones.
+                    surface = -surface;
+                    in.u2();
+                }
+            }
+            const bool valid = std::all_of(indices.begin(), indices.end(), [points](int i) { return i < points; });
+            for (int k = 1; valid && k + 1 < count; ++k)
+                emit(indices[0], indices[static_cast<std::size_t>(k)], indices[static_cast<std::size_t>(k) + 1],
+                     isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
+            ++polygon;
         }
-        const bool valid = std::all_of(indices.begin(), indices.end(), [points](int i) { return i < points; });
-        for (int k = 1; valid && k + 1 < count; ++k) {
-            a.push_back(indices[0]);
-            b.push_back(indices[static_cast<std::size_t>(k)]);
-            c.push_back(indices[static_cast<std::size_t>(k) + 1]);
-            surfaces.push_back(isLwo2 ? 0 : surface - 1);
-            polygons.push_back(isLwo2 ? polygon : 0);
-        }
-        ++polygon;
+    };
+    // Counted first, so the lists are made at their size and filled in place.
+    int triangles = 0;
+    {
+        LwoChunkReader in(*binaryInput);
+        fan(in, [&triangles](int, int, int, int, int) { ++triangles; });
     }
-    replace(cornerA, intList(a));
-    replace(cornerB, intList(b));
-    replace(cornerC, intList(c));
-    replace(triangleSurfaces, intList(surfaces));
-    replace(trianglePolygons, intList(polygons));
-    triangleCounter = static_cast<int>(a.size());
+    replace(cornerA, new IntArrayList(triangles));
+    replace(cornerB, new IntArrayList(triangles));
+    replace(cornerC, new IntArrayList(triangles));
+    replace(triangleSurfaces, new IntArrayList(triangles));
+    replace(trianglePolygons, new IntArrayList(triangles));
+    int t = 0;
+    LwoChunkReader in(*binaryInput);
+    fan(in, [&](int i0, int i1, int i2, int surface, int polygon) {
+        cornerA->setInt(i0, t);
+        cornerB->setInt(i1, t);
+        cornerC->setInt(i2, t);
+        triangleSurfaces->setInt(surface, t);
+        trianglePolygons->setInt(polygon, t);
+        ++t;
+    });
+    in.finish();
+    triangleCounter = triangles;
     return 1;
 }
 
@@ -197,13 +208,15 @@ int LwoLoader::computeChunkPTAG(String& tag, int length)
     for (int t = 0; t < triangleSurfaces->size; ++t)
         polygonCount = std::max(polygonCount, trianglePolygons->getInt(t) + 1);
     replace(polygonTags, new IntArrayList(polygonCount));
-    while (binaryInput->getCharCounter() < length) {
-        int polygon = readIndex();
-        int tagNumber = binaryInput->getShort();
-        if (polygon < 0 || !binaryInput->getBinaryStatus())
+    LwoChunkReader in(*binaryInput);
+    while (in.count() < length) {
+        int polygon = in.index(isLwo2);
+        int tagNumber = in.u2();
+        if (polygon < 0 || !in.ok())
             break;
         polygonTags->setInt(tagNumber & 0xFFFF, polygon);
     }
+    in.finish();
     for (int t = 0; t < triangleSurfaces->size; ++t)
         triangleSurfaces->setInt(polygonTags->getInt(trianglePolygons->getInt(t)), t);
     return 1;

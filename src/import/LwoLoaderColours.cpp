@@ -59,12 +59,18 @@ void LwoLoader::calcColour(String channel)
         return;
 
     // Flat colours; a textured triangle has none.
+    // Triangles come surface by surface: the last surface's value is kept.
+    int lastSurface = 0;
+    int value = 0;
     for (int t = 0; t < triangles; ++t) {
         const int s = triangleSurfaces->getInt(t);
-        const int i = isLwo2 ? imageIndex->get(s) : s;
-        SGIObject* slot = slots->getObject(i);
-        const bool textured = slot && slot->image;
-        const int value = textured ? -1 : flat->getInt(s);
+        if (t == 0 || s != lastSurface) {
+            const int i = isLwo2 ? imageIndex->get(s) : s;
+            SGIObject* slot = slots->getObject(i);
+            const bool textured = slot && slot->image;
+            value = textured ? -1 : flat->getInt(s);
+            lastSurface = s;
+        }
         for (IntArrayList* c : colours)
             c->setInt(value, t);
     }
