@@ -14,6 +14,11 @@
 #include <climits>
 #include <type_traits>
 
+// Tag of the array constructors that leave the n values unset, for a
+// caller that writes every one before anything reads them: a large list
+// is then written once instead of zeroed first.
+struct UnsetValues {};
+
 template <class T>
 class ValueArrayList {
 public:
@@ -53,6 +58,14 @@ protected:
             std::fill(data, data + n, T{});
         }
         size = n;
+    }
+    ValueArrayList(int n, UnsetValues)
+    {
+        if (n < 1 || !fitsAllocator(n))
+            return;
+        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+        if (data)
+            size = n;
     }
     ~ValueArrayList()
     {
@@ -115,5 +128,11 @@ protected:
     {
         if (data)
             std::fill(data, data + size, value);
+    }
+    // value from index from (0 when below) to the end.
+    void clearBuffer(T value, int from)
+    {
+        if (data && from < size)
+            std::fill(data + std::max(from, 0), data + size, value);
     }
 };

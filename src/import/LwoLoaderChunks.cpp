@@ -31,14 +31,16 @@ int LwoLoader::computeChunkPNTS(String& tag, int length)
     if (length % pointSize != 0)
         return 0;
     const int n = length / pointSize;
-    replace(vertexX, new FloatArrayList(n));
-    replace(vertexY, new FloatArrayList(n));
-    replace(vertexZ, new FloatArrayList(n));
+    // Written below; a point list cut short keeps zeros after its last point.
+    replace(vertexX, new FloatArrayList(n, UnsetValues{}));
+    replace(vertexY, new FloatArrayList(n, UnsetValues{}));
+    replace(vertexZ, new FloatArrayList(n, UnsetValues{}));
     replace(collisionX, new FloatArrayList(n));
     replace(collisionY, new FloatArrayList(n));
     replace(collisionZ, new FloatArrayList(n));
     LwoChunkReader in(*binaryInput);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i < n; ++i) {
         float x = in.f4();
         float y = in.f4();
         float z = in.f4();
@@ -49,6 +51,8 @@ int LwoLoader::computeChunkPNTS(String& tag, int length)
         vertexZ->setFloat(z, i);
     }
     in.finish();
+    for (FloatArrayList* list : {vertexX, vertexY, vertexZ})
+        list->clearBuffer(0.0f, i);
     return 1;
 }
 
@@ -134,14 +138,18 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
             if (!in.ok())
                 break;
             count = isLwo2 ? (count & polygonCountMask) : (count & 0xFFFF);
-            indices.clear();
+            if (indices.size() < static_cast<std::size_t>(count))
+                indices.resize(static_cast<std::size_t>(count));
             bool whole = true;
-            for (int k = 0; k < count && whole; ++k) {
+            int highest = 0;
+            for (int k = 0; k < count; ++k) {
                 int index = in.count() < length ? in.index(isLwo2) : -1;
-                if (index < 0)
+                if (index < 0) {
                     whole = false;
-                else
-                    indices.push_back(index);
+                    break;
+                }
+                indices[static_cast<std::size_t>(k)] = index;
+                highest = std::max(highest, index);
             }
             if (!whole)
                 break;
@@ -158,7 +166,7 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
                     in.u2();
                 }
             }
-            const bool valid = std::all_of(indices.begin(), indices.end(), [points](int i) { return i < points; });
+            const bool valid = count == 0 || highest < points;
             for (int k = 1; valid && k + 1 < count; ++k)
                 emit(indices[0], indices[static_cast<std::size_t>(k)], indices[static_cast<std::size_t>(k) + 1],
                      isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
@@ -171,11 +179,12 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
         LwoChunkReader in(*binaryInput);
         fan(in, [&triangles](int, int, int, int, int) { ++triangles; });
     }
-    replace(cornerA, new IntArrayList(triangles));
-    replace(cornerB, new IntArrayList(triangles));
-    replace(cornerC, new IntArrayList(triangles));
-    replace(triangleSurfaces, new IntArrayList(triangles));
-    replace(trianglePolygons, new IntArrayList(triangles));
+    // The second reading gives the same triangles, so every value is written.
+    replace(cornerA, new IntArrayList(triangles, UnsetValues{}));
+    replace(cornerB, new IntArrayList(triangles, UnsetValues{}));
+    replace(cornerC, new IntArrayList(triangles, UnsetValues{}));
+    replace(triangleSurfaces, new IntArrayList(triangles, UnsetValues{}));
+    replace(trianglePolygons, new IntArrayList(triangles, UnsetValues{}));
     int t = 0;
     LwoChunkReader in(*binaryInput);
     fan(in, [&](int i0, int i1, int i2, int surface, int polygon) {
@@ -187,6 +196,8 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
         ++t;
     });
     in.finish();
+    for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
+        list->clearBuffer(0, t);  // nothing unless the readings differed
     triangleCounter = triangles;
     return 1;
 }

@@ -121,22 +121,29 @@ void LwoLoader::makeNormalsWithDistanceCollision(int n)
 // The unit form leaves a degenerate triangle at the fresh lists' zeroes.
 void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
 {
-    replace(triangleNormalX, new FloatArrayList(n));
-    replace(triangleNormalY, new FloatArrayList(n));
-    replace(triangleNormalZ, new FloatArrayList(n));
-    replace(trianglePlaneDistance, new FloatArrayList(n));
+    // Lists the loop below writes whole are not zeroed first.
+    const bool computed = vertexX && vertexY && vertexZ && cornerA && cornerB && cornerC;
+    auto planeList = [computed, n] { return computed ? new FloatArrayList(n, UnsetValues{}) : new FloatArrayList(n); };
+    replace(triangleNormalX, planeList());
+    replace(triangleNormalY, planeList());
+    replace(triangleNormalZ, planeList());
+    replace(trianglePlaneDistance, planeList());
     replace(transformedNormalX, new FloatArrayList(n));
     replace(transformedNormalY, new FloatArrayList(n));
     replace(transformedNormalZ, new FloatArrayList(n));
-    if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC)
+    if (!computed)
         return;
     // The fresh lists hold n values; a point outside the vertex lists reads 0.
     float* const outX = triangleNormalX->data;
     float* const outY = triangleNormalY->data;
     float* const outZ = triangleNormalZ->data;
     float* const outD = trianglePlaneDistance->data;
-    if (!outX || !outY || !outZ || !outD)
+    if (!outX || !outY || !outZ || !outD) {
+        // Out of memory for one: the others read as fresh lists.
+        for (FloatArrayList* list : {triangleNormalX, triangleNormalY, triangleNormalZ, trianglePlaneDistance})
+            list->clearBuffer(0.0f);
         return;
+    }
     auto point = [xs = vertexX->data, ys = vertexY->data, zs = vertexZ->data,
                   nX = static_cast<unsigned>(vertexX->size), nY = static_cast<unsigned>(vertexY->size),
                   nZ = static_cast<unsigned>(vertexZ->size)](int i) {
@@ -150,13 +157,19 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         Plane p = planeOf(point(inside ? cornerA->data[t] : cornerA->getInt(t)),
                           point(inside ? cornerB->data[t] : cornerB->getInt(t)),
                           point(inside ? cornerC->data[t] : cornerC->getInt(t)));
-        if (unitNormals && p.length == 0.0f)
+        if (unitNormals && p.length == 0.0f) {
+            outX[t] = outY[t] = outZ[t] = outD[t] = 0.0f;
             continue;
-        // Dividing by 1 keeps the raw normal bit for bit.
-        const float scale = unitNormals ? p.length : 1.0f;
-        outX[t] = p.normal.x / scale;
-        outY[t] = p.normal.y / scale;
-        outZ[t] = p.normal.z / scale;
+        }
+        if (unitNormals) {
+            outX[t] = p.normal.x / p.length;
+            outY[t] = p.normal.y / p.length;
+            outZ[t] = p.normal.z / p.length;
+        } else {
+            outX[t] = p.normal.x;
+            outY[t] = p.normal.y;
+            outZ[t] = p.normal.z;
+        }
         outD[t] = p.distance;
     }
 }
