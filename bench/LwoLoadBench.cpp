@@ -5,8 +5,8 @@
 // post-processing. Two objects written once into a scratch folder: a
 // textured one of 8,766 triangles (four surfaces, a UV map with a seam, two
 // image clips and blocks of four projections) and a 100,352-triangle grid.
-// The three kinds alternate in one process; each is the median of the
-// rounds. Not run by CI.
+// The three kinds alternate in one process; times are the medians of the
+// rounds, ratios the medians of each round's own ratio. Not run by CI.
 // Usage: lwo_load_bench [rounds]       (default 15)
 //        lwo_load_bench --write DIR    writes the two objects and exits
 #include "LwoLoader.h"
@@ -276,14 +276,23 @@ int main(int argc, char** argv)
         }
         if (status != 1)
             std::printf("%s: the first load failed (status %d)\n", object.name, status);
+        // Ratios from the same round, then their median: steadier than a
+        // ratio of medians on a machine shared with other work.
+        std::vector<double> firstRatio, libraryRatio;
+        for (std::size_t r = 0; r < parse.size(); ++r) {
+            firstRatio.push_back(first[r] / parse[r]);
+            if (r < library.size())
+                libraryRatio.push_back(library[r] / parse[r]);
+        }
         const double p = median(parse), f = median(first), l = median(library);
         if (library.empty())
             std::printf("%-9s %8.1f %9d %8.2f %10.2f %10s %10s %12.2f %12s\n", object.name,
-                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, "-", "-", f / p, "-");
+                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, "-", "-", median(firstRatio), "-");
         else
             std::printf("%-9s %8.1f %9d %8.2f %10.2f %10.2f %10d %12.2f %12.2f\n", object.name,
-                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, l, faces, f / p, l / p);
+                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, l, faces, median(firstRatio),
+                        median(libraryRatio));
     }
-    std::printf("(milliseconds, medians of %d alternating rounds)\n", rounds);
+    std::printf("(milliseconds, medians of %d alternating rounds; ratios: medians of the rounds' own)\n", rounds);
     return 0;
 }

@@ -31,16 +31,14 @@ public:
     // byte 0xFF on, four bytes (24 bits kept); else, and always in LWOB, two.
     int index(bool lwo2)
     {
-        if (lwo2) {
-            if (!has(2))
+        if (!has(2))
+            return -1;
+        if (lwo2 && at[0] == 0xFF) {
+            if (!has(4))
                 return -1;
-            if (at[0] == 0xFF) {
-                int value = u4();
-                return ok() ? (value & 0x00FFFFFF) : -1;
-            }
+            return static_cast<int>(take(4) & 0x00FFFFFF);
         }
-        int value = u2();
-        return ok() ? (value & 0xFFFF) : -1;
+        return static_cast<int>(take(2));
     }
 
     bool ok() const { return status; }

@@ -186,18 +186,28 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
     replace(triangleSurfaces, new IntArrayList(triangles, UnsetValues{}));
     replace(trianglePolygons, new IntArrayList(triangles, UnsetValues{}));
     int t = 0;
+    int* const outA = cornerA->data;
+    int* const outB = cornerB->data;
+    int* const outC = cornerC->data;
+    int* const outSurface = triangleSurfaces->data;
+    int* const outPolygon = trianglePolygons->data;
+    // Below triangles unless a list could not be made.
+    const int room = std::min({cornerA->size, cornerB->size, cornerC->size, triangleSurfaces->size,
+                               trianglePolygons->size});
     LwoChunkReader in(*binaryInput);
     fan(in, [&](int i0, int i1, int i2, int surface, int polygon) {
-        cornerA->setInt(i0, t);
-        cornerB->setInt(i1, t);
-        cornerC->setInt(i2, t);
-        triangleSurfaces->setInt(surface, t);
-        trianglePolygons->setInt(polygon, t);
+        if (t < room) {
+            outA[t] = i0;
+            outB[t] = i1;
+            outC[t] = i2;
+            outSurface[t] = surface;
+            outPolygon[t] = polygon;
+        }
         ++t;
     });
     in.finish();
     for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
-        list->clearBuffer(0, t);  // nothing unless the readings differed
+        list->clearBuffer(0, std::min(t, room));  // nothing unless a reading or a list fell short
     triangleCounter = triangles;
     return 1;
 }
