@@ -69,41 +69,6 @@ int BinaryInput::socketSend(int socket) {
     return network.sendData(socket, start, size, 4096);
 }
 
-bool BinaryInput::available(long n) {
-    lastStatus = 0;
-    if (start == nullptr || cursor < start || n < 0) return false;
-    return n <= end - cursor;
-}
-
-unsigned int BinaryInput::take(int n) {
-    const auto* b = reinterpret_cast<const unsigned char*>(cursor);
-    unsigned int value = 0;
-    for (int i = 0; i < n; ++i) {
-        int shift = bigEndian ? 8 * (n - 1 - i) : 8 * i;
-        value |= static_cast<unsigned int>(b[i]) << shift;
-    }
-    cursor += n;
-    charCounter += n;
-    lastStatus = 1;
-    return value;
-}
-
-int BinaryInput::getChar() { return available(1) ? static_cast<int>(take(1)) : 0; }
-
-int BinaryInput::getShort() { return available(2) ? static_cast<std::int16_t>(take(2)) : 0; }
-
-int BinaryInput::getInt() { return available(4) ? static_cast<int>(take(4)) : 0; }
-
-float BinaryInput::getFloat() { return available(4) ? std::bit_cast<float>(take(4)) : 0.0f; }
-
-int BinaryInput::getShortButGoNotFoward() {
-    if (!available(2)) return 0;
-    int value = static_cast<std::int16_t>(take(2));
-    cursor -= 2;
-    charCounter -= 2;
-    return value;
-}
-
 char* BinaryInput::getWord() {
     M::freex(word, wordMemoryId);
     word = nullptr;

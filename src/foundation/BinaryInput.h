@@ -12,6 +12,9 @@
 
 #include "String.h"
 
+#include <bit>
+#include <cstdint>
+
 class FileTools;
 class StringTools;
 
@@ -32,11 +35,20 @@ public:
     void setInternBuffer(char* buffer, int size, int memoryId);
     int socketSend(int socket);
 
-    int getChar();
-    int getShort();
-    int getInt();
-    float getFloat();
-    int getShortButGoNotFoward();
+    // Inline: object and image readers call these once per value.
+    int getChar() { return available(1) ? static_cast<int>(take(1)) : 0; }
+    int getShort() { return available(2) ? static_cast<std::int16_t>(take(2)) : 0; }
+    int getInt() { return available(4) ? static_cast<int>(take(4)) : 0; }
+    float getFloat() { return available(4) ? std::bit_cast<float>(take(4)) : 0.0f; }
+    int getShortButGoNotFoward()
+    {
+        if (!available(2))
+            return 0;
+        int value = static_cast<std::int16_t>(take(2));
+        cursor -= 2;
+        charCounter -= 2;
+        return value;
+    }
     char* getWord();        // up to the NUL (or the end), NUL consumed
     char* getWord(int n);   // exactly n bytes plus a NUL
 
@@ -48,14 +60,35 @@ public:
     int getCharCounter() const { return charCounter; }
     int getInternBufferSize() const { return size; }
     char* getInternBuffer() const { return start; }
+    // The cursor as an offset into the buffer (0 without one).
+    int getInternBufferPosition() const { return start ? static_cast<int>(cursor - start) : 0; }
     int getFileStatus() const { return fileStatus; }
     int getScanBinaryStatus() const { return scanStatus; }
     void resetScanWord();
 
 private:
     void releaseBuffer();
-    bool available(long n);
-    unsigned int take(int n);   // n bytes in the switch's order; caller checked
+    bool available(long n)
+    {
+        lastStatus = 0;
+        if (start == nullptr || cursor < start || n < 0)
+            return false;
+        return n <= end - cursor;
+    }
+    // n bytes in the switch's order; the caller checked they are there.
+    unsigned int take(int n)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(cursor);
+        unsigned int value = 0;
+        for (int i = 0; i < n; ++i) {
+            int shift = bigEndian ? 8 * (n - 1 - i) : 8 * i;
+            value |= static_cast<unsigned int>(b[i]) << shift;
+        }
+        cursor += n;
+        charCounter += n;
+        lastStatus = 1;
+        return value;
+    }
 
     int memoryId = -1;
     int wordMemoryId = -1;

@@ -12,6 +12,8 @@ class FloatArrayList : public ValueArrayList<float> {
 public:
     FloatArrayList() = default;
     explicit FloatArrayList(int n) : ValueArrayList(n) {}  // n zeros; n < 1 gives the empty array
+    // n values left unset: the caller writes every one before any read.
+    FloatArrayList(int n, UnsetValues unset) : ValueArrayList(n, unset) {}
 
     // New array of the same values, intern index 0; caller owns it.
     FloatArrayList* clone() const { return copyInto(new FloatArrayList(size)); }

@@ -12,6 +12,8 @@ class IntArrayList : public ValueArrayList<int> {
 public:
     IntArrayList() = default;
     explicit IntArrayList(int n) : ValueArrayList(n) {}  // n zeros; n < 1 gives the empty array
+    // n values left unset: the caller writes every one before any read.
+    IntArrayList(int n, UnsetValues unset) : ValueArrayList(n, unset) {}
 
     // New array of the same values, intern index 0; caller owns it.
     IntArrayList* clone() const { return copyInto(new IntArrayList(size)); }

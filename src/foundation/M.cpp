@@ -11,6 +11,10 @@ void* M::mallocx(unsigned int size, int* /*memoryId*/) {
     return std::malloc(size == 0 ? 1 : size);
 }
 
+void* M::callocx(unsigned int size, int* /*memoryId*/) {
+    return std::calloc(size == 0 ? 1 : size, 1);
+}
+
 void M::freex(void* pointer, int /*memoryId*/) {
     if (pointer == nullptr) return;
     const Binary* blob = FileTools::binary;

@@ -13,6 +13,9 @@ public:
 
     // size bytes, uninitialised; null when there is no memory.
     static void* mallocx(unsigned int size, int* memoryId);
+    // As mallocx, but every byte 0; a fresh large block comes zeroed from the
+    // system without a pass over it.
+    static void* callocx(unsigned int size, int* memoryId);
     // Releases a block from mallocx; null and blocks inside the store blob are ignored.
     static void freex(void* pointer, int memoryId);
     // Loads the store blob on the first call; returns its data (possibly null) on every call.

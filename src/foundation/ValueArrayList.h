@@ -12,6 +12,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
+
+// Tag of the array constructors that leave the n values unset, for a
+// caller that writes every one before anything reads them: a large list
+// is then written once instead of zeroed first.
+struct UnsetValues {};
 
 template <class T>
 class ValueArrayList {
@@ -40,11 +46,26 @@ protected:
     {
         if (n < 1 || !fitsAllocator(n))
             return;
-        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
-        if (!data)
-            return;
-        std::fill(data, data + n, T{});
+        if constexpr (std::is_arithmetic_v<T> || std::is_pointer_v<T>) {
+            // All bits 0 is T{} for these.
+            data = static_cast<T*>(M::callocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+            if (!data)
+                return;
+        } else {
+            data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+            if (!data)
+                return;
+            std::fill(data, data + n, T{});
+        }
         size = n;
+    }
+    ValueArrayList(int n, UnsetValues)
+    {
+        if (n < 1 || !fitsAllocator(n))
+            return;
+        data = static_cast<T*>(M::mallocx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+        if (data)
+            size = n;
     }
     ~ValueArrayList()
     {
@@ -107,5 +128,11 @@ protected:
     {
         if (data)
             std::fill(data, data + size, value);
+    }
+    // value from index from (0 when below) to the end.
+    void clearBuffer(T value, int from)
+    {
+        if (data && from < size)
+            std::fill(data + std::max(from, 0), data + size, value);
     }
 };

@@ -3,19 +3,12 @@
 #include "LwoLoader.h"
 
 #include "BinaryInput.h"
+#include "LwoChunkReader.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-IntArrayList* intList(std::vector<int> const& values)
-{
-    auto* list = new IntArrayList(static_cast<int>(values.size()));
-    for (int i = 0; i < list->size; ++i)
-        list->data[i] = values[static_cast<std::size_t>(i)];
-    return list;
-}
 
 template <class T>
 ObjectLinkedList<T>* emptyKeyed()
@@ -38,22 +31,28 @@ int LwoLoader::computeChunkPNTS(String& tag, int length)
     if (length % pointSize != 0)
         return 0;
     const int n = length / pointSize;
-    replace(vertexX, new FloatArrayList(n));
-    replace(vertexY, new FloatArrayList(n));
-    replace(vertexZ, new FloatArrayList(n));
+    // Written below; a point list cut short keeps zeros after its last point.
+    replace(vertexX, new FloatArrayList(n, UnsetValues{}));
+    replace(vertexY, new FloatArrayList(n, UnsetValues{}));
+    replace(vertexZ, new FloatArrayList(n, UnsetValues{}));
     replace(collisionX, new FloatArrayList(n));
     replace(collisionY, new FloatArrayList(n));
     replace(collisionZ, new FloatArrayList(n));
-    for (int i = 0; i < n; ++i) {
-        float x = binaryInput->getFloat();
-        float y = binaryInput->getFloat();
-        float z = binaryInput->getFloat();
-        if (!binaryInput->getBinaryStatus())
+    LwoChunkReader in(*binaryInput);
+    int i = 0;
+    for (; i < n; ++i) {
+        float x = in.f4();
+        float y = in.f4();
+        float z = in.f4();
+        if (!in.ok())
             break;
         vertexX->setFloat(x, i);
         vertexY->setFloat(y, i);
         vertexZ->setFloat(z, i);
     }
+    in.finish();
+    for (FloatArrayList* list : {vertexX, vertexY, vertexZ})
+        list->clearBuffer(0.0f, i);
     return 1;
 }
 
@@ -130,53 +129,86 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
             return 1;
     }
     const int points = vertexX ? vertexX->size : 0;
-    std::vector<int> a, b, c, surfaces, polygons, indices;
-    int polygon = 0;
-    while (binaryInput->getCharCounter() < length) {
-        int count = binaryInput->getShort();
-        if (!binaryInput->getBinaryStatus())
-            break;
-        count = isLwo2 ? (count & polygonCountMask) : (count & 0xFFFF);
-        indices.clear();
-        bool whole = true;
-        for (int k = 0; k < count && whole; ++k) {
-            int index = binaryInput->getCharCounter() < length ? readIndex() : -1;
-            if (index < 0)
-                whole = false;
-            else
-                indices.push_back(index);
-        }
-        if (!whole)
-            break;
-        int surface = 0;
-        if (!isLwo2) {
-            if (binaryInput->getCharCounter() >= length)
+    std::vector<int> indices;
+    // Reads the polygons and hands each triangle to emit.
+    auto fan = [&](LwoChunkReader& in, auto emit) {
+        int polygon = 0;
+        while (in.count() < length) {
+            int count = in.u2();
+            if (!in.ok())
                 break;
-            surface = static_cast<short>(binaryInput->getShort());
-            if (!binaryInput->getBinaryStatus())
-                break;
-            if (surface < 0) {
-                // Detail polygons follow, counted here, read as ordinary ones.
-                surface = -surface;
-                binaryInput->getShort();
+            count = isLwo2 ? (count & polygonCountMask) : (count & 0xFFFF);
+            if (indices.size() < static_cast<std::size_t>(count))
+                indices.resize(static_cast<std::size_t>(count));
+            bool whole = true;
+            int highest = 0;
+            for (int k = 0; k < count; ++k) {
+                int index = in.count() < length ? in.index(isLwo2) : -1;
+                if (index < 0) {
+                    whole = false;
+                    break;
+                }
+                indices[static_cast<std::size_t>(k)] = index;
+                highest = std::max(highest, index);
             }
+            if (!whole)
+                break;
+            int surface = 0;
+            if (!isLwo2) {
+                if (in.count() >= length)
+                    break;
+                surface = static_cast<short>(in.u2());
+                if (!in.ok())
+                    break;
+                if (surface < 0) {
+                    // Detail polygons follow, counted here, read as ordinary ones.
+                    surface = -surface;
+                    in.u2();
+                }
+            }
+            const bool valid = count == 0 || highest < points;
+            for (int k = 1; valid && k + 1 < count; ++k)
+                emit(indices[0], indices[static_cast<std::size_t>(k)], indices[static_cast<std::size_t>(k) + 1],
+                     isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
+            ++polygon;
         }
-        const bool valid = std::all_of(indices.begin(), indices.end(), [points](int i) { return i < points; });
-        for (int k = 1; valid && k + 1 < count; ++k) {
-            a.push_back(indices[0]);
-            b.push_back(indices[static_cast<std::size_t>(k)]);
-            c.push_back(indices[static_cast<std::size_t>(k) + 1]);
-            surfaces.push_back(isLwo2 ? 0 : surface - 1);
-            polygons.push_back(isLwo2 ? polygon : 0);
-        }
-        ++polygon;
+    };
+    // Counted first, so the lists are made at their size and filled in place.
+    int triangles = 0;
+    {
+        LwoChunkReader in(*binaryInput);
+        fan(in, [&triangles](int, int, int, int, int) { ++triangles; });
     }
-    replace(cornerA, intList(a));
-    replace(cornerB, intList(b));
-    replace(cornerC, intList(c));
-    replace(triangleSurfaces, intList(surfaces));
-    replace(trianglePolygons, intList(polygons));
-    triangleCounter = static_cast<int>(a.size());
+    // The second reading gives the same triangles, so every value is written.
+    replace(cornerA, new IntArrayList(triangles, UnsetValues{}));
+    replace(cornerB, new IntArrayList(triangles, UnsetValues{}));
+    replace(cornerC, new IntArrayList(triangles, UnsetValues{}));
+    replace(triangleSurfaces, new IntArrayList(triangles, UnsetValues{}));
+    replace(trianglePolygons, new IntArrayList(triangles, UnsetValues{}));
+    int t = 0;
+    int* const outA = cornerA->data;
+    int* const outB = cornerB->data;
+    int* const outC = cornerC->data;
+    int* const outSurface = triangleSurfaces->data;
+    int* const outPolygon = trianglePolygons->data;
+    // Below triangles unless a list could not be made.
+    const int room = std::min({cornerA->size, cornerB->size, cornerC->size, triangleSurfaces->size,
+                               trianglePolygons->size});
+    LwoChunkReader in(*binaryInput);
+    fan(in, [&](int i0, int i1, int i2, int surface, int polygon) {
+        if (t < room) {
+            outA[t] = i0;
+            outB[t] = i1;
+            outC[t] = i2;
+            outSurface[t] = surface;
+            outPolygon[t] = polygon;
+        }
+        ++t;
+    });
+    in.finish();
+    for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
+        list->clearBuffer(0, std::min(t, room));  // nothing unless a reading or a list fell short
+    triangleCounter = triangles;
     return 1;
 }
 
@@ -197,13 +229,15 @@ int LwoLoader::computeChunkPTAG(String& tag, int length)
     for (int t = 0; t < triangleSurfaces->size; ++t)
         polygonCount = std::max(polygonCount, trianglePolygons->getInt(t) + 1);
     replace(polygonTags, new IntArrayList(polygonCount));
-    while (binaryInput->getCharCounter() < length) {
-        int polygon = readIndex();
-        int tagNumber = binaryInput->getShort();
-        if (polygon < 0 || !binaryInput->getBinaryStatus())
+    LwoChunkReader in(*binaryInput);
+    while (in.count() < length) {
+        int polygon = in.index(isLwo2);
+        int tagNumber = in.u2();
+        if (polygon < 0 || !in.ok())
             break;
         polygonTags->setInt(tagNumber & 0xFFFF, polygon);
     }
+    in.finish();
     for (int t = 0; t < triangleSurfaces->size; ++t)
         triangleSurfaces->setInt(polygonTags->getInt(trianglePolygons->getInt(t)), t);
     return 1;

@@ -11,11 +11,13 @@
 
 namespace {
 
-ObjectLinkedList<IntArrayList>* cornerColours(int triangles)
+// -1 in every corner, unless the caller writes every one.
+ObjectLinkedList<IntArrayList>* cornerColours(int triangles, bool written)
 {
     auto* list = new ObjectLinkedList<IntArrayList>();
-    auto* colours = new IntArrayList(triangles);
-    colours->clearBuffer(-1);
+    auto* colours = new IntArrayList(triangles, UnsetValues{});
+    if (!written)
+        colours->clearBuffer(-1);
     list->addLast(colours, String("COLR"));
     return list;
 }
@@ -45,26 +47,32 @@ int LwoLoader::computeChunkVCOL(String& tag, int length)
 void LwoLoader::calcColour(String channel)
 {
     const int triangles = triangleSurfaces ? triangleSurfaces->size : 0;
-    ObjectLinkedList<IntArrayList>** fields[] = {&cornerColour1, &cornerColour2, &cornerColour3};
-    for (auto* field : fields) {
-        delete *field;
-        *field = cornerColours(triangles);
-    }
-    IntArrayList* colours[3] = {cornerColour1->getObject(0), cornerColour2->getObject(0), cornerColour3->getObject(0)};
-
     ObjectArrayList<SGIObject>* slots = layerImages ? layerImages->getObjectByName(channel) : nullptr;
     SurfaceValues<int>* imageIndex = layerImageIndex ? layerImageIndex->getObjectByName(channel) : nullptr;
     IntArrayList* flat = surfaceColours ? surfaceColours->getObject(0) : nullptr;
-    if (!slots || !imageIndex || !flat)
+    const bool flatColours = slots && imageIndex && flat;
+    ObjectLinkedList<IntArrayList>** fields[] = {&cornerColour1, &cornerColour2, &cornerColour3};
+    for (auto* field : fields) {
+        delete *field;
+        *field = cornerColours(triangles, flatColours);
+    }
+    IntArrayList* colours[3] = {cornerColour1->getObject(0), cornerColour2->getObject(0), cornerColour3->getObject(0)};
+    if (!flatColours)
         return;
 
     // Flat colours; a textured triangle has none.
+    // Triangles come surface by surface: the last surface's value is kept.
+    int lastSurface = 0;
+    int value = 0;
     for (int t = 0; t < triangles; ++t) {
         const int s = triangleSurfaces->getInt(t);
-        const int i = isLwo2 ? imageIndex->get(s) : s;
-        SGIObject* slot = slots->getObject(i);
-        const bool textured = slot && slot->image;
-        const int value = textured ? -1 : flat->getInt(s);
+        if (t == 0 || s != lastSurface) {
+            const int i = isLwo2 ? imageIndex->get(s) : s;
+            SGIObject* slot = slots->getObject(i);
+            const bool textured = slot && slot->image;
+            value = textured ? -1 : flat->getInt(s);
+            lastSurface = s;
+        }
         for (IntArrayList* c : colours)
             c->setInt(value, t);
     }

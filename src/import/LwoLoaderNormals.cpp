@@ -15,11 +15,6 @@ struct Vec {
     float x, y, z;
 };
 
-Vec pointAt(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, int i)
-{
-    return {x->getFloat(i), y->getFloat(i), z->getFloat(i)};
-}
-
 // Normal of the plane through a, b, c along (b - a) x (c - b), not
 // normalised (its length is twice the triangle's area), and the plane's
 // distance from the origin along the unit normal; zero for a degenerate
@@ -126,27 +121,56 @@ void LwoLoader::makeNormalsWithDistanceCollision(int n)
 // The unit form leaves a degenerate triangle at the fresh lists' zeroes.
 void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
 {
-    replace(triangleNormalX, new FloatArrayList(n));
-    replace(triangleNormalY, new FloatArrayList(n));
-    replace(triangleNormalZ, new FloatArrayList(n));
-    replace(trianglePlaneDistance, new FloatArrayList(n));
+    // Lists the loop below writes whole are not zeroed first.
+    const bool computed = vertexX && vertexY && vertexZ && cornerA && cornerB && cornerC;
+    auto planeList = [computed, n] { return computed ? new FloatArrayList(n, UnsetValues{}) : new FloatArrayList(n); };
+    replace(triangleNormalX, planeList());
+    replace(triangleNormalY, planeList());
+    replace(triangleNormalZ, planeList());
+    replace(trianglePlaneDistance, planeList());
     replace(transformedNormalX, new FloatArrayList(n));
     replace(transformedNormalY, new FloatArrayList(n));
     replace(transformedNormalZ, new FloatArrayList(n));
-    if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC)
+    if (!computed)
         return;
+    // The fresh lists hold n values; a point outside the vertex lists reads 0.
+    float* const outX = triangleNormalX->data;
+    float* const outY = triangleNormalY->data;
+    float* const outZ = triangleNormalZ->data;
+    float* const outD = trianglePlaneDistance->data;
+    if (!outX || !outY || !outZ || !outD) {
+        // Out of memory for one: the others read as fresh lists.
+        for (FloatArrayList* list : {triangleNormalX, triangleNormalY, triangleNormalZ, trianglePlaneDistance})
+            list->clearBuffer(0.0f);
+        return;
+    }
+    auto point = [xs = vertexX->data, ys = vertexY->data, zs = vertexZ->data,
+                  nX = static_cast<unsigned>(vertexX->size), nY = static_cast<unsigned>(vertexY->size),
+                  nZ = static_cast<unsigned>(vertexZ->size)](int i) {
+        const unsigned at = static_cast<unsigned>(i);
+        return Vec{at < nX ? xs[at] : 0.0f, at < nY ? ys[at] : 0.0f, at < nZ ? zs[at] : 0.0f};
+    };
+    const int triangles = std::min({n, cornerA->size, cornerB->size, cornerC->size});
     for (int t = 0; t < n; ++t) {
-        Plane p = planeOf(pointAt(vertexX, vertexY, vertexZ, cornerA->getInt(t)),
-                          pointAt(vertexX, vertexY, vertexZ, cornerB->getInt(t)),
-                          pointAt(vertexX, vertexY, vertexZ, cornerC->getInt(t)));
-        if (unitNormals && p.length == 0.0f)
+        // Past a corner list's end a corner reads 0, as the lists give it.
+        const bool inside = t < triangles;
+        Plane p = planeOf(point(inside ? cornerA->data[t] : cornerA->getInt(t)),
+                          point(inside ? cornerB->data[t] : cornerB->getInt(t)),
+                          point(inside ? cornerC->data[t] : cornerC->getInt(t)));
+        if (unitNormals && p.length == 0.0f) {
+            outX[t] = outY[t] = outZ[t] = outD[t] = 0.0f;
             continue;
-        // Dividing by 1 keeps the raw normal bit for bit.
-        const float scale = unitNormals ? p.length : 1.0f;
-        triangleNormalX->setFloat(p.normal.x / scale, t);
-        triangleNormalY->setFloat(p.normal.y / scale, t);
-        triangleNormalZ->setFloat(p.normal.z / scale, t);
-        trianglePlaneDistance->setFloat(p.distance, t);
+        }
+        if (unitNormals) {
+            outX[t] = p.normal.x / p.length;
+            outY[t] = p.normal.y / p.length;
+            outZ[t] = p.normal.z / p.length;
+        } else {
+            outX[t] = p.normal.x;
+            outY[t] = p.normal.y;
+            outZ[t] = p.normal.z;
+        }
+        outD[t] = p.distance;
     }
 }
 
@@ -217,11 +241,29 @@ void LwoLoader::accumulateSurfaceNormals(int setLimit)
             IntArrayList* counts = setCounts[at];
             if (!x || !y || !z || !counts)
                 continue;
-            for (int corner : {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)}) {
-                x->setFloat(x->getFloat(corner) + triangleNormalX->getFloat(t), corner);
-                y->setFloat(y->getFloat(corner) + triangleNormalY->getFloat(t), corner);
-                z->setFloat(z->getFloat(corner) + triangleNormalZ->getFloat(t), corner);
-                counts->setInt(counts->getInt(corner) + 1, corner);
+            // As get and set on the lists: a corner outside a list changes
+            // nothing there. Locals, as the count writes could alias the
+            // lists' fields.
+            const float nx = triangleNormalX->getFloat(t);
+            const float ny = triangleNormalY->getFloat(t);
+            const float nz = triangleNormalZ->getFloat(t);
+            float* const xs = x->data;
+            float* const ys = y->data;
+            float* const zs = z->data;
+            int* const cs = counts->data;
+            const unsigned nX = static_cast<unsigned>(x->size), nY = static_cast<unsigned>(y->size);
+            const unsigned nZ = static_cast<unsigned>(z->size), nC = static_cast<unsigned>(counts->size);
+            const int corners[3] = {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)};
+            for (int corner : corners) {
+                const unsigned c = static_cast<unsigned>(corner);
+                if (c < nX)
+                    xs[c] += nx;
+                if (c < nY)
+                    ys[c] += ny;
+                if (c < nZ)
+                    zs[c] += nz;
+                if (c < nC)
+                    ++cs[c];
             }
         }
     }

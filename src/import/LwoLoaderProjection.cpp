@@ -92,6 +92,38 @@ struct LwoLoader::ChannelLayer {
         std::unordered_map<int, int> recordOfPoint;
     };
     std::unordered_map<std::string, UvMap> uvMaps;
+
+    // The values of surface s, kept for the next call: triangles come
+    // surface by surface, and each value is a search in its list.
+    Layer const& of(int s)
+    {
+        if (cached && cachedSurface == s)
+            return layer;
+        layer = Layer{};
+        layer.projection = valueAt(projection, s);
+        layer.axis = valueAt(axis, s);
+        layer.sx = valueAt(size[0], s);
+        layer.sy = valueAt(size[1], s);
+        layer.sz = valueAt(size[2], s);
+        layer.cx = valueAt(centre[0], s);
+        layer.cy = valueAt(centre[1], s);
+        layer.cz = valueAt(centre[2], s);
+        if (rotation[0] && rotation[1] && rotation[2]) {
+            layer.h = valueAt(rotation[0], s);
+            layer.p = valueAt(rotation[1], s);
+            layer.b = valueAt(rotation[2], s);
+        }
+        layer.widthWraps = valueAt(widthWraps, s);
+        layer.heightWraps = valueAt(heightWraps, s);
+        cached = true;
+        cachedSurface = s;
+        return layer;
+    }
+
+private:
+    Layer layer{};
+    bool cached = false;
+    int cachedSurface = 0;
 };
 
 void LwoLoader::calcTextureMapping()
@@ -144,7 +176,7 @@ void LwoLoader::calcTextureMapping()
         if (!carries)
             continue;
         for (int t = 0; t < triangles; ++t) {
-            if (valueAt(layer.projection, triangleSurfaces->getInt(t)) == 0)
+            if (layer.of(triangleSurfaces->getInt(t)).projection == 0)
                 continue;  // no projection: (0, 0), as the lists start
             for (int k = 0; k < 3; ++k) {
                 float u = 0.0f;
@@ -185,22 +217,7 @@ void LwoLoader::cornerUV(ChannelLayer& lists, int triangle, int corner, float* u
         return;
     const int vertex = corners->getInt(triangle);
 
-    Layer layer{};
-    layer.projection = valueAt(lists.projection, s);
-    layer.axis = valueAt(lists.axis, s);
-    layer.sx = valueAt(lists.size[0], s);
-    layer.sy = valueAt(lists.size[1], s);
-    layer.sz = valueAt(lists.size[2], s);
-    layer.cx = valueAt(lists.centre[0], s);
-    layer.cy = valueAt(lists.centre[1], s);
-    layer.cz = valueAt(lists.centre[2], s);
-    if (lists.rotation[0] && lists.rotation[1] && lists.rotation[2]) {
-        layer.h = valueAt(lists.rotation[0], s);
-        layer.p = valueAt(lists.rotation[1], s);
-        layer.b = valueAt(lists.rotation[2], s);
-    }
-    layer.widthWraps = valueAt(lists.widthWraps, s);
-    layer.heightWraps = valueAt(lists.heightWraps, s);
+    Layer const& layer = lists.of(s);
 
     const float x = vertexX ? vertexX->getFloat(vertex) : 0.0f;
     const float y = vertexY ? vertexY->getFloat(vertex) : 0.0f;

@@ -6,11 +6,13 @@
 #include "BinaryInput.h"
 #include "FileTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,28 +77,50 @@ void setFloat(FloatArrayList* list, float value, int index)
         list->setFloat(value, index);
 }
 
-// The triangles each polygon was fanned into, by polygon number.
-std::vector<std::vector<int>> trianglesByPolygon(IntArrayList const* trianglePolygons)
-{
-    std::vector<std::vector<int>> out;
-    for (int t = 0; trianglePolygons && t < trianglePolygons->size; ++t) {
-        int polygon = trianglePolygons->getInt(t);
-        if (polygon < 0)
-            continue;
-        if (static_cast<std::size_t>(polygon) >= out.size())
-            out.resize(static_cast<std::size_t>(polygon) + 1);
-        out[static_cast<std::size_t>(polygon)].push_back(t);
-    }
-    return out;
-}
+// The triangles each polygon was fanned into, by polygon number, in
+// ascending order; laid out flat (one offset per polygon) and made on first
+// use, as most objects carry no record that needs it.
+class PolygonTriangles {
+public:
+    explicit PolygonTriangles(IntArrayList const* trianglePolygons) : trianglePolygons(trianglePolygons) {}
 
-std::vector<int> const& trianglesOf(std::vector<std::vector<int>> const& byPolygon, int polygon)
-{
-    static const std::vector<int> none;
-    return polygon >= 0 && static_cast<std::size_t>(polygon) < byPolygon.size()
-               ? byPolygon[static_cast<std::size_t>(polygon)]
-               : none;
-}
+    std::pair<int const*, int const*> of(int polygon)
+    {
+        if (!made)
+            make();
+        if (polygon < 0 || static_cast<std::size_t>(polygon) + 1 >= offsets.size())
+            return {nullptr, nullptr};
+        int const* base = triangles.data();
+        return {base + offsets[static_cast<std::size_t>(polygon)], base + offsets[static_cast<std::size_t>(polygon) + 1]};
+    }
+
+private:
+    void make()
+    {
+        made = true;
+        const int n = trianglePolygons ? trianglePolygons->size : 0;
+        int const* polygons = n > 0 ? trianglePolygons->data : nullptr;
+        int last = -1;
+        for (int t = 0; t < n; ++t)
+            last = std::max(last, polygons[t]);
+        offsets.assign(static_cast<std::size_t>(last) + 2, 0);
+        for (int t = 0; t < n; ++t)
+            if (polygons[t] >= 0)
+                ++offsets[static_cast<std::size_t>(polygons[t]) + 1];
+        for (std::size_t p = 1; p < offsets.size(); ++p)
+            offsets[p] += offsets[p - 1];
+        triangles.resize(static_cast<std::size_t>(offsets.back()));
+        std::vector<int> fill(offsets.begin(), offsets.end() - 1);
+        for (int t = 0; t < n; ++t)
+            if (polygons[t] >= 0)
+                triangles[static_cast<std::size_t>(fill[static_cast<std::size_t>(polygons[t])]++)] = t;
+    }
+
+    IntArrayList const* trianglePolygons;
+    bool made = false;
+    std::vector<int> offsets;
+    std::vector<int> triangles;
+};
 
 // A text as a map key; a null text (which no read name can equal, as
 // names end at NUL) keeps a key of its own.
@@ -319,7 +343,7 @@ void LwoLoader::applyVMAD(FloatArrayList* corners[6], SurfaceValues<std::string>
     if (!named || !names || !triangleSurfaces)
         return;
 
-    const auto byPolygon = trianglesByPolygon(trianglePolygons);
+    PolygonTriangles byPolygon(trianglePolygons);
     const auto pointMaps = firstByName(uvVmadVertices);
     const auto polygonMaps = firstByName(uvVmadPolygons);
     const auto uMaps = firstByName(uvVmadU);
@@ -343,7 +367,9 @@ void LwoLoader::applyVMAD(FloatArrayList* corners[6], SurfaceValues<std::string>
             const int p = points->getInt(i);
             const float u = us->getFloat(i);
             const float w = std::fabs(vs->getFloat(i) - 1.0f);
-            for (int t : trianglesOf(byPolygon, polygons->getInt(i))) {
+            const auto [first, last] = byPolygon.of(polygons->getInt(i));
+            for (int const* at = first; at != last; ++at) {
+                const int t = *at;
                 // A surface naming no map matches no record, not even one of
                 // an empty name.
                 std::string const& used = mapNames->get(triangleSurfaces->getInt(t));
@@ -373,7 +399,7 @@ void LwoLoader::calcRGBVMAD()
     for (int k = 0; k < 3; ++k)
         colours[k] = fields[k] ? fields[k]->getObject(0) : nullptr;
 
-    const auto byPolygon = trianglesByPolygon(trianglePolygons);
+    PolygonTriangles byPolygon(trianglePolygons);
     const auto valueMaps = firstByName(colourVmadValues);
     const auto pointMaps = firstByName(colourVmadVertices);
     const auto polygonMaps = firstByName(colourVmadPolygons);
@@ -388,7 +414,9 @@ void LwoLoader::calcRGBVMAD()
             continue;
         for (int j = 0; j < points->size; ++j) {
             const int p = points->getInt(j);
-            for (int t : trianglesOf(byPolygon, polygons->getInt(j))) {
+            const auto [first, last] = byPolygon.of(polygons->getInt(j));
+            for (int const* at = first; at != last; ++at) {
+                const int t = *at;
                 const int s = triangleSurfaces->getInt(t);
                 if (s < 0 || s >= surfaces)
                     continue;

@@ -92,6 +92,20 @@ TEST(LwoPolygons, ManySidedPolygonsKeepEveryTriangle)
     EXPECT_EQ(trianglesOf(*mesh).back(), (Triangle{0, 998 % 3, 999 % 3}));
 }
 
+// The polygons are read twice (counted, then written into lists of that
+// size): a list cut inside a polygon must give the same whole ones both times.
+TEST(LwoPolygons, ListCutInsideAPolygonKeepsTheWholeOnesBeforeIt)
+{
+    ScratchDir dir;
+    LwoBytes polygons;
+    polygons.id("FACE").u2(3).vx(0).vx(1).vx(2).u2(4).vx(0).vx(2).vx(3).vx(4).u2(3).vx(1);
+    auto mesh = parseBytes(dir, LwoWriter().points(pointRow(5)).chunk("POLS", polygons).bytes());
+    EXPECT_EQ(trianglesOf(*mesh), (std::vector<Triangle>{{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}));
+    EXPECT_EQ(valuesOf(mesh->trianglePolygons), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(valuesOf(mesh->triangleSurfaces), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(mesh->triangleCounter, 3);
+}
+
 TEST(LwoPolygons, PolygonNamingAMissingPointMakesNoTriangleButKeepsItsNumber)
 {
     ScratchDir dir;

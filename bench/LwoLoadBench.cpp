@@ -1,0 +1,298 @@
+// Object loading beside a general model-import library: per object, the
+// bare parse (the file read into the mesh's lists, nothing written), the
+// first load (no caches yet: parse, ".vertexe", binary lists; the caches
+// are removed again outside the timing) and the library's ReadFile without
+// post-processing. Two objects written once into a scratch folder: a
+// textured one of 8,766 triangles (four surfaces, a UV map with a seam, two
+// image clips and blocks of four projections) and a 100,352-triangle grid.
+// The three kinds alternate in one process; times are the medians of the
+// rounds, ratios the medians of each round's own ratio. Not run by CI.
+// Usage: lwo_load_bench [rounds]       (default 15)
+//        lwo_load_bench --write DIR    writes the two objects and exits
+#include "LwoLoader.h"
+#include "LwoWriter.h"
+#include "SGI.h"
+#include "ScratchDir.h"
+#include "System.h"
+
+#ifdef PLAYER_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A wavy sheet of columns x rows quads, quads running along rows, with the
+// points' UVs; the first `quads` quads only.
+struct Sheet {
+    int columns;
+    int quads;
+    std::vector<LwoPoint> points;
+};
+
+Sheet sheet(int columns, int rows, int quads)
+{
+    Sheet s{columns, quads, {}};
+    for (int y = 0; y <= rows; ++y)
+        for (int x = 0; x <= columns; ++x)
+            s.points.push_back({static_cast<float>(x) * 0.1f, std::sin(static_cast<float>(x + y) * 0.3f) * 0.2f,
+                                static_cast<float>(y) * 0.1f});
+    return s;
+}
+
+// The quad's corners, counter-clockwise seen from above.
+std::vector<int> quadAt(Sheet const& s, int q)
+{
+    const int side = s.columns + 1;
+    const int a = (q / s.columns) * side + q % s.columns;
+    return {a, a + side, a + side + 1, a + 1};
+}
+
+// Layer 0, no flags, pivot at the origin, no name: the layout a modeller
+// writes, which the library needs to build its node graph.
+LwoBytes layer()
+{
+    return LwoBytes().u2(0).u2(0).f4(0).f4(0).f4(0).name("");
+}
+
+// 4,383 quads of an 83-quad-wide sheet, every other row split into two
+// triangles, the rest kept whole (the reader fans them): 8,766 triangles.
+std::string texturedObject()
+{
+    constexpr int columns = 83;
+    constexpr int quadCount = 4383;
+    const Sheet s = sheet(columns, (quadCount + columns - 1) / columns, quadCount);
+    std::vector<std::vector<int>> polygons;
+    std::vector<std::pair<int, int>> tags;
+    for (int q = 0; q < s.quads; ++q) {
+        std::vector<int> c = quadAt(s, q);
+        const int surface = (q / columns) * 4 / ((quadCount + columns - 1) / columns);
+        if ((q / columns) % 2 == 0) {
+            polygons.push_back({c[0], c[1], c[2]});
+            tags.push_back({static_cast<int>(polygons.size()) - 1, surface});
+            polygons.push_back({c[0], c[2], c[3]});
+        } else {
+            polygons.push_back(c);
+        }
+        tags.push_back({static_cast<int>(polygons.size()) - 1, surface});
+    }
+    LwoBytes uv;
+    for (std::size_t i = 0; i < s.points.size(); ++i)
+        uv.vx(static_cast<int>(i)).f4(s.points[i].x * 0.5f).f4(s.points[i].z * 0.5f);
+    // A seam along the sheet's first column: its polygons take u 1 there.
+    LwoBytes seam;
+    for (int row = 0; row < 40; ++row) {
+        // Even rows hold two triangles per quad, odd rows one quad.
+        const int polygon = row / 2 * 3 * columns + row % 2 * 2 * columns;
+        seam.vx(row * (columns + 1)).vx(polygon).f4(1.0f).f4(0.5f);
+    }
+    auto block = [](int projection, int axis, int clip, bool uvMap) {
+        LwoBytes sub;
+        sub.raw(LwoWriter::projection(projection).str()).raw(LwoWriter::axis(axis).str());
+        sub.raw(LwoWriter::textureMapping({0.1f, 0.0f, 0.2f}, {4.0f, 1.0f, 3.0f}, {0.0f, 0.3f, 0.0f}).str());
+        sub.raw(LwoWriter::image(clip).str());
+        if (uvMap)
+            sub.raw(LwoWriter::uvMapName("Sheet").str());
+        sub.raw(LwoWriter::wrapCount("WRPW", 1).str()).raw(LwoWriter::wrapCount("WRPH", 2).str());
+        return LwoWriter::imageBlock("COLR", sub);
+    };
+    auto surface = [](float r, float g, float b, LwoBytes const& extra) {
+        LwoBytes sub;
+        sub.raw(LwoWriter::colour(r, g, b).str())
+            .raw(LwoWriter::value("DIFF", 1.0f).str())
+            .raw(LwoWriter::value("SPEC", 0.4f).str())
+            .raw(LwoWriter::smoothingAngle(1.2f).str())
+            .raw(extra.str());
+        return sub;
+    };
+    return LwoWriter()
+        .tags({"Bark", "Leaves", "Stone", "Paint"})
+        .chunk("LAYR", layer())
+        .points(s.points)
+        .vertexMap("TXUV", 2, "Sheet", uv)
+        .polygons(polygons)
+        .polygonTags(tags)
+        .discontinuousMap("TXUV", 2, "Sheet", seam)
+        .clip(1, "Images/bark.iff")
+        .clip(2, "Images/stone.tga")
+        .surface("Bark", surface(0.5f, 0.3f, 0.1f, block(5, 2, 1, true)))
+        .surface("Leaves", surface(0.1f, 0.7f, 0.2f, block(1, 2, 1, false)))
+        .surface("Stone", surface(0.6f, 0.6f, 0.6f, block(2, 1, 2, false)))
+        .surface("Paint", surface(0.9f, 0.1f, 0.1f, LwoWriter::value("TRAN", 0.5f)))
+        .bytes();
+}
+
+// 224 x 224 quads, one surface: 100,352 triangles.
+std::string gridObject()
+{
+    constexpr int side = 224;
+    const Sheet s = sheet(side, side, side * side);
+    std::vector<std::vector<int>> polygons;
+    std::vector<std::pair<int, int>> tags;
+    for (int q = 0; q < s.quads; ++q) {
+        polygons.push_back(quadAt(s, q));
+        tags.push_back({q, 0});
+    }
+    return LwoWriter()
+        .tags({"Ground"})
+        .chunk("LAYR", layer())
+        .points(s.points)
+        .polygons(polygons)
+        .polygonTags(tags)
+        .surface("Ground", LwoWriter::colour(0.4f, 0.5f, 0.3f))
+        .bytes();
+}
+
+struct Object {
+    const char* name;  // base name in the scratch folder's "o/"
+    std::string bytes;
+};
+
+std::vector<Object> objects()
+{
+    return {{"textured", texturedObject()}, {"grid", gridObject()}};
+}
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void removeCaches(std::string const& base)
+{
+    for (std::string cache : {"o/vertex/" + base + ".vertex", "o/vertexe/" + base + ".vertexe",
+                              "o/vertbin/" + base + ".vertbin", "o/vertbin/" + base + ".vertbin2"})
+        std::remove(cache.c_str());
+}
+
+// The mesh with its own image lists, so no round reuses another's records.
+struct Mesh {
+    ObjectLinkedList<SGI> images;
+    ObjectLinkedList<SGI> textures;
+    LwoLoader loader{&images, &textures, nullptr};
+};
+
+double timeParse(std::string const& path, int* triangles)
+{
+    auto mesh = std::make_unique<Mesh>();
+    mesh->loader.objectPath = String(path.c_str());
+    const auto start = Clock::now();
+    mesh->loader.deriveCachePaths();
+    const int status = mesh->loader.parseObjectFile();
+    const double ms = msSince(start);
+    *triangles = status == 1 && mesh->loader.cornerA ? mesh->loader.cornerA->size : -1;
+    return ms;
+}
+
+double timeFirstLoad(std::string const& path, std::string const& base, int* status)
+{
+    removeCaches(base);
+    auto mesh = std::make_unique<Mesh>();
+    const auto start = Clock::now();
+    *status = mesh->loader.scanLwoFile(String(path.c_str()));
+    const double ms = msSince(start);
+    mesh.reset();
+    removeCaches(base);
+    return ms;
+}
+
+#ifdef PLAYER_HAVE_ASSIMP
+double timeLibrary(std::string const& path, int* faces)
+{
+    auto importer = std::make_unique<Assimp::Importer>();
+    const auto start = Clock::now();
+    const aiScene* scene = importer->ReadFile(path, 0);
+    const double ms = msSince(start);
+    *faces = 0;
+    for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
+        *faces += static_cast<int>(scene->mMeshes[m]->mNumFaces);
+    if (!scene)
+        *faces = -1;
+    return ms;
+}
+#endif
+
+int writeObjects(const char* dir)
+{
+    for (Object const& object : objects()) {
+        std::string path = std::string(dir) + "/" + object.name + ".lwo";
+        std::ofstream out(path, std::ios::binary);
+        out << object.bytes;
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--write")
+        return writeObjects(argv[2]);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    // The loader's progress lines would drown the table.
+    System::setDebugMode(true);
+#ifndef PLAYER_HAVE_ASSIMP
+    std::printf("The model-import library (assimp) was not found at build time: its comparison is skipped.\n");
+#endif
+    ScratchDir dir;
+    for (const char* folder : {"o/vertex", "o/vertexe", "o/vertbin"})
+        dir.makeDir(folder);
+
+    std::printf("%-9s %8s %9s %8s %10s %10s %10s %12s %12s\n", "object", "KB", "triangles", "parse", "first-load",
+                "library", "lib faces", "first/parse", "lib/parse");
+    for (Object const& object : objects()) {
+        const std::string path = std::string("o/") + object.name + ".lwo";
+        dir.write(path, object.bytes);
+        std::vector<double> parse, first, library;
+        int triangles = 0, status = 0, faces = 0;
+        for (int r = 0; r < rounds; ++r) {
+            parse.push_back(timeParse(path, &triangles));
+            first.push_back(timeFirstLoad(path, object.name, &status));
+#ifdef PLAYER_HAVE_ASSIMP
+            library.push_back(timeLibrary(path, &faces));
+#endif
+        }
+        if (status != 1)
+            std::printf("%s: the first load failed (status %d)\n", object.name, status);
+        // Ratios from the same round, then their median: steadier than a
+        // ratio of medians on a machine shared with other work.
+        std::vector<double> firstRatio, libraryRatio;
+        for (std::size_t r = 0; r < parse.size(); ++r) {
+            firstRatio.push_back(first[r] / parse[r]);
+            if (r < library.size())
+                libraryRatio.push_back(library[r] / parse[r]);
+        }
+        const double p = median(parse), f = median(first), l = median(library);
+        if (library.empty())
+            std::printf("%-9s %8.1f %9d %8.2f %10.2f %10s %10s %12.2f %12s\n", object.name,
+                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, "-", "-", median(firstRatio), "-");
+        else
+            std::printf("%-9s %8.1f %9d %8.2f %10.2f %10.2f %10d %12.2f %12.2f\n", object.name,
+                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, l, faces, median(firstRatio),
+                        median(libraryRatio));
+    }
+    std::printf("(milliseconds, medians of %d alternating rounds; ratios: medians of the rounds' own)\n", rounds);
+    return 0;
+}
