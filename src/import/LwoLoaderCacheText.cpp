@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,14 @@ void reportDamaged(String const& path, std::string const& reason)
 
 void LwoLoader::saveVertexList(int mode)
 {
+    saveVertexList(mode, nullptr, nullptr);
+}
+
+bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, std::string* written)
+{
     String const* path = mode == 1 ? &vertexCachePath : mode == 2 ? &vertexeCachePath : nullptr;
     if (!path)
-        return;
+        return false;
     VertexListData list;
     const int T = triangleSurfaces ? triangleSurfaces->size : 0;
     const int V = vertexX ? vertexX->size : 0;
@@ -119,11 +125,27 @@ void LwoLoader::saveVertexList(int mode)
         }
     }
 
-    if (!writeWhole(*path, list.text(mode == 2)))
+    bool readsBack = false;
+    std::string text;
+    if (readBack && written && mode == 2)
+        text = list.textAndReadBack(*readBack, &readsBack);
+    else
+        text = list.text(mode == 2);
+    if (!writeWhole(*path, text)) {
         reportUnwritable(*path);
+        return false;
+    }
+    if (readsBack)
+        *written = std::move(text);
+    return readsBack;
 }
 
 int LwoLoader::readVertexList()
+{
+    return readVertexList(nullptr, nullptr);
+}
+
+int LwoLoader::readVertexList(VertexListData* written, std::string const* writtenText)
 {
     std::string reason;
     cacheState = 1;
@@ -153,7 +175,14 @@ int LwoLoader::readVertexList()
         return status;
     }
     VertexListData list;
-    if (!list.readText(input, true, &reason)) {
+    // The text just written need not be parsed again when the file still
+    // holds it: its values are known.
+    const bool unchanged = written && writtenText && input.getInternBufferSize() >= 0 &&
+                           static_cast<std::size_t>(input.getInternBufferSize()) == writtenText->size() &&
+                           std::memcmp(input.getInternBuffer(), writtenText->data(), writtenText->size()) == 0;
+    if (unchanged) {
+        list = std::move(*written);
+    } else if (!list.readText(input, true, &reason)) {
         reportDamaged(vertexeCachePath, reason);
         cacheState = 0;
         return 3;

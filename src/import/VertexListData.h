@@ -34,6 +34,11 @@ public:
 
     // Text form. withTextures: also the texture and bone part (".vertexe").
     std::string text(bool withTextures) const;
+    // The full text, with readBack set to the values readText(withTextures
+    // true) gives for it, without reading it. *readsBack is false where
+    // readText would refuse the text or a name would not come back; then
+    // readBack means nothing and the text must be read.
+    std::string textAndReadBack(VertexListData& readBack, bool* readsBack) const;
     bool readText(StringInput& input, bool withTextures, std::string* error);
 
     // Binary forms. readRaw reads the texture part only when withTextures.
@@ -60,4 +65,7 @@ private:
     bool setSizes(long long triangles, long long vertices, long long available, int perRecord, std::string* error);
     bool checkCorners(std::string* error) const;
     void clearTexturePart();
+    std::string writeText(bool withTextures, VertexListData* back) const;
+    bool fitsBinary() const;
+    std::string encodedByBinary(bool chunked) const;
 };
