@@ -32,7 +32,7 @@ int LwoLoader::scanLwoFile(int)
     const int parsed = parseObjectFile();
     // The values the ".vertexe" reads back as are known while writing it.
     VertexListData written;
-    std::string writtenText;
+    VertexListData::Digest writtenText;
     bool known = false;
     if (parsed == 1)
         known = saveVertexList(2, &written, &writtenText);
@@ -43,7 +43,7 @@ int LwoLoader::scanLwoFile(int)
         readVertexList(&written, &writtenText);
     else
         readVertexList();
-    writtenText = std::string();
+    written = VertexListData();
     remove(2);
     result = readVertexList();
     if (result != 1 && parsed == 1)

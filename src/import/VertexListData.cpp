@@ -16,12 +16,15 @@
 
 namespace {
 
-// The text form is assembled in a small staging block, moved into the
-// result a block at a time (a result grown piece by piece, or zero-filled
-// ahead, costs more than the formatting).
+// Every encoding is assembled in a small staging block handed on a block at
+// a time: the lists of a large mesh run to tens of megabytes, and fresh
+// memory of that size costs more than writing them.
 class TextOut {
 public:
-    explicit TextOut(std::size_t estimate) { bytes.reserve(estimate); }
+    explicit TextOut(VertexListData::Output const& out) : out(out) {}
+    ~TextOut() { flush(); }
+    TextOut(TextOut const&) = delete;
+    TextOut& operator=(TextOut const&) = delete;
 
     template <std::size_t N>
     void literal(char const (&text)[N])
@@ -32,7 +35,7 @@ public:
     {
         if (n > sizeof stage) {
             flush();
-            bytes.append(text, n);
+            out(text, n);
             return;
         }
         std::memcpy(room(n), text, n);
@@ -47,23 +50,26 @@ public:
         return stage + staged;
     }
     void advance(std::size_t n) { staged += n; }
-    std::size_t size() const { return bytes.size() + staged; }
-    std::string take()
+    std::size_t size() const { return handed + staged; }
+    void flush()
     {
-        flush();
-        return std::move(bytes);
+        if (staged != 0)
+            out(stage, staged);
+        handed += staged;
+        staged = 0;
     }
 
 private:
-    void flush()
-    {
-        bytes.append(stage, staged);
-        staged = 0;
-    }
-    std::string bytes;
-    char stage[8192];
+    VertexListData::Output const& out;
+    char stage[65536];
     std::size_t staged = 0;
+    std::size_t handed = 0;
 };
+
+VertexListData::Output appendingTo(std::string& bytes)
+{
+    return [&bytes](char const* data, std::size_t n) { bytes.append(data, n); };
+}
 
 // "%d", and the value the text reader (Parse::stringToInt) makes of it:
 // the same up to nine digits, beyond that whatever it gives.
@@ -120,7 +126,7 @@ void putLE32(char* p, std::uint32_t v)
 // addNoChunk (untagged values, a length byte before each text) and
 // addInt/addFloat/addString (5-byte tag and length headers) write.
 struct RawSink {
-    std::string& out;
+    TextOut& out;
     void integer(int v) { word(static_cast<std::uint32_t>(v)); }
     void real(float v) { word(std::bit_cast<std::uint32_t>(v)); }
     void text(std::string const& s)
@@ -128,35 +134,36 @@ struct RawSink {
         const std::size_t n = std::strlen(s.c_str());
         if (n > static_cast<std::size_t>(VertexListData::maxNameLength))
             return;
-        out += static_cast<char>(n + 1);
+        out.character(static_cast<char>(n + 1));
         out.append(s.c_str(), n + 1);
     }
     void word(std::uint32_t v)
     {
-        char bytes[4];
-        putLE32(bytes, v);
-        out.append(bytes, 4);
+        putLE32(out.room(4), v);
+        out.advance(4);
     }
 };
 
 struct ChunkedSink {
-    std::string& out;
+    TextOut& out;
     void integer(int v) { record(1, static_cast<std::uint32_t>(v)); }
     void real(float v) { record(0, std::bit_cast<std::uint32_t>(v)); }
     void text(std::string const& s)
     {
         const std::size_t n = std::strlen(s.c_str()) + 1;
-        char header[5] = {2};
+        char* header = out.room(5);
+        header[0] = 2;
         putLE32(header + 1, static_cast<std::uint32_t>(n));
-        out.append(header, 5);
+        out.advance(5);
         out.append(s.c_str(), n);
     }
     void record(char tag, std::uint32_t v)
     {
-        char bytes[9] = {tag};
+        char* bytes = out.room(9);
+        bytes[0] = tag;
         putLE32(bytes + 1, 4);
         putLE32(bytes + 5, v);
-        out.append(bytes, 9);
+        out.advance(9);
     }
 };
 
@@ -269,10 +276,21 @@ bool VertexListData::isStorableName(std::string const& name)
 
 std::string VertexListData::text(bool withTextures) const
 {
-    return writeText(withTextures, nullptr);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(triangleCount) * (withTextures && hasTexturePart ? 200 : 50) +
+                  static_cast<std::size_t>(vertexCount) * 50 + 256);
+    writeText(withTextures, nullptr, appendingTo(bytes));
+    return bytes;
 }
 
 std::string VertexListData::textAndReadBack(VertexListData& readBack, bool* readsBack) const
+{
+    std::string bytes;
+    textAndReadBack(readBack, readsBack, appendingTo(bytes));
+    return bytes;
+}
+
+void VertexListData::textAndReadBack(VertexListData& readBack, bool* readsBack, Output const& out) const
 {
     readBack = VertexListData();
     readBack.triangleCount = triangleCount;
@@ -289,31 +307,28 @@ std::string VertexListData::textAndReadBack(VertexListData& readBack, bool* read
         readBack.hasBones = hasBones;
         readBack.bones.resize(bones.size());
     }
-    std::string out = writeText(true, &readBack);
+    const std::size_t size = writeText(true, &readBack, out);
     if (!full)
         readBack.clearTexturePart();
     // What the reader would refuse or take differently is left to the
     // reader: the caller then reads the text back as before.
     constexpr std::size_t exactCount = 214748364;  // larger counts read back as something else
-    bool same = out.size() <= static_cast<std::size_t>(INT_MAX) && triangleCount >= 0 && vertexCount >= 0 &&
+    bool same = size <= static_cast<std::size_t>(INT_MAX) && triangleCount >= 0 && vertexCount >= 0 &&
                 textureNames.size() <= exactCount && bones.size() <= exactCount &&
-                readBack.triangleCount == triangleCount &&
-                readBack.vertexCount == vertexCount &&
-                (static_cast<long long>(triangleCount) + vertexCount) * 14 <= static_cast<long long>(out.size()) &&
+                readBack.triangleCount == triangleCount && readBack.vertexCount == vertexCount &&
+                (static_cast<long long>(triangleCount) + vertexCount) * 14 <= static_cast<long long>(size) &&
                 readBack.checkCorners(nullptr);
     for (std::string const& name : readBack.textureNames)
         same = same && isStorableName(name);
     *readsBack = same;
-    return out;
 }
 
 // The values are taken from this list; each number also goes to back (when
 // given) as the value reading its text gives.
-std::string VertexListData::writeText(bool withTextures, VertexListData* back) const
+std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, Output const& to) const
 {
     const bool full = withTextures && hasTexturePart;
-    TextOut out(static_cast<std::size_t>(triangleCount) * (full ? 150 : 48) +
-                static_cast<std::size_t>(vertexCount) * 48 + 256);
+    TextOut out(to);
     int ignoredInt = 0;
     float ignoredFloat = 0.0f;
     auto intOut = [&](int& field) -> int& { return back ? field : ignoredInt; };
@@ -349,8 +364,10 @@ std::string VertexListData::writeText(bool withTextures, VertexListData* back) c
         }
         out.character('\n');
     }
-    if (!full)
-        return out.take();
+    if (!full) {
+        out.flush();
+        return out.size();
+    }
 
     out.literal("TextureSize ");
     appendInt(out, static_cast<int>(textureNames.size()));
@@ -389,7 +406,8 @@ std::string VertexListData::writeText(bool withTextures, VertexListData* back) c
             out.character('\n');
         }
     }
-    return out.take();
+    out.flush();
+    return out.size();
 }
 
 // Counts are checked against what the input could hold before anything is
@@ -505,26 +523,95 @@ bool VertexListData::fitsBinary() const
     return bound <= INT_MAX;
 }
 
+long long VertexListData::textLengthBound() const
+{
+    long long names = 64;
+    for (std::string const& name : textureNames)
+        names += 32 + static_cast<long long>(name.size());
+    return 128 + 80LL * triangleCount + 180LL * vertexCount +
+           (hasTexturePart ? 380LL * triangleCount + names + 64LL * static_cast<long long>(bones.size()) : 0);
+}
+
+namespace {
+
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+std::uint64_t wordAt(unsigned char const* p)
+{
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i)
+        word |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    return word;
+}
+
+}  // namespace
+
+void VertexListData::Digest::add(char const* bytes, std::size_t n)
+{
+    auto const* p = reinterpret_cast<unsigned char const*>(bytes);
+    size += n;
+    while (n > 0 && tailLength > 0) {
+        tail[tailLength++] = *p++;
+        --n;
+        if (tailLength == 8) {
+            hash = mixed(hash, wordAt(tail));
+            tailLength = 0;
+        }
+    }
+    for (; n >= 8; n -= 8, p += 8)
+        hash = mixed(hash, wordAt(p));
+    for (; n > 0; --n)
+        tail[tailLength++] = *p++;
+}
+
+bool VertexListData::Digest::operator==(Digest const& other) const
+{
+    return size == other.size && hash == other.hash && tailLength == other.tailLength &&
+           std::memcmp(tail, other.tail, static_cast<std::size_t>(tailLength)) == 0;
+}
+
 std::string VertexListData::rawBytes() const
 {
-    if (!fitsBinary())
-        return encodedByBinary(false);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(12 + 12LL * vertexCount + 44LL * triangleCount + 8LL * bones.size()));
-    RawSink sink{out};
-    emit(*this, sink);
-    return out;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(12 + 12LL * vertexCount + 44LL * triangleCount + 8LL * bones.size()));
+    writeRaw(appendingTo(bytes));
+    return bytes;
 }
 
 std::string VertexListData::chunkedBytes() const
 {
-    if (!fitsBinary())
-        return encodedByBinary(true);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(27 + 27LL * vertexCount + 99LL * triangleCount + 18LL * bones.size()));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(27 + 27LL * vertexCount + 99LL * triangleCount + 18LL * bones.size()));
+    writeChunked(appendingTo(bytes));
+    return bytes;
+}
+
+void VertexListData::writeRaw(Output const& to) const
+{
+    if (!fitsBinary()) {
+        std::string bytes = encodedByBinary(false);
+        to(bytes.data(), bytes.size());
+        return;
+    }
+    TextOut out(to);
+    RawSink sink{out};
+    emit(*this, sink);
+}
+
+void VertexListData::writeChunked(Output const& to) const
+{
+    if (!fitsBinary()) {
+        std::string bytes = encodedByBinary(true);
+        to(bytes.data(), bytes.size());
+        return;
+    }
+    TextOut out(to);
     ChunkedSink sink{out};
     emit(*this, sink);
-    return out;
 }
 
 std::string VertexListData::encodedByBinary(bool chunked) const

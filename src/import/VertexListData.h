@@ -16,6 +16,9 @@
 // They never read outside their input. A texture number outside the names is
 // not damage: it resolves to no texture. Main thread only.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +42,25 @@ public:
     // readText would refuse the text or a name would not come back; then
     // readBack means nothing and the text must be read.
     std::string textAndReadBack(VertexListData& readBack, bool* readsBack) const;
+
+    // The encodings handed on in consecutive pieces (no whole copy in memory).
+    using Output = std::function<void(char const* bytes, std::size_t n)>;
+    void textAndReadBack(VertexListData& readBack, bool* readsBack, Output const& out) const;
+    void writeRaw(Output const& out) const;
+    void writeChunked(Output const& out) const;
+    // An upper bound of the full text's length.
+    long long textLengthBound() const;
+
+    // Length and 64-bit hash of bytes handed on in pieces (the pieces'
+    // sizes do not matter): tells a file read back from the text written.
+    struct Digest {
+        void add(char const* bytes, std::size_t n);
+        bool operator==(Digest const& other) const;
+        std::size_t size = 0;
+        std::uint64_t hash = 0x243F6A8885A308D3ull;
+        unsigned char tail[8] = {};
+        int tailLength = 0;
+    };
     bool readText(StringInput& input, bool withTextures, std::string* error);
 
     // Binary forms. readRaw reads the texture part only when withTextures.
@@ -65,7 +87,7 @@ private:
     bool setSizes(long long triangles, long long vertices, long long available, int perRecord, std::string* error);
     bool checkCorners(std::string* error) const;
     void clearTexturePart();
-    std::string writeText(bool withTextures, VertexListData* back) const;
+    std::size_t writeText(bool withTextures, VertexListData* back, Output const& out) const;
     bool fitsBinary() const;
     std::string encodedByBinary(bool chunked) const;
 };

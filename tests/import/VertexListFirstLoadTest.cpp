@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -240,6 +241,31 @@ TEST(TextReadBack, ListsTheReaderRefusesAreLeftToTheReader)
             expectSameValues(back, read);
         }
     }
+}
+
+TEST(VertexListDigest, PiecesDoNotMatterButEveryByteDoes)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 7 + i / 13);
+    VertexListData::Digest whole;
+    whole.add(bytes.data(), bytes.size());
+    for (std::size_t piece : {1u, 3u, 8u, 13u, 64u, 999u}) {
+        VertexListData::Digest pieces;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            pieces.add(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_TRUE(pieces == whole) << piece;
+    }
+    for (std::size_t at : {0u, 7u, 8u, 500u, 995u, 999u}) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        VertexListData::Digest other;
+        other.add(changed.data(), changed.size());
+        EXPECT_FALSE(other == whole) << at;
+    }
+    VertexListData::Digest shorter;
+    shorter.add(bytes.data(), bytes.size() - 1);
+    EXPECT_FALSE(shorter == whole);
 }
 
 // Binary's own records, the encoding the binary lists have always had.
