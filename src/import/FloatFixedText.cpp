@@ -1,5 +1,8 @@
 #include "FloatFixedText.h"
 
+#include "Parse.h"
+
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +23,58 @@ int writeDigits(std::uint64_t n, char* out)
     return count;
 }
 
+// The fraction Parse::stringToFloat sums for ".abc": (a/10 + b/100) + c/1000,
+// each quotient and sum rounded to float as it does.
+std::array<float, 1000> const& firstThreeDecimals()
+{
+    static std::array<float, 1000> const table = [] {
+        std::array<float, 1000> sums{};
+        for (int k = 0; k < 1000; ++k) {
+            const int digits[3] = {k / 100, k / 10 % 10, k % 10};
+            float fraction = 0.0f;
+            float divisor = 1.0f;
+            for (int digit : digits) {
+                divisor *= 10.0f;
+                fraction += static_cast<float>(digit) / divisor;
+            }
+            sums[static_cast<std::size_t>(k)] = fraction;
+        }
+        return sums;
+    }();
+    return table;
+}
+
+// What the reader makes of "[-]digits.dddddd" at text, point at the '.'.
+float decimalValue(char const* text, char const* point)
+{
+    const char* p = text;
+    float sign = 1.0f;
+    if (*p == '-') {
+        sign = -1.0f;
+        ++p;
+    }
+    float integer = 0.0f;
+    for (; p < point; ++p)
+        integer = (integer + static_cast<float>(*p - '0')) * 10.0f;
+    if (integer != 0.0f)
+        integer /= 10.0f;
+    const char* d = point + 1;
+    float fraction = firstThreeDecimals()[static_cast<std::size_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'))];
+    fraction += static_cast<float>(d[3] - '0') / 10000.0f;
+    fraction += static_cast<float>(d[4] - '0') / 100000.0f;
+    fraction += static_cast<float>(d[5] - '0') / 1000000.0f;
+    return (integer + fraction) * sign;
+}
+
 }  // namespace
 
 int FloatFixedText::write(float value, char* out)
+{
+    float ignored;
+    return write(value, out, &ignored);
+}
+
+int FloatFixedText::write(float value, char* out, float* readBack)
 {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const bool negative = (bits >> 31) != 0;
@@ -40,7 +92,9 @@ int FloatFixedText::write(float value, char* out)
     constexpr std::uint64_t million = 1000000;
     std::uint64_t scaled;
     if (biased == 0xFF || exponent > 19) {
-        return std::snprintf(out, maxLength + 1, "%f", static_cast<double>(value));
+        const int n = std::snprintf(out, maxLength + 1, "%f", static_cast<double>(value));
+        *readBack = Parse::stringToFloat(out);
+        return n;
     } else if (exponent >= 0) {
         scaled = (mantissa * million) << exponent;
     } else if (exponent < -45) {
@@ -66,5 +120,20 @@ int FloatFixedText::write(float value, char* out)
     }
     n += 6;
     out[n] = 0;
+    *readBack = decimalValue(out, out + n - 7);
     return n;
+}
+
+float FloatFixedText::readBack(char const* text, int n)
+{
+    // Only "[-]digits.dddddd" is taken here; anything else (NaN, infinities)
+    // goes to the reader itself.
+    const char* p = text[0] == '-' ? text + 1 : text;
+    const char* point = text + n - 7;
+    if (n < 8 || point <= p || *point != '.')
+        return Parse::stringToFloat(text);
+    for (const char* q = p; q < text + n; ++q)
+        if (q != point && (*q < '0' || *q > '9'))
+            return Parse::stringToFloat(text);
+    return decimalValue(text, point);
 }

@@ -13,4 +13,10 @@ public:
     // Writes the text and a NUL to out (at least maxLength + 1 bytes);
     // returns the text length.
     static int write(float value, char* out);
+    // Also sets *readBack to readBack(out, length).
+    static int write(float value, char* out, float* readBack);
+
+    // What Parse::stringToFloat makes of a text write() made (n its length),
+    // by the same float steps, with the fraction's first steps from a table.
+    static float readBack(char const* text, int n);
 };

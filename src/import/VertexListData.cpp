@@ -98,9 +98,10 @@ int appendInt(TextOut& out, int value)
 float appendFloat(TextOut& out, float value)
 {
     char* text = out.room(FloatFixedText::maxLength + 1);
-    int n = FloatFixedText::write(value, text);
+    float readBack;
+    int n = FloatFixedText::write(value, text, &readBack);
     out.advance(static_cast<std::size_t>(n));
-    return Parse::stringToFloat(text);
+    return readBack;
 }
 
 // A name with a blank or TAB goes in double quotes: the word scanner reads a
@@ -540,16 +541,18 @@ std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
     return hash ^ (hash >> 29);
 }
 
+// Host order: a digest is only compared with one made in the same run.
 std::uint64_t wordAt(unsigned char const* p)
 {
-    std::uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-        word |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
     return word;
 }
 
 }  // namespace
 
+// Words go round four lanes (by their position in the whole), so the
+// multiplications do not wait on each other.
 void VertexListData::Digest::add(char const* bytes, std::size_t n)
 {
     auto const* p = reinterpret_cast<unsigned char const*>(bytes);
@@ -558,19 +561,31 @@ void VertexListData::Digest::add(char const* bytes, std::size_t n)
         tail[tailLength++] = *p++;
         --n;
         if (tailLength == 8) {
-            hash = mixed(hash, wordAt(tail));
+            lanes[words & 3] = mixed(lanes[words & 3], wordAt(tail));
+            ++words;
             tailLength = 0;
         }
     }
-    for (; n >= 8; n -= 8, p += 8)
-        hash = mixed(hash, wordAt(p));
+    while (n >= 8 && (words & 3) != 0) {
+        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
+        ++words, p += 8, n -= 8;
+    }
+    for (; n >= 32; n -= 32, p += 32, words += 4) {
+        lanes[0] = mixed(lanes[0], wordAt(p));
+        lanes[1] = mixed(lanes[1], wordAt(p + 8));
+        lanes[2] = mixed(lanes[2], wordAt(p + 16));
+        lanes[3] = mixed(lanes[3], wordAt(p + 24));
+    }
+    for (; n >= 8; n -= 8, p += 8, ++words)
+        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
     for (; n > 0; --n)
         tail[tailLength++] = *p++;
 }
 
 bool VertexListData::Digest::operator==(Digest const& other) const
 {
-    return size == other.size && hash == other.hash && tailLength == other.tailLength &&
+    return size == other.size && words == other.words && std::equal(lanes, lanes + 4, other.lanes) &&
+           tailLength == other.tailLength &&
            std::memcmp(tail, other.tail, static_cast<std::size_t>(tailLength)) == 0;
 }
 

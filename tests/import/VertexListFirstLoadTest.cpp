@@ -6,6 +6,7 @@
 #include "Binary.h"
 #include "FloatArrayList.h"
 #include "FloatFixedText.h"
+#include "Parse.h"
 #include "SGI.h"
 #include "StringInput.h"
 #include "VertexListData.h"
@@ -39,27 +40,46 @@ std::string fixed(float value)
     return text;
 }
 
-// Counts the bit patterns in [first, last] (by step) whose text differs,
-// reporting the first few.
+// The value the text reader takes from the text, as bits.
+std::uint32_t readBits(std::string const& text)
+{
+    return std::bit_cast<std::uint32_t>(Parse::stringToFloat(text.c_str()));
+}
+
+// FloatFixedText's read-back, while writing and from the text alone
+// (a disagreement shows as an impossible value).
+std::uint32_t readBackBits(float value)
+{
+    char text[FloatFixedText::maxLength + 1];
+    float whileWriting = 0.0f;
+    int n = FloatFixedText::write(value, text, &whileWriting);
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(whileWriting);
+    return bits == std::bit_cast<std::uint32_t>(FloatFixedText::readBack(text, n)) ? bits : 0xDEADBEEFu;
+}
+
+// Counts the bit patterns in [first, last] (by step) whose text, or the
+// value read back from it, differs; reports the first few.
 int mismatches(std::uint64_t first, std::uint64_t last, std::uint64_t step)
 {
     int bad = 0;
     for (std::uint64_t bits = first; bits <= last; bits += step) {
         float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        if (fixed(value) != printed(value) && ++bad <= 5)
-            ADD_FAILURE() << std::hex << bits << ": " << fixed(value) << " vs " << printed(value);
+        std::string text = printed(value);
+        if ((fixed(value) != text || readBackBits(value) != readBits(text)) && ++bad <= 5)
+            ADD_FAILURE() << std::hex << bits << ": " << fixed(value) << " vs " << text << ", read back "
+                          << readBackBits(value) << " vs " << readBits(text);
     }
     return bad;
 }
 
-TEST(FloatFixedText, EveryFloatOfWholeBinadesIsPrintfsText)
+TEST(FloatFixedText, EveryFloatOfAWholeBinadeIsPrintfsTextAndReadsBackAsIt)
 {
     // [1, 2): every pattern, every rounding case of the six decimals (all
     // 2^32 patterns were compared once outside the tests).
     EXPECT_EQ(mismatches(0x3F800000u, 0x3FFFFFFFu, 1), 0);
 }
 
-TEST(FloatFixedText, PatternsAcrossTheWholeRangeArePrintfsText)
+TEST(FloatFixedText, PatternsAcrossTheWholeRangeArePrintfsTextAndReadBackAsIt)
 {
     // Every 4099th pattern of all 2^32 (both signs, every exponent, NaNs).
     EXPECT_EQ(mismatches(0, 0xFFFFFFFFu, 4099), 0);
@@ -71,7 +91,7 @@ TEST(FloatFixedText, PatternsAcrossTheWholeRangeArePrintfsText)
     int bad = 0;
     for (int i = 0; i < 300000; ++i) {
         float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-        if (fixed(value) != printed(value) && ++bad <= 5)
+        if ((fixed(value) != printed(value) || readBackBits(value) != readBits(printed(value))) && ++bad <= 5)
             ADD_FAILURE() << value << ": " << fixed(value) << " vs " << printed(value);
     }
     EXPECT_EQ(bad, 0);
@@ -87,8 +107,10 @@ TEST(FloatFixedText, SpecialValuesArePrintfsText)
                               std::bit_cast<float>(0x7F800001u), std::bit_cast<float>(0xFFC00123u),
                               0.0078125f, -0.0234375f, 0.5e-6f, -0.5e-6f, 1.5e-6f, 2.5e-6f, 8796093022208.0f,
                               8796093022208.0f * 2, 16777217.0f, 123456.789f, 1e-7f, -1e-7f};
-    for (float value : specials)
+    for (float value : specials) {
         EXPECT_EQ(fixed(value), printed(value)) << std::hex << std::bit_cast<std::uint32_t>(value);
+        EXPECT_EQ(readBackBits(value), readBits(printed(value))) << std::hex << std::bit_cast<std::uint32_t>(value);
+    }
     EXPECT_EQ(fixed(-0.0f), "-0.000000");
     EXPECT_EQ(fixed(0.0078125f), "0.007812");  // a tie goes to the even digit
     EXPECT_EQ(static_cast<int>(fixed(-std::numeric_limits<float>::max()).size()), FloatFixedText::maxLength);
