@@ -9,17 +9,32 @@
 
 namespace {
 
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Up to 20 digits of n, no leading zeros (at least one digit).
 int writeDigits(std::uint64_t n, char* out)
 {
     char reversed[20];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    char* end = reversed + sizeof reversed;
+    char* p = end;
+    while (n >= 100) {
+        const unsigned pair = static_cast<unsigned>(n % 100) * 2;
+        n /= 100;
+        *--p = digitPairs[pair + 1];
+        *--p = digitPairs[pair];
+    }
+    if (n >= 10) {
+        *--p = digitPairs[n * 2 + 1];
+        *--p = digitPairs[n * 2];
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    const int count = static_cast<int>(end - p);
     for (int i = 0; i < count; ++i)
-        out[i] = reversed[count - 1 - i];
+        out[i] = p[i];
     return count;
 }
 
@@ -113,12 +128,11 @@ int FloatFixedText::write(float value, char* out, float* readBack)
         out[n++] = '-';
     n += writeDigits(scaled / million, out + n);
     out[n++] = '.';
-    std::uint64_t fraction = scaled % million;
-    for (int i = 5; i >= 0; --i) {
-        out[n + i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+    const unsigned fraction = static_cast<unsigned>(scaled % million);
+    for (unsigned pair : {fraction / 10000 * 2, fraction / 100 % 100 * 2, fraction % 100 * 2}) {
+        out[n++] = digitPairs[pair];
+        out[n++] = digitPairs[pair + 1];
     }
-    n += 6;
     out[n] = 0;
     *readBack = decimalValue(out, out + n - 7);
     return n;

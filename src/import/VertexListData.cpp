@@ -75,19 +75,32 @@ VertexListData::Output appendingTo(std::string& bytes)
 // the same up to nine digits, beyond that whatever it gives.
 int appendInt(TextOut& out, int value)
 {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char* text = out.room(12);
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     char reversed[10];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    char* end = reversed + sizeof reversed;
+    char* p = end;
+    while (magnitude >= 100) {
+        const unsigned pair = magnitude % 100 * 2;
+        magnitude /= 100;
+        *--p = pairs[pair + 1];
+        *--p = pairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--p = pairs[magnitude * 2 + 1];
+        *--p = pairs[magnitude * 2];
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
     int n = 0;
     if (value < 0)
         text[n++] = '-';
-    while (count > 0)
-        text[n++] = reversed[--count];
+    while (p < end)
+        text[n++] = *p++;
     text[n] = 0;
     out.advance(static_cast<std::size_t>(n));
     constexpr int exactLimit = 214748364;

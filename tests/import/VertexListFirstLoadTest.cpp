@@ -200,8 +200,61 @@ std::vector<float> extremeFloats()
 
 std::vector<int> extremeInts()
 {
-    return {0, 1, -1, 7, 16777215, 214748364, 214748365, -214748364, -214748365, 999999999, 1000000000,
-            std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 123, -42};
+    std::vector<int> ints = {0, 1, -1, 7, 9, 10, 99, 100, 101, 16777215, 214748364, 214748365, -214748364,
+                             -214748365, 999999999, 1000000000, std::numeric_limits<int>::max(),
+                             std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1, 123, -42};
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i)
+        ints.push_back(static_cast<int>(random()) >> (i % 31));
+    return ints;
+}
+
+// The text as it was always written: printf's "%d" and "%f".
+std::string printfText(VertexListData const& d)
+{
+    std::string out = "VertexList\nNumberOfPolygons: " + std::to_string(d.triangleCount) +
+                      "\nNumberOfVertices: " + std::to_string(d.vertexCount) + "\n";
+    char text[512];
+    for (int t = 0; t < d.triangleCount; ++t) {
+        auto const* c = &d.corners[static_cast<std::size_t>(t) * 3];
+        std::snprintf(text, sizeof text, "Points%d\nPoint1: %d Point2: %d Point3: %d\n", t + 1, c[0], c[1], c[2]);
+        out += text;
+    }
+    for (int v = 0; v < d.vertexCount; ++v) {
+        auto const* p = &d.points[static_cast<std::size_t>(v) * 3];
+        std::snprintf(text, sizeof text, "Vertex%d\nX: %f Y: %f Z: %f\n", v + 1, static_cast<double>(p[0]),
+                      static_cast<double>(p[1]), static_cast<double>(p[2]));
+        out += text;
+    }
+    if (!d.hasTexturePart)
+        return out;
+    out += "TextureSize " + std::to_string(d.textureNames.size()) + "\n";
+    for (std::size_t k = 0; k < d.textureNames.size(); ++k) {
+        std::string const& name = d.textureNames[k];
+        bool quoted = name.find_first_of(" \t") != std::string::npos;
+        out += "TextureName" + std::to_string(k + 1) + " " + (quoted ? "\"" + name + "\"" : name) + "\n";
+    }
+    for (int t = 0; t < d.triangleCount; ++t) {
+        std::size_t at = static_cast<std::size_t>(t);
+        out += "Polygon" + std::to_string(t + 1) + "\n";
+        for (int k = 0; k < 6; ++k) {
+            std::snprintf(text, sizeof text, "%sU%d: %f", k == 0 ? "" : " ", k / 2 + 1,
+                          static_cast<double>(d.uv[at * 6 + static_cast<std::size_t>(k)]));
+            if (k % 2)
+                text[k == 0 ? 0 : 1] = 'V';
+            out += text;
+        }
+        std::snprintf(text, sizeof text, " Colour: %d Texture: %d\n", d.colours[at], d.textures[at]);
+        out += text;
+    }
+    if (d.hasBones) {
+        out += "BoneSize " + std::to_string(d.bones.size()) + "\n";
+        for (auto const& [vertex, weight] : d.bones) {
+            std::snprintf(text, sizeof text, "%d : %f\n", vertex, static_cast<double>(weight));
+            out += text;
+        }
+    }
+    return out;
 }
 
 struct ListCase {
@@ -219,6 +272,7 @@ TEST_P(TextReadBackTest, ReadBackValuesAreWhatReadingTheTextGives)
     bool readsBack = false;
     std::string text = d.textAndReadBack(back, &readsBack);
     EXPECT_EQ(text, d.text(true));
+    EXPECT_EQ(text, printfText(d));
     ASSERT_TRUE(readsBack);
     bool ok = false;
     VertexListData read = readBack(text, &ok);
