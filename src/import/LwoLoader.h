@@ -30,6 +30,7 @@
 #include "StringArrayList.h"
 #include "StringLinkedList.h"
 #include "SurfaceValues.h"
+#include "VertexListData.h"
 
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,6 @@ class Binary;
 class BinaryInput;
 class LightHandler;
 class SGI;
-class VertexListData;
 class ScreenHandler;
 
 class LwoLoader {
@@ -156,12 +156,20 @@ public:
     // texture layer and the first weight map to vertexeCachePath; any other
     // mode writes nothing. A failed write is reported on stderr.
     void saveVertexList(int mode);
+    // As saveVertexList(mode), keeping what was written (mode 2 only): true
+    // when the ".vertexe" text (its digest in *written) was written whole
+    // and *readBack holds what reading it back gives.
+    bool saveVertexList(int mode, VertexListData* readBack, VertexListData::Digest* written);
     // ".vertex" (cacheState 1), else the raw list (cacheState 2), else the
     // ".vertexe", which also writes both binary lists. 1 when the mesh came
     // from the ".vertex" or the raw list; after a ".vertexe" the ".vertex"
     // read status (not 1); when nothing loads cacheState 0 and a status
     // other than 1. A damaged list is skipped like a missing one.
     int readVertexList();
+    // As readVertexList(); a ".vertexe" read whose bytes have the digest
+    // writtenText takes its values from written (moved from) instead of
+    // parsing its text.
+    int readVertexList(VertexListData* written, VertexListData::Digest const* writtenText);
 
     // --- binary vertex lists (LwoLoaderCacheBinary.cpp) ---
     // Rebuilds the mesh from the raw list (vertbinCachePath + "2"); the

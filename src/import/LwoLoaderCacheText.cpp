@@ -2,13 +2,16 @@
 // ".vertexe" read back (the latter also written out as the binary lists).
 #include "LwoLoader.h"
 
+#include "CaseInsensitivePath.h"
 #include "FileTools.h"
 #include "SGI.h"
 #include "StringInput.h"
 #include "VertexListData.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,28 @@ bool writeWhole(String const& path, std::string const& bytes)
     return files.writeFile(path.getString(), bytes.data(), static_cast<int>(bytes.size())) == 1;
 }
 
+// Writes what produce hands on, piece by piece, as FileTools::writeFile
+// writes a whole buffer (the same path resolution, mode and outcome: true
+// when the file opened and every byte, at least one, was written).
+template <class Produce>
+bool writeStreamed(String const& path, Produce&& produce)
+{
+    if (!path.getString())
+        return false;
+    std::FILE* file = std::fopen(CaseInsensitivePath::resolve(path.getString()).c_str(), "w+b");
+    if (!file)
+        return false;
+    bool written = true;
+    std::size_t total = 0;
+    produce([&](char const* bytes, std::size_t n) {
+        if (written && n > 0)
+            written = std::fwrite(bytes, n, 1, file) == 1;
+        total += n;
+    });
+    std::fclose(file);
+    return written && total > 0;
+}
+
 void reportUnwritable(String const& path)
 {
     std::fprintf(stderr, "Cannot write %s: its folder must exist beside the object file\n", text(path));
@@ -55,9 +80,14 @@ void reportDamaged(String const& path, std::string const& reason)
 
 void LwoLoader::saveVertexList(int mode)
 {
+    saveVertexList(mode, nullptr, nullptr);
+}
+
+bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, VertexListData::Digest* written)
+{
     String const* path = mode == 1 ? &vertexCachePath : mode == 2 ? &vertexeCachePath : nullptr;
     if (!path)
-        return;
+        return false;
     VertexListData list;
     const int T = triangleSurfaces ? triangleSurfaces->size : 0;
     const int V = vertexX ? vertexX->size : 0;
@@ -119,11 +149,34 @@ void LwoLoader::saveVertexList(int mode)
         }
     }
 
-    if (!writeWhole(*path, list.text(mode == 2)))
+    // A text too long for one whole write (never met) goes the whole way.
+    if (!readBack || !written || mode != 2 || list.textLengthBound() > INT_MAX) {
+        if (!writeWhole(*path, list.text(mode == 2)))
+            reportUnwritable(*path);
+        return false;
+    }
+    bool readsBack = false;
+    VertexListData::Digest digest;
+    const bool whole = writeStreamed(*path, [&](VertexListData::Output const& out) {
+        list.textAndReadBack(*readBack, &readsBack, [&](char const* bytes, std::size_t n) {
+            digest.add(bytes, n);
+            out(bytes, n);
+        });
+    });
+    if (!whole) {
         reportUnwritable(*path);
+        return false;
+    }
+    *written = digest;
+    return readsBack;
 }
 
 int LwoLoader::readVertexList()
+{
+    return readVertexList(nullptr, nullptr);
+}
+
+int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest const* writtenText)
 {
     std::string reason;
     cacheState = 1;
@@ -153,16 +206,26 @@ int LwoLoader::readVertexList()
         return status;
     }
     VertexListData list;
-    if (!list.readText(input, true, &reason)) {
+    // The text just written need not be parsed again when the file still
+    // holds it: its values are known.
+    bool unchanged = false;
+    if (written && writtenText && input.getInternBufferSize() >= 0 && input.getInternBuffer()) {
+        VertexListData::Digest read;
+        read.add(input.getInternBuffer(), static_cast<std::size_t>(input.getInternBufferSize()));
+        unchanged = read == *writtenText;
+    }
+    if (unchanged) {
+        list = std::move(*written);
+    } else if (!list.readText(input, true, &reason)) {
         reportDamaged(vertexeCachePath, reason);
         cacheState = 0;
         return 3;
     }
     String rawPath = vertbinCachePath;
     rawPath += "2";
-    if (!writeWhole(vertbinCachePath, list.chunkedBytes()))
+    if (!writeStreamed(vertbinCachePath, [&](VertexListData::Output const& out) { list.writeChunked(out); }))
         reportUnwritable(vertbinCachePath);
-    if (!writeWhole(rawPath, list.rawBytes()))
+    if (!writeStreamed(rawPath, [&](VertexListData::Output const& out) { list.writeRaw(out); }))
         reportUnwritable(rawPath);
     applyVertexList(list, false, false);
     return geometryStatus;

@@ -2,7 +2,10 @@
 // loads, and then always a rebuild from the caches the parse wrote.
 #include "LwoLoader.h"
 
+#include "VertexListData.h"
+
 #include <cstdio>
+#include <string>
 
 int LwoLoader::scanLwoFile(String path)
 {
@@ -27,12 +30,20 @@ int LwoLoader::scanLwoFile(int)
         return 1;
 
     const int parsed = parseObjectFile();
+    // The values the ".vertexe" reads back as are known while writing it.
+    VertexListData written;
+    VertexListData::Digest writtenText;
+    bool known = false;
     if (parsed == 1)
-        saveVertexList(2);
+        known = saveVertexList(2, &written, &writtenText);
     // The first reload turns the ".vertexe" into the binary lists, the
     // second loads the raw list: the drawn mesh always comes from a cache.
     remove(2);
-    readVertexList();
+    if (known)
+        readVertexList(&written, &writtenText);
+    else
+        readVertexList();
+    written = VertexListData();
     remove(2);
     result = readVertexList();
     if (result != 1 && parsed == 1)

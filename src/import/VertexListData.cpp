@@ -5,59 +5,181 @@
 #include "Parse.h"
 #include "StringInput.h"
 
-#include <cstdio>
+#include "FloatFixedText.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 namespace {
 
-void appendInt(std::string& out, int value)
+// Every encoding is assembled in a small staging block handed on a block at
+// a time: the lists of a large mesh run to tens of megabytes, and fresh
+// memory of that size costs more than writing them.
+class TextOut {
+public:
+    explicit TextOut(VertexListData::Output const& out) : out(out) {}
+    ~TextOut() { flush(); }
+    TextOut(TextOut const&) = delete;
+    TextOut& operator=(TextOut const&) = delete;
+
+    template <std::size_t N>
+    void literal(char const (&text)[N])
+    {
+        append(text, N - 1);
+    }
+    void append(char const* text, std::size_t n)
+    {
+        if (n > sizeof stage) {
+            flush();
+            out(text, n);
+            return;
+        }
+        std::memcpy(room(n), text, n);
+        staged += n;
+    }
+    void character(char c) { *room(1) = c, ++staged; }
+    // Room for n (at most a block) more bytes at the end.
+    char* room(std::size_t n)
+    {
+        if (staged + n > sizeof stage)
+            flush();
+        return stage + staged;
+    }
+    void advance(std::size_t n) { staged += n; }
+    std::size_t size() const { return handed + staged; }
+    void flush()
+    {
+        if (staged != 0)
+            out(stage, staged);
+        handed += staged;
+        staged = 0;
+    }
+
+private:
+    VertexListData::Output const& out;
+    char stage[65536];
+    std::size_t staged = 0;
+    std::size_t handed = 0;
+};
+
+VertexListData::Output appendingTo(std::string& bytes)
 {
-    char text[16];
-    int n = std::snprintf(text, sizeof text, "%d", value);
-    out.append(text, static_cast<std::size_t>(n));
+    return [&bytes](char const* data, std::size_t n) { bytes.append(data, n); };
 }
 
-// A float's "%f" text is at most 47 characters (39 integer digits).
-void appendFloat(std::string& out, float value)
+// "%d", and the value the text reader (Parse::stringToInt) makes of it:
+// the same up to nine digits, beyond that whatever it gives.
+int appendInt(TextOut& out, int value)
 {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    out.append(text, static_cast<std::size_t>(n));
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* text = out.room(12);
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char reversed[10];
+    char* end = reversed + sizeof reversed;
+    char* p = end;
+    while (magnitude >= 100) {
+        const unsigned pair = magnitude % 100 * 2;
+        magnitude /= 100;
+        *--p = pairs[pair + 1];
+        *--p = pairs[pair];
+    }
+    if (magnitude >= 10) {
+        *--p = pairs[magnitude * 2 + 1];
+        *--p = pairs[magnitude * 2];
+    } else {
+        *--p = static_cast<char>('0' + magnitude);
+    }
+    int n = 0;
+    if (value < 0)
+        text[n++] = '-';
+    while (p < end)
+        text[n++] = *p++;
+    text[n] = 0;
+    out.advance(static_cast<std::size_t>(n));
+    constexpr int exactLimit = 214748364;
+    return value >= -exactLimit && value <= exactLimit ? value : Parse::stringToInt(text);
+}
+
+// "%f", and the value the text reader (Parse::stringToFloat) makes of it.
+float appendFloat(TextOut& out, float value)
+{
+    char* text = out.room(FloatFixedText::maxLength + 1);
+    float readBack;
+    int n = FloatFixedText::write(value, text, &readBack);
+    out.advance(static_cast<std::size_t>(n));
+    return readBack;
 }
 
 // A name with a blank or TAB goes in double quotes: the word scanner reads a
 // quoted run as one word, without its quotes.
-void appendName(std::string& out, std::string const& name)
+void appendName(TextOut& out, std::string const& name)
 {
     if (name.find_first_of(" \t") == std::string::npos) {
-        out += name;
+        out.append(name.data(), name.size());
         return;
     }
-    out += '"';
-    out += name;
-    out += '"';
+    out.character('"');
+    out.append(name.data(), name.size());
+    out.character('"');
 }
 
-// Value sinks of the two binary forms: untagged values, and tagged records.
+void putLE32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Value sinks of the two binary forms, byte for byte what Binary's
+// addNoChunk (untagged values, a length byte before each text) and
+// addInt/addFloat/addString (5-byte tag and length headers) write.
 struct RawSink {
-    Binary& out;
-    void integer(int v) { out.addNoChunk(v); }
-    void real(float v) { out.addNoChunk(v); }
-    void text(std::string const& s) { out.addNoChunk(s.c_str()); }
+    TextOut& out;
+    void integer(int v) { word(static_cast<std::uint32_t>(v)); }
+    void real(float v) { word(std::bit_cast<std::uint32_t>(v)); }
+    void text(std::string const& s)
+    {
+        const std::size_t n = std::strlen(s.c_str());
+        if (n > static_cast<std::size_t>(VertexListData::maxNameLength))
+            return;
+        out.character(static_cast<char>(n + 1));
+        out.append(s.c_str(), n + 1);
+    }
+    void word(std::uint32_t v)
+    {
+        putLE32(out.room(4), v);
+        out.advance(4);
+    }
 };
 
 struct ChunkedSink {
-    Binary& out;
-    void integer(int v) { out.addInt(v); }
-    void real(float v) { out.addFloat(v); }
-    void text(std::string const& s) { out.addString(s.c_str()); }
+    TextOut& out;
+    void integer(int v) { record(1, static_cast<std::uint32_t>(v)); }
+    void real(float v) { record(0, std::bit_cast<std::uint32_t>(v)); }
+    void text(std::string const& s)
+    {
+        const std::size_t n = std::strlen(s.c_str()) + 1;
+        char* header = out.room(5);
+        header[0] = 2;
+        putLE32(header + 1, static_cast<std::uint32_t>(n));
+        out.advance(5);
+        out.append(s.c_str(), n);
+    }
+    void record(char tag, std::uint32_t v)
+    {
+        char* bytes = out.room(9);
+        bytes[0] = tag;
+        putLE32(bytes + 1, 4);
+        putLE32(bytes + 5, v);
+        out.advance(9);
+    }
 };
-
-std::string bytesOf(Binary const& b)
-{
-    return b.getBuffer() == nullptr ? std::string() : std::string(b.getBuffer(), static_cast<std::size_t>(b.getSize()));
-}
 
 // Both binary forms carry the same values in the same order.
 template <class Sink>
@@ -168,75 +290,138 @@ bool VertexListData::isStorableName(std::string const& name)
 
 std::string VertexListData::text(bool withTextures) const
 {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(triangleCount) * 160 + static_cast<std::size_t>(vertexCount) * 60 + 64);
-    out += "VertexList\nNumberOfPolygons: ";
-    appendInt(out, triangleCount);
-    out += "\nNumberOfVertices: ";
-    appendInt(out, vertexCount);
-    out += '\n';
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(triangleCount) * (withTextures && hasTexturePart ? 200 : 50) +
+                  static_cast<std::size_t>(vertexCount) * 50 + 256);
+    writeText(withTextures, nullptr, appendingTo(bytes));
+    return bytes;
+}
+
+std::string VertexListData::textAndReadBack(VertexListData& readBack, bool* readsBack) const
+{
+    std::string bytes;
+    textAndReadBack(readBack, readsBack, appendingTo(bytes));
+    return bytes;
+}
+
+void VertexListData::textAndReadBack(VertexListData& readBack, bool* readsBack, Output const& out) const
+{
+    readBack = VertexListData();
+    readBack.triangleCount = triangleCount;
+    readBack.vertexCount = vertexCount;
+    readBack.corners.resize(corners.size());
+    readBack.points.resize(points.size());
+    const bool full = hasTexturePart;
+    if (full) {
+        readBack.hasTexturePart = true;
+        readBack.textureNames = textureNames;
+        readBack.uv.resize(uv.size());
+        readBack.colours.resize(colours.size());
+        readBack.textures.resize(textures.size());
+        readBack.hasBones = hasBones;
+        readBack.bones.resize(bones.size());
+    }
+    const std::size_t size = writeText(true, &readBack, out);
+    if (!full)
+        readBack.clearTexturePart();
+    // What the reader would refuse or take differently is left to the
+    // reader: the caller then reads the text back as before.
+    constexpr std::size_t exactCount = 214748364;  // larger counts read back as something else
+    bool same = size <= static_cast<std::size_t>(INT_MAX) && triangleCount >= 0 && vertexCount >= 0 &&
+                textureNames.size() <= exactCount && bones.size() <= exactCount &&
+                readBack.triangleCount == triangleCount && readBack.vertexCount == vertexCount &&
+                (static_cast<long long>(triangleCount) + vertexCount) * 14 <= static_cast<long long>(size) &&
+                readBack.checkCorners(nullptr);
+    for (std::string const& name : readBack.textureNames)
+        same = same && isStorableName(name);
+    *readsBack = same;
+}
+
+// The values are taken from this list; each number also goes to back (when
+// given) as the value reading its text gives.
+std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, Output const& to) const
+{
+    const bool full = withTextures && hasTexturePart;
+    TextOut out(to);
+    int ignoredInt = 0;
+    float ignoredFloat = 0.0f;
+    auto intOut = [&](int& field) -> int& { return back ? field : ignoredInt; };
+    auto floatOut = [&](float& field) -> float& { return back ? field : ignoredFloat; };
+    VertexListData& target = back ? *back : const_cast<VertexListData&>(*this);
+
+    out.literal("VertexList\nNumberOfPolygons: ");
+    intOut(target.triangleCount) = appendInt(out, triangleCount);
+    out.literal("\nNumberOfVertices: ");
+    intOut(target.vertexCount) = appendInt(out, vertexCount);
+    out.character('\n');
     static char const* const pointLabels[3] = {"Point1: ", " Point2: ", " Point3: "};
     for (int t = 0; t < triangleCount; ++t) {
-        out += "Points";
+        out.literal("Points");
         appendInt(out, t + 1);
-        out += '\n';
-        for (int k = 0; k < 3; ++k) {
-            out += pointLabels[k];
-            appendInt(out, corners[static_cast<std::size_t>(t) * 3 + static_cast<std::size_t>(k)]);
+        out.character('\n');
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.append(pointLabels[k], k == 0 ? 8 : 9);
+            const std::size_t at = static_cast<std::size_t>(t) * 3 + k;
+            intOut(target.corners[at]) = appendInt(out, corners[at]);
         }
-        out += '\n';
+        out.character('\n');
     }
     static char const* const axisLabels[3] = {"X: ", " Y: ", " Z: "};
     for (int v = 0; v < vertexCount; ++v) {
-        out += "Vertex";
+        out.literal("Vertex");
         appendInt(out, v + 1);
-        out += '\n';
-        for (int k = 0; k < 3; ++k) {
-            out += axisLabels[k];
-            appendFloat(out, points[static_cast<std::size_t>(v) * 3 + static_cast<std::size_t>(k)]);
+        out.character('\n');
+        for (std::size_t k = 0; k < 3; ++k) {
+            out.append(axisLabels[k], k == 0 ? 3 : 4);
+            const std::size_t at = static_cast<std::size_t>(v) * 3 + k;
+            floatOut(target.points[at]) = appendFloat(out, points[at]);
         }
-        out += '\n';
+        out.character('\n');
     }
-    if (!withTextures || !hasTexturePart)
-        return out;
+    if (!full) {
+        out.flush();
+        return out.size();
+    }
 
-    out += "TextureSize ";
+    out.literal("TextureSize ");
     appendInt(out, static_cast<int>(textureNames.size()));
-    out += '\n';
+    out.character('\n');
     for (std::size_t k = 0; k < textureNames.size(); ++k) {
-        out += "TextureName";
+        out.literal("TextureName");
         appendInt(out, static_cast<int>(k) + 1);
-        out += ' ';
+        out.character(' ');
         appendName(out, textureNames[k]);
-        out += '\n';
+        out.character('\n');
     }
     static char const* const uvLabels[6] = {"U1: ", " V1: ", " U2: ", " V2: ", " U3: ", " V3: "};
     for (int t = 0; t < triangleCount; ++t) {
-        out += "Polygon";
+        const std::size_t at = static_cast<std::size_t>(t);
+        out.literal("Polygon");
         appendInt(out, t + 1);
-        out += '\n';
-        for (int k = 0; k < 6; ++k) {
-            out += uvLabels[k];
-            appendFloat(out, uv[static_cast<std::size_t>(t) * 6 + static_cast<std::size_t>(k)]);
+        out.character('\n');
+        for (std::size_t k = 0; k < 6; ++k) {
+            out.append(uvLabels[k], k == 0 ? 4 : 5);
+            floatOut(target.uv[at * 6 + k]) = appendFloat(out, uv[at * 6 + k]);
         }
-        out += " Colour: ";
-        appendInt(out, colours[static_cast<std::size_t>(t)]);
-        out += " Texture: ";
-        appendInt(out, textures[static_cast<std::size_t>(t)]);
-        out += '\n';
+        out.literal(" Colour: ");
+        intOut(target.colours[at]) = appendInt(out, colours[at]);
+        out.literal(" Texture: ");
+        intOut(target.textures[at]) = appendInt(out, textures[at]);
+        out.character('\n');
     }
     if (hasBones) {
-        out += "BoneSize ";
+        out.literal("BoneSize ");
         appendInt(out, static_cast<int>(bones.size()));
-        out += '\n';
-        for (auto const& [vertex, weight] : bones) {
-            appendInt(out, vertex);
-            out += " : ";
-            appendFloat(out, weight);
-            out += '\n';
+        out.character('\n');
+        for (std::size_t k = 0; k < bones.size(); ++k) {
+            intOut(target.bones[k].first) = appendInt(out, bones[k].first);
+            out.literal(" : ");
+            floatOut(target.bones[k].second) = appendFloat(out, bones[k].second);
+            out.character('\n');
         }
     }
-    return out;
+    out.flush();
+    return out.size();
 }
 
 // Counts are checked against what the input could hold before anything is
@@ -343,20 +528,143 @@ bool VertexListData::readText(StringInput& input, bool withTextures, std::string
     return true;
 }
 
+// Binary records stop at 2 GB; a list that large (never met in practice)
+// is left to Binary itself.
+bool VertexListData::fitsBinary() const
+{
+    long long bound = 64 + 99LL * triangleCount + 27LL * vertexCount + 18LL * static_cast<long long>(bones.size()) +
+                      260LL * static_cast<long long>(textureNames.size());
+    return bound <= INT_MAX;
+}
+
+long long VertexListData::textLengthBound() const
+{
+    long long names = 64;
+    for (std::string const& name : textureNames)
+        names += 32 + static_cast<long long>(name.size());
+    return 128 + 80LL * triangleCount + 180LL * vertexCount +
+           (hasTexturePart ? 380LL * triangleCount + names + 64LL * static_cast<long long>(bones.size()) : 0);
+}
+
+namespace {
+
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
+}
+
+// Host order: a digest is only compared with one made in the same run.
+std::uint64_t wordAt(unsigned char const* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+// Words go round four lanes (by their position in the whole), so the
+// multiplications do not wait on each other.
+void VertexListData::Digest::add(char const* bytes, std::size_t n)
+{
+    auto const* p = reinterpret_cast<unsigned char const*>(bytes);
+    size += n;
+    while (n > 0 && tailLength > 0) {
+        tail[tailLength++] = *p++;
+        --n;
+        if (tailLength == 8) {
+            lanes[words & 3] = mixed(lanes[words & 3], wordAt(tail));
+            ++words;
+            tailLength = 0;
+        }
+    }
+    while (n >= 8 && (words & 3) != 0) {
+        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
+        ++words, p += 8, n -= 8;
+    }
+    for (; n >= 32; n -= 32, p += 32, words += 4) {
+        lanes[0] = mixed(lanes[0], wordAt(p));
+        lanes[1] = mixed(lanes[1], wordAt(p + 8));
+        lanes[2] = mixed(lanes[2], wordAt(p + 16));
+        lanes[3] = mixed(lanes[3], wordAt(p + 24));
+    }
+    for (; n >= 8; n -= 8, p += 8, ++words)
+        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
+    for (; n > 0; --n)
+        tail[tailLength++] = *p++;
+}
+
+bool VertexListData::Digest::operator==(Digest const& other) const
+{
+    return size == other.size && words == other.words && std::equal(lanes, lanes + 4, other.lanes) &&
+           tailLength == other.tailLength &&
+           std::memcmp(tail, other.tail, static_cast<std::size_t>(tailLength)) == 0;
+}
+
 std::string VertexListData::rawBytes() const
 {
-    Binary out;
-    RawSink sink{out};
-    emit(*this, sink);
-    return bytesOf(out);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(12 + 12LL * vertexCount + 44LL * triangleCount + 8LL * bones.size()));
+    writeRaw(appendingTo(bytes));
+    return bytes;
 }
 
 std::string VertexListData::chunkedBytes() const
 {
-    Binary out;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(27 + 27LL * vertexCount + 99LL * triangleCount + 18LL * bones.size()));
+    writeChunked(appendingTo(bytes));
+    return bytes;
+}
+
+void VertexListData::writeRaw(Output const& to) const
+{
+    if (!fitsBinary()) {
+        std::string bytes = encodedByBinary(false);
+        to(bytes.data(), bytes.size());
+        return;
+    }
+    TextOut out(to);
+    RawSink sink{out};
+    emit(*this, sink);
+}
+
+void VertexListData::writeChunked(Output const& to) const
+{
+    if (!fitsBinary()) {
+        std::string bytes = encodedByBinary(true);
+        to(bytes.data(), bytes.size());
+        return;
+    }
+    TextOut out(to);
     ChunkedSink sink{out};
     emit(*this, sink);
-    return bytesOf(out);
+}
+
+std::string VertexListData::encodedByBinary(bool chunked) const
+{
+    struct Raw {
+        Binary& out;
+        void integer(int v) { out.addNoChunk(v); }
+        void real(float v) { out.addNoChunk(v); }
+        void text(std::string const& s) { out.addNoChunk(s.c_str()); }
+    };
+    struct Chunked {
+        Binary& out;
+        void integer(int v) { out.addInt(v); }
+        void real(float v) { out.addFloat(v); }
+        void text(std::string const& s) { out.addString(s.c_str()); }
+    };
+    Binary out;
+    if (chunked) {
+        Chunked sink{out};
+        emit(*this, sink);
+    } else {
+        Raw sink{out};
+        emit(*this, sink);
+    }
+    return out.getBuffer() == nullptr ? std::string() : std::string(out.getBuffer(), static_cast<std::size_t>(out.getSize()));
 }
 
 bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)

@@ -16,6 +16,9 @@
 // They never read outside their input. A texture number outside the names is
 // not damage: it resolves to no texture. Main thread only.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +37,32 @@ public:
 
     // Text form. withTextures: also the texture and bone part (".vertexe").
     std::string text(bool withTextures) const;
+    // The full text, with readBack set to the values readText(withTextures
+    // true) gives for it, without reading it. *readsBack is false where
+    // readText would refuse the text or a name would not come back; then
+    // readBack means nothing and the text must be read.
+    std::string textAndReadBack(VertexListData& readBack, bool* readsBack) const;
+
+    // The encodings handed on in consecutive pieces (no whole copy in memory).
+    using Output = std::function<void(char const* bytes, std::size_t n)>;
+    void textAndReadBack(VertexListData& readBack, bool* readsBack, Output const& out) const;
+    void writeRaw(Output const& out) const;
+    void writeChunked(Output const& out) const;
+    // An upper bound of the full text's length.
+    long long textLengthBound() const;
+
+    // Length and 64-bit hash of bytes handed on in pieces (the pieces'
+    // sizes do not matter): tells a file read back from the text written.
+    struct Digest {
+        void add(char const* bytes, std::size_t n);
+        bool operator==(Digest const& other) const;
+        std::size_t size = 0;
+        std::uint64_t words = 0;
+        std::uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                                  0x082EFA98EC4E6C89ull};
+        unsigned char tail[8] = {};
+        int tailLength = 0;
+    };
     bool readText(StringInput& input, bool withTextures, std::string* error);
 
     // Binary forms. readRaw reads the texture part only when withTextures.
@@ -60,4 +89,7 @@ private:
     bool setSizes(long long triangles, long long vertices, long long available, int perRecord, std::string* error);
     bool checkCorners(std::string* error) const;
     void clearTexturePart();
+    std::size_t writeText(bool withTextures, VertexListData* back, Output const& out) const;
+    bool fitsBinary() const;
+    std::string encodedByBinary(bool chunked) const;
 };
