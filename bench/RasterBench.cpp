@@ -20,7 +20,8 @@
 // other load on the machine not); ratios are Mesa's time over ours, the
 // median of the rounds. A last table sets the 32-bit textured fill without
 // depth test beside a plain affine one-pass texture loop written here.
-// Usage: raster_bench [rounds] (default 11).
+// Usage: raster_bench [rounds] [filter] (default 11 rounds; with a filter
+// only the kinds whose row name contains it, e.g. "transparent 32").
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -542,6 +543,7 @@ int main(int argc, char** argv)
     // Single thread against single thread; must be set before Mesa loads.
     setenv("LP_NUM_THREADS", "1", 0);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const std::string filter = argc > 2 ? argv[2] : "";
     const char* sizeNames[2] = {"~10 px", "~10,000 px"};
     Scene scenes[2] = {Scene(10.0, 6000, 1), Scene(10000.0, 40, 2)};
     for (int z = 0; z < 2; ++z)
@@ -567,6 +569,8 @@ int main(int argc, char** argv)
             for (Kind kind : kKinds) {
                 Row row;
                 row.name = std::string(kindName(kind)) + " " + std::to_string(bits) + (depth ? " Medium" : " Sort");
+                if (row.name.find(filter) == std::string::npos)
+                    continue;
                 for (int z = 0; z < 2; ++z) {
                     Scene& scene = scenes[z];
                     std::unique_ptr<OurSide> ours = makeSide(scene, kind, bits, depth);
