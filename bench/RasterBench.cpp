@@ -20,8 +20,9 @@
 // other load on the machine not); ratios are Mesa's time over ours, the
 // median of the rounds. A last table sets the 32-bit textured fill without
 // depth test beside a plain affine one-pass texture loop written here.
-// Usage: raster_bench [rounds] [filter] (default 11 rounds; with a filter
-// only the kinds whose row name contains it, e.g. "transparent 32").
+// Usage: raster_bench [rounds] [filter] [size] (default 11 rounds; with a
+// filter only the kinds whose row name contains it, e.g. "transparent 32";
+// size "small" or "large" times that size only, for profiling).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -544,6 +545,7 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "1", 0);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const std::string filter = argc > 2 ? argv[2] : "";
+    const std::string onlySize = argc > 3 ? argv[3] : "";
     const char* sizeNames[2] = {"~10 px", "~10,000 px"};
     Scene scenes[2] = {Scene(10.0, 6000, 1), Scene(10000.0, 40, 2)};
     for (int z = 0; z < 2; ++z)
@@ -572,6 +574,8 @@ int main(int argc, char** argv)
                 if (row.name.find(filter) == std::string::npos)
                     continue;
                 for (int z = 0; z < 2; ++z) {
+                    if ((onlySize == "small" && z != 0) || (onlySize == "large" && z != 1))
+                        continue;
                     Scene& scene = scenes[z];
                     std::unique_ptr<OurSide> ours = makeSide(scene, kind, bits, depth);
                     std::function<void()> projected = [&] { ours->frameProjected(); };
