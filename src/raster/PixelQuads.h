@@ -48,13 +48,16 @@ inline __m128i load4(const uint16_t* p)
     return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }
 
-// The low 32 or 16 bits of each lane.
-inline void store4(uint32_t* p, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w); }
-inline void store4(uint16_t* p, __m128i w)
+// The low 16 bits of each 32-bit lane as 16-bit lanes 0-3 (4-7 alike).
+inline __m128i words4(__m128i w)
 {
     const __m128i low = _mm_srai_epi32(_mm_slli_epi32(w, 16), 16);  // packs keeps it unchanged
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low, low));
+    return _mm_packs_epi32(low, low);
 }
+
+// The low 32 or 16 bits of each lane.
+inline void store4(uint32_t* p, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w); }
+inline void store4(uint16_t* p, __m128i w) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), words4(w)); }
 
 inline __m128i field(__m128i w, int shift, int mask)
 {
@@ -87,19 +90,21 @@ inline __m128i blendChannels16(__m128i old, __m128i texel)
     return _mm_add_epi16(old, _mm_add_epi16(_mm_mulhi_epi16(d, weight), carry));
 }
 
-inline __m128i blend565(__m128i old, __m128i texel)
+// RGB565 blend of the old words in 16-bit lanes 0-3 and the texel words in
+// lanes 4-7; the result in lanes 0-3.
+inline __m128i blend565Words(__m128i words)
 {
-    // Old words in 16-bit lanes 0-3, texel words in 4-7 (sign-extended
-    // first so that the saturating pack keeps every 16-bit word).
-    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(old, 16), 16),
-                                          _mm_srai_epi32(_mm_slli_epi32(texel, 16), 16));
     const __m128i r = _mm_srli_epi16(words, 11);
     const __m128i g = _mm_and_si128(_mm_srli_epi16(words, 5), _mm_set1_epi16(63));
     const __m128i b = _mm_and_si128(words, _mm_set1_epi16(31));
     const __m128i rg = blendChannels16(_mm_unpacklo_epi64(r, g), _mm_unpackhi_epi64(r, g));
     const __m128i bb = blendChannels16(b, _mm_srli_si128(b, 8));
-    const __m128i out = _mm_or_si128(_mm_or_si128(bb, _mm_slli_epi16(rg, 11)), _mm_slli_epi16(_mm_srli_si128(rg, 8), 5));
-    return _mm_unpacklo_epi16(out, _mm_setzero_si128());
+    return _mm_or_si128(_mm_or_si128(bb, _mm_slli_epi16(rg, 11)), _mm_slli_epi16(_mm_srli_si128(rg, 8), 5));
+}
+
+inline __m128i blend565(__m128i old, __m128i texel)
+{
+    return _mm_unpacklo_epi16(blend565Words(_mm_unpacklo_epi64(words4(old), words4(texel))), _mm_setzero_si128());
 }
 inline __m128i blend888(__m128i old, __m128i texel)
 {
