@@ -78,15 +78,13 @@ struct HoleKeyedTexel {
     static constexpr int channels = 2;
     TexelLookup<Pixel> texel;
 
-    // Branch-free: holes come in texture patterns no predictor follows. A
-    // hole writes the pixel's own word back.
     bool operator()(Pixel& pixel, const std::array<uint32_t, 2>& q) const
     {
         const Pixel t = texel(q);
-        const Pixel old = pixel;
-        const Pixel keep = static_cast<Pixel>(0u - static_cast<unsigned>(t == 0));
-        pixel = static_cast<Pixel>((old & keep) | (Combine(old, t) & static_cast<Pixel>(~keep)));
-        return t != 0;
+        if (t == 0)
+            return false;
+        pixel = Combine(pixel, t);
+        return true;
     }
 #if defined(__SSE2__)
     unsigned shade4(Pixel* pixels, const ChannelQuads<2>& q) const
