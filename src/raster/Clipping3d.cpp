@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static Clipping3d* clipping3d = nullptr;
 
 namespace {
@@ -323,18 +327,39 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
 
     const PieceView& first = views[0];
     const int n[3] = {corner0[triangle], corner1[triangle], corner2[triangle]};
+    float x[3], y[3], z[3];
     for (int k = 0; k < 3; ++k) {
-        first.x[k] = vertexX[n[k]];
-        first.y[k] = vertexY[n[k]];
-        first.z[k] = vertexZ[n[k]];
+        first.x[k] = x[k] = vertexX[n[k]];
+        first.y[k] = y[k] = vertexY[n[k]];
+        first.z[k] = z[k] = vertexZ[n[k]];
     }
     records[0]->active = 1;
-    if (removePolygonXY(records[0])) {
+    // The side-plane distances of the corners, the sums setPlane and the
+    // passes form, once for both the reject test and the trivial accept.
+    const float a[kSidePlanes] = {sinX, -sinX, 0.0f, 0.0f}, b[kSidePlanes] = {0.0f, 0.0f, sinY, -sinY};
+    const float c[kSidePlanes] = {cosX, cosX, cosY, cosY};
+    float d[kSidePlanes][3];
+    for (int plane = 0; plane < kSidePlanes; ++plane)
+        for (int k = 0; k < 3; ++k)
+            d[plane][k] = a[plane] * x[k] + b[plane] * y[k] + c[plane] * z[k];
+    int rejectedBy = -1;
+    for (int plane = 0; plane < kSidePlanes && rejectedBy < 0; ++plane) {
+        int outside = 0;
+        for (int k = 0; k < 3; ++k)
+            outside += d[plane][k] + kRejectMargin < 0.0f;
+        if (outside == 3)
+            rejectedBy = plane;
+    }
+    // Plane and distances left as removePolygonXY leaves them.
+    const int last = rejectedBy >= 0 ? rejectedBy : kSidePlanes - 1;
+    setPlane(last);
+    std::copy_n(d[last], 3, planeDistances->data);
+    if (rejectedBy >= 0) {
         records[0]->active = 0;
         return;
     }
     loadChannels(first, triangle, n, channels, kind);
-    if (trivialAccept && whollyInside(first)) {
+    if (trivialAccept && whollyInside(first, d)) {
         resultCount = 1;
         return;
     }
@@ -363,22 +388,18 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
     resultCount = count;
 }
 
-bool Clipping3d::whollyInside(const PieceView& p)
+bool Clipping3d::whollyInside(const PieceView& p, const float (&d)[kSidePlanes][3])
 {
     for (int k = 0; k < 3; ++k)
         if (!(p.z[k] >= nearZ && p.z[k] <= farZ))
             return false;
-    float* d = planeDistances->data;
-    for (int plane = 0; plane < kSidePlanes; ++plane) {
-        setPlane(plane);
-        for (int k = 0; k < 3; ++k) {
-            d[k] = planeA * p.x[k] + planeB * p.y[k] + planeC * p.z[k];
-            if (!(d[k] >= planeD))
+    for (int plane = 0; plane < kSidePlanes; ++plane)
+        for (int k = 0; k < 3; ++k)
+            if (!(d[plane][k] >= 0.0f))
                 return false;
-        }
-    }
-    // Left as the passes would leave them: last plane, its distances, and
-    // the order every pass writes for three inside corners.
+    // Left as the passes would leave them: last plane, its distances (set
+    // by the reject test), and the order every pass writes for three inside
+    // corners.
     cornerOrder->data[1] = 0;
     cornerOrder->data[2] = 1;
     return true;
@@ -400,11 +421,18 @@ int Clipping3d::project(TPolytri* t, int piece, bool withTexture)
     if (piece < 0 || piece >= kWorkRecords || !records[piece]->active)
         return 0;
     const PieceView& p = views[piece];
+    float iz[4];
+#if defined(__SSE2__)
+    // The three quotients 1 / z in one division, each rounded as alone.
+    _mm_storeu_ps(iz, _mm_div_ps(_mm_set1_ps(1.0f), _mm_setr_ps(p.z[0], p.z[1], p.z[2], 1.0f)));
+#else
+    for (int k = 0; k < 3; ++k)
+        iz[k] = 1.0f / p.z[k];
+#endif
     float sx[3], sy[3];
     for (int k = 0; k < 3; ++k) {
-        const float iz = 1.0f / p.z[k];
-        sx[k] = width * p.x[k] * iz + halfWidth;
-        sy[k] = height * p.y[k] * iz + halfHeight;
+        sx[k] = width * p.x[k] * iz[k] + halfWidth;
+        sy[k] = height * p.y[k] * iz[k] + halfHeight;
     }
     t->x0 = sx[0], t->y0 = sy[0];
     t->x1 = sx[1], t->y1 = sy[1];

@@ -56,8 +56,16 @@ protected:
 template <int K>
 std::array<SetupCorner<K>, 3> triangleCorners(const TPolytri& t, const std::array<std::array<float, K>, 3>& values)
 {
+#if defined(__SSE2__)
+    // The three w = 1/z in one division, each rounded as alone.
+    alignas(16) float w[4];
+    _mm_store_ps(w, _mm_div_ps(_mm_set1_ps(1.0f), _mm_setr_ps(t.z0, t.z1, t.z2, 1.0f)));
+    return {makeSetupCornerOfW<K>(t.x0, t.y0, w[0], values[0]), makeSetupCornerOfW<K>(t.x1, t.y1, w[1], values[1]),
+            makeSetupCornerOfW<K>(t.x2, t.y2, w[2], values[2])};
+#else
     return {makeSetupCorner<K>(t.x0, t.y0, t.z0, values[0]), makeSetupCorner<K>(t.x1, t.y1, t.z1, values[1]),
             makeSetupCorner<K>(t.x2, t.y2, t.z2, values[2])};
+#endif
 }
 
 // The texture coordinates u, v of each corner as its two channels.

@@ -48,13 +48,16 @@ inline __m128i load4(const uint16_t* p)
     return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }
 
-// The low 32 or 16 bits of each lane.
-inline void store4(uint32_t* p, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w); }
-inline void store4(uint16_t* p, __m128i w)
+// The low 16 bits of each 32-bit lane as 16-bit lanes 0-3 (4-7 alike).
+inline __m128i words4(__m128i w)
 {
     const __m128i low = _mm_srai_epi32(_mm_slli_epi32(w, 16), 16);  // packs keeps it unchanged
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low, low));
+    return _mm_packs_epi32(low, low);
 }
+
+// The low 32 or 16 bits of each lane.
+inline void store4(uint32_t* p, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w); }
+inline void store4(uint16_t* p, __m128i w) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), words4(w)); }
 
 inline __m128i field(__m128i w, int shift, int mask)
 {
@@ -75,29 +78,41 @@ inline __m128i compose888(__m128i r, __m128i g, __m128i b)
                         _mm_and_si128(b, byte));
 }
 
-// blendChannel on lanes: old + (((texel - old) · 30583 + 32768) >> 16). The
-// difference fits 16 bits, so one multiply-add of the 16-bit pairs
-// (difference, 2) · (30583, 16384) forms the sum exactly.
-inline __m128i blendChannel4(__m128i old, __m128i texel)
+// blendChannel on 16-bit lanes holding channels of up to 8 bits: the
+// product (texel - old) · 30583 is split into its signed high and unsigned
+// low halves; adding 32768 and shifting by 16 carries one exactly when the
+// low half reaches 32768.
+inline __m128i blendChannels16(__m128i old, __m128i texel)
 {
-    const __m128i pair = _mm_or_si128(_mm_and_si128(_mm_sub_epi32(texel, old), _mm_set1_epi32(0xFFFF)), _mm_set1_epi32(2 << 16));
-    const __m128i sum = _mm_madd_epi16(pair, _mm_set1_epi32(30583 | (16384 << 16)));
-    return _mm_add_epi32(old, _mm_srai_epi32(sum, 16));
+    const __m128i weight = _mm_set1_epi16(30583);
+    const __m128i d = _mm_sub_epi16(texel, old);
+    const __m128i carry = _mm_srli_epi16(_mm_mullo_epi16(d, weight), 15);
+    return _mm_add_epi16(old, _mm_add_epi16(_mm_mulhi_epi16(d, weight), carry));
+}
+
+// RGB565 blend of the old words in 16-bit lanes 0-3 and the texel words in
+// lanes 4-7; the result in lanes 0-3.
+inline __m128i blend565Words(__m128i words)
+{
+    const __m128i r = _mm_srli_epi16(words, 11);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(words, 5), _mm_set1_epi16(63));
+    const __m128i b = _mm_and_si128(words, _mm_set1_epi16(31));
+    const __m128i rg = blendChannels16(_mm_unpacklo_epi64(r, g), _mm_unpackhi_epi64(r, g));
+    const __m128i bb = blendChannels16(b, _mm_srli_si128(b, 8));
+    return _mm_or_si128(_mm_or_si128(bb, _mm_slli_epi16(rg, 11)), _mm_slli_epi16(_mm_srli_si128(rg, 8), 5));
 }
 
 inline __m128i blend565(__m128i old, __m128i texel)
 {
-    const __m128i r = blendChannel4(field(old, 11, 31), field(texel, 11, 31));
-    const __m128i g = blendChannel4(field(old, 5, 63), field(texel, 5, 63));
-    const __m128i b = blendChannel4(field(old, 0, 31), field(texel, 0, 31));
-    return compose565(r, g, b);
+    return _mm_unpacklo_epi16(blend565Words(_mm_unpacklo_epi64(words4(old), words4(texel))), _mm_setzero_si128());
 }
 inline __m128i blend888(__m128i old, __m128i texel)
 {
-    const __m128i r = blendChannel4(field(old, 16, 255), field(texel, 16, 255));
-    const __m128i g = blendChannel4(field(old, 8, 255), field(texel, 8, 255));
-    const __m128i b = blendChannel4(field(old, 0, 255), field(texel, 0, 255));
-    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8)), b);
+    // Bytes widened to 16-bit lanes; the top bytes blend too and are dropped.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = blendChannels16(_mm_unpacklo_epi8(old, zero), _mm_unpacklo_epi8(texel, zero));
+    const __m128i high = blendChannels16(_mm_unpackhi_epi8(old, zero), _mm_unpackhi_epi8(texel, zero));
+    return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
 }
 inline __m128i blend4(const uint16_t*, __m128i old, __m128i texel) { return blend565(old, texel); }
 inline __m128i blend4(const uint32_t*, __m128i old, __m128i texel) { return blend888(old, texel); }

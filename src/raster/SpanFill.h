@@ -161,6 +161,51 @@ template <int K, class Pixel, class Stage>
             depth[i] = d[i];
 }
 
+// Pixels 0 .. n-1 of a run whose depth test passed in some places only
+// (bit i of nearer for pixel i): groups of four with the stage's four-pixel
+// form, the pixels that failed getting their own words back, so that the
+// branch goes per group rather than per pixel; the last n % 4 one by one.
+template <int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeMixed(Pixel* frame, float* depth, const float* d, int n, unsigned nearer,
+                                              std::array<uint32_t, K> q, const std::array<uint32_t, K>& dq,
+                                              const Stage& stage)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (shadesQuads<Stage, K, Pixel>) {
+        if (n >= 4) {
+            ChannelQuads<K> lanes;
+            __m128i dq4[K > 0 ? K : 1];
+            for (int k = 0; k < K; ++k) {
+                lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
+                                            static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
+                dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
+            }
+            for (; i + 4 <= n; i += 4) {
+                const unsigned group = (nearer >> i) & 15u;
+                if (group != 0u) {
+                    const __m128i old = quad::load4(frame + i);
+                    const unsigned drawn = stage.shade4(frame + i, lanes) & group;
+                    if (group != 15u) {
+                        const __m128i passed = _mm_castps_si128(quadLanes(group));
+                        quad::store4(frame + i, quad::select(passed, quad::load4(frame + i), old));
+                    }
+                    const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
+                    _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
+                }
+                for (int k = 0; k < K; ++k)
+                    lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
+            }
+            for (int k = 0; k < K; ++k)
+                q[k] += static_cast<uint32_t>(i) * dq[k];
+        }
+    }
+#endif
+    for (; i < n; ++i, step<K>(q, dq))
+        if (((nearer >> i) & 1u) && stage(frame[i], q))
+            depth[i] = d[i];
+}
+
 // n pixels (N when N > 0, a compile-time length the compiler unrolls).
 template <int N, class Depth, int K, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadePixels(Pixel* frame, float* depth, int n, std::array<uint32_t, K> q,
@@ -184,9 +229,7 @@ template <int N, class Depth, int K, class Pixel, class Stage>
         if (nearer == (1u << n) - 1u) {
             shadePassing<K>(frame, depth, d, n, q, dq, stage);
         } else if (nearer != 0) {
-            for (int i = 0; i < n; ++i, step<K>(q, dq))
-                if (((nearer >> i) & 1u) && stage(frame[i], q))
-                    depth[i] = d[i];
+            shadeMixed<K>(frame, depth, d, n, nearer, q, dq, stage);
         }
     } else if constexpr (Depth::testsDepth) {
         for (int i = 0; i < n; ++i, step<K>(q, dq)) {

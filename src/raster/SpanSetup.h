@@ -12,6 +12,10 @@
 #include <array>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 template <int K>
 struct SpanSetup {
     float dwdx = 0.0f, dwdy = 0.0f, dwdx16 = 0.0f;
@@ -40,6 +44,19 @@ struct SetupCorner {
     float X, Y, w;
     std::array<float, K> q;
 };
+
+// The same corner from w = 1/z already formed.
+template <int K>
+inline SetupCorner<K> makeSetupCornerOfW(float x, float y, float w, const std::array<float, K>& values)
+{
+    SetupCorner<K> c;
+    c.w = w;
+    for (int k = 0; k < K; ++k)
+        c.q[k] = c.w * values[k];
+    c.X = x + 0.5f;
+    c.Y = y + 0.5f;
+    return c;
+}
 
 template <int K>
 inline SetupCorner<K> makeSetupCorner(float x, float y, float z, const std::array<float, K>& values)
@@ -103,7 +120,15 @@ bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&&
     if (D == 0.0f)
         return false;
 
+#if defined(__SSE2__)
+    // 1 / D and the three edge slopes in one division, each rounded as
+    // alone; lanes of edges without rows are not used.
+    alignas(16) float quotient[4];
+    _mm_store_ps(quotient, _mm_div_ps(_mm_setr_ps(1.0f, qpX, rpX, R.X - Q.X), _mm_setr_ps(D, qpY, rpY, R.Y - Q.Y)));
+    const float inv = quotient[0];
+#else
     const float inv = 1.0f / D;
+#endif
     s.dwdx = (qpY * (R.w - P.w) - rpY * (Q.w - P.w)) * inv;
     s.dwdy = (rpX * (Q.w - P.w) - qpX * (R.w - P.w)) * inv;
     s.dwdx16 = 16.0f * s.dwdx;
@@ -114,9 +139,15 @@ bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&&
     }
 
     // A slope left at 0 belongs to a half without rows and is never used.
+#if defined(__SSE2__)
+    const float sPQ = Q.Y > P.Y ? quotient[1] : 0.0f;
+    const float sPR = R.Y > P.Y ? quotient[2] : 0.0f;
+    const float sQR = R.Y > Q.Y ? quotient[3] : 0.0f;
+#else
     const float sPQ = Q.Y > P.Y ? qpX / qpY : 0.0f;
     const float sPR = R.Y > P.Y ? rpX / rpY : 0.0f;
     const float sQR = R.Y > Q.Y ? (R.X - Q.X) / (R.Y - Q.Y) : 0.0f;
+#endif
 
     // Q left of the long edge P-R, which is then the right edge.
     bool qLeft = (P.Y == Q.Y) ? (Q.X < P.X) : (sPR > sPQ);

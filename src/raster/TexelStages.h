@@ -95,6 +95,15 @@ struct HoleKeyedTexel {
         const unsigned drawn = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(hole))) & 15u;
         if (drawn == 0)
             return 0;
+        if constexpr (Blends && sizeof(Pixel) == 2) {
+            // RGB565 stays in 16-bit lanes from load to store.
+            const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels));
+            const __m128i t16 = quad::words4(t);
+            const __m128i out = quad::blend565Words(_mm_unpacklo_epi64(old, t16));
+            const __m128i hole16 = _mm_cmpeq_epi16(t16, _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), quad::select(hole16, old, out));
+            return drawn;
+        }
         const __m128i old = quad::load4(pixels);
         __m128i out = t;
         if constexpr (Blends)

@@ -604,6 +604,12 @@ TEST(ClipperTrivialAccept, SamePiecesAsTheFullWalk)
                                                &TPolytri::tv1, &TPolytri::tu2, &TPolytri::tv2};
             for (size_t f = 0; f < (drawn ? std::size(fields) : 6); ++f)
                 ASSERT_EQ(pa.*fields[f], pb.*fields[f]) << "triangle " << t << " piece " << k << " field " << f;
+            // The projection itself, one scalar division per corner.
+            for (int j = 0; j < 3 && b->active; ++j) {
+                const float iz = 1.0f / b->zList->getFloat(j);
+                ASSERT_EQ(pb.*fields[2 * j], 320.0f * b->xList->getFloat(j) * iz + 160.0f);
+                ASSERT_EQ(pb.*fields[2 * j + 1], 240.0f * b->yList->getFloat(j) * iz + 120.0f);
+            }
         }
         ASSERT_EQ(fast.planeA, full.planeA);
         ASSERT_EQ(fast.planeB, full.planeB);

@@ -45,12 +45,24 @@ struct Texture {
 
 std::array<TestCorner, 3> randomTriangle(std::mt19937& rng) { return ::randomTriangle(rng, kWidth, kHeight, 60.0f); }
 
+// A triangle of a few pixels (corners within +-3 of a random centre), where
+// rows of one to four pixels and the set-up dominate.
+std::array<TestCorner, 3> smallTriangle(std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> cx(3.0f, kWidth - 3.0f), cy(3.0f, kHeight - 3.0f), near(-3.0f, 3.0f);
+    const float x = cx(rng), y = cy(rng);
+    auto c = randomTriangle(rng);
+    for (auto& corner : c)
+        corner.x = x + near(rng), corner.y = y + near(rng);
+    return c;
+}
+
 enum class Mode { Medium, Low, Sort };
 
 // Draws random triangles with the mapper and applies the same pixel rule to
 // a copy of the buffers from the reference walk; both must agree exactly.
 template <class Mapper>
-void compareWithReference(Mode mode, bool blend, unsigned seed)
+void compareWithReference(Mode mode, bool blend, unsigned seed, bool small = false)
 {
     std::mt19937 rng(seed);
     Texture texture(rng, blend);
@@ -64,8 +76,8 @@ void compareWithReference(Mode mode, bool blend, unsigned seed)
     m.textureWidth = kTexW;
     m.textureHeight = kTexH;
     int drawn = 0;
-    for (int n = 0; n < 300; ++n) {
-        const auto corners = randomTriangle(rng);
+    for (int n = 0; n < (small ? 3000 : 300); ++n) {
+        const auto corners = small ? smallTriangle(rng) : randomTriangle(rng);
         TPolytri t = makeTriangle(corners, texture.texels.data());
         m.drawtpolyperspsubtri(&t);
         const auto ref = referenceCorners(corners);
@@ -95,6 +107,10 @@ TEST(SpanEngineReference, LowPlainClassDrawsAsMedium) { compareWithReference<TMa
 TEST(SpanEngineReference, LowModeUsesRunEndDepth) { compareWithReference<LowModeTestMapper>(Mode::Low, false, 4); }
 TEST(SpanEngineReference, MediumTransparent) { compareWithReference<TTMapareFMedium16>(Mode::Medium, true, 5); }
 TEST(SpanEngineReference, SortTransparent) { compareWithReference<TTMapareFSort16>(Mode::Sort, true, 6); }
+TEST(SpanEngineReference, SmallSortPlain) { compareWithReference<TMapareFSort16>(Mode::Sort, false, 7, true); }
+TEST(SpanEngineReference, SmallMediumPlain) { compareWithReference<TMapareFMedium16>(Mode::Medium, false, 8, true); }
+TEST(SpanEngineReference, SmallMediumTransparent) { compareWithReference<TTMapareFMedium16>(Mode::Medium, true, 9, true); }
+TEST(SpanEngineReference, SmallSortTransparent) { compareWithReference<TTMapareFSort16>(Mode::Sort, true, 10, true); }
 
 // One triangle row of exactly n pixels, u running 0 .. 60000 texels in
 // perspective; the texture is 65536 × 1 with texel i == i, so each pixel

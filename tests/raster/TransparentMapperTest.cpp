@@ -6,6 +6,7 @@
 
 #include "MapperTestKit.h"
 #include "PixelBlend.h"
+#include "PixelQuads.h"
 #include "TTMapareFMedium16.h"
 #include "TTMapareFSort16.h"
 #include "TTransparentMapare.h"
@@ -49,6 +50,39 @@ TEST(BlendRgb565, BlendsEachFieldOnItsOwn)
     EXPECT_EQ(blendRgb565(0xFFFF, 0x0001), (17 << 11) | (34 << 5) | 17);
     EXPECT_EQ(blendRgb565(0x1234, 0x1234), 0x1234);
 }
+
+#if defined(__SSE2__)
+// The four-pixel blends against the scalar ones on every pair of channel
+// values, each pair in every field at once, with junk in the top bytes of
+// the old 32-bit words.
+TEST(BlendQuads, MatchTheScalarBlendOnEveryChannelPair)
+{
+    for (uint32_t old = 0; old < 256; ++old)
+        for (uint32_t texel = 0; texel < 256; texel += 4) {
+            alignas(16) uint32_t o[4], t[4], out[4];
+            for (uint32_t i = 0; i < 4; ++i)
+                o[i] = old * 0x010101u | (texel + i) << 24, t[i] = (texel + i) * 0x010101u;
+            _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                            quad::blend888(_mm_load_si128(reinterpret_cast<const __m128i*>(o)),
+                                           _mm_load_si128(reinterpret_cast<const __m128i*>(t))));
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(out[i], blendRgb888(o[i], t[i])) << old << " " << texel + i;
+        }
+    const auto word565 = [](uint32_t c) { return (c & 31) << 11 | (c & 63) << 5 | (c & 31); };
+    for (uint32_t old = 0; old < 64; ++old)
+        for (uint32_t texel = 0; texel < 64; texel += 4) {
+            alignas(16) uint32_t o[4], t[4], out[4];
+            for (uint32_t i = 0; i < 4; ++i)
+                o[i] = word565(old), t[i] = word565(texel + i);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                            quad::blend565(_mm_load_si128(reinterpret_cast<const __m128i*>(o)),
+                                           _mm_load_si128(reinterpret_cast<const __m128i*>(t))));
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(out[i], blendRgb565(static_cast<uint16_t>(o[i]), static_cast<uint16_t>(t[i])))
+                    << old << " " << texel + i;
+        }
+}
+#endif
 
 template <class Mapper>
 void draw(MapperFrame<uint16_t>& frame, float z, const uint16_t* texels, int texW = 1, int texH = 1)

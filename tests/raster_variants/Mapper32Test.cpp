@@ -159,8 +159,20 @@ TEST(Transparent32, SurfacesBehindFailAndOpaqueInFrontReplaces)
 // partly and not at all, on texels with and without holes.
 enum class Rule { Copy, Key, Blend };
 
+// A triangle of a few pixels (corners within +-extent of a random centre),
+// where rows of one to four pixels and the set-up dominate.
+std::array<TestCorner, 3> smallTriangle(std::mt19937& rng, int width, int height, float extent)
+{
+    std::uniform_real_distribution<float> cx(extent, width - extent), cy(extent, height - extent), near(-extent, extent);
+    const float x = cx(rng), y = cy(rng);
+    auto c = randomTriangle(rng, width, height, 60.0f);
+    for (auto& corner : c)
+        corner.x = x + near(rng), corner.y = y + near(rng);
+    return c;
+}
+
 template <class Mapper>
-void compare32WithReference(bool testsDepth, Rule rule, unsigned seed)
+void compare32WithReference(bool testsDepth, Rule rule, unsigned seed, float smallExtent = 0.0f)
 {
     constexpr int kWidth = 96, kHeight = 64, kTexW = 16, kTexH = 8;
     std::mt19937 rng(seed);
@@ -176,8 +188,9 @@ void compare32WithReference(bool testsDepth, Rule rule, unsigned seed)
     frame.bind(m);
     m.textureWidth = kTexW;
     m.textureHeight = kTexH;
-    for (int n = 0; n < 300; ++n) {
-        const auto corners = randomTriangle(rng, kWidth, kHeight, 60.0f);
+    for (int n = 0; n < (smallExtent > 0.0f ? 3000 : 300); ++n) {
+        const auto corners =
+            smallExtent > 0.0f ? smallTriangle(rng, kWidth, kHeight, smallExtent) : randomTriangle(rng, kWidth, kHeight, 60.0f);
         TPolytri t = makeTriangle(corners, texels.data());
         m.drawtpolyperspsubtri(&t);
         const auto ref = referenceCorners(corners);
@@ -205,5 +218,9 @@ TEST(Reference32, SortPlain) { compare32WithReference<TMapareFSort>(false, Rule:
 TEST(Reference32, MediumTransparent) { compare32WithReference<TTMapareFMedium>(true, Rule::Blend, 14); }
 TEST(Reference32, SortTransparent) { compare32WithReference<TTMapareFSort>(false, Rule::Blend, 15); }
 TEST(Reference32, Sprite) { compare32WithReference<TMapareSprite2DLow>(false, Rule::Key, 16); }
+TEST(Reference32, SmallMediumPlain) { compare32WithReference<TMapareFMedium>(true, Rule::Copy, 17, 3.0f); }
+TEST(Reference32, SmallSortPlain) { compare32WithReference<TMapareFSort>(false, Rule::Copy, 18, 3.0f); }
+TEST(Reference32, SmallMediumTransparent) { compare32WithReference<TTMapareFMedium>(true, Rule::Blend, 19, 3.0f); }
+TEST(Reference32, SmallSortTransparent) { compare32WithReference<TTMapareFSort>(false, Rule::Blend, 20, 3.0f); }
 
 }  // namespace
