@@ -123,6 +123,20 @@ inline constexpr bool shadesQuads = requires(const Stage& stage, Pixel* pixels, 
     { stage.shade4(pixels, q) } -> std::same_as<unsigned>;
 };
 
+#if defined(__SSE2__)
+// Lanes of four consecutive pixels' channel values, and their step per group.
+template <int K>
+[[gnu::always_inline]] inline void startQuadLanes(ChannelQuads<K>& lanes, __m128i* dq4, const std::array<uint32_t, K>& q,
+                                                  const std::array<uint32_t, K>& dq)
+{
+    for (int k = 0; k < K; ++k) {
+        lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
+                                    static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
+        dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
+    }
+}
+#endif
+
 // Pixels 0 .. n-1 of a group that all pass the depth test (or with no
 // test): four at a time where the stage can, the rest one by one. Depth
 // d[i] is stored where the stage drew (when depth is not null).
@@ -136,11 +150,7 @@ template <int K, class Pixel, class Stage>
         if (n >= 4) {
             ChannelQuads<K> lanes;
             __m128i dq4[K > 0 ? K : 1];
-            for (int k = 0; k < K; ++k) {
-                lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
-                                            static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
-                dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
-            }
+            startQuadLanes<K>(lanes, dq4, q, dq);
             for (; i + 4 <= n; i += 4) {
                 const unsigned drawn = stage.shade4(frame + i, lanes);
                 if (depth) {
@@ -176,11 +186,7 @@ template <int K, class Pixel, class Stage>
         if (n >= 4) {
             ChannelQuads<K> lanes;
             __m128i dq4[K > 0 ? K : 1];
-            for (int k = 0; k < K; ++k) {
-                lanes.q[k] = _mm_setr_epi32(static_cast<int>(q[k]), static_cast<int>(q[k] + dq[k]),
-                                            static_cast<int>(q[k] + 2 * dq[k]), static_cast<int>(q[k] + 3 * dq[k]));
-                dq4[k] = _mm_set1_epi32(static_cast<int>(4 * dq[k]));
-            }
+            startQuadLanes<K>(lanes, dq4, q, dq);
             for (; i + 4 <= n; i += 4) {
                 const unsigned group = (nearer >> i) & 15u;
                 if (group != 0u) {
