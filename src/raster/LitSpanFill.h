@@ -79,10 +79,8 @@ template <int K, class Pixel, class Stage>
 {
     if (bits == 15u) {
         const unsigned drawn = stage.shade4(frame, lanes);
-        if (depth) {
-            const __m128 keep = span_detail::quadLanes(drawn), z = _mm_loadu_ps(depth);
-            _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d)), _mm_andnot_ps(keep, z)));
-        }
+        if (depth)
+            span_detail::storeDrawnDepths(depth, d, drawn);
         return;
     }
     if (bits == 0u)
@@ -188,20 +186,9 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
             }
         }
         for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-            const int xs = clampedColumn(s.xLeft, target.pitch);
-            const int xe = clampedColumn(s.xRight, target.pitch);
-            int n = xe - xs;
+            auto [n, frame, depth, p, w] = span_detail::startRow<Depth>(target, s, y);
             if (n <= 0)
                 continue;
-            const long rowStart = static_cast<long>(target.lastRow - y) * target.pitch + xs;
-            Pixel* frame = target.frame + rowStart;
-            float* depth = nullptr;
-            if constexpr (Depth::testsDepth)
-                depth = target.depth + rowStart;
-
-            // Values at the centre of the first pixel.
-            const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
-            float w = s.wLeft + s.dwdx * p;
             __m128 qw[V];
             __m128i q[V], qEnd[V], dq[V];
             {

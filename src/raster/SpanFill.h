@@ -116,6 +116,14 @@ inline __m128 quadLanes(unsigned mask)
     const __m128i bits = _mm_and_si128(_mm_set1_epi32(static_cast<int>(mask)), _mm_setr_epi32(1, 2, 4, 8));
     return _mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setr_epi32(1, 2, 4, 8)));
 }
+
+// Depths d of the four pixels the stage drew (bits of drawn); the others keep
+// their own value, without a branch on holes.
+inline void storeDrawnDepths(float* depth, const float* d, unsigned drawn)
+{
+    const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth);
+    _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d)), _mm_andnot_ps(keep, z)));
+}
 #endif
 
 template <class Stage, int K, class Pixel>
@@ -153,11 +161,8 @@ template <int K, class Pixel, class Stage>
             startQuadLanes<K>(lanes, dq4, q, dq);
             for (; i + 4 <= n; i += 4) {
                 const unsigned drawn = stage.shade4(frame + i, lanes);
-                if (depth) {
-                    // Undrawn lanes get their own value back: no branch on holes.
-                    const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
-                    _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
-                }
+                if (depth)
+                    storeDrawnDepths(depth + i, d + i, drawn);
                 for (int k = 0; k < K; ++k)
                     lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
             }
@@ -196,8 +201,7 @@ template <int K, class Pixel, class Stage>
                         const __m128i passed = _mm_castps_si128(quadLanes(group));
                         quad::store4(frame + i, quad::select(passed, quad::load4(frame + i), old));
                     }
-                    const __m128 keep = quadLanes(drawn), z = _mm_loadu_ps(depth + i);
-                    _mm_storeu_ps(depth + i, _mm_or_ps(_mm_and_ps(keep, _mm_loadu_ps(d + i)), _mm_andnot_ps(keep, z)));
+                    storeDrawnDepths(depth + i, d + i, drawn);
                 }
                 for (int k = 0; k < K; ++k)
                     lanes.q[k] = _mm_add_epi32(lanes.q[k], dq4[k]);
@@ -251,6 +255,38 @@ template <int N, class Depth, int K, class Pixel, class Stage>
 
 }  // namespace span_detail
 
+namespace span_detail {
+
+// A row's pixel count, its first pixel in the frame and depth buffer (null
+// without a depth test), and p and w at the centre of that pixel.
+template <class Pixel>
+struct RowStart {
+    int n;
+    Pixel* frame;
+    float* depth;
+    float p;
+    float w;
+};
+
+template <class Depth, int K, class Pixel>
+[[gnu::always_inline]] inline RowStart<Pixel> startRow(const FrameTarget<Pixel>& target, const SpanSetup<K>& s, int y)
+{
+    const int xs = clampedColumn(s.xLeft, target.pitch);
+    const int xe = clampedColumn(s.xRight, target.pitch);
+    RowStart<Pixel> row{xe - xs, nullptr, nullptr, 0.0f, 0.0f};
+    if (row.n <= 0)
+        return row;
+    const long rowStart = static_cast<long>(target.lastRow - y) * target.pitch + xs;
+    row.frame = target.frame + rowStart;
+    if constexpr (Depth::testsDepth)
+        row.depth = target.depth + rowStart;
+    row.p = 1.0f - (s.xLeft - static_cast<float>(xs));
+    row.w = s.wLeft + s.dwdx * row.p;
+    return row;
+}
+
+}  // namespace span_detail
+
 // Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them.
 template <class Depth, int K, class Pixel, class Stage>
 void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
@@ -259,20 +295,9 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
     // A local copy: pixel writes cannot alias it, so its fields stay in registers.
     const Stage stage = shared;
     for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-        const int xs = clampedColumn(s.xLeft, target.pitch);
-        const int xe = clampedColumn(s.xRight, target.pitch);
-        int n = xe - xs;
+        auto [n, frame, depth, p, w] = startRow<Depth>(target, s, y);
         if (n <= 0)
             continue;
-        const long rowStart = static_cast<long>(target.lastRow - y) * target.pitch + xs;
-        Pixel* frame = target.frame + rowStart;
-        float* depth = nullptr;
-        if constexpr (Depth::testsDepth)
-            depth = target.depth + rowStart;
-
-        // Values at the centre of the first pixel.
-        const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
-        float w = s.wLeft + s.dwdx * p;
         std::array<float, K> qw;
         for (int k = 0; k < K; ++k)
             qw[k] = s.qLeft[k] + s.dqdx[k] * p;
