@@ -124,43 +124,44 @@ void Engine3d::loadScene(Scene3d* scene, String& path)
         std::fprintf(stderr, "Scene without a camera, it shows one empty turn: %s\n", textOf(path).c_str());
 }
 
-void Engine3d::addSceneSoftware(String name, String file, int paletteNumber)
+Scene3d* Engine3d::registerLoadedScene(String const& name, String& path, String const& sceneName, bool softwareClear,
+                                        std::optional<int> paletteNumber)
 {
-    if (!sceneRegistry)
-        return;
-    String path = scenePath(file);
-    if (isRegistered(name))
-        return;
-    Scene3d* scene = newScene(true);
-    scene->setPaletteNumber(paletteNumber);
+    if (!sceneRegistry || isRegistered(name))
+        return nullptr;
+    Scene3d* scene = newScene(softwareClear);
+    if (paletteNumber)
+        scene->setPaletteNumber(*paletteNumber);
     loadScene(scene, path);
-    scene->setSceneName(name);
+    scene->setSceneName(sceneName);
     sceneRegistry->addLast(scene, name);
+    return scene;
+}
 
-    int stars = sceneRegistry->getSize() % 5;
-    if (stars == 0)
-        stars = 5;
+void Engine3d::printSceneStars(int count)
+{
+    const int stars = count % 5 == 0 ? 5 : count % 5;
     System::print(std::string(static_cast<std::size_t>(stars), '*').c_str());
     System::println("");
 }
 
+void Engine3d::addSceneSoftware(String name, String file, int paletteNumber)
+{
+    String path = scenePath(file);
+    if (registerLoadedScene(name, path, name, true, paletteNumber))
+        printSceneStars(sceneRegistry->getSize());
+}
+
 void Engine3d::addSceneSoftware(String name, String file)
 {
-    if (!sceneRegistry || isRegistered(name))
+    if (!sceneRegistry)
         return;
     const int before = sceneRegistry->getSize();
     String path = scenePath(file);
-    Scene3d* scene = newScene(true);
-    loadScene(scene, path);
-    scene->setSceneName(name);
-    sceneRegistry->addLast(scene, name);
+    if (!registerLoadedScene(name, path, name, true))
+        return;
     System::println(name);
-
-    int stars = (before + 1) % 5;
-    if (stars == 0)
-        stars = 5;
-    System::print(std::string(static_cast<std::size_t>(stars), '*').c_str());
-    System::println("");
+    printSceneStars(before + 1);
 }
 
 Scene3d* Engine3d::getScene(String name)

@@ -34,6 +34,7 @@
 #include "StringLinkedList.h"
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 class EngineObject3d;
@@ -400,6 +401,13 @@ private:
 
     // A scene over this engine's resources.
     Scene3d* newScene(bool softwareClear);
+    // Loads path into a new scene named sceneName and registers it under
+    // name; null, and nothing loaded, when there is no registry or the name
+    // is taken. The palette is set before the load.
+    Scene3d* registerLoadedScene(String const& name, String& path, String const& sceneName, bool softwareClear,
+                                 std::optional<int> paletteNumber = std::nullopt);
+    // One to five stars by the count of scenes, on a line of their own.
+    void printSceneStars(int count);
     // Loads path into scene; a load that leaves no camera is reported once
     // and remembered, so the scene still ends its turn.
     void loadScene(Scene3d* scene, String& path);

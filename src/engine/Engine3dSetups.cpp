@@ -38,24 +38,14 @@ String baseNameOf(String const& file)
 void Engine3d::addScene(String name, String file)
 {
     String path = scenePath(file);
-    if (!sceneRegistry || isRegistered(name))
-        return;
-    Scene3d* scene = newScene(false);
-    loadScene(scene, path);
-    scene->setSceneName(file);
-    sceneRegistry->addLast(scene, name);
+    registerLoadedScene(name, path, file, false);
 }
 
 void Engine3d::addScene(String file)
 {
     const String name = hasPathPart(textOf(file)) ? baseNameOf(file) : file;
     String path = scenePath(file);
-    if (!sceneRegistry || isRegistered(name))
-        return;
-    Scene3d* scene = newScene(false);
-    loadScene(scene, path);
-    scene->setSceneName(name);
-    sceneRegistry->addLast(scene, name);
+    registerLoadedScene(name, path, name, false);
 }
 
 void Engine3d::addScene(String name, String dir, String file)
@@ -64,12 +54,7 @@ void Engine3d::addScene(String name, String dir, String file)
     path += textOf(dir).c_str();
     path += textOf(file).c_str();
     path += ".lws";
-    if (!sceneRegistry || isRegistered(name))
-        return;
-    Scene3d* scene = newScene(false);
-    loadScene(scene, path);
-    scene->setSceneName(name);
-    sceneRegistry->addLast(scene, name);
+    registerLoadedScene(name, path, name, false);
 }
 
 void Engine3d::init(Properties& list)
