@@ -2,6 +2,7 @@
 // lighting of the same cube, and the OpenGL drawing of the road through the
 // real backend against the software picture.
 #include "DrawTestKit.h"
+#include "EdgeDistance.h"
 #include "EglContext.h"
 #include "RequireComponent.h"
 #include "Gl.h"
@@ -31,34 +32,6 @@ constexpr double kBand = 0.01;
 // or at one of its eight neighbours.
 constexpr int kTolerance = 4;
 
-struct Segment {
-    double ax, ay, bx, by;
-};
-
-double distanceToSegment(double px, double py, Segment const& s)
-{
-    const double dx = s.bx - s.ax, dy = s.by - s.ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - s.ax) * dx + (py - s.ay) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (s.ax + t * dx), py - (s.ay + t * dy));
-}
-
-// Row-vector rotation: heading about y, then pitch about x, then 6 units ahead.
-void cubeWorld(float m[4][4])
-{
-    const float h = 30.0f * 3.14159265f / 180.0f, p = 20.0f * 3.14159265f / 180.0f;
-    const float ch = std::cos(h), sh = std::sin(h), cp = std::cos(p), sp = std::sin(p);
-    const float heading[3][3] = {{ch, 0, -sh}, {0, 1, 0}, {sh, 0, ch}};
-    const float pitch[3][3] = {{1, 0, 0}, {0, cp, sp}, {0, -sp, cp}};
-    std::memset(m, 0, sizeof(float) * 16);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k)
-                m[r][c] += heading[r][k] * pitch[k][c];
-    m[3][2] = 6.0f;
-    m[3][3] = 1.0f;
-}
-
 // Colour words of the six faces (two triangles each).
 constexpr int kFaceColours[6] = {0xC08040, 0x40C080, 0x8040C0, 0xA0A0A0, 0x60B0D0, 0xD0B060};
 
@@ -84,7 +57,7 @@ struct CubeScene : DrawScene {
         }
         Clipping3d::getInstance()->init(kW, kH, 0.0f, 1060.0f);
         load(points, triangles);
-        cubeWorld(item->worldMatrix);
+        placement(item->worldMatrix, 30.0f, 20.0f, 0.0f, 0.0f, 6.0f);
         std::memcpy(item->modelViewMatrix, item->worldMatrix, sizeof item->worldMatrix);
         item->sizeX = item->sizeY = item->sizeZ = 1.0f;
         item->precision = 1;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +156,24 @@ struct DrawScene {
 inline std::vector<float> trianglePoints(float z0 = 2.0f, float z1 = 2.0f, float z2 = 2.0f)
 {
     return {-0.5f, -0.5f, z0, 0.5f, -0.5f, z1, 0.0f, 0.5f, z2};
+}
+
+// Row-vector rotation by heading then pitch (degrees), placed at (x, y, z).
+inline void placement(float m[4][4], float headingDegrees, float pitchDegrees, float x, float y, float z)
+{
+    const float h = headingDegrees * 3.14159265f / 180.0f, p = pitchDegrees * 3.14159265f / 180.0f;
+    const float ch = std::cos(h), sh = std::sin(h), cp = std::cos(p), sp = std::sin(p);
+    const float heading[3][3] = {{ch, 0, -sh}, {0, 1, 0}, {sh, 0, ch}};
+    const float pitch[3][3] = {{1, 0, 0}, {0, cp, sp}, {0, -sp, cp}};
+    std::memset(m, 0, sizeof(float) * 16);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                m[r][c] += heading[r][k] * pitch[k][c];
+    m[3][0] = x;
+    m[3][1] = y;
+    m[3][2] = z;
+    m[3][3] = 1.0f;
 }
 
 // Mapper singletons bound to frames of their own; drew() names those whose

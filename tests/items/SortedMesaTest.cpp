@@ -2,6 +2,7 @@
 // overlapping on the screen, two of them one shared mesh, drawn through the
 // groups and the depth-sort lists, against OpenGL's depth-tested picture.
 #include "DrawTestKit.h"
+#include "EdgeDistance.h"
 #include "EglContext.h"
 #include "LeakCheckPause.h"
 #include "Object3d.h"
@@ -22,36 +23,6 @@ namespace {
 constexpr int kW = 128, kH = 96;
 constexpr float kNear = 1.0f, kFar = 100.0f;
 constexpr double kBand = 0.01;
-
-struct Segment {
-    double ax, ay, bx, by;
-};
-
-double distanceToSegment(double px, double py, Segment const& s)
-{
-    const double dx = s.bx - s.ax, dy = s.by - s.ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - s.ax) * dx + (py - s.ay) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (s.ax + t * dx), py - (s.ay + t * dy));
-}
-
-// Row-vector rotation by heading then pitch (degrees), placed at (x, y, z).
-void placement(float m[4][4], float headingDegrees, float pitchDegrees, float x, float y, float z)
-{
-    const float h = headingDegrees * 3.14159265f / 180.0f, p = pitchDegrees * 3.14159265f / 180.0f;
-    const float ch = std::cos(h), sh = std::sin(h), cp = std::cos(p), sp = std::sin(p);
-    const float heading[3][3] = {{ch, 0, -sh}, {0, 1, 0}, {sh, 0, ch}};
-    const float pitch[3][3] = {{1, 0, 0}, {0, cp, sp}, {0, -sp, cp}};
-    std::memset(m, 0, sizeof(float) * 16);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k)
-                m[r][c] += heading[r][k] * pitch[k][c];
-    m[3][0] = x;
-    m[3][1] = y;
-    m[3][2] = z;
-    m[3][3] = 1.0f;
-}
 
 // A box of half-sizes (a, b, c), its faces wound so that the back-face test
 // keeps those turned to the camera, each face its own colour.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Clipping3d.h"
+#include "EdgeDistance.h"
 #include "EglContext.h"
 #include "RequireComponent.h"
 #include "LeakCheckPause.h"
@@ -63,18 +64,6 @@ int codeOf565(uint16_t p)
 int codeOfRgba(const uint8_t* p)
 {
     return (p[0] > 127) << 2 | (p[1] > 127) << 1 | (p[2] > 127);
-}
-
-struct Segment {
-    double ax, ay, bx, by;
-};
-
-double distanceToSegment(double px, double py, const Segment& s)
-{
-    const double dx = s.bx - s.ax, dy = s.by - s.ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - s.ax) * dx + (py - s.ay) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (s.ax + t * dx), py - (s.ay + t * dy));
 }
 
 TEST(ClipFillMesa, ClippedSceneCoversWhatOpenGLCovers)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "EdgeDistance.h"
 #include "EglContext.h"
 #include "RequireComponent.h"
 #include "MapperTestKit.h"
@@ -21,20 +22,12 @@ namespace {
 constexpr int kWidth = 128, kHeight = 96;
 constexpr double kBand = 0.01;
 
-double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
-{
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
 bool nearAnEdge(const std::array<TestCorner, 3>& c, double px, double py)
 {
     for (int i = 0; i < 3; ++i) {
         const TestCorner& a = c[i];
         const TestCorner& b = c[(i + 1) % 3];
-        if (distanceToSegment(px, py, a.x, a.y, b.x, b.y) < kBand)
+        if (distanceToSegment(px, py, {a.x, a.y, b.x, b.y}) < kBand)
             return true;
     }
     return false;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "EdgeDistance.h"
 #include "EglContext.h"
 #include "MapperTestKit.h"
 #include "ReferenceRaster.h"
@@ -39,18 +40,10 @@ uint16_t texel565(int s, int t)
     return static_cast<uint16_t>(s << 11 | t << 5 | 31);
 }
 
-double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
-{
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
-
 bool nearAnEdge(const std::array<TestCorner, 3>& c, double px, double py, double band)
 {
     for (int i = 0; i < 3; ++i)
-        if (distanceToSegment(px, py, c[i].x, c[i].y, c[(i + 1) % 3].x, c[(i + 1) % 3].y) < band)
+        if (distanceToSegment(px, py, {c[i].x, c[i].y, c[(i + 1) % 3].x, c[(i + 1) % 3].y}) < band)
             return true;
     return false;
 }
