@@ -47,13 +47,7 @@ struct Fixture {
     long entries = 0;
     Fixture()
     {
-        dir.write("data/object/Cube.lwo", LwoWriter()
-                                              .tags({"Cube"})
-                                              .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
-                                              .polygons({{0, 1, 2}})
-                                              .polygonTags({{0, 0}})
-                                              .surface("Cube", LwoWriter::colour(1, 1, 1))
-                                              .bytes());
+        dir.write("data/object/Cube.lwo", LwoWriter::oneTriangle("Cube"));
         for (const char* folder : {"vertex", "vertexe", "vertbin"})
             dir.makeDir(std::string("data/object/") + folder);
         dir.write(kScene, text);

@@ -24,13 +24,7 @@ void prepareFolders()
     if (done)
         return;
     done = true;
-    fuzz::writeFile("data/object/Cube.lwo", LwoWriter()
-                                                .tags({"Cube"})
-                                                .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
-                                                .polygons({{0, 1, 2}})
-                                                .polygonTags({{0, 0}})
-                                                .surface("Cube", LwoWriter::colour(1, 1, 1))
-                                                .bytes());
+    fuzz::writeFile("data/object/Cube.lwo", LwoWriter::oneTriangle("Cube"));
     for (char const* folder : {"data/object/vertex", "data/object/vertexe", "data/object/vertbin"})
         fuzz::makeDir(folder);
 }

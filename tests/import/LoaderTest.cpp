@@ -16,13 +16,7 @@ namespace {
 
 std::string shipObject()
 {
-    return LwoWriter()
-        .tags({"Hull"})
-        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
-        .polygons({{0, 1, 2}})
-        .polygonTags({{0, 0}})
-        .surface("Hull", LwoWriter::colour(1, 1, 1))
-        .bytes();
+    return LwoWriter::oneTriangle("Hull");
 }
 
 struct LoaderWithCache : testing::Test {

@@ -148,6 +148,17 @@ std::string LwoWriter::bytes() const
     return file.str();
 }
 
+std::string LwoWriter::oneTriangle(std::string const& surface)
+{
+    return LwoWriter()
+        .tags({surface})
+        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
+        .polygons({{0, 1, 2}})
+        .polygonTags({{0, 0}})
+        .surface(surface, colour(1, 1, 1))
+        .bytes();
+}
+
 LwoBytes LwoWriter::colour(float red, float green, float blue)
 {
     return LwoBytes().sub("COLR", LwoBytes().f4(red).f4(green).f4(blue).vx(0));

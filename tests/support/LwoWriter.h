@@ -62,6 +62,9 @@ public:
     // The whole file: "FORM", length, type, chunks.
     std::string bytes() const;
 
+    // One white triangle on the surface named: the least object to load.
+    static std::string oneTriangle(std::string const& surface);
+
     // Common surface sub-chunks.
     static LwoBytes colour(float red, float green, float blue);        // LWO2 COLR
     static LwoBytes colourBytes(int red, int green, int blue);         // LWOB COLR
