@@ -205,6 +205,8 @@ private:
     void computeChunkPivotRotation(String& word, Object3d* group);
     void computeChunkBoneFalloffType(String& word);
     void computeChunkAddBone(String& word);
+    // "BoneName <name>" after an "AddBone": true with the name read.
+    bool readBoneName(String& name);
     void computeChunkShowBone(String& word);
     void computeChunkBoneActive(String& word);
     void computeChunkBoneRestPosition(String& word);

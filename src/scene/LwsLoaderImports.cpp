@@ -153,11 +153,8 @@ void LwsLoader::computeObjectMotion(Object3d* group, char* file, char* motionNam
 void LwsLoader::getObjectByName(String& keyword)
 {
     if (is(keyword, "AddBone")) {
-        String tag = word();
-        if (!more() || !is(tag, "BoneName"))
-            return;
-        String name = word();
-        if (!more())
+        String name;
+        if (!readBoneName(name))
             return;
         currentBone = currentGroup ? currentGroup->children->getObjectByName(name) : nullptr;
         bonePending = 1;

@@ -155,15 +155,21 @@ void LwsLoader::computeChunkBoneFalloffType(String& keyword)
         BoneFalloffType = type;
 }
 
+bool LwsLoader::readBoneName(String& name)
+{
+    String tag = word();
+    if (!more() || !is(tag, "BoneName"))
+        return false;
+    name = word();
+    return more();
+}
+
 void LwsLoader::computeChunkAddBone(String& keyword)
 {
     if (!is(keyword, "AddBone"))
         return;
-    String tag = word();
-    if (!more() || !is(tag, "BoneName"))
-        return;
-    String name = word();
-    if (!more())
+    String name;
+    if (!readBoneName(name))
         return;
     auto* bone = new EngineObject3d(EngineObject3d::Bone, firstImages, screenHandler, cache, nullptr, nullptr, false,
                                     0, 0, 0, 0, 0, 0, nullptr);
