@@ -9,7 +9,7 @@
 //  DepthLow:    one value per perspective run, 65536 / w at the run's end
 //               (the span's end for the tail), not truncated.
 //  DepthSort:   no depth buffer access at all.
-// The filler calls startSpan(w, dwdx) at a span's first pixel,
+// The filler calls startSpan(w, dwdx, pixels) at a span's first pixel,
 // startRun(wEnd) before each run or tail, and next() once per pixel; a mode
 // with nextDepths(d, n) gives the next n values at once instead.
 #include <algorithm>
@@ -79,11 +79,21 @@ struct DepthMedium {
     static constexpr bool testsDepth = true;
     float wPix = 0.0f;
     float dwdx = 0.0f;
+    // Set by startSpan when the whole span's chain of w adds the exact r at
+    // every pixel (see evenStep); wholeCut when, besides, every w lies at or
+    // above 2^-14, so every quotient is positive and below 2^31 and the cut
+    // needs no range handling.
+    float r = 0.0f;
+    bool even = false;
+    bool wholeCut = false;
 
-    void startSpan(float w, float stepX)
+    // pixels: the span's length when known (0: runs are judged one by one).
+    void startSpan(float w, float stepX, int pixels = 0)
     {
         wPix = w;
         dwdx = stepX;
+        even = pixels >= 8 && evenStep(w, stepX, pixels, r);
+        wholeCut = even && (std::bit_cast<uint32_t>(w) & 0x7F800000u) >= (113u << 23);
     }
     void startRun(float) {}
     float next()
@@ -101,13 +111,20 @@ struct DepthMedium {
     [[gnu::always_inline]] void nextDepths(float* d, int n)
     {
 #if defined(__SSE2__)
-        float r;
-        if (n >= 8 && evenStep(wPix, dwdx, n, r)) {  // short chains cost less than the test
-            const __m128 w0 = _mm_set1_ps(wPix), step = _mm_set1_ps(r);
+        float runStep = r;
+        if (even || (n >= 8 && evenStep(wPix, dwdx, n, runStep))) {  // short chains cost less than the test
+            const __m128 w0 = _mm_set1_ps(wPix), step = _mm_set1_ps(runStep);
             __m128 k = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-            for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
-                _mm_storeu_ps(d + i, depthValues4(_mm_add_ps(w0, _mm_mul_ps(k, step))));
-            wPix += static_cast<float>(n) * r;
+            if (wholeCut) {
+                for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f))) {
+                    const __m128 q = _mm_div_ps(_mm_set1_ps(65536.0f), _mm_add_ps(w0, _mm_mul_ps(k, step)));
+                    _mm_storeu_ps(d + i, _mm_cvtepi32_ps(_mm_cvttps_epi32(q)));
+                }
+            } else {
+                for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
+                    _mm_storeu_ps(d + i, depthValues4(_mm_add_ps(w0, _mm_mul_ps(k, step))));
+            }
+            wPix += static_cast<float>(n) * runStep;
             return;
         }
         alignas(16) float w[16];
@@ -131,7 +148,7 @@ struct DepthLow {
     static constexpr bool testsDepth = true;
     float runDepth = 0.0f;
 
-    void startSpan(float, float) {}
+    void startSpan(float, float, int = 0) {}
     void startRun(float wEnd) { runDepth = 65536.0f / wEnd; }
     float next() const { return runDepth; }
     void nextDepths(float* d, int n) const
@@ -144,7 +161,7 @@ struct DepthLow {
 struct DepthSort {
     static constexpr bool testsDepth = false;
 
-    void startSpan(float, float) {}
+    void startSpan(float, float, int = 0) {}
     void startRun(float) {}
     float next() const { return 0.0f; }
 };

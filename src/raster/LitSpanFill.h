@@ -201,7 +201,7 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
                 }
             }
             Depth mode;
-            mode.startSpan(w, s.dwdx);
+            mode.startSpan(w, s.dwdx, n);
 
             while (n > 15) {
                 w += s.dwdx16;

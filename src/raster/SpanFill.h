@@ -308,7 +308,7 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
                 q[k] = toFixed(qw[k] * t);
         }
         Depth mode;
-        mode.startSpan(w, s.dwdx);
+        mode.startSpan(w, s.dwdx, n);
 
         std::array<uint32_t, K> qEnd, dq;
         while (n > 15) {

@@ -3,6 +3,7 @@
 // truncation and the four-wide depth values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -126,6 +127,50 @@ TEST(MediumDepth, RunAtOnceFollowsTheRoundingChainAtBinadeEdgesAndTies)
     // Both ways are taken often.
     EXPECT_GT(shortcuts, 10000);
     EXPECT_LT(shortcuts, 50000);
+}
+
+// A span told its length up front gives the values of single steps however
+// its pixels are asked for: runs of any length, single pixels, and w on both
+// sides of 2^-14 (where quotients near 2^30 and beyond need the range rules).
+TEST(MediumDepth, SpanOfKnownLengthGivesTheValuesOfSingleSteps)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> exponent(-22, 8), offset(-40, 40), units(0, 3000), lengths(1, 300);
+    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 1.0f / 3.0f};
+    int spansAtOnce = 0, wholeCuts = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float base = std::ldexp(1.0f, exponent(rng));
+        const float u = base * 0x1p-23f;
+        const float w = rng() & 1 ? 2.0f * base + static_cast<float>(offset(rng)) * u
+                                  : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
+        float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fractions[rng() % std::size(fractions)]) * u;
+        if (rng() & 1)
+            step = -step;
+        const int pixels = lengths(rng);
+        DepthMedium one, span;
+        one.startSpan(w, step);
+        span.startSpan(w, step, pixels);
+        spansAtOnce += span.even;
+        wholeCuts += span.wholeCut;
+        for (int done = 0; done < pixels;) {
+            const int n = std::min(pixels - done, 1 + static_cast<int>(rng() % 16));
+            float d[16];
+            if (n == 1 && (rng() & 1))
+                d[0] = span.next();
+            else
+                span.nextDepths(d, n);
+            for (int k = 0; k < n; ++k) {
+                const float want = one.next();
+                ASSERT_EQ(std::memcmp(&d[k], &want, sizeof want), 0)
+                    << "w " << w << " step " << step << " pixel " << done + k;
+            }
+            done += n;
+        }
+        ASSERT_EQ(span.wPix, one.wPix) << "w " << w << " step " << step << " pixels " << pixels;
+    }
+    EXPECT_GT(spansAtOnce, 2000);
+    EXPECT_GT(wholeCuts, 1000);
+    EXPECT_GT(spansAtOnce - wholeCuts, 1000);
 }
 
 }  // namespace
