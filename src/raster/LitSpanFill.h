@@ -1,7 +1,7 @@
 #pragma once
-// The row filler of the lit mappers: the same rows, runs, channel values and
-// depth values as fillSpanRows (SpanFill.h), organised for stages that shade
-// four pixels at once (PixelQuads.h) and carry several channels:
+// The row filler of the lit and textured mappers: the same rows, runs,
+// channel values and depth values as fillSpanRows (SpanFill.h), organised
+// for stages that shade four pixels at once (PixelQuads.h):
 //  - the channels' perspective values q·w and their 16.16 conversions at
 //    each run's ends are held four channels to a vector, so a run's set-up
 //    costs a few vector operations instead of a chain per channel (the same

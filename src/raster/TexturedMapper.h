@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "MapperBase.h"
+#include "LitSpanFill.h"
 #include "TexelStages.h"
 
 template <class Self, class Pixel, class Depth, template <class> class Stage>
@@ -35,7 +36,7 @@ public:
         if (yStart >= yEnd)
             return;
         const Stage<Pixel> stage{texelLookup(texels, textureWidth, wrapMask)};
-        fillSpanRows<Depth, 2>(this->target(), span, yStart, yEnd, stage);
+        fillLitRows<Depth, 2>(this->target(), span, yStart, yEnd, stage);
     }
 
     void setMipMapLevel(float level, float second)
