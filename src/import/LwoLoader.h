@@ -21,6 +21,7 @@
 // Fields are read directly by the scene items and the draws. Main thread only.
 
 #include "FPoint.h"
+#include "FileTools.h"
 #include "FloatArrayList.h"
 #include "IntArrayList.h"
 #include "ObjectArrayList.h"
@@ -157,19 +158,18 @@ public:
     // mode writes nothing. A failed write is reported on stderr.
     void saveVertexList(int mode);
     // As saveVertexList(mode), keeping what was written (mode 2 only): true
-    // when the ".vertexe" text (its digest in *written) was written whole
-    // and *readBack holds what reading it back gives.
-    bool saveVertexList(int mode, VertexListData* readBack, VertexListData::Digest* written);
+    // when the ".vertexe" text was written whole (the file as left in
+    // *written) and *readBack holds what reading it back gives.
+    bool saveVertexList(int mode, VertexListData* readBack, FileTools::Written* written);
     // ".vertex" (cacheState 1), else the raw list (cacheState 2), else the
     // ".vertexe", which also writes both binary lists. 1 when the mesh came
     // from the ".vertex" or the raw list; after a ".vertexe" the ".vertex"
     // read status (not 1); when nothing loads cacheState 0 and a status
     // other than 1. A damaged list is skipped like a missing one.
     int readVertexList();
-    // As readVertexList(); a ".vertexe" read whose bytes have the digest
-    // writtenText takes its values from written (moved from) instead of
-    // parsing its text.
-    int readVertexList(VertexListData* written, VertexListData::Digest const* writtenText);
+    // As readVertexList(); a ".vertexe" found as writtenText describes it
+    // is not read again: its values are taken from written (moved from).
+    int readVertexList(VertexListData* written, FileTools::Written const* writtenText);
 
     // --- binary vertex lists (LwoLoaderCacheBinary.cpp) ---
     // Rebuilds the mesh from the raw list (vertbinCachePath + "2"); the

@@ -2,7 +2,6 @@
 // ".vertexe" read back (the latter also written out as the binary lists).
 #include "LwoLoader.h"
 
-#include "CaseInsensitivePath.h"
 #include "FileTools.h"
 #include "SGI.h"
 #include "StringInput.h"
@@ -12,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,25 +45,12 @@ bool writeWhole(String const& path, std::string const& bytes)
 }
 
 // Writes what produce hands on, piece by piece, as FileTools::writeFile
-// writes a whole buffer (the same path resolution, mode and outcome: true
-// when the file opened and every byte, at least one, was written).
-template <class Produce>
-bool writeStreamed(String const& path, Produce&& produce)
+// writes a whole buffer; written (when given) describes the file after.
+bool writeStreamed(String const& path, std::function<void(FileTools::Output const&)> const& produce,
+                   FileTools::Written* written = nullptr)
 {
-    if (!path.getString())
-        return false;
-    std::FILE* file = std::fopen(CaseInsensitivePath::resolve(path.getString()).c_str(), "w+b");
-    if (!file)
-        return false;
-    bool written = true;
-    std::size_t total = 0;
-    produce([&](char const* bytes, std::size_t n) {
-        if (written && n > 0)
-            written = std::fwrite(bytes, n, 1, file) == 1;
-        total += n;
-    });
-    std::fclose(file);
-    return written && total > 0;
+    FileTools files;
+    return files.writeFile(path.getString(), produce, written) == 1;
 }
 
 void reportUnwritable(String const& path)
@@ -83,7 +70,7 @@ void LwoLoader::saveVertexList(int mode)
     saveVertexList(mode, nullptr, nullptr);
 }
 
-bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, VertexListData::Digest* written)
+bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, FileTools::Written* written)
 {
     String const* path = mode == 1 ? &vertexCachePath : mode == 2 ? &vertexeCachePath : nullptr;
     if (!path)
@@ -156,18 +143,12 @@ bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, VertexListDat
         return false;
     }
     bool readsBack = false;
-    VertexListData::Digest digest;
-    const bool whole = writeStreamed(*path, [&](VertexListData::Output const& out) {
-        list.textAndReadBack(*readBack, &readsBack, [&](char const* bytes, std::size_t n) {
-            digest.add(bytes, n);
-            out(bytes, n);
-        });
-    });
+    const bool whole = writeStreamed(
+        *path, [&](FileTools::Output const& out) { list.textAndReadBack(*readBack, &readsBack, out); }, written);
     if (!whole) {
         reportUnwritable(*path);
         return false;
     }
-    *written = digest;
     return readsBack;
 }
 
@@ -176,7 +157,7 @@ int LwoLoader::readVertexList()
     return readVertexList(nullptr, nullptr);
 }
 
-int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest const* writtenText)
+int LwoLoader::readVertexList(VertexListData* written, FileTools::Written const* writtenText)
 {
     std::string reason;
     cacheState = 1;
@@ -200,21 +181,16 @@ int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest co
         return 1;
 
     StringInput input;
-    int status = input.readFile(vertexeCachePath);
+    // The text just written is not read again while the file is as written:
+    // its values are known.
+    const bool known = written && writtenText;
+    int status = known ? input.readWrittenFile(vertexeCachePath, *writtenText) : input.readFile(vertexeCachePath);
     if (status != 1) {
         cacheState = 0;
         return status;
     }
     VertexListData list;
-    // The text just written need not be parsed again when the file still
-    // holds it: its values are known.
-    bool unchanged = false;
-    if (written && writtenText && input.getInternBufferSize() >= 0 && input.getInternBuffer()) {
-        VertexListData::Digest read;
-        read.add(input.getInternBuffer(), static_cast<std::size_t>(input.getInternBufferSize()));
-        unchanged = read == *writtenText;
-    }
-    if (unchanged) {
+    if (known && !input.getInternBuffer()) {
         list = std::move(*written);
     } else if (!list.readText(input, true, &reason)) {
         reportDamaged(vertexeCachePath, reason);
@@ -223,9 +199,9 @@ int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest co
     }
     String rawPath = vertbinCachePath;
     rawPath += "2";
-    if (!writeStreamed(vertbinCachePath, [&](VertexListData::Output const& out) { list.writeChunked(out); }))
+    if (!writeStreamed(vertbinCachePath, [&](FileTools::Output const& out) { list.writeChunked(out); }))
         reportUnwritable(vertbinCachePath);
-    if (!writeStreamed(rawPath, [&](VertexListData::Output const& out) { list.writeRaw(out); }))
+    if (!writeStreamed(rawPath, [&](FileTools::Output const& out) { list.writeRaw(out); }))
         reportUnwritable(rawPath);
     applyVertexList(list, false, false);
     return geometryStatus;

@@ -32,7 +32,7 @@ int LwoLoader::scanLwoFile(int)
     const int parsed = parseObjectFile();
     // The values the ".vertexe" reads back as are known while writing it.
     VertexListData written;
-    VertexListData::Digest writtenText;
+    FileTools::Written writtenText;
     bool known = false;
     if (parsed == 1)
         known = saveVertexList(2, &written, &writtenText);

@@ -546,62 +546,6 @@ long long VertexListData::textLengthBound() const
            (hasTexturePart ? 380LL * triangleCount + names + 64LL * static_cast<long long>(bones.size()) : 0);
 }
 
-namespace {
-
-std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
-{
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
-}
-
-// Host order: a digest is only compared with one made in the same run.
-std::uint64_t wordAt(unsigned char const* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-}  // namespace
-
-// Words go round four lanes (by their position in the whole), so the
-// multiplications do not wait on each other.
-void VertexListData::Digest::add(char const* bytes, std::size_t n)
-{
-    auto const* p = reinterpret_cast<unsigned char const*>(bytes);
-    size += n;
-    while (n > 0 && tailLength > 0) {
-        tail[tailLength++] = *p++;
-        --n;
-        if (tailLength == 8) {
-            lanes[words & 3] = mixed(lanes[words & 3], wordAt(tail));
-            ++words;
-            tailLength = 0;
-        }
-    }
-    while (n >= 8 && (words & 3) != 0) {
-        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
-        ++words, p += 8, n -= 8;
-    }
-    for (; n >= 32; n -= 32, p += 32, words += 4) {
-        lanes[0] = mixed(lanes[0], wordAt(p));
-        lanes[1] = mixed(lanes[1], wordAt(p + 8));
-        lanes[2] = mixed(lanes[2], wordAt(p + 16));
-        lanes[3] = mixed(lanes[3], wordAt(p + 24));
-    }
-    for (; n >= 8; n -= 8, p += 8, ++words)
-        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
-    for (; n > 0; --n)
-        tail[tailLength++] = *p++;
-}
-
-bool VertexListData::Digest::operator==(Digest const& other) const
-{
-    return size == other.size && words == other.words && std::equal(lanes, lanes + 4, other.lanes) &&
-           tailLength == other.tailLength &&
-           std::memcmp(tail, other.tail, static_cast<std::size_t>(tailLength)) == 0;
-}
-
 std::string VertexListData::rawBytes() const
 {
     std::string bytes;
