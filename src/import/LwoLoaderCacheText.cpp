@@ -67,10 +67,10 @@ void reportDamaged(String const& path, std::string const& reason)
 
 void LwoLoader::saveVertexList(int mode)
 {
-    saveVertexList(mode, nullptr, nullptr);
+    saveVertexList(mode, nullptr);
 }
 
-bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, FileTools::Written* written)
+bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
 {
     String const* path = mode == 1 ? &vertexCachePath : mode == 2 ? &vertexeCachePath : nullptr;
     if (!path)
@@ -137,14 +137,15 @@ bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, FileTools::Wr
     }
 
     // A text too long for one whole write (never met) goes the whole way.
-    if (!readBack || !written || mode != 2 || list.textLengthBound() > INT_MAX) {
+    if (!written || mode != 2 || list.textLengthBound() > INT_MAX) {
         if (!writeWhole(*path, list.text(mode == 2)))
             reportUnwritable(*path);
         return false;
     }
     bool readsBack = false;
     const bool whole = writeStreamed(
-        *path, [&](FileTools::Output const& out) { list.textAndReadBack(*readBack, &readsBack, out); }, written);
+        *path, [&](FileTools::Output const& out) { list.textAndReadBack(written->values, &readsBack, out); },
+        &written->text);
     if (!whole) {
         reportUnwritable(*path);
         return false;
@@ -154,10 +155,10 @@ bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, FileTools::Wr
 
 int LwoLoader::readVertexList()
 {
-    return readVertexList(nullptr, nullptr);
+    return readVertexList(nullptr);
 }
 
-int LwoLoader::readVertexList(VertexListData* written, FileTools::Written const* writtenText)
+int LwoLoader::readVertexList(WrittenLists* written)
 {
     std::string reason;
     cacheState = 1;
@@ -177,21 +178,21 @@ int LwoLoader::readVertexList(VertexListData* written, FileTools::Written const*
     }
 
     cacheState = 2;
-    if (readBinList() == 1)
+    if (readBinList(written) == 1)
         return 1;
 
     StringInput input;
     // The text just written is not read again while the file is as written:
     // its values are known.
-    const bool known = written && writtenText;
-    int status = known ? input.readWrittenFile(vertexeCachePath, *writtenText) : input.readFile(vertexeCachePath);
+    const bool known = written != nullptr;
+    int status = known ? input.readWrittenFile(vertexeCachePath, written->text) : input.readFile(vertexeCachePath);
     if (status != 1) {
         cacheState = 0;
         return status;
     }
     VertexListData list;
     if (known && !input.getInternBuffer()) {
-        list = std::move(*written);
+        list = std::move(written->values);
     } else if (!list.readText(input, true, &reason)) {
         reportDamaged(vertexeCachePath, reason);
         cacheState = 0;
@@ -201,8 +202,18 @@ int LwoLoader::readVertexList(VertexListData* written, FileTools::Written const*
     rawPath += "2";
     if (!writeStreamed(vertbinCachePath, [&](FileTools::Output const& out) { list.writeChunked(out); }))
         reportUnwritable(vertbinCachePath);
-    if (!writeStreamed(rawPath, [&](FileTools::Output const& out) { list.writeRaw(out); }))
+    FileTools::Written raw;
+    if (!writeStreamed(rawPath, [&](FileTools::Output const& out) { list.writeRaw(out); }, &raw)) {
         reportUnwritable(rawPath);
+        raw = FileTools::Written();
+    }
     applyVertexList(list, false, false);
+    if (written) {
+        // The raw list reads back as exactly these values (every name it
+        // holds came through the text reader's checks) unless it was too
+        // large for its own encoder.
+        written->raw = list.fitsBinary() ? raw : FileTools::Written();
+        written->values = std::move(list);
+    }
     return geometryStatus;
 }

@@ -57,6 +57,9 @@ public:
     std::string rawBytes() const;
     std::string chunkedBytes() const;
     bool readRaw(Binary& raw, bool withTextures, std::string* error);
+    // False for a list too large for the binary forms' own encoders (the
+    // binary lists are then whatever Binary makes of it).
+    bool fitsBinary() const;
 
     int triangleCount = 0;
     int vertexCount = 0;
@@ -78,6 +81,5 @@ private:
     bool checkCorners(std::string* error) const;
     void clearTexturePart();
     std::size_t writeText(bool withTextures, VertexListData* back, Output const& out) const;
-    bool fitsBinary() const;
     std::string encodedByBinary(bool chunked) const;
 };
