@@ -81,9 +81,14 @@ int appendInt(TextOut& out, int value)
         "8081828384858687888990919293949596979899";
     char* text = out.room(12);
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    char reversed[10];
-    char* end = reversed + sizeof reversed;
-    char* p = end;
+    int n = 0;
+    if (value < 0)
+        text[n++] = '-';
+    int digits = 1;
+    for (unsigned bound = 10; digits < 10 && magnitude >= bound; bound *= 10)
+        ++digits;
+    n += digits;
+    char* p = text + n;
     while (magnitude >= 100) {
         const unsigned pair = magnitude % 100 * 2;
         magnitude /= 100;
@@ -96,11 +101,6 @@ int appendInt(TextOut& out, int value)
     } else {
         *--p = static_cast<char>('0' + magnitude);
     }
-    int n = 0;
-    if (value < 0)
-        text[n++] = '-';
-    while (p < end)
-        text[n++] = *p++;
     text[n] = 0;
     out.advance(static_cast<std::size_t>(n));
     constexpr int exactLimit = 214748364;
@@ -354,28 +354,30 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
     out.literal("\nNumberOfVertices: ");
     intOut(target.vertexCount) = appendInt(out, vertexCount);
     out.character('\n');
-    static char const* const pointLabels[3] = {"Point1: ", " Point2: ", " Point3: "};
     for (int t = 0; t < triangleCount; ++t) {
         out.literal("Points");
         appendInt(out, t + 1);
         out.character('\n');
-        for (std::size_t k = 0; k < 3; ++k) {
-            out.append(pointLabels[k], k == 0 ? 8 : 9);
-            const std::size_t at = static_cast<std::size_t>(t) * 3 + k;
-            intOut(target.corners[at]) = appendInt(out, corners[at]);
-        }
+        const std::size_t at = static_cast<std::size_t>(t) * 3;
+        out.literal("Point1: ");
+        intOut(target.corners[at]) = appendInt(out, corners[at]);
+        out.literal(" Point2: ");
+        intOut(target.corners[at + 1]) = appendInt(out, corners[at + 1]);
+        out.literal(" Point3: ");
+        intOut(target.corners[at + 2]) = appendInt(out, corners[at + 2]);
         out.character('\n');
     }
-    static char const* const axisLabels[3] = {"X: ", " Y: ", " Z: "};
     for (int v = 0; v < vertexCount; ++v) {
         out.literal("Vertex");
         appendInt(out, v + 1);
         out.character('\n');
-        for (std::size_t k = 0; k < 3; ++k) {
-            out.append(axisLabels[k], k == 0 ? 3 : 4);
-            const std::size_t at = static_cast<std::size_t>(v) * 3 + k;
-            floatOut(target.points[at]) = appendFloat(out, points[at]);
-        }
+        const std::size_t at = static_cast<std::size_t>(v) * 3;
+        out.literal("X: ");
+        floatOut(target.points[at]) = appendFloat(out, points[at]);
+        out.literal(" Y: ");
+        floatOut(target.points[at + 1]) = appendFloat(out, points[at + 1]);
+        out.literal(" Z: ");
+        floatOut(target.points[at + 2]) = appendFloat(out, points[at + 2]);
         out.character('\n');
     }
     if (!full) {
@@ -393,16 +395,24 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         appendName(out, textureNames[k]);
         out.character('\n');
     }
-    static char const* const uvLabels[6] = {"U1: ", " V1: ", " U2: ", " V2: ", " U3: ", " V3: "};
     for (int t = 0; t < triangleCount; ++t) {
         const std::size_t at = static_cast<std::size_t>(t);
         out.literal("Polygon");
         appendInt(out, t + 1);
         out.character('\n');
-        for (std::size_t k = 0; k < 6; ++k) {
-            out.append(uvLabels[k], k == 0 ? 4 : 5);
-            floatOut(target.uv[at * 6 + k]) = appendFloat(out, uv[at * 6 + k]);
-        }
+        const std::size_t first = at * 6;
+        out.literal("U1: ");
+        floatOut(target.uv[first]) = appendFloat(out, uv[first]);
+        out.literal(" V1: ");
+        floatOut(target.uv[first + 1]) = appendFloat(out, uv[first + 1]);
+        out.literal(" U2: ");
+        floatOut(target.uv[first + 2]) = appendFloat(out, uv[first + 2]);
+        out.literal(" V2: ");
+        floatOut(target.uv[first + 3]) = appendFloat(out, uv[first + 3]);
+        out.literal(" U3: ");
+        floatOut(target.uv[first + 4]) = appendFloat(out, uv[first + 4]);
+        out.literal(" V3: ");
+        floatOut(target.uv[first + 5]) = appendFloat(out, uv[first + 5]);
         out.literal(" Colour: ");
         intOut(target.colours[at]) = appendInt(out, colours[at]);
         out.literal(" Texture: ");
