@@ -107,6 +107,33 @@ int appendInt(TextOut& out, int value)
     return value >= -exactLimit && value <= exactLimit ? value : Parse::stringToInt(text);
 }
 
+// The "%d" texts of 1, 2, 3, ... counted up in place: the record numbers
+// of a list run in order.
+class RecordNumber {
+public:
+    // Appends the current number, then moves on to the next.
+    void appendTo(TextOut& out)
+    {
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        // A fixed-size copy; only the digits count as written.
+        std::memcpy(out.room(16), text + first, 16);
+        out.advance(n);
+        int i = last - 1;
+        while (i >= first && text[i] == '9')
+            text[i--] = '0';
+        if (i < first)
+            text[--first] = '1';
+        else
+            ++text[i];
+    }
+
+private:
+    // Right-aligned at last; room for more digits than an int has.
+    char text[32] = "000000000000000100000000000000";
+    int first = 15;
+    int last = 16;
+};
+
 // "%f", and the value the text reader (Parse::stringToFloat) makes of it.
 float appendFloat(TextOut& out, float value)
 {
@@ -181,24 +208,80 @@ struct ChunkedSink {
     }
 };
 
+// Runs of values and polygon records, value by value for any sink; the raw
+// form, whose bytes are the values' own little-endian words, copies them.
+template <class Sink>
+void values(Sink& sink, std::vector<int> const& v)
+{
+    for (int x : v)
+        sink.integer(x);
+}
+
+template <class Sink>
+void values(Sink& sink, std::vector<float> const& v)
+{
+    for (float x : v)
+        sink.real(x);
+}
+
+template <class Sink>
+void polygon(Sink& sink, float const* uv, int colour, int texture)
+{
+    for (int k = 0; k < 6; ++k)
+        sink.real(uv[k]);
+    sink.integer(colour);
+    sink.integer(texture);
+}
+
+constexpr bool littleEndianHost = std::endian::native == std::endian::little;
+
+void values(RawSink& sink, std::vector<int> const& v)
+{
+    if (v.empty())
+        return;
+    if constexpr (littleEndianHost)
+        sink.out.append(reinterpret_cast<char const*>(v.data()), v.size() * 4);
+    else
+        values<RawSink>(sink, v);
+}
+
+void values(RawSink& sink, std::vector<float> const& v)
+{
+    if (v.empty())
+        return;
+    if constexpr (littleEndianHost)
+        sink.out.append(reinterpret_cast<char const*>(v.data()), v.size() * 4);
+    else
+        values<RawSink>(sink, v);
+}
+
+void polygon(RawSink& sink, float const* uv, int colour, int texture)
+{
+    if constexpr (littleEndianHost) {
+        char* bytes = sink.out.room(32);
+        std::memcpy(bytes, uv, 24);
+        std::memcpy(bytes + 24, &colour, 4);
+        std::memcpy(bytes + 28, &texture, 4);
+        sink.out.advance(32);
+    } else {
+        polygon<RawSink>(sink, uv, colour, texture);
+    }
+}
+
 // Both binary forms carry the same values in the same order.
 template <class Sink>
 void emit(VertexListData const& d, Sink& sink)
 {
     sink.integer(d.vertexCount);
     sink.integer(d.triangleCount);
-    for (int c : d.corners)
-        sink.integer(c);
-    for (float p : d.points)
-        sink.real(p);
+    values(sink, d.corners);
+    values(sink, d.points);
     sink.integer(static_cast<int>(d.textureNames.size()));
     for (std::string const& name : d.textureNames)
         sink.text(name);
     for (int t = 0; t < d.triangleCount; ++t) {
-        for (int k = 0; k < 6; ++k)
-            sink.real(d.uv[static_cast<std::size_t>(t) * 6 + static_cast<std::size_t>(k)]);
-        sink.integer(d.colours[static_cast<std::size_t>(t)]);
-        sink.integer(d.textures[static_cast<std::size_t>(t)]);
+        const std::size_t at = static_cast<std::size_t>(t);
+        polygon(sink, &d.uv[at * 6], d.colours[at], d.textures[at]);
     }
     if (!d.hasBones) {
         sink.integer(0);
@@ -354,9 +437,10 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
     out.literal("\nNumberOfVertices: ");
     intOut(target.vertexCount) = appendInt(out, vertexCount);
     out.character('\n');
+    RecordNumber triangleNumber;
     for (int t = 0; t < triangleCount; ++t) {
         out.literal("Points");
-        appendInt(out, t + 1);
+        triangleNumber.appendTo(out);
         out.character('\n');
         const std::size_t at = static_cast<std::size_t>(t) * 3;
         out.literal("Point1: ");
@@ -367,9 +451,10 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         intOut(target.corners[at + 2]) = appendInt(out, corners[at + 2]);
         out.character('\n');
     }
+    RecordNumber vertexNumber;
     for (int v = 0; v < vertexCount; ++v) {
         out.literal("Vertex");
-        appendInt(out, v + 1);
+        vertexNumber.appendTo(out);
         out.character('\n');
         const std::size_t at = static_cast<std::size_t>(v) * 3;
         out.literal("X: ");
@@ -395,10 +480,11 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         appendName(out, textureNames[k]);
         out.character('\n');
     }
+    RecordNumber polygonNumber;
     for (int t = 0; t < triangleCount; ++t) {
         const std::size_t at = static_cast<std::size_t>(t);
         out.literal("Polygon");
-        appendInt(out, t + 1);
+        polygonNumber.appendTo(out);
         out.character('\n');
         const std::size_t first = at * 6;
         out.literal("U1: ");

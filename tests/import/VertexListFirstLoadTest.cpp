@@ -288,6 +288,19 @@ INSTANTIATE_TEST_SUITE_P(Table, TextReadBackTest,
                                            ListCase{"TexturedWithBones", true, true}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// Record numbers are counted up in the text: across every change of
+// their digit count they are still printf's.
+TEST(TextReadBack, RecordNumbersArePrintfsAcrossEveryDigitCount)
+{
+    std::vector<float> floats(30003);
+    for (std::size_t k = 0; k < floats.size(); ++k)
+        floats[k] = static_cast<float>(k) * 0.25f;
+    VertexListData d = listOf(floats, std::vector<int>(100000, 7), true, false);
+    ASSERT_GT(d.triangleCount, 100000);
+    ASSERT_GT(d.vertexCount, 10000);
+    EXPECT_EQ(d.text(true), printfText(d));
+}
+
 TEST(TextReadBack, ListsTheReaderRefusesAreLeftToTheReader)
 {
     struct Case {
