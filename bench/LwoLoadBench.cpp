@@ -7,7 +7,7 @@
 // image clips and blocks of four projections) and a 100,352-triangle grid.
 // The three kinds alternate in one process; times are the medians of the
 // rounds, ratios the medians of each round's own ratio. Not run by CI.
-// Usage: lwo_load_bench [rounds]       (default 15)
+// Usage: lwo_load_bench [rounds] [object]   (default 15 rounds, both objects)
 //        lwo_load_bench --write DIR    writes the two objects and exits
 #include "LwoLoader.h"
 #include "LwoWriter.h"
@@ -251,6 +251,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--write")
         return writeObjects(argv[2]);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::string only = argc > 2 ? argv[2] : "";
     // The loader's progress lines would drown the table.
     System::setDebugMode(true);
 #ifndef PLAYER_HAVE_ASSIMP
@@ -263,6 +264,8 @@ int main(int argc, char** argv)
     std::printf("%-9s %8s %9s %8s %10s %10s %10s %12s %12s\n", "object", "KB", "triangles", "parse", "first-load",
                 "library", "lib faces", "first/parse", "lib/parse");
     for (Object const& object : objects()) {
+        if (!only.empty() && only != object.name)
+            continue;
         const std::string path = std::string("o/") + object.name + ".lwo";
         dir.write(path, object.bytes);
         std::vector<double> parse, first, library;

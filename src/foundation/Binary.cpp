@@ -53,11 +53,16 @@ void Binary::release() {
 
 int Binary::readFile(const String& name) { return readFile(name.getString()); }
 
-int Binary::readFile(const char* name) {
+int Binary::readFile(const char* name) { return read(name, nullptr); }
+
+int Binary::readWrittenFile(const char* name, FileTools::Written const& written) { return read(name, &written); }
+
+int Binary::read(const char* name, FileTools::Written const* written) {
     release();
     int n = 0;
-    int status = fileTools->readStringFile(name, &n, &memoryId);
-    if (status == 1) {
+    int status = written != nullptr ? fileTools->readWrittenFile(name, &n, &memoryId, *written)
+                                    : fileTools->readStringFile(name, &n, &memoryId);
+    if (status == 1 && fileTools->buffer != nullptr) {
         data = fileTools->buffer;
         size = n;
         capacity = n;

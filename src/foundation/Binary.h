@@ -20,9 +20,8 @@
 // Returned char* point into the data and live until it changes.
 // Not shared between threads.
 
+#include "FileTools.h"
 #include "String.h"
-
-class FileTools;
 
 class Binary {
 public:
@@ -41,6 +40,10 @@ public:
     // Read status of FileTools::readStringFile; the old data is released.
     int readFile(const String& name);
     int readFile(const char* name);
+    // readFile for a file this process has just written (see
+    // FileTools::readWrittenFile): found as written it is not read, the
+    // status is 1 and the Binary stays empty; the caller holds its bytes.
+    int readWrittenFile(const char* name, FileTools::Written const& written);
     // Replaces the data by a copy of n bytes (null or n < 0: empty stream).
     void setBinary(const char* bytes, int n);
     // Write status of FileTools::writeFile; 0 when there is no data.
@@ -119,6 +122,7 @@ public:
     bool hasReadError() const { return readError; }
 
 private:
+    int read(const char* name, FileTools::Written const* written);
     // A full record lying wholly inside the data starts at off; its payload
     // length goes to *length.
     bool fullRecordAt(int off, int* length) const;

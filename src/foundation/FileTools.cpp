@@ -36,6 +36,21 @@ bool readBytes(char* into, int n, FILE* file) {
     return std::fread(into + 512 * item, static_cast<size_t>(rest), 1, file) == 1;
 }
 
+FileTools::Written describe(FILE* file) {
+    FileTools::Written written;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return written;
+    written.known = true;
+    written.device = static_cast<unsigned long long>(info.st_dev);
+    written.inode = static_cast<unsigned long long>(info.st_ino);
+    written.size = static_cast<long long>(info.st_size);
+    written.modified[0] = static_cast<long long>(info.st_mtim.tv_sec);
+    written.modified[1] = static_cast<long long>(info.st_mtim.tv_nsec);
+    written.changed[0] = static_cast<long long>(info.st_ctim.tv_sec);
+    written.changed[1] = static_cast<long long>(info.st_ctim.tv_nsec);
+    return written;
+}
+
 }  // namespace
 
 void FileTools::setLoadingProgressHook(ProgressHook hook) { progressHook = hook; }
@@ -56,8 +71,17 @@ int FileTools::readStringFile(const char* name, int* size, int* memoryId) {
     return readStringFile(name, size, 0, memoryId);
 }
 
-int FileTools::readStringFile(const char* name, int* size, int offset, int* memoryId) {
+int FileTools::readStringFile(const char* name, int* size, int /*offset*/, int* memoryId) {
+    return read(name, size, memoryId, nullptr);
+}
+
+int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Written const& written) {
+    return read(name, size, memoryId, &written);
+}
+
+int FileTools::read(const char* name, int* size, int* memoryId, Written const* written) {
     buffer = nullptr;
+    int offset = 0;
     if (name == nullptr) return 2;
     if (progressHook != nullptr) progressHook();
 
@@ -85,6 +109,12 @@ int FileTools::readStringFile(const char* name, int* size, int offset, int* memo
         if (std::fseek(file, 0, SEEK_SET) != 0) n = 0;
         // Beyond int range (or a folder, whose position is an error) cannot be held.
         if (n < 0 || n >= INT_MAX) n = 0;
+        // Unchanged since this process wrote it: the caller holds the bytes.
+        if (n > 0 && written != nullptr && written->known && n == written->size && describe(file) == *written) {
+            *size = static_cast<int>(n);
+            std::fclose(file);
+            return 1;
+        }
     } else {
         // An index entry is trusted no further than the blob file really
         // reaches: a damaged index must not ask for memory the read can
@@ -129,6 +159,26 @@ int FileTools::writeFile(const char* name, const char* data, int size, const cha
     if (data != nullptr && size > 0 && std::fwrite(data, static_cast<size_t>(size), 1, file) == 1) status = 1;
     std::fclose(file);
     return status;
+}
+
+int FileTools::writeFile(const char* name, std::function<void(Output const&)> const& produce, Written* written) {
+    if (name == nullptr) return 2;
+    std::string path = CaseInsensitivePath::resolve(name);
+    FILE* file = std::fopen(path.c_str(), "w+b");
+    if (file == nullptr) return 0;
+    bool whole = true;
+    std::size_t total = 0;
+    produce([&](const char* bytes, std::size_t n) {
+        if (whole && n > 0) whole = std::fwrite(bytes, n, 1, file) == 1;
+        total += n;
+    });
+    if (written != nullptr) {
+        *written = Written();
+        // Described only once every byte has reached the file.
+        if (std::fflush(file) == 0) *written = describe(file);
+    }
+    std::fclose(file);
+    return whole && total > 0 ? 1 : 4;
 }
 
 int FileTools::readStringFileAmiga(const char* name, int* size) {

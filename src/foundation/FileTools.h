@@ -20,6 +20,9 @@
 // Paths: when the exact path is missing, each path component is matched
 // case-insensitively (see CaseInsensitivePath). Main thread only.
 
+#include <cstddef>
+#include <functional>
+
 class Binary;
 
 class FileTools {
@@ -35,6 +38,31 @@ public:
     int writeFile(const char* name, const char* data, int size);       // "w+b"
     int writeToFileEnd(const char* name, const char* data, int size);  // "a+b"
     int writeFile(const char* name, const char* data, int size, const char* mode);
+
+    // A file as this process left it after writing it: the same file (device
+    // and inode), size and change times. Unknown when they could not be taken.
+    struct Written {
+        bool known = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modified[2] = {0, 0};  // seconds, nanoseconds
+        long long changed[2] = {0, 0};
+        bool operator==(Written const&) const = default;
+    };
+    // Writes the bytes produce hands on, piece by piece, as writeFile(name,
+    // data, size) writes one buffer: the same path, mode "w+b" and status
+    // (1 when the file opened and every byte, at least one, was written;
+    // otherwise 0 not opened, 2 no name, 4). When written is given it
+    // describes the file once all is handed on.
+    using Output = std::function<void(const char* bytes, std::size_t n)>;
+    int writeFile(const char* name, std::function<void(Output const&)> const& produce, Written* written);
+    // readStringFile for a file this process has just written: the same
+    // progress hook call, store lookup and outcome, except that a file the
+    // disk read would take whole and finds as `written` describes it is not
+    // read again. Then the status is 1, *size its length and the buffer null:
+    // the caller holds its bytes.
+    int readWrittenFile(const char* name, int* size, int* memoryId, Written const& written);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);
@@ -69,5 +97,6 @@ public:
     char* buffer = nullptr;
 
 private:
+    int read(const char* name, int* size, int* memoryId, Written const* written);
     static ProgressHook progressHook;
 };

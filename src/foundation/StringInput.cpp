@@ -77,9 +77,20 @@ void StringInput::rewind()
 
 int StringInput::readFile(String name)
 {
+    return read(name, nullptr);
+}
+
+int StringInput::readWrittenFile(String name, FileTools::Written const& written)
+{
+    return read(name, &written);
+}
+
+int StringInput::read(String const& name, FileTools::Written const* written)
+{
     int size = 0;
     int memoryId = -1;
-    int status = fileTools.readStringFile(name.getString(), &size, &memoryId);
+    int status = written ? fileTools.readWrittenFile(name.getString(), &size, &memoryId, *written)
+                         : fileTools.readStringFile(name.getString(), &size, &memoryId);
     char* text = fileTools.buffer;
     fileTools.buffer = nullptr;
     if (status != 1) {

@@ -38,6 +38,10 @@ public:
 
     // Loading. readFile returns the whole-file read status (1 = read).
     int readFile(String name);
+    // readFile for a text this process has just written (see
+    // FileTools::readWrittenFile): when the file is found unchanged it is not
+    // read, the status is 1 and there is no text; the caller holds it.
+    int readWrittenFile(String name, FileTools::Written const& written);
     void setInternBuffer(const char* text);           // null ignored
     void setInternBuffer(const char* data, int len);  // null ignored
     void setInternBuffer(Binary* data);               // null ignored
@@ -126,6 +130,7 @@ private:
     void releaseText();
     void textChanged();
     void adoptText(char* text, int size, int memoryId);
+    int read(String const& name, FileTools::Written const* written);
     void rewind();
     void replaceWordBuffer(int size);
     char* wordBufferFor(int length);

@@ -14,12 +14,14 @@ constexpr char digitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Up to 20 digits of n, no leading zeros (at least one digit).
+// The decimal digits of n (no leading zeros, at least one), written
+// straight to their places; returns their count.
 int writeDigits(std::uint64_t n, char* out)
 {
-    char reversed[20];
-    char* end = reversed + sizeof reversed;
-    char* p = end;
+    int count = 1;
+    for (std::uint64_t bound = 10; count < 20 && n >= bound; bound *= 10)
+        ++count;
+    char* p = out + count;
     while (n >= 100) {
         const unsigned pair = static_cast<unsigned>(n % 100) * 2;
         n /= 100;
@@ -32,9 +34,6 @@ int writeDigits(std::uint64_t n, char* out)
     } else {
         *--p = static_cast<char>('0' + n);
     }
-    const int count = static_cast<int>(end - p);
-    for (int i = 0; i < count; ++i)
-        out[i] = p[i];
     return count;
 }
 
@@ -59,6 +58,50 @@ std::array<float, 1000> const& firstThreeDecimals()
     return table;
 }
 
+// d / 10^4, d / 10^5 and d / 10^6 for each digit d, as the reader divides.
+struct LastDecimals {
+    float tenThousandths[10];
+    float hundredThousandths[10];
+    float millionths[10];
+};
+
+LastDecimals const& lastDecimals()
+{
+    static LastDecimals const table = [] {
+        LastDecimals t{};
+        for (int d = 0; d < 10; ++d) {
+            t.tenThousandths[d] = static_cast<float>(d) / 10000.0f;
+            t.hundredThousandths[d] = static_cast<float>(d) / 100000.0f;
+            t.millionths[d] = static_cast<float>(d) / 1000000.0f;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The reader's sum for the six decimals (0 to 999999), step by step.
+float fractionValue(unsigned decimals)
+{
+    LastDecimals const& last = lastDecimals();
+    float fraction = firstThreeDecimals()[decimals / 1000];
+    fraction += last.tenThousandths[decimals / 100 % 10];
+    fraction += last.hundredThousandths[decimals / 10 % 10];
+    fraction += last.millionths[decimals % 10];
+    return fraction;
+}
+
+// The reader's value of the integer digits at [p, point): each step
+// (integer + digit) * 10, then one division by 10.
+float integerValue(char const* p, char const* point)
+{
+    float integer = 0.0f;
+    for (; p < point; ++p)
+        integer = (integer + static_cast<float>(*p - '0')) * 10.0f;
+    if (integer != 0.0f)
+        integer /= 10.0f;
+    return integer;
+}
+
 // What the reader makes of "[-]digits.dddddd" at text, point at the '.'.
 float decimalValue(char const* text, char const* point)
 {
@@ -68,17 +111,12 @@ float decimalValue(char const* text, char const* point)
         sign = -1.0f;
         ++p;
     }
-    float integer = 0.0f;
-    for (; p < point; ++p)
-        integer = (integer + static_cast<float>(*p - '0')) * 10.0f;
-    if (integer != 0.0f)
-        integer /= 10.0f;
+    const float integer = integerValue(p, point);
     const char* d = point + 1;
-    float fraction = firstThreeDecimals()[static_cast<std::size_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'))];
-    fraction += static_cast<float>(d[3] - '0') / 10000.0f;
-    fraction += static_cast<float>(d[4] - '0') / 100000.0f;
-    fraction += static_cast<float>(d[5] - '0') / 1000000.0f;
-    return (integer + fraction) * sign;
+    unsigned decimals = 0;
+    for (int i = 0; i < 6; ++i)
+        decimals = decimals * 10 + static_cast<unsigned>(d[i] - '0');
+    return (integer + fractionValue(decimals)) * sign;
 }
 
 }  // namespace
@@ -126,7 +164,9 @@ int FloatFixedText::write(float value, char* out, float* readBack)
     int n = 0;
     if (negative)
         out[n++] = '-';
-    n += writeDigits(scaled / million, out + n);
+    const std::uint64_t whole = scaled / million;
+    const int wholeDigits = writeDigits(whole, out + n);
+    n += wholeDigits;
     out[n++] = '.';
     const unsigned fraction = static_cast<unsigned>(scaled % million);
     for (unsigned pair : {fraction / 10000 * 2, fraction / 100 % 100 * 2, fraction % 100 * 2}) {
@@ -134,7 +174,12 @@ int FloatFixedText::write(float value, char* out, float* readBack)
         out[n++] = digitPairs[pair + 1];
     }
     out[n] = 0;
-    *readBack = decimalValue(out, out + n - 7);
+    // While every step of the reader's integer sum stays below 2^24 it is
+    // exact: the sum is whole * 10, divided back to whole.
+    constexpr std::uint64_t exactWhole = (std::uint64_t{1} << 24) / 10;
+    const float integer = whole <= exactWhole ? static_cast<float>(whole)
+                                              : integerValue(out + n - 7 - wholeDigits, out + n - 7);
+    *readBack = (integer + fractionValue(fraction)) * (negative ? -1.0f : 1.0f);
     return n;
 }
 

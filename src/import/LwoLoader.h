@@ -21,6 +21,7 @@
 // Fields are read directly by the scene items and the draws. Main thread only.
 
 #include "FPoint.h"
+#include "FileTools.h"
 #include "FloatArrayList.h"
 #include "IntArrayList.h"
 #include "ObjectArrayList.h"
@@ -151,31 +152,40 @@ public:
     int scanLwoFile(String path, int mode);
     int scanLwoFile(int unused);
 
+    // What a first load knows of the caches it has just written: values
+    // holds what the ".vertexe" reads back as and, once the raw list is
+    // written from it, what that list holds.
+    struct WrittenLists {
+        VertexListData values;
+        FileTools::Written text;  // the ".vertexe" as written
+        FileTools::Written raw;   // the raw list as written; known only with values
+    };
+
     // --- text vertex lists (LwoLoaderCacheText.cpp) ---
     // Mode 1: geometry to vertexCachePath; mode 2: geometry, the first
     // texture layer and the first weight map to vertexeCachePath; any other
     // mode writes nothing. A failed write is reported on stderr.
     void saveVertexList(int mode);
     // As saveVertexList(mode), keeping what was written (mode 2 only): true
-    // when the ".vertexe" text (its digest in *written) was written whole
-    // and *readBack holds what reading it back gives.
-    bool saveVertexList(int mode, VertexListData* readBack, VertexListData::Digest* written);
+    // when the ".vertexe" was written whole (the file as left in
+    // written->text) and written->values holds what reading it back gives.
+    bool saveVertexList(int mode, WrittenLists* written);
     // ".vertex" (cacheState 1), else the raw list (cacheState 2), else the
     // ".vertexe", which also writes both binary lists. 1 when the mesh came
     // from the ".vertex" or the raw list; after a ".vertexe" the ".vertex"
     // read status (not 1); when nothing loads cacheState 0 and a status
     // other than 1. A damaged list is skipped like a missing one.
     int readVertexList();
-    // As readVertexList(); a ".vertexe" read whose bytes have the digest
-    // writtenText takes its values from written (moved from) instead of
-    // parsing its text.
-    int readVertexList(VertexListData* written, VertexListData::Digest const* writtenText);
+    // As readVertexList(); a cache found as written describes it is not read
+    // again: its values are taken from written.
+    int readVertexList(WrittenLists* written);
 
     // --- binary vertex lists (LwoLoaderCacheBinary.cpp) ---
     // Rebuilds the mesh from the raw list (vertbinCachePath + "2"); the
     // texture part only when cacheState is 2. 1 when loaded, else the read
     // status (3 for a damaged list), the mesh unchanged.
     int readBinList();
+    int readBinList(WrittenLists* written);
 
     // --- texture groups (LwoLoaderTextureGroups.cpp) ---
     // Builds trianglesByTexture once: group 0 the untextured triangles,

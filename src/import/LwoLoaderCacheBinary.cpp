@@ -9,15 +9,26 @@
 
 int LwoLoader::readBinList()
 {
+    return readBinList(nullptr);
+}
+
+int LwoLoader::readBinList(WrittenLists* written)
+{
     String path = vertbinCachePath;
     path += "2";
     Binary raw;
-    int status = raw.readFile(path);
+    // Values known for the whole list only: with the texture part.
+    const bool known = written && written->raw.known && cacheState == 2;
+    int status = known ? raw.readWrittenFile(path.getString(), written->raw) : raw.readFile(path);
     if (status != 1)
         return status;
     VertexListData list;
     std::string reason;
-    if (!list.readRaw(raw, cacheState == 2, &reason)) {
+    if (known && !raw.getBuffer()) {
+        list = std::move(written->values);
+        list.hasTexturePart = true;
+        written->raw = FileTools::Written();
+    } else if (!list.readRaw(raw, cacheState == 2, &reason)) {
         std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
                      path.getString() ? path.getString() : "");
         return 3;

@@ -21,15 +21,26 @@ void release(T*& field)
     field = nullptr;
 }
 
-// A keyed list holding one new list of n values under key.
-template <class List>
-ObjectLinkedList<List>* single(int n, char const* key)
+// The old list goes before its successor is made: a reload replaces lists
+// by lists of the same sizes, which can then take the memory just freed
+// instead of fresh pages.
+template <class T, class Make>
+void renew(T*& field, Make make)
+{
+    release(field);
+    field = make();
+}
+
+// A keyed list holding one new list of n values under key (their values
+// unset when the caller writes every one).
+template <class List, class... Unset>
+ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
 {
     auto* keyed = new ObjectLinkedList<List>();
     if (key)
-        keyed->addLast(new List(n), String(key));
+        keyed->addLast(new List(n, unset...), String(key));
     else
-        keyed->addLast(new List(n));
+        keyed->addLast(new List(n, unset...));
     return keyed;
 }
 
@@ -72,21 +83,22 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     releaseFrameState();
     firstLayerU1 = firstLayerV1 = firstLayerU2 = firstLayerV2 = firstLayerU3 = firstLayerV3 = nullptr;
 
-    replace(cornerA, new IntArrayList(T));
-    replace(cornerB, new IntArrayList(T));
-    replace(cornerC, new IntArrayList(T));
-    replace(vertexX, new FloatArrayList(V));
-    replace(vertexY, new FloatArrayList(V));
-    replace(vertexZ, new FloatArrayList(V));
+    // Lists the loops below write whole are not zeroed first.
+    renew(cornerA, [&] { return new IntArrayList(T, UnsetValues{}); });
+    renew(cornerB, [&] { return new IntArrayList(T, UnsetValues{}); });
+    renew(cornerC, [&] { return new IntArrayList(T, UnsetValues{}); });
+    renew(vertexX, [&] { return new FloatArrayList(V, UnsetValues{}); });
+    renew(vertexY, [&] { return new FloatArrayList(V, UnsetValues{}); });
+    renew(vertexZ, [&] { return new FloatArrayList(V, UnsetValues{}); });
     // Every load, from whichever list: the collision tests of a scene's
     // later runs need them as much as its first.
-    replace(collisionX, new FloatArrayList(V));
-    replace(collisionY, new FloatArrayList(V));
-    replace(collisionZ, new FloatArrayList(V));
-    replace(collisionNormalX, new FloatArrayList(T));
-    replace(collisionNormalY, new FloatArrayList(T));
-    replace(collisionNormalZ, new FloatArrayList(T));
-    replace(collisionPlaneDistance, new FloatArrayList(T));
+    renew(collisionX, [&] { return new FloatArrayList(V); });
+    renew(collisionY, [&] { return new FloatArrayList(V); });
+    renew(collisionZ, [&] { return new FloatArrayList(V); });
+    renew(collisionNormalX, [&] { return new FloatArrayList(T); });
+    renew(collisionNormalY, [&] { return new FloatArrayList(T); });
+    renew(collisionNormalZ, [&] { return new FloatArrayList(T); });
+    renew(collisionPlaneDistance, [&] { return new FloatArrayList(T); });
     for (int t = 0; t < T; ++t) {
         std::size_t at = static_cast<std::size_t>(t) * 3;
         cornerA->setInt(list.corners[at], t);
@@ -106,17 +118,17 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
     FloatArrayList* uvLists[6];
     for (int k = 0; k < 6; ++k) {
-        replace(*uvFields[k], single<FloatArrayList>(T, "texture"));
+        renew(*uvFields[k], [&] { return single<FloatArrayList>(T, "texture", UnsetValues{}); });
         uvLists[k] = (*uvFields[k])->getObject(0);
     }
-    replace(triangleSurfaces, new IntArrayList(T));
-    replace(surfaceColours, single<IntArrayList>(T, nullptr));
+    renew(triangleSurfaces, [&] { return new IntArrayList(T, UnsetValues{}); });
+    renew(surfaceColours, [&] { return single<IntArrayList>(T, nullptr, UnsetValues{}); });
     IntArrayList* colours = surfaceColours->getObject(0);
 
     // Images are created for names the scene does not have yet; the scene
     // owns them. Each name is resolved once, not per triangle.
     if (internNames)
-        replace(textureLWOInternList, new StringLinkedList());
+        renew(textureLWOInternList, [&] { return new StringLinkedList(); });
     // The scene's images indexed once: a list of many names must not walk
     // the image list once per name.
     std::unordered_map<std::string, int> imagePositions = textureImagePositions();
@@ -156,7 +168,7 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     }
 
     if (list.hasBones) {
-        replace(boneWeights, single<FloatArrayList>(V, nullptr));
+        renew(boneWeights, [&] { return single<FloatArrayList>(V, nullptr); });
         FloatArrayList* weights = boneWeights->getObject(0);
         for (auto const& [vertex, weight] : list.bones)
             weights->setFloat(weight, vertex);  // outside the points: ignored
@@ -164,15 +176,15 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
 
     // After a cache load the mesh has exactly one vertex-normal set.
     surfaceCount = 1;
-    replace(vertexNormalSetsX, single<FloatArrayList>(V, nullptr));
-    replace(vertexNormalSetsY, single<FloatArrayList>(V, nullptr));
-    replace(vertexNormalSetsZ, single<FloatArrayList>(V, nullptr));
-    replace(vertexNormalSetCounts, single<IntArrayList>(V, nullptr));
-    replace(vertexSurfaceLists, single<IntArrayList>(V, nullptr));
-    replace(transformedVertexNormalSetsX, single<FloatArrayList>(V, nullptr));
-    replace(transformedVertexNormalSetsY, single<FloatArrayList>(V, nullptr));
-    replace(transformedVertexNormalSetsZ, single<FloatArrayList>(V, nullptr));
-    replace(vertexLightValues, new FloatArrayList(V));
+    renew(vertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr); });
+    renew(vertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr); });
+    renew(vertexNormalSetsZ, [&] { return single<FloatArrayList>(V, nullptr); });
+    renew(vertexNormalSetCounts, [&] { return single<IntArrayList>(V, nullptr); });
+    renew(vertexSurfaceLists, [&] { return single<IntArrayList>(V, nullptr); });
+    renew(transformedVertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr); });
+    renew(transformedVertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr); });
+    renew(transformedVertexNormalSetsZ, [&] { return single<FloatArrayList>(V, nullptr); });
+    renew(vertexLightValues, [&] { return new FloatArrayList(V); });
 
     initBackFaceCull();
     initLightHandler();

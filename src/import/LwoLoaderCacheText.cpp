@@ -2,7 +2,6 @@
 // ".vertexe" read back (the latter also written out as the binary lists).
 #include "LwoLoader.h"
 
-#include "CaseInsensitivePath.h"
 #include "FileTools.h"
 #include "SGI.h"
 #include "StringInput.h"
@@ -12,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,25 +45,12 @@ bool writeWhole(String const& path, std::string const& bytes)
 }
 
 // Writes what produce hands on, piece by piece, as FileTools::writeFile
-// writes a whole buffer (the same path resolution, mode and outcome: true
-// when the file opened and every byte, at least one, was written).
-template <class Produce>
-bool writeStreamed(String const& path, Produce&& produce)
+// writes a whole buffer; written (when given) describes the file after.
+bool writeStreamed(String const& path, std::function<void(FileTools::Output const&)> const& produce,
+                   FileTools::Written* written = nullptr)
 {
-    if (!path.getString())
-        return false;
-    std::FILE* file = std::fopen(CaseInsensitivePath::resolve(path.getString()).c_str(), "w+b");
-    if (!file)
-        return false;
-    bool written = true;
-    std::size_t total = 0;
-    produce([&](char const* bytes, std::size_t n) {
-        if (written && n > 0)
-            written = std::fwrite(bytes, n, 1, file) == 1;
-        total += n;
-    });
-    std::fclose(file);
-    return written && total > 0;
+    FileTools files;
+    return files.writeFile(path.getString(), produce, written) == 1;
 }
 
 void reportUnwritable(String const& path)
@@ -80,10 +67,10 @@ void reportDamaged(String const& path, std::string const& reason)
 
 void LwoLoader::saveVertexList(int mode)
 {
-    saveVertexList(mode, nullptr, nullptr);
+    saveVertexList(mode, nullptr);
 }
 
-bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, VertexListData::Digest* written)
+bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
 {
     String const* path = mode == 1 ? &vertexCachePath : mode == 2 ? &vertexeCachePath : nullptr;
     if (!path)
@@ -150,33 +137,28 @@ bool LwoLoader::saveVertexList(int mode, VertexListData* readBack, VertexListDat
     }
 
     // A text too long for one whole write (never met) goes the whole way.
-    if (!readBack || !written || mode != 2 || list.textLengthBound() > INT_MAX) {
+    if (!written || mode != 2 || list.textLengthBound() > INT_MAX) {
         if (!writeWhole(*path, list.text(mode == 2)))
             reportUnwritable(*path);
         return false;
     }
     bool readsBack = false;
-    VertexListData::Digest digest;
-    const bool whole = writeStreamed(*path, [&](VertexListData::Output const& out) {
-        list.textAndReadBack(*readBack, &readsBack, [&](char const* bytes, std::size_t n) {
-            digest.add(bytes, n);
-            out(bytes, n);
-        });
-    });
+    const bool whole = writeStreamed(
+        *path, [&](FileTools::Output const& out) { list.textAndReadBack(written->values, &readsBack, out); },
+        &written->text);
     if (!whole) {
         reportUnwritable(*path);
         return false;
     }
-    *written = digest;
     return readsBack;
 }
 
 int LwoLoader::readVertexList()
 {
-    return readVertexList(nullptr, nullptr);
+    return readVertexList(nullptr);
 }
 
-int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest const* writtenText)
+int LwoLoader::readVertexList(WrittenLists* written)
 {
     std::string reason;
     cacheState = 1;
@@ -196,26 +178,21 @@ int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest co
     }
 
     cacheState = 2;
-    if (readBinList() == 1)
+    if (readBinList(written) == 1)
         return 1;
 
     StringInput input;
-    int status = input.readFile(vertexeCachePath);
+    // The text just written is not read again while the file is as written:
+    // its values are known.
+    const bool known = written != nullptr;
+    int status = known ? input.readWrittenFile(vertexeCachePath, written->text) : input.readFile(vertexeCachePath);
     if (status != 1) {
         cacheState = 0;
         return status;
     }
     VertexListData list;
-    // The text just written need not be parsed again when the file still
-    // holds it: its values are known.
-    bool unchanged = false;
-    if (written && writtenText && input.getInternBufferSize() >= 0 && input.getInternBuffer()) {
-        VertexListData::Digest read;
-        read.add(input.getInternBuffer(), static_cast<std::size_t>(input.getInternBufferSize()));
-        unchanged = read == *writtenText;
-    }
-    if (unchanged) {
-        list = std::move(*written);
+    if (known && !input.getInternBuffer()) {
+        list = std::move(written->values);
     } else if (!list.readText(input, true, &reason)) {
         reportDamaged(vertexeCachePath, reason);
         cacheState = 0;
@@ -223,10 +200,20 @@ int LwoLoader::readVertexList(VertexListData* written, VertexListData::Digest co
     }
     String rawPath = vertbinCachePath;
     rawPath += "2";
-    if (!writeStreamed(vertbinCachePath, [&](VertexListData::Output const& out) { list.writeChunked(out); }))
+    if (!writeStreamed(vertbinCachePath, [&](FileTools::Output const& out) { list.writeChunked(out); }))
         reportUnwritable(vertbinCachePath);
-    if (!writeStreamed(rawPath, [&](VertexListData::Output const& out) { list.writeRaw(out); }))
+    FileTools::Written raw;
+    if (!writeStreamed(rawPath, [&](FileTools::Output const& out) { list.writeRaw(out); }, &raw)) {
         reportUnwritable(rawPath);
+        raw = FileTools::Written();
+    }
     applyVertexList(list, false, false);
+    if (written) {
+        // The raw list reads back as exactly these values (every name it
+        // holds came through the text reader's checks) unless it was too
+        // large for its own encoder.
+        written->raw = list.fitsBinary() ? raw : FileTools::Written();
+        written->values = std::move(list);
+    }
     return geometryStatus;
 }

@@ -124,13 +124,16 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
     // Lists the loop below writes whole are not zeroed first.
     const bool computed = vertexX && vertexY && vertexZ && cornerA && cornerB && cornerC;
     auto planeList = [computed, n] { return computed ? new FloatArrayList(n, UnsetValues{}) : new FloatArrayList(n); };
-    replace(triangleNormalX, planeList());
-    replace(triangleNormalY, planeList());
-    replace(triangleNormalZ, planeList());
-    replace(trianglePlaneDistance, planeList());
-    replace(transformedNormalX, new FloatArrayList(n));
-    replace(transformedNormalY, new FloatArrayList(n));
-    replace(transformedNormalZ, new FloatArrayList(n));
+    // Each old list goes before its successor is made, so a reload can
+    // take the memory just freed instead of fresh pages.
+    for (FloatArrayList** plane : {&triangleNormalX, &triangleNormalY, &triangleNormalZ, &trianglePlaneDistance}) {
+        replace(*plane, static_cast<FloatArrayList*>(nullptr));
+        *plane = planeList();
+    }
+    for (FloatArrayList** normal : {&transformedNormalX, &transformedNormalY, &transformedNormalZ}) {
+        replace(*normal, static_cast<FloatArrayList*>(nullptr));
+        *normal = new FloatArrayList(n);
+    }
     if (!computed)
         return;
     // The fresh lists hold n values; a point outside the vertex lists reads 0.

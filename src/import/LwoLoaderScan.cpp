@@ -30,22 +30,21 @@ int LwoLoader::scanLwoFile(int)
         return 1;
 
     const int parsed = parseObjectFile();
-    // The values the ".vertexe" reads back as are known while writing it.
-    VertexListData written;
-    VertexListData::Digest writtenText;
+    // The values the ".vertexe" reads back as are known while writing it,
+    // and those of the raw list once it is written from them.
+    WrittenLists written;
     bool known = false;
     if (parsed == 1)
-        known = saveVertexList(2, &written, &writtenText);
+        known = saveVertexList(2, &written);
     // The first reload turns the ".vertexe" into the binary lists, the
     // second loads the raw list: the drawn mesh always comes from a cache.
     remove(2);
-    if (known)
-        readVertexList(&written, &writtenText);
-    else
-        readVertexList();
-    written = VertexListData();
+    readVertexList(known ? &written : nullptr);
+    // Only the raw list is taken as known now; a ".vertexe" read again is
+    // read from its file.
+    written.text = FileTools::Written();
     remove(2);
-    result = readVertexList();
+    result = readVertexList(known && written.raw.known ? &written : nullptr);
     if (result != 1 && parsed == 1)
         std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n",
                      objectPath.getString() ? objectPath.getString() : "");

@@ -81,9 +81,14 @@ int appendInt(TextOut& out, int value)
         "8081828384858687888990919293949596979899";
     char* text = out.room(12);
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    char reversed[10];
-    char* end = reversed + sizeof reversed;
-    char* p = end;
+    int n = 0;
+    if (value < 0)
+        text[n++] = '-';
+    int digits = 1;
+    for (unsigned bound = 10; digits < 10 && magnitude >= bound; bound *= 10)
+        ++digits;
+    n += digits;
+    char* p = text + n;
     while (magnitude >= 100) {
         const unsigned pair = magnitude % 100 * 2;
         magnitude /= 100;
@@ -96,16 +101,38 @@ int appendInt(TextOut& out, int value)
     } else {
         *--p = static_cast<char>('0' + magnitude);
     }
-    int n = 0;
-    if (value < 0)
-        text[n++] = '-';
-    while (p < end)
-        text[n++] = *p++;
     text[n] = 0;
     out.advance(static_cast<std::size_t>(n));
     constexpr int exactLimit = 214748364;
     return value >= -exactLimit && value <= exactLimit ? value : Parse::stringToInt(text);
 }
+
+// The "%d" texts of 1, 2, 3, ... counted up in place: the record numbers
+// of a list run in order.
+class RecordNumber {
+public:
+    // Appends the current number, then moves on to the next.
+    void appendTo(TextOut& out)
+    {
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        // A fixed-size copy; only the digits count as written.
+        std::memcpy(out.room(16), text + first, 16);
+        out.advance(n);
+        int i = last - 1;
+        while (i >= first && text[i] == '9')
+            text[i--] = '0';
+        if (i < first)
+            text[--first] = '1';
+        else
+            ++text[i];
+    }
+
+private:
+    // Right-aligned at last; room for more digits than an int has.
+    char text[32] = "000000000000000100000000000000";
+    int first = 15;
+    int last = 16;
+};
 
 // "%f", and the value the text reader (Parse::stringToFloat) makes of it.
 float appendFloat(TextOut& out, float value)
@@ -181,24 +208,80 @@ struct ChunkedSink {
     }
 };
 
+// Runs of values and polygon records, value by value for any sink; the raw
+// form, whose bytes are the values' own little-endian words, copies them.
+template <class Sink>
+void values(Sink& sink, std::vector<int> const& v)
+{
+    for (int x : v)
+        sink.integer(x);
+}
+
+template <class Sink>
+void values(Sink& sink, std::vector<float> const& v)
+{
+    for (float x : v)
+        sink.real(x);
+}
+
+template <class Sink>
+void polygon(Sink& sink, float const* uv, int colour, int texture)
+{
+    for (int k = 0; k < 6; ++k)
+        sink.real(uv[k]);
+    sink.integer(colour);
+    sink.integer(texture);
+}
+
+constexpr bool littleEndianHost = std::endian::native == std::endian::little;
+
+void values(RawSink& sink, std::vector<int> const& v)
+{
+    if (v.empty())
+        return;
+    if constexpr (littleEndianHost)
+        sink.out.append(reinterpret_cast<char const*>(v.data()), v.size() * 4);
+    else
+        values<RawSink>(sink, v);
+}
+
+void values(RawSink& sink, std::vector<float> const& v)
+{
+    if (v.empty())
+        return;
+    if constexpr (littleEndianHost)
+        sink.out.append(reinterpret_cast<char const*>(v.data()), v.size() * 4);
+    else
+        values<RawSink>(sink, v);
+}
+
+void polygon(RawSink& sink, float const* uv, int colour, int texture)
+{
+    if constexpr (littleEndianHost) {
+        char* bytes = sink.out.room(32);
+        std::memcpy(bytes, uv, 24);
+        std::memcpy(bytes + 24, &colour, 4);
+        std::memcpy(bytes + 28, &texture, 4);
+        sink.out.advance(32);
+    } else {
+        polygon<RawSink>(sink, uv, colour, texture);
+    }
+}
+
 // Both binary forms carry the same values in the same order.
 template <class Sink>
 void emit(VertexListData const& d, Sink& sink)
 {
     sink.integer(d.vertexCount);
     sink.integer(d.triangleCount);
-    for (int c : d.corners)
-        sink.integer(c);
-    for (float p : d.points)
-        sink.real(p);
+    values(sink, d.corners);
+    values(sink, d.points);
     sink.integer(static_cast<int>(d.textureNames.size()));
     for (std::string const& name : d.textureNames)
         sink.text(name);
     for (int t = 0; t < d.triangleCount; ++t) {
-        for (int k = 0; k < 6; ++k)
-            sink.real(d.uv[static_cast<std::size_t>(t) * 6 + static_cast<std::size_t>(k)]);
-        sink.integer(d.colours[static_cast<std::size_t>(t)]);
-        sink.integer(d.textures[static_cast<std::size_t>(t)]);
+        const std::size_t at = static_cast<std::size_t>(t);
+        polygon(sink, &d.uv[at * 6], d.colours[at], d.textures[at]);
     }
     if (!d.hasBones) {
         sink.integer(0);
@@ -354,28 +437,32 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
     out.literal("\nNumberOfVertices: ");
     intOut(target.vertexCount) = appendInt(out, vertexCount);
     out.character('\n');
-    static char const* const pointLabels[3] = {"Point1: ", " Point2: ", " Point3: "};
+    RecordNumber triangleNumber;
     for (int t = 0; t < triangleCount; ++t) {
         out.literal("Points");
-        appendInt(out, t + 1);
+        triangleNumber.appendTo(out);
         out.character('\n');
-        for (std::size_t k = 0; k < 3; ++k) {
-            out.append(pointLabels[k], k == 0 ? 8 : 9);
-            const std::size_t at = static_cast<std::size_t>(t) * 3 + k;
-            intOut(target.corners[at]) = appendInt(out, corners[at]);
-        }
+        const std::size_t at = static_cast<std::size_t>(t) * 3;
+        out.literal("Point1: ");
+        intOut(target.corners[at]) = appendInt(out, corners[at]);
+        out.literal(" Point2: ");
+        intOut(target.corners[at + 1]) = appendInt(out, corners[at + 1]);
+        out.literal(" Point3: ");
+        intOut(target.corners[at + 2]) = appendInt(out, corners[at + 2]);
         out.character('\n');
     }
-    static char const* const axisLabels[3] = {"X: ", " Y: ", " Z: "};
+    RecordNumber vertexNumber;
     for (int v = 0; v < vertexCount; ++v) {
         out.literal("Vertex");
-        appendInt(out, v + 1);
+        vertexNumber.appendTo(out);
         out.character('\n');
-        for (std::size_t k = 0; k < 3; ++k) {
-            out.append(axisLabels[k], k == 0 ? 3 : 4);
-            const std::size_t at = static_cast<std::size_t>(v) * 3 + k;
-            floatOut(target.points[at]) = appendFloat(out, points[at]);
-        }
+        const std::size_t at = static_cast<std::size_t>(v) * 3;
+        out.literal("X: ");
+        floatOut(target.points[at]) = appendFloat(out, points[at]);
+        out.literal(" Y: ");
+        floatOut(target.points[at + 1]) = appendFloat(out, points[at + 1]);
+        out.literal(" Z: ");
+        floatOut(target.points[at + 2]) = appendFloat(out, points[at + 2]);
         out.character('\n');
     }
     if (!full) {
@@ -393,16 +480,25 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         appendName(out, textureNames[k]);
         out.character('\n');
     }
-    static char const* const uvLabels[6] = {"U1: ", " V1: ", " U2: ", " V2: ", " U3: ", " V3: "};
+    RecordNumber polygonNumber;
     for (int t = 0; t < triangleCount; ++t) {
         const std::size_t at = static_cast<std::size_t>(t);
         out.literal("Polygon");
-        appendInt(out, t + 1);
+        polygonNumber.appendTo(out);
         out.character('\n');
-        for (std::size_t k = 0; k < 6; ++k) {
-            out.append(uvLabels[k], k == 0 ? 4 : 5);
-            floatOut(target.uv[at * 6 + k]) = appendFloat(out, uv[at * 6 + k]);
-        }
+        const std::size_t first = at * 6;
+        out.literal("U1: ");
+        floatOut(target.uv[first]) = appendFloat(out, uv[first]);
+        out.literal(" V1: ");
+        floatOut(target.uv[first + 1]) = appendFloat(out, uv[first + 1]);
+        out.literal(" U2: ");
+        floatOut(target.uv[first + 2]) = appendFloat(out, uv[first + 2]);
+        out.literal(" V2: ");
+        floatOut(target.uv[first + 3]) = appendFloat(out, uv[first + 3]);
+        out.literal(" U3: ");
+        floatOut(target.uv[first + 4]) = appendFloat(out, uv[first + 4]);
+        out.literal(" V3: ");
+        floatOut(target.uv[first + 5]) = appendFloat(out, uv[first + 5]);
         out.literal(" Colour: ");
         intOut(target.colours[at]) = appendInt(out, colours[at]);
         out.literal(" Texture: ");
@@ -544,62 +640,6 @@ long long VertexListData::textLengthBound() const
         names += 32 + static_cast<long long>(name.size());
     return 128 + 80LL * triangleCount + 180LL * vertexCount +
            (hasTexturePart ? 380LL * triangleCount + names + 64LL * static_cast<long long>(bones.size()) : 0);
-}
-
-namespace {
-
-std::uint64_t mixed(std::uint64_t hash, std::uint64_t word)
-{
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 29);
-}
-
-// Host order: a digest is only compared with one made in the same run.
-std::uint64_t wordAt(unsigned char const* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-}  // namespace
-
-// Words go round four lanes (by their position in the whole), so the
-// multiplications do not wait on each other.
-void VertexListData::Digest::add(char const* bytes, std::size_t n)
-{
-    auto const* p = reinterpret_cast<unsigned char const*>(bytes);
-    size += n;
-    while (n > 0 && tailLength > 0) {
-        tail[tailLength++] = *p++;
-        --n;
-        if (tailLength == 8) {
-            lanes[words & 3] = mixed(lanes[words & 3], wordAt(tail));
-            ++words;
-            tailLength = 0;
-        }
-    }
-    while (n >= 8 && (words & 3) != 0) {
-        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
-        ++words, p += 8, n -= 8;
-    }
-    for (; n >= 32; n -= 32, p += 32, words += 4) {
-        lanes[0] = mixed(lanes[0], wordAt(p));
-        lanes[1] = mixed(lanes[1], wordAt(p + 8));
-        lanes[2] = mixed(lanes[2], wordAt(p + 16));
-        lanes[3] = mixed(lanes[3], wordAt(p + 24));
-    }
-    for (; n >= 8; n -= 8, p += 8, ++words)
-        lanes[words & 3] = mixed(lanes[words & 3], wordAt(p));
-    for (; n > 0; --n)
-        tail[tailLength++] = *p++;
-}
-
-bool VertexListData::Digest::operator==(Digest const& other) const
-{
-    return size == other.size && words == other.words && std::equal(lanes, lanes + 4, other.lanes) &&
-           tailLength == other.tailLength &&
-           std::memcmp(tail, other.tail, static_cast<std::size_t>(tailLength)) == 0;
 }
 
 std::string VertexListData::rawBytes() const

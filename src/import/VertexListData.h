@@ -51,24 +51,15 @@ public:
     // An upper bound of the full text's length.
     long long textLengthBound() const;
 
-    // Length and 64-bit hash of bytes handed on in pieces (the pieces'
-    // sizes do not matter): tells a file read back from the text written.
-    struct Digest {
-        void add(char const* bytes, std::size_t n);
-        bool operator==(Digest const& other) const;
-        std::size_t size = 0;
-        std::uint64_t words = 0;
-        std::uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                                  0x082EFA98EC4E6C89ull};
-        unsigned char tail[8] = {};
-        int tailLength = 0;
-    };
     bool readText(StringInput& input, bool withTextures, std::string* error);
 
     // Binary forms. readRaw reads the texture part only when withTextures.
     std::string rawBytes() const;
     std::string chunkedBytes() const;
     bool readRaw(Binary& raw, bool withTextures, std::string* error);
+    // False for a list too large for the binary forms' own encoders (the
+    // binary lists are then whatever Binary makes of it).
+    bool fitsBinary() const;
 
     int triangleCount = 0;
     int vertexCount = 0;
@@ -90,6 +81,5 @@ private:
     bool checkCorners(std::string* error) const;
     void clearTexturePart();
     std::size_t writeText(bool withTextures, VertexListData* back, Output const& out) const;
-    bool fitsBinary() const;
     std::string encodedByBinary(bool chunked) const;
 };

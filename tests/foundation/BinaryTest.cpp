@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -285,6 +286,26 @@ TEST(Binary, WritesAndReadsBackAFile) {
     dir.write("empty.bin", "");
     EXPECT_EQ(in.readFile("empty.bin"), 3);
     EXPECT_EQ(in.getSize(), 0);
+}
+
+// A stream this process has just written stays empty while the file is as
+// written (the caller holds its bytes) and is read once it is not.
+TEST(Binary, WrittenFileIsLoadedOnlyWhenChangedSince) {
+    ScratchDir dir;
+    FileTools tools;
+    FileTools::Written written;
+    ASSERT_EQ(tools.writeFile("stream.bin", [](FileTools::Output const& out) { out("\x01\x02\x03", 3); }, &written), 1);
+    Binary in;
+    in.addInt(7);
+    EXPECT_EQ(in.readWrittenFile("stream.bin", written), 1);
+    EXPECT_EQ(in.getBuffer(), nullptr);
+    EXPECT_EQ(in.getSize(), 0);
+    dir.write("stream.bin", "changed");
+    EXPECT_EQ(in.readWrittenFile("stream.bin", written), 1);
+    EXPECT_EQ(bytesOf(in), "changed");
+    std::remove("stream.bin");
+    EXPECT_EQ(in.readWrittenFile("stream.bin", written), 0);
+    EXPECT_EQ(in.getBuffer(), nullptr);
 }
 
 TEST(Binary, IndexLookupWalksForwardFromTheLastHit) {

@@ -95,6 +95,31 @@ TEST_P(DataStoreLookup, WalksForwardFromTheLastHit) {
     }
 }
 
+// A file this process has just written is still served by a loaded store,
+// in the same walk: the store, not the disk, answers every request.
+TEST_P(DataStoreLookup, WrittenFilesAreServedAsAnyRead) {
+    const Sequence& s = GetParam();
+    for (size_t i = 0; i < s.requests.size(); ++i) {
+        FileTools tools;
+        FileTools::Written written;
+        ASSERT_EQ(tools.writeFile(s.requests[i], [](FileTools::Output const& out) { out("new", 3); }, &written), 1);
+        hookCalls = 0;
+        int size = 0;
+        int id = -1;
+        const int status = tools.readWrittenFile(s.requests[i], &size, &id, written);
+        EXPECT_EQ(hookCalls, i == 0 ? 3 : 1) << "request " << i;  // the first also loads the store
+        if (s.expected[i] == nullptr) {
+            EXPECT_EQ(status, 0) << "request " << i;
+            EXPECT_EQ(tools.buffer, nullptr);
+        } else {
+            EXPECT_EQ(status, 1) << "request " << i;
+            ASSERT_NE(tools.buffer, nullptr);
+            EXPECT_EQ(std::string(tools.buffer, static_cast<size_t>(size)), s.expected[i]) << "request " << i;
+        }
+        M::freex(tools.buffer, id);
+    }
+}
+
 const Sequence sequences[] = {
     {"InOrder", {"data/a.txt", "data/b.txt", "data/c.txt"}, {"alpha", "bravo!", "charlie"}},
     {"Backwards", {"data/b.txt", "data/a.txt"}, {"bravo!", nullptr}},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "FileTools.h"
 #include "M.h"
@@ -113,6 +115,94 @@ TEST_F(FileToolsTest, WriteStatuses) {
     // A negative size writes nothing rather than reading before the data.
     EXPECT_EQ(tools.writeFile("neg.txt", "abc", -3), 4);
     EXPECT_EQ(dir.read("neg.txt"), "");
+}
+
+// The piece writer: the same file and status as one whole write.
+TEST_F(FileToolsTest, PieceWriteIsTheWholeWrite) {
+    auto pieces = [](std::vector<std::string> parts) {
+        return [parts](FileTools::Output const& out) {
+            for (std::string const& part : parts) out(part.data(), part.size());
+        };
+    };
+    FileTools tools;
+    FileTools::Written written;
+    EXPECT_EQ(tools.writeFile("out.txt", pieces({"hel", "", "lo"}), &written), 1);
+    EXPECT_EQ(dir.read("out.txt"), "hello");
+    EXPECT_TRUE(written.known);
+    EXPECT_EQ(written.size, 5);
+    EXPECT_EQ(tools.writeFile("out.txt", pieces({"", ""}), &written), 4);
+    EXPECT_TRUE(dir.exists("out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), "");
+    EXPECT_EQ(tools.writeFile(nullptr, pieces({"x"}), &written), 2);
+    EXPECT_EQ(tools.writeFile("no/such/folder.txt", pieces({"x"}), &written), 0);
+    EXPECT_EQ(tools.writeFile("OUT.TXT", pieces({"case"}), nullptr), 1);
+    EXPECT_EQ(dir.read("out.txt"), "case");
+    EXPECT_EQ(hookCalls, 0);
+}
+
+// A file read right after this process wrote it is not read again while it
+// is as written; whatever happened to it since, the read is readStringFile's.
+TEST_F(FileToolsTest, WrittenFileIsReadOnlyWhenChangedSince) {
+    struct Case {
+        const char* name;
+        void (*change)(ScratchDir const&);
+        bool readsAgain;
+    };
+    const Case cases[] = {
+        {"unchanged", [](ScratchDir const&) {}, false},
+        {"rewritten longer", [](ScratchDir const& d) { d.write("out.txt", "something else"); }, true},
+        {"replaced, same length", [](ScratchDir const& d) {
+             d.write("other.txt", "HELLO");
+             std::rename("other.txt", "out.txt");
+         }, true},
+        {"emptied", [](ScratchDir const& d) { d.write("out.txt", ""); }, true},
+        {"removed", [](ScratchDir const&) { std::remove("out.txt"); }, true},
+    };
+    for (Case const& c : cases) {
+        FileTools tools;
+        FileTools::Written written;
+        ASSERT_EQ(tools.writeFile("out.txt", [](FileTools::Output const& out) { out("hello", 5); }, &written), 1);
+        c.change(dir);
+        hookCalls = 0;
+        int size = -1;
+        int id = -1;
+        const int status = tools.readWrittenFile("out.txt", &size, &id, written);
+        EXPECT_EQ(hookCalls, 1) << c.name;
+        std::string bytes = tools.buffer ? std::string(tools.buffer, static_cast<size_t>(size)) : "";
+        M::freex(tools.buffer, id);
+
+        FileTools reference;
+        int referenceSize = -1;
+        const int referenceStatus = reference.readStringFile("out.txt", &referenceSize, &id);
+        EXPECT_EQ(status, referenceStatus) << c.name;
+        if (referenceStatus == 1) {
+            EXPECT_EQ(size, referenceSize) << c.name;
+        }
+        if (c.readsAgain) {
+            EXPECT_EQ(tools.buffer != nullptr, reference.buffer != nullptr) << c.name;
+            if (reference.buffer) {
+                EXPECT_EQ(bytes, std::string(reference.buffer, static_cast<size_t>(referenceSize))) << c.name;
+            }
+        } else {
+            EXPECT_EQ(tools.buffer, nullptr) << c.name;
+        }
+        M::freex(reference.buffer, id);
+    }
+}
+
+// Written is only taken on trust for what the disk read would take: an
+// unknown description, a missing name or the store read as before.
+TEST_F(FileToolsTest, WrittenFileUnknownOrWithoutNameIsReadAsBefore) {
+    dir.write("out.txt", "hello");
+    FileTools tools;
+    int size = -1;
+    int id = -1;
+    EXPECT_EQ(tools.readWrittenFile("out.txt", &size, &id, FileTools::Written()), 1);
+    ASSERT_NE(tools.buffer, nullptr);
+    EXPECT_EQ(std::string(tools.buffer, 5), "hello");
+    M::freex(tools.buffer, id);
+    EXPECT_EQ(tools.readWrittenFile(nullptr, &size, &id, FileTools::Written()), 2);
+    EXPECT_EQ(hookCalls, 1);
 }
 
 TEST_F(FileToolsTest, WriteToFileEndCreatesThenAppends) {

@@ -4,6 +4,8 @@
 #include "LwoTestSupport.h"
 
 #include "Binary.h"
+#include "DataStorePacker.h"
+#include "FileTools.h"
 #include "FloatArrayList.h"
 #include "FloatFixedText.h"
 #include "Parse.h"
@@ -22,6 +24,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -285,6 +288,19 @@ INSTANTIATE_TEST_SUITE_P(Table, TextReadBackTest,
                                            ListCase{"TexturedWithBones", true, true}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// Record numbers are counted up in the text: across every change of
+// their digit count they are still printf's.
+TEST(TextReadBack, RecordNumbersArePrintfsAcrossEveryDigitCount)
+{
+    std::vector<float> floats(30003);
+    for (std::size_t k = 0; k < floats.size(); ++k)
+        floats[k] = static_cast<float>(k) * 0.25f;
+    VertexListData d = listOf(floats, std::vector<int>(100000, 7), true, false);
+    ASSERT_GT(d.triangleCount, 100000);
+    ASSERT_GT(d.vertexCount, 10000);
+    EXPECT_EQ(d.text(true), printfText(d));
+}
+
 TEST(TextReadBack, ListsTheReaderRefusesAreLeftToTheReader)
 {
     struct Case {
@@ -317,31 +333,6 @@ TEST(TextReadBack, ListsTheReaderRefusesAreLeftToTheReader)
             expectSameValues(back, read);
         }
     }
-}
-
-TEST(VertexListDigest, PiecesDoNotMatterButEveryByteDoes)
-{
-    std::string bytes;
-    for (int i = 0; i < 1000; ++i)
-        bytes += static_cast<char>(i * 7 + i / 13);
-    VertexListData::Digest whole;
-    whole.add(bytes.data(), bytes.size());
-    for (std::size_t piece : {1u, 3u, 8u, 13u, 64u, 999u}) {
-        VertexListData::Digest pieces;
-        for (std::size_t at = 0; at < bytes.size(); at += piece)
-            pieces.add(bytes.data() + at, std::min(piece, bytes.size() - at));
-        EXPECT_TRUE(pieces == whole) << piece;
-    }
-    for (std::size_t at : {0u, 7u, 8u, 500u, 995u, 999u}) {
-        std::string changed = bytes;
-        changed[at] = static_cast<char>(changed[at] ^ 1);
-        VertexListData::Digest other;
-        other.add(changed.data(), changed.size());
-        EXPECT_FALSE(other == whole) << at;
-    }
-    VertexListData::Digest shorter;
-    shorter.add(bytes.data(), bytes.size() - 1);
-    EXPECT_FALSE(shorter == whole);
 }
 
 // Binary's own records, the encoding the binary lists have always had.
@@ -586,5 +577,120 @@ INSTANTIATE_TEST_SUITE_P(
                       ObjectCase{"NameWithTab", [] { return wallObject("images/my\twall.iff", false); }},
                       ObjectCase{"TexturedGrid", [] { return gridObject(30); }}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// ---- the first load against the route that reads every cache back ------
+
+int hookCalls = 0;
+void countHook()
+{
+    ++hookCalls;
+}
+
+// scanLwoFile's steps for an object without caches, every list read back
+// from its file: what the first load did before it kept the values written.
+int loadReadingEverythingBack(LwoLoader& mesh, char const* path)
+{
+    mesh.objectPath = String(path);
+    mesh.deriveCachePaths();
+    mesh.remove(2);
+    mesh.cacheState = 2;
+    int result = mesh.readBinList();
+    if (result != 1)
+        result = mesh.readVertexList();
+    if (result == 1)
+        return 1;
+    const int parsed = mesh.parseObjectFile();
+    if (parsed == 1)
+        mesh.saveVertexList(2);
+    mesh.remove(2);
+    mesh.readVertexList();
+    mesh.remove(2);
+    result = mesh.readVertexList();
+    if (result != 1 && parsed == 1)
+        std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n", path);
+    return result;
+}
+
+struct Outcome {
+    int status = 0;
+    int hooks = 0;
+    std::string messages;
+    std::string mesh;
+    std::string files;
+};
+
+Outcome firstLoad(ScratchDir const& dir, bool shortcut)
+{
+    for (char const* cache : {"o/vertex/s.vertex", "o/vertexe/s.vertexe", "o/vertbin/s.vertbin", "o/vertbin/s.vertbin2"})
+        std::remove(cache);
+    FileTools::resetStore();
+    Outcome o;
+    {
+        ObjectLinkedList<SGI> images;
+        ObjectLinkedList<SGI> textures;
+        LwoLoader mesh(&images, &textures, nullptr);
+        FileTools::setLoadingProgressHook(countHook);
+        hookCalls = 0;
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        o.status = shortcut ? mesh.scanLwoFile(String("o/s.lwo")) : loadReadingEverythingBack(mesh, "o/s.lwo");
+        o.messages = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+        o.hooks = hookCalls;
+        FileTools::setLoadingProgressHook(nullptr);
+        o.mesh = meshOf(mesh);
+        o.mesh += "images " + std::to_string(textures.count) + "\n";
+    }
+    for (char const* file : {"o/vertex/s.vertex", "o/vertexe/s.vertexe", "o/vertbin/s.vertbin", "o/vertbin/s.vertbin2",
+                             "data/bIndex.bin", "data/data.bin"})
+        o.files += std::string(file) + (dir.exists(file) ? "\n" + dir.read(file) + "\n" : " none\n");
+    FileTools::resetStore();
+    return o;
+}
+
+struct StoreCase {
+    char const* name;
+    std::vector<std::string> packed;  // none: no store
+};
+
+class FirstLoadRouteTest : public ::testing::TestWithParam<std::tuple<ObjectCase, StoreCase>> {};
+
+// Progress hook calls, status, messages, mesh, caches and store are those of
+// reading every cache back, with and without a store answering the reads.
+TEST_P(FirstLoadRouteTest, KeepingTheValuesWrittenChangesNothingSeen)
+{
+    auto const& [object, store] = GetParam();
+    ScratchDir dir;
+    dir.write("o/s.lwo", object.object());
+    dir.makeDir("o/vertexe");
+    dir.makeDir("o/vertbin");
+    dir.makeDir("data");
+    dir.write("o/other.lwo", plainObject());
+    if (!store.packed.empty()) {
+        ASSERT_TRUE(packDataStore(store.packed).empty());
+    }
+    // Once per process tables (the rotations' sine list) are loaded first.
+    firstLoad(dir, false);
+    const Outcome kept = firstLoad(dir, true);
+    const Outcome reread = firstLoad(dir, false);
+    EXPECT_EQ(kept.status, reread.status);
+    EXPECT_EQ(kept.hooks, reread.hooks);
+    EXPECT_EQ(kept.messages, reread.messages);
+    EXPECT_EQ(kept.mesh, reread.mesh);
+    EXPECT_EQ(kept.files, reread.files);
+    if (store.packed.empty()) {
+        EXPECT_EQ(kept.status, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstLoadRouteTest,
+    ::testing::Combine(::testing::Values(ObjectCase{"Plain", [] { return plainObject(); }},
+                                         ObjectCase{"TexturedWithBones", [] { return wallObject("images/wall.iff", true); }},
+                                         ObjectCase{"TexturedGrid", [] { return gridObject(12); }}),
+                       ::testing::Values(StoreCase{"NoStore", {}}, StoreCase{"StoreOfTheObject", {"o/s.lwo"}},
+                                         StoreCase{"StoreOfAnotherFile", {"o/other.lwo"}})),
+    [](auto const& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 }  // namespace
