@@ -144,10 +144,11 @@ TEST(SortedPathAgainstMesa, ThreeCubesMatchTheDepthTestedPicture)
     EglContext gl(kW, kH);
     PLAYER_REQUIRE_COMPONENT(gl.valid(), "no EGL/OpenGL context: " + gl.error());
     SettingsGuard settings;
+    Cubes cubes;
+    // After the cubes: each of their scenes sets up the depth-buffered road.
     Engine3dSettings* s = Engine3dSettings::getInstance();
     s->depthBuffer = 0;
     s->lightOption = 0;
-    Cubes cubes;
     MapperFrame<uint32_t> frame(kW, kH, 0u, 4.0e9f);
     frame.bind(*TColourMapareFSort::getInstance());
 

@@ -5,8 +5,11 @@
 // row), screen triangles built from a compact corner list, and a draw call.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ReferenceRaster.h"
@@ -66,8 +69,39 @@ struct MapperFrame {
     {
     }
 
+    MapperFrame(MapperFrame&&) = default;
+    MapperFrame& operator=(MapperFrame&&) = delete;
+
+    // Mapper singletons outlive the frames of a test: one still bound to
+    // this frame is moved to a parked frame of the same size, so that a later
+    // test drawing through it without binding it writes there, not into
+    // freed memory.
+    ~MapperFrame()
+    {
+        for (auto& [mapper, park] : parkers)
+            park();
+    }
+
     template <class Mapper>
     void bind(Mapper& mapper)
+    {
+        assign(mapper);
+        for (auto const& [bound, park] : parkers)
+            if (bound == &mapper)
+                return;
+        // By value: a frame returned from a function moves its buffers along.
+        parkers.emplace_back(&mapper, [&mapper, words = frame.data(), w = width, h = height] {
+            if (mapper.frameBuffer != words)
+                return;  // bound elsewhere since
+            static std::unique_ptr<MapperFrame> parked;
+            if (!parked || parked->width != w || parked->height != h)
+                parked = std::make_unique<MapperFrame>(w, h);
+            parked->assign(mapper);
+        });
+    }
+
+    template <class Mapper>
+    void assign(Mapper& mapper)
     {
         mapper.frameBuffer = frame.data();
         mapper.zBuffer = depth.data();
@@ -88,6 +122,9 @@ struct MapperFrame {
                 mask[static_cast<size_t>(row) * width + x] = frame[index(x, row)] != fill;
         return mask;
     }
+
+private:
+    std::vector<std::pair<const void*, std::function<void()>>> parkers;
 };
 
 // Draws c with textured mapper m into frame, the texture texW × texH texels.
