@@ -72,6 +72,43 @@ inline __m128i truncTo4(__m128 v)
     else
         return _mm_cvttps_epi32(v);
 }
+
+// Every lane of the three lights on 0..65535: a light below 1.0 and not
+// negative (the top halves all zero).
+inline bool lightsBelowOne(__m128i r, __m128i g, __m128i b)
+{
+    const __m128i top = _mm_cmpeq_epi16(_mm_or_si128(_mm_or_si128(r, g), b), _mm_setzero_si128());
+    return (_mm_movemask_epi8(top) & 0xCCCC) == 0xCCCC;
+}
+
+// A texel field f times a light q of 0..65535 as the scalar stages take it,
+// (int)((float)f · ((float)q / 65536)): for f < 256 the product f · q stays
+// below 2^24, so every float step is exact and the truncation is
+// floor(f · q / 65536), the high half of the 16-bit product.
+// 0x00RRGGBB texels (top byte ignored) and lights on 0..65535: the three
+// products as a 0x00RRGGBB word.
+inline __m128i lightBytes(__m128i texel, __m128i r, __m128i g, __m128i b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bg = _mm_or_si128(b, _mm_slli_epi32(g, 16));
+    // 16-bit lanes B G R 0 per pixel, for the texel bytes B G R A.
+    const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi32(bg, r));
+    const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi32(bg, r));
+    return _mm_packus_epi16(low, high);  // every product below 255
+}
+
+// RGB565 texels and lights on 0..65535: the three products as an RGB565
+// word in the low half of each lane. A field multiplied in place,
+// (f << s) · q >> 16, is (f · q) << s plus lower bits, which the field's
+// mask clears.
+inline __m128i lightFields565(__m128i texel, __m128i r, __m128i g, __m128i b)
+{
+    const __m128i redGreen = _mm_set1_epi32(0x07E0F800);
+    const __m128i fields = _mm_and_si128(_mm_or_si128(texel, _mm_slli_epi32(texel, 16)), redGreen);
+    const __m128i rg = _mm_and_si128(_mm_mulhi_epu16(fields, _mm_or_si128(r, _mm_slli_epi32(g, 16))), redGreen);
+    const __m128i blue = _mm_mulhi_epu16(_mm_and_si128(texel, _mm_set1_epi32(31)), b);
+    return _mm_or_si128(_mm_or_si128(rg, _mm_srli_epi32(rg, 16)), blue);
+}
 }  // namespace quad
 #endif
 
@@ -342,10 +379,16 @@ struct TexturedRgbStage16 {
 #if defined(__SSE2__)
     // A field (at most 63) times a light (|s| <= 2^15) stays below 2^31:
     // the bare conversion equals the saturating one.
+    // Lights on 0..65535 (below 1.0), the common case, take the fields'
+    // products in 16-bit lanes (quad::lightFields565).
     unsigned shade4(uint16_t* pixels, const ChannelQuads<5>& q) const
     {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store4(pixels, lightFields565(t, q.q[2], q.q[3], q.q[4]));
+            return 15u;
+        }
         const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 11, 31), fixedScale4(q.q[2])));
         const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 5, 63), fixedScale4(q.q[3])));
         const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 31), fixedScale4(q.q[4])));
@@ -373,10 +416,16 @@ struct TexturedRgbStage32 {
 #if defined(__SSE2__)
     // A byte (at most 255) times a light (|s| <= 2^15) stays below 2^31:
     // the bare conversion equals the saturating one.
+    // Lights on 0..65535 (below 1.0), the common case, take the bytes'
+    // products in 16-bit lanes (quad::lightBytes).
     unsigned shade4(uint32_t* pixels, const ChannelQuads<5>& q) const
     {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store4(pixels, lightBytes(t, q.q[2], q.q[3], q.q[4]));
+            return 15u;
+        }
         const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 16, 255), fixedScale4(q.q[2])));
         const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 8, 255), fixedScale4(q.q[3])));
         const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 255), fixedScale4(q.q[4])));
