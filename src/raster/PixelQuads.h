@@ -64,6 +64,8 @@ inline __m128i field(__m128i w, int shift, int mask)
     return _mm_and_si128(_mm_srli_epi32(w, shift), _mm_set1_epi32(mask));
 }
 inline __m128 fieldFloat(__m128i w, int shift, int mask) { return _mm_cvtepi32_ps(field(w, shift, mask)); }
+// A field left in its place in the word (mask below 2^24: exact as a float).
+inline __m128 maskedFloat(__m128i w, int mask) { return _mm_cvtepi32_ps(_mm_and_si128(w, _mm_set1_epi32(mask))); }
 
 // Low 16 bits of b | g << 5 | r << 11 (composeRgb565), and the low bytes
 // into 0x00RRGGBB (composeRgb888).
