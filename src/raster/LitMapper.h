@@ -48,7 +48,15 @@ public:
     {
         if (yStart >= yEnd)
             return;
-        fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, this->template stage<Depth>());
+        const auto stage = this->template stage<Depth>();
+        // Stages whose products need the saturating truncation only for
+        // some lights offer a form without it, taken for the whole triangle.
+        if constexpr (requires { stage.inRangeForm(); })
+            if (stage.inRange()) {
+                fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, stage.inRangeForm());
+                return;
+            }
+        fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, stage);
     }
 
     // The 32-bit textured RGB kind's unshaded walk (Medium and Sort classes):

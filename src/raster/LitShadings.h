@@ -108,7 +108,7 @@ struct GouraudFields : UntexturedShading {
 // the 8-bit components); light colour multiplies.
 struct GouraudShading16 : GouraudFields {
     template <class Depth>
-    GouraudStage16 stage() const
+    GouraudStage16<> stage() const
     {
         return {lightRed, lightGreen, lightBlue, colourRed, colourGreen, colourBlue};
     }
@@ -160,7 +160,7 @@ struct TexturedGouraudFields : TexturedShading<Texel> {
 
 struct TexturedGouraudShading16 : TexturedGouraudFields<uint16_t> {
     template <class Depth>
-    TexturedGouraudStage16 stage() const
+    TexturedGouraudStage16<> stage() const
     {
         return {lookup(), lightRed, lightGreen, lightBlue};
     }

@@ -15,7 +15,8 @@
 // All products are single precision, in the order the comments give; the
 // truncations go toward zero (saturating instead of undefined out of range).
 // Each stage's shade4 (PixelQuads.h) is the same rule on four pixels, with
-// the same operations in the same order, so its words are the same.
+// the same operations in the same order or with others shown (below, and in
+// tests/raster/LitStageQuadTest.cpp) to give the same words.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +73,43 @@ inline __m128i truncTo4(__m128 v)
     else
         return _mm_cvttps_epi32(v);
 }
+
+// Every lane of the three lights on 0..65535: a light below 1.0 and not
+// negative (the top halves all zero).
+inline bool lightsBelowOne(__m128i r, __m128i g, __m128i b)
+{
+    const __m128i top = _mm_cmpeq_epi16(_mm_or_si128(_mm_or_si128(r, g), b), _mm_setzero_si128());
+    return (_mm_movemask_epi8(top) & 0xCCCC) == 0xCCCC;
+}
+
+// A texel field f times a light q of 0..65535 as the scalar stages take it,
+// (int)((float)f · ((float)q / 65536)): for f < 256 the product f · q stays
+// below 2^24, so every float step is exact and the truncation is
+// floor(f · q / 65536), the high half of the 16-bit product.
+// 0x00RRGGBB texels (top byte ignored) and lights on 0..65535: the three
+// products as a 0x00RRGGBB word.
+inline __m128i lightBytes(__m128i texel, __m128i r, __m128i g, __m128i b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bg = _mm_or_si128(b, _mm_slli_epi32(g, 16));
+    // 16-bit lanes B G R 0 per pixel, for the texel bytes B G R A.
+    const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi32(bg, r));
+    const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi32(bg, r));
+    return _mm_packus_epi16(low, high);  // every product below 255
+}
+
+// RGB565 texels and lights on 0..65535: the three products as an RGB565
+// word in the low half of each lane. A field multiplied in place,
+// (f << s) · q >> 16, is (f · q) << s plus lower bits, which the field's
+// mask clears.
+inline __m128i lightFields565(__m128i texel, __m128i r, __m128i g, __m128i b)
+{
+    const __m128i redGreen = _mm_set1_epi32(0x07E0F800);
+    const __m128i fields = _mm_and_si128(_mm_or_si128(texel, _mm_slli_epi32(texel, 16)), redGreen);
+    const __m128i rg = _mm_and_si128(_mm_mulhi_epu16(fields, _mm_or_si128(r, _mm_slli_epi32(g, 16))), redGreen);
+    const __m128i blue = _mm_mulhi_epu16(_mm_and_si128(texel, _mm_set1_epi32(31)), b);
+    return _mm_or_si128(_mm_or_si128(rg, _mm_srli_epi32(rg, 16)), blue);
+}
 }  // namespace quad
 #endif
 
@@ -103,85 +141,113 @@ struct FlatColourStage {
 #endif
 };
 
+// The Gouraud kinds' products need the saturating truncation only when a
+// light or colour is out of the range productsInRange/factorInRange allow;
+// the shading picks the stage with InRange = true once per triangle when they
+// are in range, so the four-pixel form has no test per group.
+// Their four-pixel forms take the 1/65536 of the intensity (and the field's
+// place in the texel word) into the light constant: scaling by a power of
+// two is exact, so fl(fl(q · light / 2^(16+k)) · (f · 2^k)) is
+// fl(fl(s · light) · f) bit for bit, except where a scaled value would fall
+// below the normal range, and there every product is far below 1 and
+// truncates to 0 both ways. Only the in-range forms fold; the saturating
+// ones keep the scalar order of operations.
+namespace lit_detail {
+constexpr float kScale16 = 1.52587890625e-5f;  // 2^-16
+inline int32_t truncTo(bool saturate, float value) { return saturate ? truncInt(value) : truncInRange(value); }
+}  // namespace lit_detail
+
 // 16-bit Gouraud intensity. colour* are the polygon's components already in
 // field units (red, blue × 0.125; green × 0.25). R = (int)(s · light · colour).
+template <bool InRange = false>
 struct GouraudStage16 {
     static constexpr int channels = 1;
     float lightRed, lightGreen, lightBlue;
     float colourRed, colourGreen, colourBlue;
-    bool inRange = lit_detail::productsInRange(lightRed, colourRed) && lit_detail::productsInRange(lightGreen, colourGreen) &&
-                   lit_detail::productsInRange(lightBlue, colourBlue);
 #if defined(__SSE2__)
     // Broadcast once: rebuilt per group they cost two instructions each.
-    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+    __m128 lightRed4 = light4(lightRed), lightGreen4 = light4(lightGreen), lightBlue4 = light4(lightBlue);
     __m128 colourRed4 = _mm_set1_ps(colourRed), colourGreen4 = _mm_set1_ps(colourGreen),
            colourBlue4 = _mm_set1_ps(colourBlue);
+    static __m128 light4(float light) { return _mm_set1_ps(InRange ? light * lit_detail::kScale16 : light); }
 #endif
+
+    bool inRange() const
+    {
+        using lit_detail::productsInRange;
+        return productsInRange(lightRed, colourRed) && productsInRange(lightGreen, colourGreen) &&
+               productsInRange(lightBlue, colourBlue);
+    }
+    GouraudStage16<true> inRangeForm() const
+    {
+        return {lightRed, lightGreen, lightBlue, colourRed, colourGreen, colourBlue};
+    }
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 1>& q) const
     {
         using namespace lit_detail;
         const float s = fixedScale(q[0]);
-        pixel = composeRgb565(truncInt(s * lightRed * colourRed), truncInt(s * lightGreen * colourGreen),
-                              truncInt(s * lightBlue * colourBlue));
+        pixel = composeRgb565(truncTo(!InRange, s * lightRed * colourRed), truncTo(!InRange, s * lightGreen * colourGreen),
+                              truncTo(!InRange, s * lightBlue * colourBlue));
         return true;
     }
 #if defined(__SSE2__)
     unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
     {
-        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
-    }
-    template <bool Saturate>
-    unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
-    {
         using namespace quad;
-        const __m128 s = fixedScale4(q.q[0]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), colourRed4));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), colourGreen4));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), colourBlue4));
+        // In range: q · (light / 65536), else s · light.
+        const __m128 s = InRange ? _mm_cvtepi32_ps(q.q[0]) : fixedScale4(q.q[0]);
+        const __m128i r = truncTo4<!InRange>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), colourRed4));
+        const __m128i g = truncTo4<!InRange>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), colourGreen4));
+        const __m128i b = truncTo4<!InRange>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), colourBlue4));
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
-
 #endif
 };
 
 // 32-bit Gouraud intensity: (polygon colour + light colour) · s per channel,
 // polygon colour in 0..255. Held = 1 gives the Sort class's colour per run.
-template <unsigned Held>
+template <unsigned Held, bool InRange = false>
 struct GouraudStage32 {
     static constexpr int channels = 1;
     static constexpr unsigned heldChannels = Held;
     float lightRed, lightGreen, lightBlue;
     float colourRed, colourGreen, colourBlue;
-    bool inRange = lit_detail::factorInRange(colourRed + lightRed) && lit_detail::factorInRange(colourGreen + lightGreen) &&
-                   lit_detail::factorInRange(colourBlue + lightBlue);
 #if defined(__SSE2__)
-    __m128 red4 = _mm_set1_ps(colourRed + lightRed), green4 = _mm_set1_ps(colourGreen + lightGreen),
-           blue4 = _mm_set1_ps(colourBlue + lightBlue);
+    __m128 red4 = factor4(colourRed + lightRed), green4 = factor4(colourGreen + lightGreen),
+           blue4 = factor4(colourBlue + lightBlue);
+    static __m128 factor4(float f) { return _mm_set1_ps(InRange ? f * lit_detail::kScale16 : f); }
 #endif
+
+    bool inRange() const
+    {
+        using lit_detail::factorInRange;
+        return factorInRange(colourRed + lightRed) && factorInRange(colourGreen + lightGreen) &&
+               factorInRange(colourBlue + lightBlue);
+    }
+    GouraudStage32<Held, true> inRangeForm() const
+    {
+        return {lightRed, lightGreen, lightBlue, colourRed, colourGreen, colourBlue};
+    }
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 1>& q) const
     {
         using namespace lit_detail;
         const float s = fixedScale(q[0]);
-        pixel = composeRgb888(truncInt((colourRed + lightRed) * s), truncInt((colourGreen + lightGreen) * s),
-                              truncInt((colourBlue + lightBlue) * s));
+        pixel = composeRgb888(truncTo(!InRange, (colourRed + lightRed) * s),
+                              truncTo(!InRange, (colourGreen + lightGreen) * s),
+                              truncTo(!InRange, (colourBlue + lightBlue) * s));
         return true;
     }
 #if defined(__SSE2__)
     unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
     {
-        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
-    }
-    template <bool Saturate>
-    unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
-    {
         using namespace quad;
-        const __m128 s = fixedScale4(q.q[0]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(red4, s));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(green4, s));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(blue4, s));
+        const __m128 s = InRange ? _mm_cvtepi32_ps(q.q[0]) : fixedScale4(q.q[0]);
+        const __m128i r = truncTo4<!InRange>(_mm_mul_ps(red4, s));
+        const __m128i g = truncTo4<!InRange>(_mm_mul_ps(green4, s));
+        const __m128i b = truncTo4<!InRange>(_mm_mul_ps(blue4, s));
         store4(pixels, compose888(r, g, b));
         return 15u;
     }
@@ -234,42 +300,54 @@ struct RgbGouraudStage32 {
 };
 
 // 16-bit textured Gouraud: channels u, v, intensity. Each texel field times
-// s · light: R = (int)(s · lightRed · r5).
+// s · light: R = (int)(s · lightRed · r5). In range, the four-pixel form
+// multiplies the fields where they lie in the word (red · 2^11, green · 2^5).
+template <bool InRange = false>
 struct TexturedGouraudStage16 {
     static constexpr int channels = 3;
     TexelLookup<uint16_t> texel;
     float lightRed, lightGreen, lightBlue;
-    // Texel fields are at most 63.
-    bool inRange = lit_detail::productsInRange(lightRed, 0.0f) && lit_detail::productsInRange(lightGreen, 0.0f) &&
-                   lit_detail::productsInRange(lightBlue, 0.0f);
 #if defined(__SSE2__)
-    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+    __m128 lightRed4 = light4(lightRed, 0x1p-27f), lightGreen4 = light4(lightGreen, 0x1p-21f),
+           lightBlue4 = light4(lightBlue, 0x1p-16f);
+    static __m128 light4(float light, float scale) { return _mm_set1_ps(InRange ? light * scale : light); }
 #endif
+
+    // Texel fields are at most 63.
+    bool inRange() const
+    {
+        using lit_detail::productsInRange;
+        return productsInRange(lightRed, 0.0f) && productsInRange(lightGreen, 0.0f) && productsInRange(lightBlue, 0.0f);
+    }
+    TexturedGouraudStage16<true> inRangeForm() const { return {texel, lightRed, lightGreen, lightBlue}; }
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 3>& q) const
     {
         using namespace lit_detail;
         const uint16_t t = texel({q[0], q[1]});
         const float s = fixedScale(q[2]);
-        pixel = composeRgb565(truncInt(s * lightRed * static_cast<float>((t >> 11) & 31)),
-                              truncInt(s * lightGreen * static_cast<float>((t >> 5) & 63)),
-                              truncInt(s * lightBlue * static_cast<float>(t & 31)));
+        pixel = composeRgb565(truncTo(!InRange, s * lightRed * static_cast<float>((t >> 11) & 31)),
+                              truncTo(!InRange, s * lightGreen * static_cast<float>((t >> 5) & 63)),
+                              truncTo(!InRange, s * lightBlue * static_cast<float>(t & 31)));
         return true;
     }
 #if defined(__SSE2__)
     unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
     {
-        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
-    }
-    template <bool Saturate>
-    unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
-    {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
-        const __m128 s = fixedScale4(q.q[2]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 11, 31)));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 5, 63)));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 31)));
+        __m128i r, g, b;
+        if constexpr (InRange) {
+            const __m128 s = _mm_cvtepi32_ps(q.q[2]);
+            r = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(s, lightRed4), maskedFloat(t, 0xF800)));
+            g = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), maskedFloat(t, 0x07E0)));
+            b = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), maskedFloat(t, 31)));
+        } else {
+            const __m128 s = fixedScale4(q.q[2]);
+            r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 11, 31)));
+            g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 5, 63)));
+            b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 31)));
+        }
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
@@ -279,44 +357,56 @@ struct TexturedGouraudStage16 {
 // 32-bit textured Gouraud: each texel byte times (s · light), low 8 bits
 // stored into its byte; bits 24-31 of the pixel keep what they held.
 // Held = 4 (the intensity) gives the Sort class's one intensity per run.
-template <unsigned Held>
+// In range, the four-pixel form multiplies the bytes where they lie in the
+// word (red · 2^16, green · 2^8).
+template <unsigned Held, bool InRange = false>
 struct TexturedGouraudStage32 {
     static constexpr int channels = 3;
     static constexpr unsigned heldChannels = Held;
     TexelLookup<uint32_t> texel;
     float lightRed, lightGreen, lightBlue;
-    // Texel bytes are at most 255.
-    bool inRange = lit_detail::productsInRange(lightRed, 0.0f) && lit_detail::productsInRange(lightGreen, 0.0f) &&
-                   lit_detail::productsInRange(lightBlue, 0.0f);
 #if defined(__SSE2__)
-    __m128 lightRed4 = _mm_set1_ps(lightRed), lightGreen4 = _mm_set1_ps(lightGreen), lightBlue4 = _mm_set1_ps(lightBlue);
+    __m128 lightRed4 = light4(lightRed, 0x1p-32f), lightGreen4 = light4(lightGreen, 0x1p-24f),
+           lightBlue4 = light4(lightBlue, 0x1p-16f);
+    static __m128 light4(float light, float scale) { return _mm_set1_ps(InRange ? light * scale : light); }
 #endif
+
+    // Texel bytes are at most 255.
+    bool inRange() const
+    {
+        using lit_detail::productsInRange;
+        return productsInRange(lightRed, 0.0f) && productsInRange(lightGreen, 0.0f) && productsInRange(lightBlue, 0.0f);
+    }
+    TexturedGouraudStage32<Held, true> inRangeForm() const { return {texel, lightRed, lightGreen, lightBlue}; }
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 3>& q) const
     {
         using namespace lit_detail;
         const uint32_t t = texel({q[0], q[1]});
         const float s = fixedScale(q[2]);
-        const int32_t r = truncInt((s * lightRed) * static_cast<float>((t >> 16) & 255));
-        const int32_t g = truncInt((s * lightGreen) * static_cast<float>((t >> 8) & 255));
-        const int32_t b = truncInt((s * lightBlue) * static_cast<float>(t & 255));
+        const int32_t r = truncTo(!InRange, (s * lightRed) * static_cast<float>((t >> 16) & 255));
+        const int32_t g = truncTo(!InRange, (s * lightGreen) * static_cast<float>((t >> 8) & 255));
+        const int32_t b = truncTo(!InRange, (s * lightBlue) * static_cast<float>(t & 255));
         pixel = (pixel & 0xFF000000u) | composeRgb888(r, g, b);
         return true;
     }
 #if defined(__SSE2__)
     unsigned shade4(uint32_t* pixels, const ChannelQuads<3>& q) const
     {
-        return inRange ? shade4<false>(pixels, q) : shade4<true>(pixels, q);
-    }
-    template <bool Saturate>
-    unsigned shade4(uint32_t* pixels, const ChannelQuads<3>& q) const
-    {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
-        const __m128 s = fixedScale4(q.q[2]);
-        const __m128i r = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 16, 255)));
-        const __m128i g = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 8, 255)));
-        const __m128i b = truncTo4<Saturate>(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 255)));
+        __m128i r, g, b;
+        if constexpr (InRange) {
+            const __m128 s = _mm_cvtepi32_ps(q.q[2]);
+            r = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(s, lightRed4), maskedFloat(t, 0xFF0000)));
+            g = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), maskedFloat(t, 0xFF00)));
+            b = _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), maskedFloat(t, 255)));
+        } else {
+            const __m128 s = fixedScale4(q.q[2]);
+            r = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, lightRed4), fieldFloat(t, 16, 255)));
+            g = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, lightGreen4), fieldFloat(t, 8, 255)));
+            b = truncSaturated4(_mm_mul_ps(_mm_mul_ps(s, lightBlue4), fieldFloat(t, 0, 255)));
+        }
         const __m128i top = _mm_and_si128(load4(pixels), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
         store4(pixels, _mm_or_si128(top, compose888(r, g, b)));
         return 15u;
@@ -342,10 +432,16 @@ struct TexturedRgbStage16 {
 #if defined(__SSE2__)
     // A field (at most 63) times a light (|s| <= 2^15) stays below 2^31:
     // the bare conversion equals the saturating one.
+    // Lights on 0..65535 (below 1.0), the common case, take the fields'
+    // products in 16-bit lanes (quad::lightFields565).
     unsigned shade4(uint16_t* pixels, const ChannelQuads<5>& q) const
     {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store4(pixels, lightFields565(t, q.q[2], q.q[3], q.q[4]));
+            return 15u;
+        }
         const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 11, 31), fixedScale4(q.q[2])));
         const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 5, 63), fixedScale4(q.q[3])));
         const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 31), fixedScale4(q.q[4])));
@@ -373,10 +469,16 @@ struct TexturedRgbStage32 {
 #if defined(__SSE2__)
     // A byte (at most 255) times a light (|s| <= 2^15) stays below 2^31:
     // the bare conversion equals the saturating one.
+    // Lights on 0..65535 (below 1.0), the common case, take the bytes'
+    // products in 16-bit lanes (quad::lightBytes).
     unsigned shade4(uint32_t* pixels, const ChannelQuads<5>& q) const
     {
         using namespace quad;
         const __m128i t = texel(q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store4(pixels, lightBytes(t, q.q[2], q.q[3], q.q[4]));
+            return 15u;
+        }
         const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 16, 255), fixedScale4(q.q[2])));
         const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 8, 255), fixedScale4(q.q[3])));
         const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 255), fixedScale4(q.q[4])));

@@ -38,6 +38,13 @@ inline __m128i fetch4(const Texel* texels, uint32_t shift, uint32_t mask, __m128
     const __m128i index = _mm_and_si128(_mm_add_epi32(row, _mm_srli_epi32(u, 16)), _mm_set1_epi32(static_cast<int>(mask)));
     alignas(16) uint32_t i[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    if constexpr (sizeof(Texel) == 2) {
+        // 16-bit words straight into their lanes: one instruction each.
+        __m128i w = _mm_cvtsi32_si128(texels[i[0]]);
+        w = _mm_insert_epi16(w, texels[i[1]], 2);
+        w = _mm_insert_epi16(w, texels[i[2]], 4);
+        return _mm_insert_epi16(w, texels[i[3]], 6);
+    }
     return _mm_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[2]]),
                           static_cast<int>(texels[i[3]]));
 }
@@ -64,6 +71,8 @@ inline __m128i field(__m128i w, int shift, int mask)
     return _mm_and_si128(_mm_srli_epi32(w, shift), _mm_set1_epi32(mask));
 }
 inline __m128 fieldFloat(__m128i w, int shift, int mask) { return _mm_cvtepi32_ps(field(w, shift, mask)); }
+// A field left in its place in the word (mask below 2^24: exact as a float).
+inline __m128 maskedFloat(__m128i w, int mask) { return _mm_cvtepi32_ps(_mm_and_si128(w, _mm_set1_epi32(mask))); }
 
 // Low 16 bits of b | g << 5 | r << 11 (composeRgb565), and the low bytes
 // into 0x00RRGGBB (composeRgb888).
