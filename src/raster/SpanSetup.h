@@ -131,23 +131,25 @@ inline void startRightEdge(SpanSetup<K>& s, const SetupCorner<K>& from, float sl
 
 }  // namespace span_detail
 
-// Triangle set-up. corners is sorted in place. fillRows(first, end) fills
+// Triangle set-up (corners taken in order of Y). fillRows(first, end) fills
 // triangle rows first .. end-1 from the edge state in s. Returns false
 // (nothing drawn) when the corners are collinear or coincident (D == 0).
 template <int K, class FillRows>
-bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&& fillRows)
+bool setupTriangle(const std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&& fillRows)
 {
     using namespace span_detail;
-    // Three compare-and-swaps; equal Y never swaps, so ties keep their order.
-    if (c[0].Y > c[1].Y)
-        std::swap(c[0], c[1]);
-    if (c[2].Y < c[0].Y)
-        std::swap(c[0], c[2]);
-    if (c[2].Y < c[1].Y)
-        std::swap(c[1], c[2]);
-    const SetupCorner<K>& P = c[0];
-    const SetupCorner<K>& Q = c[1];
-    const SetupCorner<K>& R = c[2];
+    // Three compare-and-swaps of pointers (the corners stay where they
+    // are); equal Y never swaps, so ties keep their order.
+    const SetupCorner<K>* o[3] = {&c[0], &c[1], &c[2]};
+    if (o[0]->Y > o[1]->Y)
+        std::swap(o[0], o[1]);
+    if (o[2]->Y < o[0]->Y)
+        std::swap(o[0], o[2]);
+    if (o[2]->Y < o[1]->Y)
+        std::swap(o[1], o[2]);
+    const SetupCorner<K>& P = *o[0];
+    const SetupCorner<K>& Q = *o[1];
+    const SetupCorner<K>& R = *o[2];
 
     const float qpY = Q.Y - P.Y, rpY = R.Y - P.Y;
     const float qpX = Q.X - P.X, rpX = R.X - P.X;
