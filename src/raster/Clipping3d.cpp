@@ -336,30 +336,56 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
     records[0]->active = 1;
     // The side-plane distances of the corners, the sums setPlane and the
     // passes form, once for both the reject test and the trivial accept.
-    const float a[kSidePlanes] = {sinX, -sinX, 0.0f, 0.0f}, b[kSidePlanes] = {0.0f, 0.0f, sinY, -sinY};
-    const float c[kSidePlanes] = {cosX, cosX, cosY, cosY};
-    float d[kSidePlanes][3];
-    for (int plane = 0; plane < kSidePlanes; ++plane)
-        for (int k = 0; k < 3; ++k)
-            d[plane][k] = a[plane] * x[k] + b[plane] * y[k] + c[plane] * z[k];
+    // dist[k][plane]: corner k's distance from each side plane.
+    alignas(16) float dist[3][4];
     int rejectedBy = -1;
-    for (int plane = 0; plane < kSidePlanes && rejectedBy < 0; ++plane) {
-        int outside = 0;
-        for (int k = 0; k < 3; ++k)
-            outside += d[plane][k] + kRejectMargin < 0.0f;
-        if (outside == 3)
-            rejectedBy = plane;
+    bool sidesInside = true;
+#if defined(__SSE2__)
+    {
+        // The four planes side by side: the same products and sums per lane.
+        const __m128 a = _mm_setr_ps(sinX, -sinX, 0.0f, 0.0f), b = _mm_setr_ps(0.0f, 0.0f, sinY, -sinY);
+        const __m128 c = _mm_setr_ps(cosX, cosX, cosY, cosY);
+        const __m128 margin = _mm_set1_ps(kRejectMargin), zero = _mm_setzero_ps();
+        __m128 outside = _mm_castsi128_ps(_mm_set1_epi32(-1)), inside = outside;
+        for (int k = 0; k < 3; ++k) {
+            const __m128 d = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, _mm_set1_ps(x[k])), _mm_mul_ps(b, _mm_set1_ps(y[k]))),
+                                        _mm_mul_ps(c, _mm_set1_ps(z[k])));
+            _mm_store_ps(dist[k], d);
+            outside = _mm_and_ps(outside, _mm_cmplt_ps(_mm_add_ps(d, margin), zero));
+            inside = _mm_and_ps(inside, _mm_cmpge_ps(d, zero));
+        }
+        const int rejected = _mm_movemask_ps(outside);
+        rejectedBy = rejected != 0 ? __builtin_ctz(static_cast<unsigned>(rejected)) : -1;
+        sidesInside = _mm_movemask_ps(inside) == 15;
     }
+#else
+    {
+        const float a[kSidePlanes] = {sinX, -sinX, 0.0f, 0.0f}, b[kSidePlanes] = {0.0f, 0.0f, sinY, -sinY};
+        const float c[kSidePlanes] = {cosX, cosX, cosY, cosY};
+        for (int plane = 0; plane < kSidePlanes; ++plane) {
+            int outside = 0;
+            for (int k = 0; k < 3; ++k) {
+                const float d = a[plane] * x[k] + b[plane] * y[k] + c[plane] * z[k];
+                dist[k][plane] = d;
+                outside += d + kRejectMargin < 0.0f;
+                sidesInside = sidesInside && d >= 0.0f;
+            }
+            if (outside == 3 && rejectedBy < 0)
+                rejectedBy = plane;
+        }
+    }
+#endif
     // Plane and distances left as removePolygonXY leaves them.
     const int last = rejectedBy >= 0 ? rejectedBy : kSidePlanes - 1;
     setPlane(last);
-    std::copy_n(d[last], 3, planeDistances->data);
+    for (int k = 0; k < 3; ++k)
+        planeDistances->data[k] = dist[k][last];
     if (rejectedBy >= 0) {
         records[0]->active = 0;
         return;
     }
     loadChannels(first, triangle, n, channels, kind);
-    if (trivialAccept && whollyInside(first, d)) {
+    if (trivialAccept && sidesInside && whollyInside(first)) {
         resultCount = 1;
         return;
     }
@@ -388,15 +414,11 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
     resultCount = count;
 }
 
-bool Clipping3d::whollyInside(const PieceView& p, const float (&d)[kSidePlanes][3])
+bool Clipping3d::whollyInside(const PieceView& p)
 {
     for (int k = 0; k < 3; ++k)
         if (!(p.z[k] >= nearZ && p.z[k] <= farZ))
             return false;
-    for (int plane = 0; plane < kSidePlanes; ++plane)
-        for (int k = 0; k < 3; ++k)
-            if (!(d[plane][k] >= 0.0f))
-                return false;
     // Left as the passes would leave them: last plane, its distances (set
     // by the reject test), and the order every pass writes for three inside
     // corners.
@@ -421,14 +443,31 @@ int Clipping3d::project(TPolytri* t, int piece, bool withTexture)
     if (piece < 0 || piece >= kWorkRecords || !records[piece]->active)
         return 0;
     const PieceView& p = views[piece];
-    float iz[4];
 #if defined(__SSE2__)
-    // The three quotients 1 / z in one division, each rounded as alone.
-    _mm_storeu_ps(iz, _mm_div_ps(_mm_set1_ps(1.0f), _mm_setr_ps(p.z[0], p.z[1], p.z[2], 1.0f)));
+    // The three corners side by side: the quotients 1 / z in one division,
+    // each rounded as alone, and the same products and sums per lane.
+    const __m128 iz = _mm_div_ps(_mm_set1_ps(1.0f), _mm_setr_ps(p.z[0], p.z[1], p.z[2], 1.0f));
+    const __m128 vx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(width), _mm_setr_ps(p.x[0], p.x[1], p.x[2], 0.0f)), iz),
+                                 _mm_set1_ps(halfWidth));
+    const __m128 vy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(height), _mm_setr_ps(p.y[0], p.y[1], p.y[2], 0.0f)), iz),
+                                 _mm_set1_ps(halfHeight));
+    alignas(16) float sx[4], sy[4];
+    _mm_store_ps(sx, vx);
+    _mm_store_ps(sy, vy);
+    t->x0 = sx[0], t->y0 = sy[0];
+    t->x1 = sx[1], t->y1 = sy[1];
+    t->x2 = sx[2], t->y2 = sy[2];
+    // onScreen for the three corners at once.
+    const __m128 half = _mm_set1_ps(0.5f), low = _mm_set1_ps(-1.0f);
+    const __m128 ix = _mm_add_ps(vx, half), iy = _mm_add_ps(vy, half);
+    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(ix, low), _mm_cmplt_ps(ix, _mm_set1_ps(width + 1.0f))),
+                                 _mm_and_ps(_mm_cmpgt_ps(iy, low), _mm_cmplt_ps(iy, _mm_set1_ps(height + 1.0f))));
+    if ((_mm_movemask_ps(in) & 7) != 7)
+        return 0;
 #else
+    float iz[3];
     for (int k = 0; k < 3; ++k)
         iz[k] = 1.0f / p.z[k];
-#endif
     float sx[3], sy[3];
     for (int k = 0; k < 3; ++k) {
         sx[k] = width * p.x[k] * iz[k] + halfWidth;
@@ -440,6 +479,7 @@ int Clipping3d::project(TPolytri* t, int piece, bool withTexture)
     for (int k = 0; k < 3; ++k)
         if (!onScreen(sx[k], sy[k]))
             return 0;
+#endif
     t->z0 = p.z[0], t->z1 = p.z[1], t->z2 = p.z[2];
     if (withTexture) {
         const float* u = p.channel[0];

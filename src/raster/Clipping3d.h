@@ -146,9 +146,9 @@ private:
     void copyCorner(const PieceView& to, int i, const PieceView& from, int j);
     void loadChannels(const PieceView& piece, int triangle, const int n[3], int channels, int kind);
     int project(TPolytri* triangle, int piece, bool withTexture);
-    // Every corner inside all six planes, by the passes' own tests, from
-    // the side-plane distances d[plane][corner].
-    bool whollyInside(const PieceView& piece, const float (&d)[kSidePlanes][3]);
+    // Every corner inside the near and far planes, by the passes' own
+    // tests (the side planes are tested with the reject test).
+    bool whollyInside(const PieceView& piece);
     bool onScreen(float sx, float sy) const;
 
     std::array<TMapareData*, kWorkRecords> records{};  // the work list's records, for direct access

@@ -60,3 +60,25 @@ inline int32_t divideShort(int32_t x, int n)
     const uint32_t quotient = static_cast<uint32_t>((uint64_t{magnitude} * r.multiplier) >> r.shift);
     return static_cast<int32_t>((quotient ^ sign) - sign);
 }
+
+#if defined(__SSE2__)
+// divideShort of four lanes by one n (1 <= n <= 15). In double precision
+// x / n is exact where it is an integer and otherwise at least 1/15 from
+// one, far beyond the rounding of a 53-bit quotient of |x| <= 2^31, so the
+// truncated double quotient is the int quotient.
+inline __m128i divideShort4(__m128i x, int n)
+{
+    const __m128d d = _mm_set1_pd(static_cast<double>(n));
+    const __m128i low = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(x), d));
+    const __m128i high = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), d));
+    return _mm_unpacklo_epi64(low, high);
+}
+
+// divideShort of a and b by one n, the same way, in one division.
+inline void divideShort2(int32_t a, int32_t b, int n, int32_t& qa, int32_t& qb)
+{
+    const __m128d q = _mm_div_pd(_mm_setr_pd(a, b), _mm_set1_pd(static_cast<double>(n)));
+    qa = _mm_cvttsd_si32(q);
+    qb = _mm_cvttsd_si32(_mm_unpackhi_pd(q, q));
+}
+#endif

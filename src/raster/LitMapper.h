@@ -40,7 +40,11 @@ public:
         std::array<std::array<float, K>, 3> values{};
         this->cornerValues(polygon, values);
         auto corners = triangleCorners<K>(*triangle, values);
-        setupTriangle<K>(corners, span, [this](int first, int end) { drawtpolyperspsubtriseg(first, end); });
+        // One stage for both halves of the triangle.
+        const auto stage = this->template stage<Depth>();
+        setupTriangle<K>(corners, span, [this, &stage](int first, int end) {
+            fillLitRows<Depth, K>(this->target(), span, first, end, stage);
+        });
     }
 
     // Fills triangle rows yStart .. yEnd-1 from the edge state of the set-up.

@@ -229,16 +229,14 @@ void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, 
                 const float fn = static_cast<float>(n);
                 const float wEnd = w + s.dwdx * fn;
                 const float t = 65536.0f / wEnd;
-                // The steps stay scalars: read back as vectors after scalar
-                // stores they would stall.
+                // The steps divided four at a time, handed on as scalars.
                 alignas(16) int32_t step[4 * V];
                 for (int v = 0; v < V; ++v) {
                     qEnd[v] = quad::truncSaturated4(
                         _mm_mul_ps(_mm_add_ps(qw[v], _mm_mul_ps(dqdx[v], _mm_set1_ps(fn))), _mm_set1_ps(t)));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v), _mm_sub_epi32(qEnd[v], q[v]));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v),
+                                    divideShort4(_mm_sub_epi32(qEnd[v], q[v]), n));
                 }
-                for (int k = 0; k < K; ++k)
-                    step[k] = divideShort(step[k], n);
                 mode.startRun(wEnd);
                 shadeRun<0, Depth, K, V>(frame, depth, n, q, step, mode, stage);
             }

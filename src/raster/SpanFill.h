@@ -332,12 +332,27 @@ void fillSpanRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
         if (n > 0) {
             const float fn = static_cast<float>(n);
             const float wEnd = w + s.dwdx * fn;
-            const float t = 65536.0f / wEnd;
-            for (int k = 0; k < K; ++k) {
-                qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
-                dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
+            dq = {};  // one pixel takes the values at its centre: no step to work out
+            if (n > 1) {
+                const float t = 65536.0f / wEnd;
+                for (int k = 0; k < K; ++k)
+                    qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
+#if defined(__SSE2__)
+                // Two channels per division.
+                for (int k = 0; k < K; k += 2) {
+                    int32_t a = 0, b = 0;
+                    divideShort2(static_cast<int32_t>(qEnd[k] - q[k]),
+                                 k + 1 < K ? static_cast<int32_t>(qEnd[k + 1] - q[k + 1]) : 0, n, a, b);
+                    dq[k] = static_cast<uint32_t>(a);
+                    if (k + 1 < K)
+                        dq[k + 1] = static_cast<uint32_t>(b);
+                }
+#else
+                for (int k = 0; k < K; ++k)
+                    dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
+#endif
+                holdChannels<Stage, K>(dq);
             }
-            holdChannels<Stage, K>(dq);
             mode.startRun(wEnd);
             shadePixels<0, Depth, K>(frame, depth, n, q, dq, mode, stage);
         }

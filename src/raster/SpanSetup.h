@@ -16,33 +16,59 @@
 #include <emmintrin.h>
 #endif
 
+// Channel arrays are padded to whole groups of four, so that the set-up can
+// work on four channels at once; the padding lanes are never read as
+// channels.
+template <int K>
+inline constexpr int kPaddedChannels = (K + 3) / 4 * 4;
+
+namespace span_detail {
+
+#if defined(__SSE2__)
+// Four channels at once: the same single-precision operation on each lane.
+template <int K, class Op>
+[[gnu::always_inline]] inline void forChannelQuads(Op&& op)
+{
+    for (int k = 0; k < K; k += 4)
+        op(k);
+}
+#endif
+
+}  // namespace span_detail
+
 template <int K>
 struct SpanSetup {
     float dwdx = 0.0f, dwdy = 0.0f, dwdx16 = 0.0f;
-    std::array<float, K> dqdx{}, dqdy{}, dqdx16{};
+    std::array<float, kPaddedChannels<K>> dqdx{}, dqdy{}, dqdx16{};
 
     float xLeft = 0.0f, xRight = 0.0f;
     float slopeLeft = 0.0f, slopeRight = 0.0f;
     float wLeft = 0.0f, wStepLeft = 0.0f;
-    std::array<float, K> qLeft{}, qStepLeft{};
+    std::array<float, kPaddedChannels<K>> qLeft{}, qStepLeft{};
 
     // End of a row: both edges and the left values move one row down.
     void advanceRow()
     {
         wLeft += wStepLeft;
+#if defined(__SSE2__)
+        span_detail::forChannelQuads<K>([&](int k) {
+            _mm_storeu_ps(&qLeft[k], _mm_add_ps(_mm_loadu_ps(&qLeft[k]), _mm_loadu_ps(&qStepLeft[k])));
+        });
+#else
         for (int k = 0; k < K; ++k)
             qLeft[k] += qStepLeft[k];
+#endif
         xLeft += slopeLeft;
         xRight += slopeRight;
     }
 };
 
 // One corner prepared for the set-up: shifted screen position, w = 1/z and
-// the channels already multiplied by w.
+// the channels already multiplied by w (padding lanes zero).
 template <int K>
 struct SetupCorner {
     float X, Y, w;
-    std::array<float, K> q;
+    std::array<float, kPaddedChannels<K>> q{};
 };
 
 // The same corner from w = 1/z already formed.
@@ -79,12 +105,21 @@ inline void startLeftEdge(SpanSetup<K>& s, const SetupCorner<K>& from, float slo
 {
     s.slopeLeft = slope;
     s.wStepLeft = slope * s.dwdx + s.dwdy;
+#if defined(__SSE2__)
+    const __m128 slopes = _mm_set1_ps(slope), presteps = _mm_set1_ps(prestep);
+    forChannelQuads<K>([&](int k) {
+        const __m128 step = _mm_add_ps(_mm_mul_ps(slopes, _mm_loadu_ps(&s.dqdx[k])), _mm_loadu_ps(&s.dqdy[k]));
+        _mm_storeu_ps(&s.qStepLeft[k], step);
+        _mm_storeu_ps(&s.qLeft[k], _mm_add_ps(_mm_loadu_ps(&from.q[k]), _mm_mul_ps(presteps, step)));
+    });
+#else
     for (int k = 0; k < K; ++k)
         s.qStepLeft[k] = slope * s.dqdx[k] + s.dqdy[k];
-    s.xLeft = from.X + prestep * slope;
-    s.wLeft = from.w + prestep * s.wStepLeft;
     for (int k = 0; k < K; ++k)
         s.qLeft[k] = from.q[k] + prestep * s.qStepLeft[k];
+#endif
+    s.xLeft = from.X + prestep * slope;
+    s.wLeft = from.w + prestep * s.wStepLeft;
 }
 
 template <int K>
@@ -96,23 +131,25 @@ inline void startRightEdge(SpanSetup<K>& s, const SetupCorner<K>& from, float sl
 
 }  // namespace span_detail
 
-// Triangle set-up. corners is sorted in place. fillRows(first, end) fills
+// Triangle set-up (corners taken in order of Y). fillRows(first, end) fills
 // triangle rows first .. end-1 from the edge state in s. Returns false
 // (nothing drawn) when the corners are collinear or coincident (D == 0).
 template <int K, class FillRows>
-bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&& fillRows)
+bool setupTriangle(const std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&& fillRows)
 {
     using namespace span_detail;
-    // Three compare-and-swaps; equal Y never swaps, so ties keep their order.
-    if (c[0].Y > c[1].Y)
-        std::swap(c[0], c[1]);
-    if (c[2].Y < c[0].Y)
-        std::swap(c[0], c[2]);
-    if (c[2].Y < c[1].Y)
-        std::swap(c[1], c[2]);
-    const SetupCorner<K>& P = c[0];
-    const SetupCorner<K>& Q = c[1];
-    const SetupCorner<K>& R = c[2];
+    // Three compare-and-swaps of pointers (the corners stay where they
+    // are); equal Y never swaps, so ties keep their order.
+    const SetupCorner<K>* o[3] = {&c[0], &c[1], &c[2]};
+    if (o[0]->Y > o[1]->Y)
+        std::swap(o[0], o[1]);
+    if (o[2]->Y < o[0]->Y)
+        std::swap(o[0], o[2]);
+    if (o[2]->Y < o[1]->Y)
+        std::swap(o[1], o[2]);
+    const SetupCorner<K>& P = *o[0];
+    const SetupCorner<K>& Q = *o[1];
+    const SetupCorner<K>& R = *o[2];
 
     const float qpY = Q.Y - P.Y, rpY = R.Y - P.Y;
     const float qpX = Q.X - P.X, rpX = R.X - P.X;
@@ -132,11 +169,27 @@ bool setupTriangle(std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&&
     s.dwdx = (qpY * (R.w - P.w) - rpY * (Q.w - P.w)) * inv;
     s.dwdy = (rpX * (Q.w - P.w) - qpX * (R.w - P.w)) * inv;
     s.dwdx16 = 16.0f * s.dwdx;
+#if defined(__SSE2__)
+    {
+        const __m128 vqpY = _mm_set1_ps(qpY), vrpY = _mm_set1_ps(rpY), vqpX = _mm_set1_ps(qpX), vrpX = _mm_set1_ps(rpX);
+        const __m128 vinv = _mm_set1_ps(inv);
+        forChannelQuads<K>([&](int k) {
+            const __m128 p = _mm_loadu_ps(&P.q[k]);
+            const __m128 rp = _mm_sub_ps(_mm_loadu_ps(&R.q[k]), p), qp = _mm_sub_ps(_mm_loadu_ps(&Q.q[k]), p);
+            const __m128 dx = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(vqpY, rp), _mm_mul_ps(vrpY, qp)), vinv);
+            const __m128 dy = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(vrpX, qp), _mm_mul_ps(vqpX, rp)), vinv);
+            _mm_storeu_ps(&s.dqdx[k], dx);
+            _mm_storeu_ps(&s.dqdy[k], dy);
+            _mm_storeu_ps(&s.dqdx16[k], _mm_mul_ps(_mm_set1_ps(16.0f), dx));
+        });
+    }
+#else
     for (int k = 0; k < K; ++k) {
         s.dqdx[k] = (qpY * (R.q[k] - P.q[k]) - rpY * (Q.q[k] - P.q[k])) * inv;
         s.dqdy[k] = (rpX * (Q.q[k] - P.q[k]) - qpX * (R.q[k] - P.q[k])) * inv;
         s.dqdx16[k] = 16.0f * s.dqdx[k];
     }
+#endif
 
     // A slope left at 0 belongs to a half without rows and is never used.
 #if defined(__SSE2__)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -354,6 +355,59 @@ INSTANTIATE_TEST_SUITE_P(Margin, RejectionTest,
                                          Rejection{1, 0.15, true}, Rejection{1, 0.05, false},
                                          Rejection{2, 0.15, true}, Rejection{2, 0.05, false},
                                          Rejection{3, 0.15, true}, Rejection{3, 0.05, false}));
+
+// The reject test against the one-plane-at-a-time walk (removePolygonXY)
+// on the same corners, and the plane state a rejection leaves behind, for
+// triangles around every side plane and the margin (also ±0, NaN, ±inf).
+TEST(ClipperReject, SameDecisionAndPlaneStateAsThePlaneWalk)
+{
+    Clipping3d clip, walk;
+    clip.init(320, 240, 1.0f, 1060.0f);
+    walk.init(320, 240, 1.0f, 1060.0f);
+    Mesh mesh;
+    std::mt19937 rng(4711);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), depth(0.5, 50.0);
+    constexpr int kTriangles = 4000;
+    const double specials[] = {0.0, -0.0, NAN, INFINITY, -INFINITY};
+    for (int i = 0; i < kTriangles; ++i) {
+        const double cz = depth(rng), cx = 0.8 * cz * unit(rng), cy = 0.8 * cz * unit(rng);
+        const double size = (i % 2 ? 0.1 : 0.01) * cz;
+        Vec c[3];
+        for (Vec& v : c)
+            v = {cx + size * unit(rng), cy + size * unit(rng), cz + size * unit(rng)};
+        if (i % 97 == 0)
+            c[i % 3].x = specials[(i / 97) % 5];
+        if (i % 89 == 0)
+            c[(i + 1) % 3].z = specials[(i / 89) % 5];
+        mesh.add(c[0], c[1], c[2]);
+    }
+    mesh.bind(clip);
+    int rejected = 0;
+    TMapareData* reference = piece(walk, 0);
+    for (int t = 0; t < kTriangles; ++t) {
+        clip.clipPolygonAgainst6Planes(t, 2, -1);
+        for (int k = 0; k < 3; ++k) {
+            const int n = 3 * t + k;
+            reference->xList->setFloat(mesh.x[n], k);
+            reference->yList->setFloat(mesh.y[n], k);
+            reference->zList->setFloat(mesh.z[n], k);
+        }
+        const int out = walk.removePolygonXY(reference);
+        rejected += out;
+        ASSERT_EQ(piece(clip, 0)->active, out ? 0 : 1) << "triangle " << t;
+        if (!out)
+            continue;  // the cuts go on from there
+        ASSERT_EQ(clip.planeA, walk.planeA) << "triangle " << t;
+        ASSERT_EQ(clip.planeB, walk.planeB) << "triangle " << t;
+        ASSERT_EQ(clip.planeC, walk.planeC) << "triangle " << t;
+        for (int k = 0; k < 3; ++k) {
+            const float a = clip.planeDistances->getFloat(k), b = walk.planeDistances->getFloat(k);
+            ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << "triangle " << t << " corner " << k;
+        }
+    }
+    EXPECT_GT(rejected, 400);
+    EXPECT_LT(rejected, kTriangles - 400);
+}
 
 // The screen test on one corner, with the other two well inside: with
 // W = 320 (H = 240) a column passes from just above -1.5 to just below 320.5.

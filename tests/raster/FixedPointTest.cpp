@@ -36,6 +36,20 @@ TEST(DivideShort, EqualsIntegerDivisionForEveryTailLength)
     for (int n = 1; n < 16; ++n)
         for (int32_t x : xs)
             ASSERT_EQ(divideShort(x, n), x / n) << x << " / " << n;
+#if defined(__SSE2__)
+    xs.resize(xs.size() / 4 * 4);
+    for (int n = 1; n < 16; ++n)
+        for (size_t i = 0; i < xs.size(); i += 4) {
+            alignas(16) int32_t q[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(q), divideShort4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&xs[i])), n));
+            for (int j = 0; j < 4; ++j)
+                ASSERT_EQ(q[j], xs[i + j] / n) << xs[i + j] << " / " << n << " lane " << j;
+            int32_t a = 0, b = 0;
+            divideShort2(xs[i], xs[i + 1], n, a, b);
+            ASSERT_EQ(a, xs[i] / n) << xs[i] << " / " << n;
+            ASSERT_EQ(b, xs[i + 1] / n) << xs[i + 1] << " / " << n;
+        }
+#endif
 }
 
 int32_t plainTrunc(float value)
