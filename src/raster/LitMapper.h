@@ -42,26 +42,11 @@ public:
         auto corners = triangleCorners<K>(*triangle, values);
         // One stage for both halves of the triangle.
         const auto stage = this->template stage<Depth>();
-        setupTriangle<K>(corners, span, [this, &stage](int first, int end) {
-            fillLitRows<Depth, K>(this->target(), span, first, end, stage);
-        });
+        setupTriangle<K>(corners, span, [this, &stage](int first, int end) { fillRows(first, end, stage); });
     }
 
     // Fills triangle rows yStart .. yEnd-1 from the edge state of the set-up.
-    void drawtpolyperspsubtriseg(int yStart, int yEnd)
-    {
-        if (yStart >= yEnd)
-            return;
-        const auto stage = this->template stage<Depth>();
-        // Stages whose products need the saturating truncation only for
-        // some lights offer a form without it, taken for the whole triangle.
-        if constexpr (requires { stage.inRangeForm(); })
-            if (stage.inRange()) {
-                fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, stage.inRangeForm());
-                return;
-            }
-        fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, stage);
-    }
+    void drawtpolyperspsubtriseg(int yStart, int yEnd) { fillRows(yStart, yEnd, this->template stage<Depth>()); }
 
     // The 32-bit textured RGB kind's unshaded walk (Medium and Sort classes):
     // rows filled with the texel words themselves, in this class's depth
@@ -84,6 +69,22 @@ public:
     }
 
     float mipLevel2 = 0.0f;
+
+private:
+    template <class Stage>
+    void fillRows(int yStart, int yEnd, const Stage& stage)
+    {
+        if (yStart >= yEnd)
+            return;
+        // Stages whose products need the saturating truncation only for
+        // some lights offer a form without it, taken for the whole triangle.
+        if constexpr (requires { stage.inRangeForm(); })
+            if (stage.inRange()) {
+                fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, stage.inRangeForm());
+                return;
+            }
+        fillLitRows<Depth, K>(this->target(), span, yStart, yEnd, stage);
+    }
 
 protected:
     using MapperBase<Self, Pixel>::dither;
