@@ -235,7 +235,9 @@ void polygon(Sink& sink, float const* uv, int colour, int texture)
 
 constexpr bool littleEndianHost = std::endian::native == std::endian::little;
 
-void values(RawSink& sink, std::vector<int> const& v)
+template <class T>
+    requires(sizeof(T) == 4)
+void rawValues(RawSink& sink, std::vector<T> const& v)
 {
     if (v.empty())
         return;
@@ -245,15 +247,8 @@ void values(RawSink& sink, std::vector<int> const& v)
         values<RawSink>(sink, v);
 }
 
-void values(RawSink& sink, std::vector<float> const& v)
-{
-    if (v.empty())
-        return;
-    if constexpr (littleEndianHost)
-        sink.out.append(reinterpret_cast<char const*>(v.data()), v.size() * 4);
-    else
-        values<RawSink>(sink, v);
-}
+void values(RawSink& sink, std::vector<int> const& v) { rawValues(sink, v); }
+void values(RawSink& sink, std::vector<float> const& v) { rawValues(sink, v); }
 
 void polygon(RawSink& sink, float const* uv, int colour, int texture)
 {
