@@ -70,8 +70,10 @@ struct RunLanes {
 };
 
 // Group of four at frame[0..3] with drawable lanes in bits (bit j for pixel
-// j; lanes at or past count are never set): shaded in place when all four
-// draw, else in a scratch copy whose drawn words alone are copied back.
+// j; lanes at or past count are never set): shaded in place when the group
+// is whole, the words of lanes that may not draw restored after; a group cut
+// by the span's end goes through a scratch copy whose drawn words alone are
+// copied back.
 // Depth d[j] is stored where a pixel was drawn (depth may be null).
 template <int K, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeGroup(Pixel* frame, float* depth, const float* d, unsigned bits, int count,
@@ -85,6 +87,16 @@ template <int K, class Pixel, class Stage>
     }
     if (bits == 0u)
         return;
+    if (count == 4) {
+        // In place, the lanes that failed the test getting their words back.
+        const __m128i old = quad::load4(frame);
+        const unsigned drawn = stage.shade4(frame, lanes) & bits;
+        const __m128i passed = _mm_castps_si128(span_detail::quadLanes(bits));
+        quad::store4(frame, quad::select(passed, quad::load4(frame), old));
+        if (depth)
+            span_detail::storeDrawnDepths(depth, d, drawn);
+        return;
+    }
     alignas(16) Pixel scratch[4] = {0, 0, 0, 0};
     for (int j = 0; j < count; ++j)
         scratch[j] = frame[j];
