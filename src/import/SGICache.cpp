@@ -59,7 +59,9 @@ const unsigned char* pixelRecord(Binary& stream, int bytesPerPixel, int* w, int*
     const auto* payload = reinterpret_cast<const unsigned char*>(stream.getCharBuffer(0, &length));
     if (payload == nullptr || *w < 1 || *h < 1)
         return nullptr;
-    if (static_cast<long long>(*w) * *h * bytesPerPixel != length)
+    // w · h stays below 2^62; times the pixel size it could pass 2^63.
+    const long long pixels = static_cast<long long>(*w) * *h;
+    if (length % bytesPerPixel != 0 || pixels != length / bytesPerPixel)
         return nullptr;
     return payload;
 }
