@@ -57,6 +57,11 @@ inline int32_t asr(uint32_t q, int bits) { return static_cast<int32_t>(q) >> bit
 // within 255 · 2^23 (s · a within 2^23, exact bounds, rounding monotone), and
 // a · s with |a| <= 65535 within 2^31 - 2^15. NaN fails both tests.
 inline bool productsInRange(float a, float b) { return std::fabs(a) <= 256.0f && std::fabs(b) <= 255.0f; }
+// The same for three lights that multiply texel fields (at most 255) alone.
+inline bool lightsInRange(float red, float green, float blue)
+{
+    return productsInRange(red, 0.0f) && productsInRange(green, 0.0f) && productsInRange(blue, 0.0f);
+}
 inline bool factorInRange(float a) { return std::fabs(a) <= 65535.0f; }
 
 }  // namespace lit_detail
@@ -313,12 +318,7 @@ struct TexturedGouraudStage16 {
     static __m128 light4(float light, float scale) { return _mm_set1_ps(InRange ? light * scale : light); }
 #endif
 
-    // Texel fields are at most 63.
-    bool inRange() const
-    {
-        using lit_detail::productsInRange;
-        return productsInRange(lightRed, 0.0f) && productsInRange(lightGreen, 0.0f) && productsInRange(lightBlue, 0.0f);
-    }
+    bool inRange() const { return lit_detail::lightsInRange(lightRed, lightGreen, lightBlue); }
     TexturedGouraudStage16<true> inRangeForm() const { return {texel, lightRed, lightGreen, lightBlue}; }
 
     bool operator()(uint16_t& pixel, const std::array<uint32_t, 3>& q) const
@@ -371,12 +371,7 @@ struct TexturedGouraudStage32 {
     static __m128 light4(float light, float scale) { return _mm_set1_ps(InRange ? light * scale : light); }
 #endif
 
-    // Texel bytes are at most 255.
-    bool inRange() const
-    {
-        using lit_detail::productsInRange;
-        return productsInRange(lightRed, 0.0f) && productsInRange(lightGreen, 0.0f) && productsInRange(lightBlue, 0.0f);
-    }
+    bool inRange() const { return lit_detail::lightsInRange(lightRed, lightGreen, lightBlue); }
     TexturedGouraudStage32<Held, true> inRangeForm() const { return {texel, lightRed, lightGreen, lightBlue}; }
 
     bool operator()(uint32_t& pixel, const std::array<uint32_t, 3>& q) const

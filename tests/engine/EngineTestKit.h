@@ -23,16 +23,7 @@ inline std::string cameraScene(int lastFrame = 60)
     return LwsWriter::cameraOnly(lastFrame);
 }
 
-inline std::string quadObject()
-{
-    return LwoWriter()
-        .tags({"Quad"})
-        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-        .polygons({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface("Quad", LwoWriter::colour(1, 1, 1))
-        .bytes();
-}
+inline std::string quadObject() { return LwoWriter::square("Quad"); }
 
 struct EngineKit {
     ScratchDir dir;

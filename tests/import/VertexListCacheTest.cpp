@@ -557,16 +557,7 @@ std::string rawList(int triangles)
 }
 
 // Two triangles on one red surface.
-std::string objectFile()
-{
-    return LwoWriter()
-        .tags({"Red"})
-        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-        .polygons({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface("Red", LwoWriter::colour(1.0f, 0.0f, 0.0f))
-        .bytes();
-}
+std::string objectFile() { return LwoWriter::square("Red", 1.0f, 0.0f, 0.0f); }
 
 struct PrecedenceCase {
     char const* name;

@@ -463,16 +463,7 @@ std::string wallObject(std::string const& clipName, bool bones)
         .bytes();
 }
 
-std::string plainObject()
-{
-    return LwoWriter()
-        .tags({"Red"})
-        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-        .polygons({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface("Red", LwoWriter::colour(1.0f, 0.0f, 0.0f))
-        .bytes();
-}
+std::string plainObject() { return LwoWriter::square("Red", 1.0f, 0.0f, 0.0f); }
 
 std::string extremeObject()
 {

@@ -6,16 +6,7 @@
 
 #include <string>
 
-inline std::string boxObject()
-{
-    return LwoWriter()
-        .tags({"Box"})
-        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-        .polygons({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface("Box", LwoWriter::colour(1, 1, 1))
-        .bytes();
-}
+inline std::string boxObject() { return LwoWriter::square("Box"); }
 
 // folder/name.lwo with folder/vertex, folder/vertexe and folder/vertbin.
 inline void writeObject(ScratchDir const& dir, std::string const& folder, std::string const& name)

@@ -16,16 +16,7 @@
 #include <memory>
 #include <string>
 
-inline std::string cubeObject()
-{
-    return LwoWriter()
-        .tags({"Cube"})
-        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-        .polygons({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface("Cube", LwoWriter::colour(1, 1, 1))
-        .bytes();
-}
+inline std::string cubeObject() { return LwoWriter::square("Cube"); }
 
 struct SceneKit {
     ScratchDir dir;

@@ -159,6 +159,17 @@ std::string LwoWriter::oneTriangle(std::string const& surface)
         .bytes();
 }
 
+std::string LwoWriter::square(std::string const& surface, float red, float green, float blue)
+{
+    return LwoWriter()
+        .tags({surface})
+        .points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+        .polygons({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface(surface, colour(red, green, blue))
+        .bytes();
+}
+
 LwoBytes LwoWriter::colour(float red, float green, float blue)
 {
     return LwoBytes().sub("COLR", LwoBytes().f4(red).f4(green).f4(blue).vx(0));

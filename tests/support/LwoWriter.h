@@ -64,6 +64,8 @@ public:
 
     // One white triangle on the surface named: the least object to load.
     static std::string oneTriangle(std::string const& surface);
+    // The unit square as two triangles on one surface of the colour given.
+    static std::string square(std::string const& surface, float red = 1, float green = 1, float blue = 1);
 
     // Common surface sub-chunks.
     static LwoBytes colour(float red, float green, float blue);        // LWO2 COLR
