@@ -102,6 +102,34 @@ struct DepthMedium {
         wPix += dwdx;
         return d;
     }
+#if defined(__SSE2__)
+    // Values at w0 + k · step, lanes k, on a chain known to add step exactly.
+    [[gnu::always_inline]] __m128 evenDepths4(__m128 w0, __m128 step, __m128 k) const
+    {
+        const __m128 w = _mm_add_ps(w0, _mm_mul_ps(k, step));
+        if (wholeCut)
+            return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), w)));
+        return depthValues4(w);
+    }
+
+    // nextDepths(d, 16) as four vectors, held in registers by the caller.
+    [[gnu::always_inline]] void nextDepths16(__m128 (&d)[4])
+    {
+        if (even) {
+            const __m128 w0 = _mm_set1_ps(wPix), step = _mm_set1_ps(r);
+            __m128 k = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+            for (int j = 0; j < 4; ++j, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
+                d[j] = evenDepths4(w0, step, k);
+            wPix += 16.0f * r;
+            return;
+        }
+        alignas(16) float v[16];
+        nextDepths(v, 16);
+        for (int j = 0; j < 4; ++j)
+            d[j] = _mm_load_ps(v + 4 * j);
+    }
+#endif
+
     // The values of n <= 16 calls of next() into d[0 .. n-1]; d holds 16.
     // The divisions and cuts go four at a time. The running w is a chain of
     // roundings; where it stays well inside one binade each addition adds
@@ -115,15 +143,8 @@ struct DepthMedium {
         if (even || (n >= 8 && evenStep(wPix, dwdx, n, runStep))) {  // short chains cost less than the test
             const __m128 w0 = _mm_set1_ps(wPix), step = _mm_set1_ps(runStep);
             __m128 k = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
-            if (wholeCut) {
-                for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f))) {
-                    const __m128 q = _mm_div_ps(_mm_set1_ps(65536.0f), _mm_add_ps(w0, _mm_mul_ps(k, step)));
-                    _mm_storeu_ps(d + i, _mm_cvtepi32_ps(_mm_cvttps_epi32(q)));
-                }
-            } else {
-                for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
-                    _mm_storeu_ps(d + i, depthValues4(_mm_add_ps(w0, _mm_mul_ps(k, step))));
-            }
+            for (int i = 0; i < n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4.0f)))
+                _mm_storeu_ps(d + i, evenDepths4(w0, step, k));
             wPix += static_cast<float>(n) * runStep;
             return;
         }
@@ -156,6 +177,13 @@ struct DepthLow {
         for (int i = 0; i < n; ++i)
             d[i] = runDepth;
     }
+#if defined(__SSE2__)
+    void nextDepths16(__m128 (&d)[4]) const
+    {
+        for (int j = 0; j < 4; ++j)
+            d[j] = _mm_set1_ps(runDepth);
+    }
+#endif
 };
 
 struct DepthSort {

@@ -109,13 +109,71 @@ template <int K, class Pixel, class Stage>
         }
 }
 
+// shade4 with the drawn lanes as a vector mask; stages that know theirs as a
+// vector (shade4Lanes) hand it over without a round trip through bits.
+template <class Pixel, int K, class Stage>
+[[gnu::always_inline]] inline __m128 shadeLanes(Pixel* frame, const ChannelQuads<K>& lanes, const Stage& stage)
+{
+    if constexpr (requires { stage.shade4Lanes(frame, lanes); })
+        return stage.shade4Lanes(frame, lanes);
+    else
+        return span_detail::quadLanes(stage.shade4(frame, lanes));
+}
+
+// A depth-tested run of 16: depths, stored depths and test results stay in
+// registers from the test to the depth stores, the lanes that draw as masks.
+template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeTestedRun16(Pixel* frame, float* depth, const __m128i (&q)[V],
+                                                    const __m128i (&dq)[V], Depth& mode, const Stage& stage)
+{
+    __m128 d[4], z[4], nearer[4];
+    mode.nextDepths16(d);
+    unsigned bits = 0;
+    for (int j = 0; j < 4; ++j) {
+        z[j] = _mm_loadu_ps(depth + 4 * j);
+        nearer[j] = _mm_cmplt_ps(d[j], z[j]);
+        bits |= static_cast<unsigned>(_mm_movemask_ps(nearer[j])) << (4 * j);
+    }
+    if (bits == 0)
+        return;
+    RunLanes<K, V, Held> run(q, dq);
+    if (bits == 0xFFFFu) {
+        // The common case of a run wholly in front: no test per group.
+        for (int j = 0; j < 4; ++j, run.next()) {
+            const __m128 drawn = shadeLanes(frame + 4 * j, run.lanes, stage);
+            _mm_storeu_ps(depth + 4 * j, _mm_or_ps(_mm_and_ps(drawn, d[j]), _mm_andnot_ps(drawn, z[j])));
+        }
+        return;
+    }
+    for (int j = 0; j < 4; ++j, run.next()) {
+        const unsigned group = (bits >> (4 * j)) & 15u;
+        if (group == 0u)
+            continue;
+        Pixel* pixels = frame + 4 * j;
+        __m128 drawn;
+        if (group == 15u) {
+            drawn = shadeLanes(pixels, run.lanes, stage);
+        } else {
+            // In place, the lanes that failed the test getting their words back.
+            const __m128i old = quad::load4(pixels);
+            drawn = _mm_and_ps(shadeLanes(pixels, run.lanes, stage), nearer[j]);
+            quad::store4(pixels, quad::select(_mm_castps_si128(nearer[j]), quad::load4(pixels), old));
+        }
+        _mm_storeu_ps(depth + 4 * j, _mm_or_ps(_mm_and_ps(drawn, d[j]), _mm_andnot_ps(drawn, z[j])));
+    }
+}
+
 // n pixels of one run or tail (N > 0: the compile-time length 16).
 template <int N, class Depth, int K, int V, class Steps, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
                                             const Steps& dq, Depth& mode, const Stage& stage)
 {
     constexpr unsigned held = span_detail::heldChannelsOf<Stage>();
-    if constexpr (N > 0) {
+    if constexpr (N > 0 && Depth::testsDepth) {
+        static_assert(N == 16, "runs are 16 pixels");
+        shadeTestedRun16<Depth, K, V, held>(frame, depth, q, dq, mode, stage);
+        return;
+    } else if constexpr (N > 0) {
         n = N;
     } else if (n < 4) {
         // A few pixels cost less one by one than as a group.

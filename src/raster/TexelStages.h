@@ -95,6 +95,23 @@ struct HoleKeyedTexel {
         const unsigned drawn = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(hole))) & 15u;
         if (drawn == 0)
             return 0;
+        combine4(pixels, t, hole);
+        return drawn;
+    }
+    // The same with the drawn lanes as a mask (the filler's depth stores take
+    // it as it is); a group of holes alone writes its own words back.
+    __m128 shade4Lanes(Pixel* pixels, const ChannelQuads<2>& q) const
+        requires wideWord<Pixel>
+    {
+        const __m128i t = texel(q.q[0], q.q[1]);
+        const __m128i hole = _mm_cmpeq_epi32(t, _mm_setzero_si128());
+        combine4(pixels, t, hole);
+        return _mm_castsi128_ps(_mm_xor_si128(hole, _mm_set1_epi32(-1)));
+    }
+
+private:
+    [[gnu::always_inline]] static void combine4(Pixel* pixels, __m128i t, __m128i hole)
+    {
         if constexpr (Blends && sizeof(Pixel) == 2) {
             // RGB565 stays in 16-bit lanes from load to store.
             const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels));
@@ -102,14 +119,13 @@ struct HoleKeyedTexel {
             const __m128i out = quad::blend565Words(_mm_unpacklo_epi64(old, t16));
             const __m128i hole16 = _mm_cmpeq_epi16(t16, _mm_setzero_si128());
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels), quad::select(hole16, old, out));
-            return drawn;
+            return;
         }
         const __m128i old = quad::load4(pixels);
         __m128i out = t;
         if constexpr (Blends)
             out = quad::blend4(pixels, old, t);
         quad::store4(pixels, quad::select(hole, old, out));  // holes keep their word
-        return drawn;
     }
 #endif
 };

@@ -187,4 +187,48 @@ TEST(MediumDepth, SpanOfKnownLengthGivesTheValuesOfSingleSteps)
     EXPECT_GT(spansAtOnce - wholeCuts, 1000);
 }
 
+#if defined(__SSE2__)
+// Runs of 16 asked for as four vectors give the values of single steps, on
+// spans told their length (the chain taken whole or not, cut with or without
+// the range rules) and on spans that are not (judged run by run).
+TEST(MediumDepth, RunsOfSixteenAsVectorsGiveTheValuesOfSingleSteps)
+{
+    std::mt19937 rng(19);
+    std::uniform_int_distribution<int> exponent(-22, 8), offset(-40, 40), units(0, 3000), runs(1, 12);
+    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 1.0f / 3.0f};
+    int spansAtOnce = 0, wholeCuts = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const float base = std::ldexp(1.0f, exponent(rng));
+        const float u = base * 0x1p-23f;
+        const float w = rng() & 1 ? 2.0f * base + static_cast<float>(offset(rng)) * u
+                                  : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
+        float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fractions[rng() % std::size(fractions)]) * u;
+        if (rng() & 1)
+            step = -step;
+        const int count = runs(rng);
+        DepthMedium one, span;
+        one.startSpan(w, step);
+        span.startSpan(w, step, rng() % 4 == 0 ? 0 : 16 * count);
+        spansAtOnce += span.even;
+        wholeCuts += span.wholeCut;
+        for (int run = 0; run < count; ++run) {
+            __m128 v[4];
+            span.nextDepths16(v);
+            alignas(16) float d[16];
+            for (int j = 0; j < 4; ++j)
+                _mm_store_ps(d + 4 * j, v[j]);
+            for (int k = 0; k < 16; ++k) {
+                const float want = one.next();
+                ASSERT_EQ(std::memcmp(&d[k], &want, sizeof want), 0)
+                    << "w " << w << " step " << step << " pixel " << 16 * run + k;
+            }
+        }
+        ASSERT_EQ(span.wPix, one.wPix) << "w " << w << " step " << step << " runs " << count;
+    }
+    EXPECT_GT(spansAtOnce, 2000);
+    EXPECT_GT(wholeCuts, 1000);
+    EXPECT_GT(spansAtOnce - wholeCuts, 1000);
+}
+#endif
+
 }  // namespace
