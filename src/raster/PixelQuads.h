@@ -87,16 +87,14 @@ inline __m128i compose888(__m128i r, __m128i g, __m128i b)
                         _mm_and_si128(b, byte));
 }
 
-// blendChannel on 16-bit lanes holding channels of up to 8 bits: the
-// product (texel - old) · 30583 is split into its signed high and unsigned
-// low halves; adding 32768 and shifting by 16 carries one exactly when the
-// low half reaches 32768.
+// blendChannel on 16-bit lanes holding channels of up to 8 bits: for every
+// difference d = texel - old in [-255, 255], (d · 30583 + 32768) >> 16 equals
+// ((8 · d + 9) · 3823) >> 16 (checked over all 511 values), one 16-bit
+// high-half product (8 · d + 9 stays within ±2049).
 inline __m128i blendChannels16(__m128i old, __m128i texel)
 {
-    const __m128i weight = _mm_set1_epi16(30583);
-    const __m128i d = _mm_sub_epi16(texel, old);
-    const __m128i carry = _mm_srli_epi16(_mm_mullo_epi16(d, weight), 15);
-    return _mm_add_epi16(old, _mm_add_epi16(_mm_mulhi_epi16(d, weight), carry));
+    const __m128i d8 = _mm_slli_epi16(_mm_sub_epi16(texel, old), 3);
+    return _mm_add_epi16(old, _mm_mulhi_epi16(_mm_add_epi16(d8, _mm_set1_epi16(9)), _mm_set1_epi16(3823)));
 }
 
 // RGB565 blend of the old words in 16-bit lanes 0-3 and the texel words in

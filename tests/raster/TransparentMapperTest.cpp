@@ -51,6 +51,14 @@ TEST(BlendRgb565, BlendsEachFieldOnItsOwn)
     EXPECT_EQ(blendRgb565(0x1234, 0x1234), 0x1234);
 }
 
+// The four-pixel blend's short product: the weighted difference of every
+// pair of 8-bit channels from one 16-bit high-half product.
+TEST(BlendQuads, ShortProductGivesTheWeightedDifference)
+{
+    for (int d = -255; d <= 255; ++d)
+        ASSERT_EQ(((8 * d + 9) * 3823) >> 16, (d * 119 * 257 + 32768) >> 16) << d;
+}
+
 #if defined(__SSE2__)
 // The four-pixel blends against the scalar ones on every pair of channel
 // values, each pair in every field at once, with junk in the top bytes of
