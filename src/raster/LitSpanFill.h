@@ -120,18 +120,24 @@ template <class Pixel, int K, class Stage>
         return span_detail::quadLanes(stage.shade4(frame, lanes));
 }
 
-// A depth-tested run of 16: depths, stored depths and test results stay in
-// registers from the test to the depth stores, the lanes that draw as masks.
+// Depths d where drawn is set; the stored values are read again rather than
+// held from the test, which would leave too few registers for the stage.
+[[gnu::always_inline]] inline void storeDepths(float* depth, __m128 d, __m128 drawn)
+{
+    _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(drawn, d), _mm_andnot_ps(drawn, _mm_loadu_ps(depth))));
+}
+
+// A depth-tested run of 16: depths and test results stay in registers from
+// the test to the depth stores, the lanes that draw as masks.
 template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeTestedRun16(Pixel* frame, float* depth, const __m128i (&q)[V],
                                                     const __m128i (&dq)[V], Depth& mode, const Stage& stage)
 {
-    __m128 d[4], z[4], nearer[4];
+    __m128 d[4], nearer[4];
     mode.nextDepths16(d);
     unsigned bits = 0;
     for (int j = 0; j < 4; ++j) {
-        z[j] = _mm_loadu_ps(depth + 4 * j);
-        nearer[j] = _mm_cmplt_ps(d[j], z[j]);
+        nearer[j] = _mm_cmplt_ps(d[j], _mm_loadu_ps(depth + 4 * j));
         bits |= static_cast<unsigned>(_mm_movemask_ps(nearer[j])) << (4 * j);
     }
     if (bits == 0)
@@ -141,7 +147,7 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
         // The common case of a run wholly in front: no test per group.
         for (int j = 0; j < 4; ++j, run.next()) {
             const __m128 drawn = shadeLanes(frame + 4 * j, run.lanes, stage);
-            _mm_storeu_ps(depth + 4 * j, _mm_or_ps(_mm_and_ps(drawn, d[j]), _mm_andnot_ps(drawn, z[j])));
+            storeDepths(depth + 4 * j, d[j], drawn);
         }
         return;
     }
@@ -159,7 +165,7 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
             drawn = _mm_and_ps(shadeLanes(pixels, run.lanes, stage), nearer[j]);
             quad::store4(pixels, quad::select(_mm_castps_si128(nearer[j]), quad::load4(pixels), old));
         }
-        _mm_storeu_ps(depth + 4 * j, _mm_or_ps(_mm_and_ps(drawn, d[j]), _mm_andnot_ps(drawn, z[j])));
+        storeDepths(depth + 4 * j, d[j], drawn);
     }
 }
 
