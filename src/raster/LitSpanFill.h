@@ -69,46 +69,6 @@ struct RunLanes {
     }
 };
 
-// Group of four at frame[0..3] with drawable lanes in bits (bit j for pixel
-// j; lanes at or past count are never set): shaded in place when the group
-// is whole, the words of lanes that may not draw restored after; a group cut
-// by the span's end goes through a scratch copy whose drawn words alone are
-// copied back.
-// Depth d[j] is stored where a pixel was drawn (depth may be null).
-template <int K, class Pixel, class Stage>
-[[gnu::always_inline]] inline void shadeGroup(Pixel* frame, float* depth, const float* d, unsigned bits, int count,
-                                              const ChannelQuads<K>& lanes, const Stage& stage)
-{
-    if (bits == 15u) {
-        const unsigned drawn = stage.shade4(frame, lanes);
-        if (depth)
-            span_detail::storeDrawnDepths(depth, d, drawn);
-        return;
-    }
-    if (bits == 0u)
-        return;
-    if (count == 4) {
-        // In place, the lanes that failed the test getting their words back.
-        const __m128i old = quad::load4(frame);
-        const unsigned drawn = stage.shade4(frame, lanes) & bits;
-        const __m128i passed = _mm_castps_si128(span_detail::quadLanes(bits));
-        quad::store4(frame, quad::select(passed, quad::load4(frame), old));
-        if (depth)
-            span_detail::storeDrawnDepths(depth, d, drawn);
-        return;
-    }
-    alignas(16) Pixel scratch[4] = {0, 0, 0, 0};
-    for (int j = 0; j < count; ++j)
-        scratch[j] = frame[j];
-    const unsigned drawn = stage.shade4(scratch, lanes) & bits;
-    for (int j = 0; j < count; ++j)
-        if ((drawn >> j) & 1u) {
-            frame[j] = scratch[j];
-            if (depth)
-                depth[j] = d[j];
-        }
-}
-
 // shade4 with the drawn lanes as a vector mask; stages that know theirs as a
 // vector (shade4Lanes) hand it over without a round trip through bits.
 template <class Pixel, int K, class Stage>
@@ -125,6 +85,46 @@ template <class Pixel, int K, class Stage>
 [[gnu::always_inline]] inline void storeDepths(float* depth, __m128 d, __m128 drawn)
 {
     _mm_storeu_ps(depth, _mm_or_ps(_mm_and_ps(drawn, d), _mm_andnot_ps(drawn, _mm_loadu_ps(depth))));
+}
+
+// Group of four at frame[0..3] with drawable lanes in bits (bit j for pixel
+// j; lanes at or past count are never set): shaded in place when the group
+// is whole, the words of lanes that may not draw restored after; a group cut
+// by the span's end goes through a scratch copy whose drawn words alone are
+// copied back.
+// Depth d[j] is stored where a pixel was drawn (depth may be null).
+template <int K, class Pixel, class Stage>
+[[gnu::always_inline]] inline void shadeGroup(Pixel* frame, float* depth, const float* d, unsigned bits, int count,
+                                              const ChannelQuads<K>& lanes, const Stage& stage)
+{
+    if (bits == 15u) {
+        const __m128 drawn = shadeLanes(frame, lanes, stage);
+        if (depth)
+            storeDepths(depth, _mm_loadu_ps(d), drawn);
+        return;
+    }
+    if (bits == 0u)
+        return;
+    if (count == 4) {
+        // In place, the lanes that failed the test getting their words back.
+        const __m128i old = quad::load4(frame);
+        const __m128 passed = span_detail::quadLanes(bits);
+        const __m128 drawn = _mm_and_ps(shadeLanes(frame, lanes, stage), passed);
+        quad::store4(frame, quad::select(_mm_castps_si128(passed), quad::load4(frame), old));
+        if (depth)
+            storeDepths(depth, _mm_loadu_ps(d), drawn);
+        return;
+    }
+    alignas(16) Pixel scratch[4] = {0, 0, 0, 0};
+    for (int j = 0; j < count; ++j)
+        scratch[j] = frame[j];
+    const unsigned drawn = stage.shade4(scratch, lanes) & bits;
+    for (int j = 0; j < count; ++j)
+        if ((drawn >> j) & 1u) {
+            frame[j] = scratch[j];
+            if (depth)
+                depth[j] = d[j];
+        }
 }
 
 // A depth-tested run of 16: depths and test results stay in registers from
