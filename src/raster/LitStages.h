@@ -92,15 +92,15 @@ inline bool lightsBelowOne(__m128i r, __m128i g, __m128i b)
 // below 2^24, so every float step is exact and the truncation is
 // floor(f · q / 65536), the high half of the 16-bit product.
 // 0x00RRGGBB texels (top byte ignored) and lights on 0..65535: the three
-// products as a 0x00RRGGBB word.
+// products as a 0x00RRGGBB word. Red and blue are multiplied as the two
+// 16-bit halves of each lane; green where it lies, as in lightFields565.
 inline __m128i lightBytes(__m128i texel, __m128i r, __m128i g, __m128i b)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bg = _mm_or_si128(b, _mm_slli_epi32(g, 16));
-    // 16-bit lanes B G R 0 per pixel, for the texel bytes B G R A.
-    const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi32(bg, r));
-    const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi32(bg, r));
-    return _mm_packus_epi16(low, high);  // every product below 255
+    const __m128i redBlue =
+        _mm_mulhi_epu16(_mm_and_si128(texel, _mm_set1_epi32(0x00FF00FF)), _mm_or_si128(b, _mm_slli_epi32(r, 16)));
+    const __m128i greenField = _mm_set1_epi32(0xFF00);
+    const __m128i green = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(texel, greenField), g), greenField);
+    return _mm_or_si128(redBlue, green);  // every product below 255
 }
 
 // RGB565 texels and lights on 0..65535: the three products as an RGB565

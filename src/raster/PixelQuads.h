@@ -44,9 +44,14 @@ inline __m128i fetch4(const Texel* texels, uint32_t shift, uint32_t mask, __m128
         w = _mm_insert_epi16(w, texels[i[1]], 2);
         w = _mm_insert_epi16(w, texels[i[2]], 4);
         return _mm_insert_epi16(w, texels[i[3]], 6);
+    } else {
+        // The indices read back from memory rather than moved out of the
+        // vector one by one: loads use the load ports, where the moves and
+        // shuffles would queue on the shuffle port the rest of the stage needs.
+        asm("" : "+m"(i));
+        const auto word = [&](int k) { return _mm_cvtsi32_si128(static_cast<int>(texels[i[k]])); };
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(0), word(1)), _mm_unpacklo_epi32(word(2), word(3)));
     }
-    return _mm_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[2]]),
-                          static_cast<int>(texels[i[3]]));
 }
 
 inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
