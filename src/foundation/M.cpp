@@ -15,11 +15,6 @@ void* M::callocx(unsigned int size, int* /*memoryId*/) {
     return std::calloc(size == 0 ? 1 : size, 1);
 }
 
-void* M::shrinkx(void* pointer, unsigned int size, int* /*memoryId*/) {
-    void* block = std::realloc(pointer, size == 0 ? 1 : size);
-    return block ? block : pointer;
-}
-
 void M::freex(void* pointer, int /*memoryId*/) {
     if (pointer == nullptr) return;
     const Binary* blob = FileTools::binary;

@@ -16,9 +16,6 @@ public:
     // As mallocx, but every byte 0; a fresh large block comes zeroed from the
     // system without a pass over it.
     static void* callocx(unsigned int size, int* memoryId);
-    // A block from mallocx cut to its first size bytes (size > 0); the block
-    // may move. On failure the block is returned as it was.
-    static void* shrinkx(void* pointer, unsigned int size, int* memoryId);
     // Releases a block from mallocx; null and blocks inside the store blob are ignored.
     static void freex(void* pointer, int memoryId);
     // Loads the store blob on the first call; returns its data (possibly null) on every call.

@@ -34,26 +34,6 @@ public:
     }
     int getInternIndex() const { return internIndex; }
 
-    // For an array made with UnsetValues at a bound of what its writer will
-    // fill: keeps the first n values (0 to size) and gives the rest back, as
-    // if made at size n (n < 1: the empty array).
-    void keepFirst(int n)
-    {
-        if (n >= size)
-            return;
-        if (n < 1) {
-            if (data)
-                M::freex(data, memoryId);
-            data = nullptr;
-            size = 0;
-            memoryId = -1;
-            return;
-        }
-        data = static_cast<T*>(M::shrinkx(data, static_cast<unsigned>(n * sizeof(T)), &memoryId));
-        size = n;
-        internIndex = std::min(internIndex, n - 1);
-    }
-
     T* data = nullptr;  // null when the array has no storage
     int size = 0;
     int internIndex = 0;

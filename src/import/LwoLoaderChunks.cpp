@@ -130,7 +130,8 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
     }
     const int points = vertexX ? vertexX->size : 0;
     std::vector<int> indices;
-    // Reads the polygons and hands each triangle to emit.
+    // Reads the polygons and hands each that makes triangles to emit (its
+    // indices, their count, its surface and number).
     auto fan = [&](LwoChunkReader& in, auto emit) {
         int polygon = 0;
         while (in.count() < length) {
@@ -176,8 +177,7 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
                     if (k == count) {
                         in.skip(at - from);
                         if (count == 0 || highest < points)
-                            for (k = 1; k + 1 < count; ++k)
-                                emit(read[0], read[k], read[k + 1], 0, polygon);
+                            emit(read, count, 0, polygon);
                         ++polygon;
                         continue;
                     }
@@ -215,10 +215,8 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
                     in.u2();
                 }
             }
-            const bool valid = count == 0 || highest < points;
-            for (int k = 1; valid && k + 1 < count; ++k)
-                emit(indices[0], indices[static_cast<std::size_t>(k)], indices[static_cast<std::size_t>(k) + 1],
-                     isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
+            if (count == 0 || highest < points)
+                emit(indices.data(), count, isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
             ++polygon;
         }
     };
@@ -242,16 +240,18 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
         int* const endA = outA + room;
         int beyond = 0;
         LwoChunkReader in(*binaryInput);
-        fan(in, [&](int i0, int i1, int i2, int surface, int polygon) {
-            if (outA == endA) {
-                ++beyond;
-                return;
+        fan(in, [&](const int* read, int count, int surface, int polygon) {
+            for (int k = 1; k + 1 < count; ++k) {
+                if (outA == endA) {
+                    ++beyond;
+                    continue;
+                }
+                *outA++ = read[0];
+                *outB++ = read[k];
+                *outC++ = read[k + 1];
+                *outSurface++ = surface;
+                *outPolygon++ = polygon;
             }
-            *outA++ = i0;
-            *outB++ = i1;
-            *outC++ = i2;
-            *outSurface++ = surface;
-            *outPolygon++ = polygon;
         });
         const int t = static_cast<int>(outA - cornerA->data) + beyond;
         if (room < capacity || t > room)
@@ -259,29 +259,19 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
         in.finish();
         return t;
     };
-    // Each triangle takes at least two index bytes of its own, the last
-    // index starting before the payload's end: at most (length + 3) / 2 of
-    // them. The lists are made at that bound, filled in one reading and cut
-    // to the count.
-    int triangles = length >= 0 ? fill(length / 2 + 2) : -1;
-    if (triangles >= 0) {
-        for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
-            list->keepFirst(triangles);
-        triangleCounter = triangles;
-        return 1;
-    }
-    // Out of memory at the bound: counted first, then lists made at their size.
-    triangles = 0;
+    // Counted first, so the lists are made at their size (no pages beyond
+    // what is written) and filled in place.
+    int triangles = 0;
     {
         LwoChunkReader in(*binaryInput);
-        fan(in, [&triangles](int, int, int, int, int) { ++triangles; });
+        fan(in, [&triangles](const int*, int count, int, int) { triangles += std::max(count - 2, 0); });
     }
     // The second reading gives the same triangles, so every value is written.
     const int t = fill(triangles);
     if (t < 0) {
         // A list could not be made: the others hold zeros.
         LwoChunkReader in(*binaryInput);
-        fan(in, [](int, int, int, int, int) {});
+        fan(in, [](const int*, int, int, int) {});
         in.finish();
         for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
             list->clearBuffer(0);
