@@ -35,9 +35,10 @@ int LwoLoader::computeChunkPNTS(String& tag, int length)
     replace(vertexX, new FloatArrayList(n, UnsetValues{}));
     replace(vertexY, new FloatArrayList(n, UnsetValues{}));
     replace(vertexZ, new FloatArrayList(n, UnsetValues{}));
-    replace(collisionX, new FloatArrayList(n));
-    replace(collisionY, new FloatArrayList(n));
-    replace(collisionZ, new FloatArrayList(n));
+    // Zero until collisions are set up, which few objects need.
+    replace(collisionX, new FloatArrayList(n, ZeroPages{}));
+    replace(collisionY, new FloatArrayList(n, ZeroPages{}));
+    replace(collisionZ, new FloatArrayList(n, ZeroPages{}));
     LwoChunkReader in(*binaryInput);
     int i = 0;
     for (; i < n; ++i) {

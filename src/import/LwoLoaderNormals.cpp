@@ -176,7 +176,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
     }
     for (FloatArrayList** normal : {&transformedNormalX, &transformedNormalY, &transformedNormalZ}) {
         replace(*normal, static_cast<FloatArrayList*>(nullptr));
-        *normal = new FloatArrayList(n);
+        *normal = new FloatArrayList(n, ZeroPages{});  // zero until a frame rotates them
     }
     if (!computed)
         return;
@@ -289,10 +289,11 @@ void LwoLoader::createVertexNormals()
 {
     const int triangles = triangleSurfaces ? triangleSurfaces->size : 0;
     const int vertices = vertexX ? vertexX->size : 0;
-    replace(collisionNormalX, new FloatArrayList(triangles));
-    replace(collisionNormalY, new FloatArrayList(triangles));
-    replace(collisionNormalZ, new FloatArrayList(triangles));
-    replace(collisionPlaneDistance, new FloatArrayList(triangles));
+    // Zero until collisions are set up, which few objects need.
+    replace(collisionNormalX, new FloatArrayList(triangles, ZeroPages{}));
+    replace(collisionNormalY, new FloatArrayList(triangles, ZeroPages{}));
+    replace(collisionNormalZ, new FloatArrayList(triangles, ZeroPages{}));
+    replace(collisionPlaneDistance, new FloatArrayList(triangles, ZeroPages{}));
     replace(vertexNormalSetsX, new ObjectLinkedList<FloatArrayList>());
     replace(vertexNormalSetsY, new ObjectLinkedList<FloatArrayList>());
     replace(vertexNormalSetsZ, new ObjectLinkedList<FloatArrayList>());
