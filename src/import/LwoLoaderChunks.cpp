@@ -135,6 +135,33 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
     // indices, their count, its surface and number).
     auto fan = [&](LwoChunkReader& in, auto emit) {
         int polygon = 0;
+        if (isLwo2 && in.count() < length) {
+            // Polygons that start far enough before the payload's and the
+            // bytes' ends to be whole at any count and index width are read
+            // without a test per value; those after them go below.
+            const unsigned char* const from = in.position();
+            const unsigned char* const safe = std::min(from + (length - in.count()), in.limit());
+            constexpr long longest = 2 + 4L * polygonCountMask;
+            int read[polygonCountMask + 1];
+            const unsigned char* at = from;
+            while (safe - at >= longest) {
+                const int count = (at[0] << 8 | at[1]) & polygonCountMask;
+                at += 2;
+                int highest = 0;
+                for (int k = 0; k < count; ++k) {
+                    const bool wide = at[0] == 0xFF;
+                    const int index = wide ? (at[1] << 16 | at[2] << 8 | at[3]) : (at[0] << 8 | at[1]);
+                    at += wide ? 4 : 2;
+                    read[k] = index;
+                    highest = std::max(highest, index);
+                }
+                if (count == 0 || highest < points)
+                    emit(read, count, 0, polygon);
+                ++polygon;
+            }
+            if (at != from)
+                in.skip(at - from);
+        }
         while (in.count() < length) {
             if (isLwo2) {
                 // A polygon whose count and indices all lie inside the
