@@ -14,6 +14,8 @@ public:
     explicit FloatArrayList(int n) : ValueArrayList(n) {}  // n zeros; n < 1 gives the empty array
     // n values left unset: the caller writes every one before any read.
     FloatArrayList(int n, UnsetValues unset) : ValueArrayList(n, unset) {}
+    // n zeros from fresh pages, for a large list that mostly stays zero.
+    FloatArrayList(int n, ZeroPages pages) : ValueArrayList(n, pages) {}
 
     // New array of the same values, intern index 0; caller owns it.
     FloatArrayList* clone() const { return copyInto(new FloatArrayList(size)); }

@@ -14,6 +14,8 @@ public:
     explicit IntArrayList(int n) : ValueArrayList(n) {}  // n zeros; n < 1 gives the empty array
     // n values left unset: the caller writes every one before any read.
     IntArrayList(int n, UnsetValues unset) : ValueArrayList(n, unset) {}
+    // n zeros from fresh pages, for a large list that mostly stays zero.
+    IntArrayList(int n, ZeroPages pages) : ValueArrayList(n, pages) {}
 
     // New array of the same values, intern index 0; caller owns it.
     IntArrayList* clone() const { return copyInto(new IntArrayList(size)); }

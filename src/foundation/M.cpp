@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include "Binary.h"
 #include "FileTools.h"
 
@@ -11,12 +13,41 @@ void* M::mallocx(unsigned int size, int* /*memoryId*/) {
     return std::malloc(size == 0 ? 1 : size);
 }
 
+namespace {
+
+// memoryId of a block from callocPagesx's mapping; the mapping's length
+// sits in a header before the block.
+constexpr int mappedBlock = 0x4D415050;
+constexpr std::size_t mappedHeader = 64;
+// Below this a block comes from the heap.
+constexpr unsigned mappedFrom = 256 * 1024;
+
+}  // namespace
+
 void* M::callocx(unsigned int size, int* /*memoryId*/) {
     return std::calloc(size == 0 ? 1 : size, 1);
 }
 
-void M::freex(void* pointer, int /*memoryId*/) {
+void* M::callocPagesx(unsigned int size, int* memoryId) {
+    if (size >= mappedFrom && memoryId) {
+        const std::size_t length = mappedHeader + size;
+        void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping != MAP_FAILED) {
+            *static_cast<std::size_t*>(mapping) = length;
+            *memoryId = mappedBlock;
+            return static_cast<char*>(mapping) + mappedHeader;
+        }
+    }
+    return callocx(size, memoryId);
+}
+
+void M::freex(void* pointer, int memoryId) {
     if (pointer == nullptr) return;
+    if (memoryId == mappedBlock) {
+        char* mapping = static_cast<char*>(pointer) - mappedHeader;
+        munmap(mapping, *reinterpret_cast<std::size_t*>(mapping));
+        return;
+    }
     const Binary* blob = FileTools::binary;
     if (blob != nullptr && blob->getBuffer() != nullptr) {
         auto p = reinterpret_cast<std::uintptr_t>(pointer);

@@ -18,6 +18,9 @@
 // caller that writes every one before anything reads them: a large list
 // is then written once instead of zeroed first.
 struct UnsetValues {};
+// Tag of the array constructors for a large list that mostly stays zero:
+// its zeros come from fresh system pages (M::callocPagesx), not from a pass.
+struct ZeroPages {};
 
 template <class T>
 class ValueArrayList {
@@ -58,6 +61,15 @@ protected:
             std::fill(data, data + n, T{});
         }
         size = n;
+    }
+    ValueArrayList(int n, ZeroPages)
+    {
+        static_assert(std::is_arithmetic_v<T>, "all bits 0 must be T{}");
+        if (n < 1 || !fitsAllocator(n))
+            return;
+        data = static_cast<T*>(M::callocPagesx(static_cast<unsigned>(n * sizeof(T)), &memoryId));
+        if (data)
+            size = n;
     }
     ValueArrayList(int n, UnsetValues)
     {

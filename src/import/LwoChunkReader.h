@@ -41,6 +41,17 @@ public:
         return static_cast<int>(take(2));
     }
 
+    // For a loop that reads many values itself: the unread bytes run from
+    // position() to limit(); skip(n) then moves past the n it took, as
+    // reads that succeeded.
+    const unsigned char* position() const { return at; }
+    const unsigned char* limit() const { return end; }
+    void skip(long n)
+    {
+        at += n;
+        status = true;
+    }
+
     bool ok() const { return status; }
     int count() const { return counterBase + static_cast<int>(at - begin); }
     void finish()

@@ -35,9 +35,10 @@ int LwoLoader::computeChunkPNTS(String& tag, int length)
     replace(vertexX, new FloatArrayList(n, UnsetValues{}));
     replace(vertexY, new FloatArrayList(n, UnsetValues{}));
     replace(vertexZ, new FloatArrayList(n, UnsetValues{}));
-    replace(collisionX, new FloatArrayList(n));
-    replace(collisionY, new FloatArrayList(n));
-    replace(collisionZ, new FloatArrayList(n));
+    // Zero until collisions are set up, which few objects need.
+    replace(collisionX, new FloatArrayList(n, ZeroPages{}));
+    replace(collisionY, new FloatArrayList(n, ZeroPages{}));
+    replace(collisionZ, new FloatArrayList(n, ZeroPages{}));
     LwoChunkReader in(*binaryInput);
     int i = 0;
     for (; i < n; ++i) {
@@ -130,10 +131,86 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
     }
     const int points = vertexX ? vertexX->size : 0;
     std::vector<int> indices;
-    // Reads the polygons and hands each triangle to emit.
+    // Reads the polygons and hands each that makes triangles to emit (its
+    // indices, their count, its surface and number).
     auto fan = [&](LwoChunkReader& in, auto emit) {
         int polygon = 0;
+        if (isLwo2 && in.count() < length) {
+            // Polygons that start far enough before the payload's and the
+            // bytes' ends to be whole at any count and index width are read
+            // without a test per value; those after them go below.
+            const unsigned char* const from = in.position();
+            const unsigned char* const safe = std::min(from + (length - in.count()), in.limit());
+            constexpr long longest = 2 + 4L * polygonCountMask;
+            int read[polygonCountMask + 1];
+            const unsigned char* at = from;
+            while (safe - at >= longest) {
+                const int count = (at[0] << 8 | at[1]) & polygonCountMask;
+                at += 2;
+                int highest = 0;
+                for (int k = 0; k < count; ++k) {
+                    const bool wide = at[0] == 0xFF;
+                    const int index = wide ? (at[1] << 16 | at[2] << 8 | at[3]) : (at[0] << 8 | at[1]);
+                    at += wide ? 4 : 2;
+                    read[k] = index;
+                    highest = std::max(highest, index);
+                }
+                if (count == 0 || highest < points)
+                    emit(read, count, 0, polygon);
+                ++polygon;
+            }
+            if (at != from)
+                in.skip(at - from);
+        }
         while (in.count() < length) {
+            if (isLwo2) {
+                // A polygon whose count and indices all lie inside the
+                // payload and the bytes is read straight from them (the
+                // values the reads below would give); any other goes below.
+                const unsigned char* const from = in.position();
+                const unsigned char* const end = in.limit();
+                const unsigned char* const stop = from + (length - in.count());
+                if (end - from >= 2) {
+                    const int count = (from[0] << 8 | from[1]) & polygonCountMask;
+                    if (indices.size() < static_cast<std::size_t>(count))
+                        indices.resize(static_cast<std::size_t>(count));
+                    int* const read = indices.data();
+                    const unsigned char* at = from + 2;
+                    int highest = 0;
+                    int k = 0;
+                    if (std::min(stop, end) - at >= 4L * count) {
+                        // Room for every index at its longest: no test per index.
+                        for (; k < count; ++k) {
+                            const bool wide = at[0] == 0xFF;
+                            const int index = wide ? (at[1] << 16 | at[2] << 8 | at[3]) : (at[0] << 8 | at[1]);
+                            at += wide ? 4 : 2;
+                            read[k] = index;
+                            highest = std::max(highest, index);
+                        }
+                    }
+                    for (; k < count && at < stop && end - at >= 2; ++k) {
+                        int index;
+                        if (at[0] == 0xFF) {
+                            if (end - at < 4)
+                                break;
+                            index = at[1] << 16 | at[2] << 8 | at[3];
+                            at += 4;
+                        } else {
+                            index = at[0] << 8 | at[1];
+                            at += 2;
+                        }
+                        read[k] = index;
+                        highest = std::max(highest, index);
+                    }
+                    if (k == count) {
+                        in.skip(at - from);
+                        if (count == 0 || highest < points)
+                            emit(read, count, 0, polygon);
+                        ++polygon;
+                        continue;
+                    }
+                }
+            }
             int count = in.u2();
             if (!in.ok())
                 break;
@@ -166,48 +243,67 @@ int LwoLoader::computeChunkPOLS(String& tag, int length)
                     in.u2();
                 }
             }
-            const bool valid = count == 0 || highest < points;
-            for (int k = 1; valid && k + 1 < count; ++k)
-                emit(indices[0], indices[static_cast<std::size_t>(k)], indices[static_cast<std::size_t>(k) + 1],
-                     isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
+            if (count == 0 || highest < points)
+                emit(indices.data(), count, isLwo2 ? 0 : surface - 1, isLwo2 ? polygon : 0);
             ++polygon;
         }
     };
-    // Counted first, so the lists are made at their size and filled in place.
+    // Fills the five lists, made with room for `capacity` triangles, in one
+    // reading; gives the triangle count, or -1 when a list could not be made.
+    auto fill = [&](int capacity) {
+        replace(cornerA, new IntArrayList(capacity, UnsetValues{}));
+        replace(cornerB, new IntArrayList(capacity, UnsetValues{}));
+        replace(cornerC, new IntArrayList(capacity, UnsetValues{}));
+        replace(triangleSurfaces, new IntArrayList(capacity, UnsetValues{}));
+        replace(trianglePolygons, new IntArrayList(capacity, UnsetValues{}));
+        const int room = std::min({cornerA->size, cornerB->size, cornerC->size, triangleSurfaces->size,
+                                   trianglePolygons->size});
+        // Moving pointers, not a count: the int stores cannot change them,
+        // so they stay in registers.
+        int* outA = cornerA->data;
+        int* outB = cornerB->data;
+        int* outC = cornerC->data;
+        int* outSurface = triangleSurfaces->data;
+        int* outPolygon = trianglePolygons->data;
+        int* const endA = outA + room;
+        int beyond = 0;
+        LwoChunkReader in(*binaryInput);
+        fan(in, [&](const int* read, int count, int surface, int polygon) {
+            for (int k = 1; k + 1 < count; ++k) {
+                if (outA == endA) {
+                    ++beyond;
+                    continue;
+                }
+                *outA++ = read[0];
+                *outB++ = read[k];
+                *outC++ = read[k + 1];
+                *outSurface++ = surface;
+                *outPolygon++ = polygon;
+            }
+        });
+        const int t = static_cast<int>(outA - cornerA->data) + beyond;
+        if (room < capacity || t > room)
+            return -1;
+        in.finish();
+        return t;
+    };
+    // Counted first, so the lists are made at their size (no pages beyond
+    // what is written) and filled in place.
     int triangles = 0;
     {
         LwoChunkReader in(*binaryInput);
-        fan(in, [&triangles](int, int, int, int, int) { ++triangles; });
+        fan(in, [&triangles](const int*, int count, int, int) { triangles += std::max(count - 2, 0); });
     }
     // The second reading gives the same triangles, so every value is written.
-    replace(cornerA, new IntArrayList(triangles, UnsetValues{}));
-    replace(cornerB, new IntArrayList(triangles, UnsetValues{}));
-    replace(cornerC, new IntArrayList(triangles, UnsetValues{}));
-    replace(triangleSurfaces, new IntArrayList(triangles, UnsetValues{}));
-    replace(trianglePolygons, new IntArrayList(triangles, UnsetValues{}));
-    int t = 0;
-    int* const outA = cornerA->data;
-    int* const outB = cornerB->data;
-    int* const outC = cornerC->data;
-    int* const outSurface = triangleSurfaces->data;
-    int* const outPolygon = trianglePolygons->data;
-    // Below triangles unless a list could not be made.
-    const int room = std::min({cornerA->size, cornerB->size, cornerC->size, triangleSurfaces->size,
-                               trianglePolygons->size});
-    LwoChunkReader in(*binaryInput);
-    fan(in, [&](int i0, int i1, int i2, int surface, int polygon) {
-        if (t < room) {
-            outA[t] = i0;
-            outB[t] = i1;
-            outC[t] = i2;
-            outSurface[t] = surface;
-            outPolygon[t] = polygon;
-        }
-        ++t;
-    });
-    in.finish();
-    for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
-        list->clearBuffer(0, std::min(t, room));  // nothing unless a reading or a list fell short
+    const int t = fill(triangles);
+    if (t < 0) {
+        // A list could not be made: the others hold zeros.
+        LwoChunkReader in(*binaryInput);
+        fan(in, [](const int*, int, int, int) {});
+        in.finish();
+        for (IntArrayList* list : {cornerA, cornerB, cornerC, triangleSurfaces, trianglePolygons})
+            list->clearBuffer(0);
+    }
     triangleCounter = triangles;
     return 1;
 }
@@ -225,9 +321,15 @@ int LwoLoader::computeChunkPTAG(String& tag, int length)
         if (!type || !(String(type) == "SURF"))
             return 1;
     }
+    const int triangles = triangleSurfaces->size;
+    // Both lists are read directly below `direct`; past it a polygon reads 0.
+    const int direct = std::min(triangles, trianglePolygons->size);
+    const int* const polygons = trianglePolygons->data;
     int polygonCount = 0;
-    for (int t = 0; t < triangleSurfaces->size; ++t)
-        polygonCount = std::max(polygonCount, trianglePolygons->getInt(t) + 1);
+    for (int t = 0; t < direct; ++t)
+        polygonCount = std::max(polygonCount, polygons[t] + 1);
+    if (direct < triangles)
+        polygonCount = std::max(polygonCount, 1);
     replace(polygonTags, new IntArrayList(polygonCount));
     LwoChunkReader in(*binaryInput);
     while (in.count() < length) {
@@ -238,7 +340,14 @@ int LwoLoader::computeChunkPTAG(String& tag, int length)
         polygonTags->setInt(tagNumber & 0xFFFF, polygon);
     }
     in.finish();
-    for (int t = 0; t < triangleSurfaces->size; ++t)
-        triangleSurfaces->setInt(polygonTags->getInt(trianglePolygons->getInt(t)), t);
+    int* const surfaces = triangleSurfaces->data;
+    const int* const tags = polygonTags->data;
+    const unsigned tagCount = static_cast<unsigned>(polygonTags->size);
+    for (int t = 0; t < direct; ++t) {
+        const unsigned polygon = static_cast<unsigned>(polygons[t]);
+        surfaces[t] = polygon < tagCount ? tags[polygon] : 0;
+    }
+    for (int t = direct; t < triangles; ++t)
+        surfaces[t] = polygonTags->getInt(0);
     return 1;
 }

@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Vec {
@@ -35,19 +39,59 @@ Plane planeOf(Vec a, Vec b, Vec c)
     return {n, length, distance};
 }
 
+void normaliseOne(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z, int v)
+{
+    float vx = x->getFloat(v);
+    float vy = y->getFloat(v);
+    float vz = z->getFloat(v);
+    float length = static_cast<float>(std::sqrt(static_cast<double>(vx * vx + vy * vy + vz * vz)));
+    if (length == 0.0f)
+        return;
+    x->setFloat(vx / length, v);
+    y->setFloat(vy / length, v);
+    z->setFloat(vz / length, v);
+}
+
 void normaliseAll(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
 {
-    for (int v = 0; v < x->size; ++v) {
-        float vx = x->getFloat(v);
-        float vy = y->getFloat(v);
-        float vz = z->getFloat(v);
-        float length = static_cast<float>(std::sqrt(static_cast<double>(vx * vx + vy * vy + vz * vz)));
-        if (length == 0.0f)
-            continue;
-        x->setFloat(vx / length, v);
-        y->setFloat(vy / length, v);
-        z->setFloat(vz / length, v);
+    int v = 0;
+#if defined(__SSE2__)
+    // Four at a time where the three lists are alike; the same operations
+    // in the same order, so the same values. A group with a NaN length goes
+    // the scalar way, as which NaN comes out may depend on operand order.
+    if (x->data && y->data && z->data && y->size == x->size && z->size == x->size) {
+        float* const xs = x->data;
+        float* const ys = y->data;
+        float* const zs = z->data;
+        const __m128 zero = _mm_setzero_ps();
+        for (; v + 4 <= x->size; v += 4) {
+            const __m128 vx = _mm_loadu_ps(xs + v);
+            const __m128 vy = _mm_loadu_ps(ys + v);
+            const __m128 vz = _mm_loadu_ps(zs + v);
+            const __m128 squares =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+            const __m128 length =
+                _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
+                              _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+            if (_mm_movemask_ps(_mm_cmpunord_ps(length, length))) {
+                for (int k = v; k < v + 4; ++k)
+                    normaliseOne(x, y, z, k);
+                continue;
+            }
+            // Lanes of length 0 keep their values.
+            const __m128 keep = _mm_cmpeq_ps(length, zero);
+            auto scaled = [&](__m128 value) {
+                const __m128 quotient = _mm_div_ps(value, length);
+                return _mm_or_ps(_mm_and_ps(keep, value), _mm_andnot_ps(keep, quotient));
+            };
+            _mm_storeu_ps(xs + v, scaled(vx));
+            _mm_storeu_ps(ys + v, scaled(vy));
+            _mm_storeu_ps(zs + v, scaled(vz));
+        }
     }
+#endif
+    for (; v < x->size; ++v)
+        normaliseOne(x, y, z, v);
 }
 
 // f(x, y, z, counts) for every vertex-normal set of mesh whose four lists
@@ -132,7 +176,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
     }
     for (FloatArrayList** normal : {&transformedNormalX, &transformedNormalY, &transformedNormalZ}) {
         replace(*normal, static_cast<FloatArrayList*>(nullptr));
-        *normal = new FloatArrayList(n);
+        *normal = new FloatArrayList(n, ZeroPages{});  // zero until a frame rotates them
     }
     if (!computed)
         return;
@@ -154,15 +198,10 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         return Vec{at < nX ? xs[at] : 0.0f, at < nY ? ys[at] : 0.0f, at < nZ ? zs[at] : 0.0f};
     };
     const int triangles = std::min({n, cornerA->size, cornerB->size, cornerC->size});
-    for (int t = 0; t < n; ++t) {
-        // Past a corner list's end a corner reads 0, as the lists give it.
-        const bool inside = t < triangles;
-        Plane p = planeOf(point(inside ? cornerA->data[t] : cornerA->getInt(t)),
-                          point(inside ? cornerB->data[t] : cornerB->getInt(t)),
-                          point(inside ? cornerC->data[t] : cornerC->getInt(t)));
+    auto store = [&](int t, Plane const& p) {
         if (unitNormals && p.length == 0.0f) {
             outX[t] = outY[t] = outZ[t] = outD[t] = 0.0f;
-            continue;
+            return;
         }
         if (unitNormals) {
             outX[t] = p.normal.x / p.length;
@@ -174,7 +213,73 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
             outZ[t] = p.normal.z;
         }
         outD[t] = p.distance;
+    };
+    const int* const as = cornerA->data;
+    const int* const bs = cornerB->data;
+    const int* const cs = cornerC->data;
+    int t = 0;
+#if defined(__SSE2__)
+    if (!unitNormals) {
+        // Four triangles at a time while their corners lie inside the point
+        // lists, with the scalar form's operations in its order. A group
+        // that meets a NaN goes the scalar way: which NaN comes out may
+        // depend on operand order.
+        const float* const xs = vertexX->data;
+        const float* const ys = vertexY->data;
+        const float* const zs = vertexZ->data;
+        const unsigned points =
+            xs && ys && zs ? static_cast<unsigned>(std::min({vertexX->size, vertexY->size, vertexZ->size})) : 0;
+        const __m128 zero = _mm_setzero_ps();
+        for (; t + 4 <= triangles; t += 4) {
+            const unsigned a0 = as[t], a1 = as[t + 1], a2 = as[t + 2], a3 = as[t + 3];
+            const unsigned b0 = bs[t], b1 = bs[t + 1], b2 = bs[t + 2], b3 = bs[t + 3];
+            const unsigned c0 = cs[t], c1 = cs[t + 1], c2 = cs[t + 2], c3 = cs[t + 3];
+            const unsigned highest = std::max({a0, a1, a2, a3, b0, b1, b2, b3, c0, c1, c2, c3});
+            bool done = false;
+            if (highest < points) {
+                auto gather = [](const float* v, unsigned i0, unsigned i1, unsigned i2, unsigned i3) {
+                    return _mm_setr_ps(v[i0], v[i1], v[i2], v[i3]);
+                };
+                const __m128 ax = gather(xs, a0, a1, a2, a3), ay = gather(ys, a0, a1, a2, a3),
+                             az = gather(zs, a0, a1, a2, a3);
+                const __m128 bx = gather(xs, b0, b1, b2, b3), by = gather(ys, b0, b1, b2, b3),
+                             bz = gather(zs, b0, b1, b2, b3);
+                const __m128 cx = gather(xs, c0, c1, c2, c3), cy = gather(ys, c0, c1, c2, c3),
+                             cz = gather(zs, c0, c1, c2, c3);
+                const __m128 ux = _mm_sub_ps(bx, ax), uy = _mm_sub_ps(by, ay), uz = _mm_sub_ps(bz, az);
+                const __m128 wx = _mm_sub_ps(cx, bx), wy = _mm_sub_ps(cy, by), wz = _mm_sub_ps(cz, bz);
+                const __m128 nx = _mm_sub_ps(_mm_mul_ps(uy, wz), _mm_mul_ps(uz, wy));
+                const __m128 ny = _mm_sub_ps(_mm_mul_ps(uz, wx), _mm_mul_ps(ux, wz));
+                const __m128 nz = _mm_sub_ps(_mm_mul_ps(ux, wy), _mm_mul_ps(uy, wx));
+                const __m128 squares =
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz));
+                const __m128 length =
+                    _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
+                                  _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+                const __m128 dot =
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, ax), _mm_mul_ps(ny, ay)), _mm_mul_ps(nz, az));
+                // 0 where the length is 0 (the quotient there is dropped).
+                const __m128 distance = _mm_andnot_ps(_mm_cmpeq_ps(length, zero), _mm_div_ps(dot, length));
+                // A NaN anywhere before shows in the length or the distance.
+                if (!_mm_movemask_ps(_mm_cmpunord_ps(length, distance))) {
+                    _mm_storeu_ps(outX + t, nx);
+                    _mm_storeu_ps(outY + t, ny);
+                    _mm_storeu_ps(outZ + t, nz);
+                    _mm_storeu_ps(outD + t, distance);
+                    done = true;
+                }
+            }
+            if (!done)
+                for (int k = t; k < t + 4; ++k)
+                    store(k, planeOf(point(as[k]), point(bs[k]), point(cs[k])));
+        }
     }
+#endif
+    for (; t < triangles; ++t)
+        store(t, planeOf(point(as[t]), point(bs[t]), point(cs[t])));
+    // Past a corner list's end a corner reads 0, as the lists give it.
+    for (; t < n; ++t)
+        store(t, planeOf(point(cornerA->getInt(t)), point(cornerB->getInt(t)), point(cornerC->getInt(t))));
 }
 
 // One set per surface; a vertex on a border between surfaces has a normal in
@@ -184,10 +289,11 @@ void LwoLoader::createVertexNormals()
 {
     const int triangles = triangleSurfaces ? triangleSurfaces->size : 0;
     const int vertices = vertexX ? vertexX->size : 0;
-    replace(collisionNormalX, new FloatArrayList(triangles));
-    replace(collisionNormalY, new FloatArrayList(triangles));
-    replace(collisionNormalZ, new FloatArrayList(triangles));
-    replace(collisionPlaneDistance, new FloatArrayList(triangles));
+    // Zero until collisions are set up, which few objects need.
+    replace(collisionNormalX, new FloatArrayList(triangles, ZeroPages{}));
+    replace(collisionNormalY, new FloatArrayList(triangles, ZeroPages{}));
+    replace(collisionNormalZ, new FloatArrayList(triangles, ZeroPages{}));
+    replace(collisionPlaneDistance, new FloatArrayList(triangles, ZeroPages{}));
     replace(vertexNormalSetsX, new ObjectLinkedList<FloatArrayList>());
     replace(vertexNormalSetsY, new ObjectLinkedList<FloatArrayList>());
     replace(vertexNormalSetsZ, new ObjectLinkedList<FloatArrayList>());
@@ -195,8 +301,12 @@ void LwoLoader::createVertexNormals()
     // A surface no triangle uses gets empty sets: a file may name far more
     // surfaces than it draws, and each full set holds every vertex.
     std::vector<bool> used(static_cast<std::size_t>(std::max(surfaceCount, 0)), false);
+    int last = -1;
     for (int t = 0; t < triangles; ++t) {
-        const int s = triangleSurfaces->getInt(t);
+        const int s = triangleSurfaces->data[t];
+        if (s == last)
+            continue;
+        last = s;
         if (s >= 0 && s < surfaceCount)
             used[static_cast<std::size_t>(s)] = true;
     }
@@ -233,40 +343,73 @@ void LwoLoader::accumulateSurfaceNormals(int setLimit)
     const auto setCounts = inOrder(vertexNormalSetCounts);
     if (triangleSurfaces && cornerA && cornerB && cornerC && triangleNormalX && triangleNormalY &&
         triangleNormalZ) {
-        for (int t = 0; t < triangleSurfaces->size; ++t) {
-            const int s = triangleSurfaces->getInt(t);
-            if (s < 0 || s >= sets || s >= setLimit)
-                continue;
-            const auto at = static_cast<std::size_t>(s);
-            FloatArrayList* x = setsX[at];
-            FloatArrayList* y = setsY[at];
-            FloatArrayList* z = setsZ[at];
-            IntArrayList* counts = setCounts[at];
-            if (!x || !y || !z || !counts)
+        const int triangles = triangleSurfaces->size;
+        // Below `direct` the per-triangle lists are read without their tests.
+        const int direct = std::min({triangles, cornerA->size, cornerB->size, cornerC->size, triangleNormalX->size,
+                                     triangleNormalY->size, triangleNormalZ->size});
+        // The set of the last surface seen, resolved once per run of it.
+        int lastSurface = -1;
+        bool valid = false;
+        FloatArrayList *x = nullptr, *y = nullptr, *z = nullptr;
+        IntArrayList* counts = nullptr;
+        float *xs = nullptr, *ys = nullptr, *zs = nullptr;
+        int* cs = nullptr;
+        unsigned nX = 0, nY = 0, nZ = 0, nC = 0, nAll = 0;
+        for (int t = 0; t < triangles; ++t) {
+            const int s = t < direct ? triangleSurfaces->data[t] : triangleSurfaces->getInt(t);
+            if (s != lastSurface || t == 0) {
+                lastSurface = s;
+                valid = false;
+                if (s < 0 || s >= sets || s >= setLimit)
+                    continue;
+                const auto at = static_cast<std::size_t>(s);
+                x = setsX[at];
+                y = setsY[at];
+                z = setsZ[at];
+                counts = setCounts[at];
+                if (!x || !y || !z || !counts)
+                    continue;
+                valid = true;
+                // Locals, as the count writes could alias the lists' fields.
+                xs = x->data;
+                ys = y->data;
+                zs = z->data;
+                cs = counts->data;
+                nX = static_cast<unsigned>(x->size);
+                nY = static_cast<unsigned>(y->size);
+                nZ = static_cast<unsigned>(z->size);
+                nC = static_cast<unsigned>(counts->size);
+                nAll = std::min({nX, nY, nZ, nC});
+            }
+            if (!valid)
                 continue;
             // As get and set on the lists: a corner outside a list changes
-            // nothing there. Locals, as the count writes could alias the
-            // lists' fields.
-            const float nx = triangleNormalX->getFloat(t);
-            const float ny = triangleNormalY->getFloat(t);
-            const float nz = triangleNormalZ->getFloat(t);
-            float* const xs = x->data;
-            float* const ys = y->data;
-            float* const zs = z->data;
-            int* const cs = counts->data;
-            const unsigned nX = static_cast<unsigned>(x->size), nY = static_cast<unsigned>(y->size);
-            const unsigned nZ = static_cast<unsigned>(z->size), nC = static_cast<unsigned>(counts->size);
-            const int corners[3] = {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)};
-            for (int corner : corners) {
-                const unsigned c = static_cast<unsigned>(corner);
-                if (c < nX)
-                    xs[c] += nx;
-                if (c < nY)
-                    ys[c] += ny;
-                if (c < nZ)
-                    zs[c] += nz;
-                if (c < nC)
-                    ++cs[c];
+            // nothing there.
+            const bool inList = t < direct;
+            const float nx = inList ? triangleNormalX->data[t] : triangleNormalX->getFloat(t);
+            const float ny = inList ? triangleNormalY->data[t] : triangleNormalY->getFloat(t);
+            const float nz = inList ? triangleNormalZ->data[t] : triangleNormalZ->getFloat(t);
+            const unsigned a = static_cast<unsigned>(inList ? cornerA->data[t] : cornerA->getInt(t));
+            const unsigned b = static_cast<unsigned>(inList ? cornerB->data[t] : cornerB->getInt(t));
+            const unsigned c = static_cast<unsigned>(inList ? cornerC->data[t] : cornerC->getInt(t));
+            if (a < nAll && b < nAll && c < nAll) {
+                for (unsigned corner : {a, b, c}) {
+                    xs[corner] += nx;
+                    ys[corner] += ny;
+                    zs[corner] += nz;
+                    ++cs[corner];
+                }
+                continue;
+            }
+            for (unsigned corner : {a, b, c}) {
+                if (corner < nX)
+                    xs[corner] += nx;
+                if (corner < nY)
+                    ys[corner] += ny;
+                if (corner < nZ)
+                    zs[corner] += nz;
+                if (corner < nC)
+                    ++cs[corner];
             }
         }
     }

@@ -121,6 +121,11 @@ void LwoLoader::fixPolygonSurfacesOrder()
                 map.setInt(found->second, i);
         }
     }
-    for (int t = 0; t < triangleSurfaces->size; ++t)
-        triangleSurfaces->setInt(map.getInt(triangleSurfaces->getInt(t)), t);
+    int* const surfaces = triangleSurfaces->data;
+    const int* const numbers = map.data;
+    const unsigned known = static_cast<unsigned>(map.size);
+    for (int t = 0; t < triangleSurfaces->size; ++t) {
+        const unsigned s = static_cast<unsigned>(surfaces[t]);
+        surfaces[t] = s < known ? numbers[s] : 0;
+    }
 }

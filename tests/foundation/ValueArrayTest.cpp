@@ -87,6 +87,40 @@ TEST(IntArrayListTest, SizeBeyondTheAllocatorGivesNoStorage)
     }
 }
 
+// Zeros from fresh pages (large lists) or the heap (small ones) read and
+// behave as an ordinary zeroed list, grow, and are released by their owner.
+TEST(IntArrayListTest, ListsFromFreshPagesAreOrdinaryZeroedLists)
+{
+    for (int n : {0, 1, 1000, 65536, 300001}) {
+        auto list = std::make_unique<IntArrayList>(n, ZeroPages{});
+        FloatArrayList floats(n, ZeroPages{});
+        ASSERT_EQ(list->size, n);
+        ASSERT_EQ(floats.size, n);
+        bool zero = true;
+        for (int i = 0; i < n; ++i)
+            zero = zero && list->data[i] == 0 && floats.data[i] == 0.0f;
+        EXPECT_TRUE(zero) << n;
+        list->setInt(9, n - 1);
+        floats.setFloat(2.5f, 0);
+        EXPECT_EQ(list->getInt(n - 1), n > 0 ? 9 : 0);
+        EXPECT_EQ(floats.getFloat(0), n > 0 ? 2.5f : 0.0f);
+        // Growing moves the values to a heap block and frees the old one.
+        list->addLast(4);
+        ASSERT_EQ(list->size, n + 1);
+        EXPECT_EQ(list->getInt(n), 4);
+        EXPECT_EQ(list->getInt(n - 1), n > 0 ? 9 : 0);
+        std::unique_ptr<IntArrayList> copy(list->clone());
+        EXPECT_EQ(ints(*copy), ints(*list));
+    }
+    // The block itself: zero, writable, released with the id it set.
+    int id = -1;
+    auto* block = static_cast<unsigned char*>(M::callocPagesx(1u << 20, &id));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[0] | block[(1u << 20) - 1], 0);
+    block[(1u << 20) - 1] = 7;
+    M::freex(block, id);
+}
+
 TEST(IntArrayListTest, RemoveMovesTailDownAndIgnoresOutside)
 {
     std::unique_ptr<IntArrayList> a(intsOf({1, 2, 3, 4}));

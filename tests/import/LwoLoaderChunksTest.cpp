@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -104,6 +105,57 @@ TEST(LwoPolygons, ListCutInsideAPolygonKeepsTheWholeOnesBeforeIt)
     EXPECT_EQ(valuesOf(mesh->trianglePolygons), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(valuesOf(mesh->triangleSurfaces), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(mesh->triangleCounter, 3);
+}
+
+// Long lists are read straight from the bytes up to a few kilobytes before
+// their end, by the general reads after: both give the fans of every whole
+// polygon (short and long indices, missing points, fewer than three
+// corners), wherever the list is cut.
+TEST(LwoPolygons, LongListsCutAnywhereKeepTheWholePolygonsBeforeTheCut)
+{
+    ScratchDir dir;
+    const int points = 0xFF10;
+    std::vector<std::vector<int>> polygons;
+    for (int p = 0; p < 900; ++p) {
+        std::vector<int> polygon;
+        for (int k = 0; k < p % 7; ++k) {
+            const int r = (p * 37 + k * 101) % 1000;
+            polygon.push_back(r < 150 ? 0xFF00 + r % 0x30 : r);  // some long, some past the points
+        }
+        polygons.push_back(polygon);
+    }
+    LwoBytes all;
+    all.id("FACE");
+    std::vector<int> ends;  // payload offset after each polygon
+    for (auto const& polygon : polygons) {
+        all.u2(static_cast<int>(polygon.size()));
+        for (int index : polygon)
+            all.vx(index);
+        ends.push_back(all.size());
+    }
+    ASSERT_GT(all.size(), 7000);
+    for (int cut : {all.size(), all.size() - 2, all.size() - 4, all.size() - 6, all.size() / 4 * 2, 4100, 4096, 4094,
+                    ends[3], 12}) {
+        SCOPED_TRACE(cut);
+        LwoBytes payload;
+        payload.raw(all.str().substr(0, static_cast<std::size_t>(cut)));
+        // The list last, so no read finds bytes after it.
+        auto mesh = parseBytes(dir, LwoWriter().points(pointRow(points)).chunk("POLS", payload).bytes());
+        std::vector<Triangle> triangles;
+        std::vector<int> numbers;
+        for (std::size_t p = 0; p < polygons.size() && ends[p] <= cut; ++p) {
+            auto const& polygon = polygons[p];
+            if (std::any_of(polygon.begin(), polygon.end(), [](int index) { return index >= points; }))
+                continue;
+            for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+                triangles.push_back({polygon[0], polygon[k], polygon[k + 1]});
+                numbers.push_back(static_cast<int>(p));
+            }
+        }
+        EXPECT_EQ(trianglesOf(*mesh), triangles);
+        EXPECT_EQ(valuesOf(mesh->trianglePolygons), numbers);
+        EXPECT_EQ(mesh->triangleCounter, static_cast<int>(triangles.size()));
+    }
 }
 
 TEST(LwoPolygons, PolygonNamingAMissingPointMakesNoTriangleButKeepsItsNumber)

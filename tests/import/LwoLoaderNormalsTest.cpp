@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -173,6 +176,103 @@ TEST(LwoVertexNormals, ParsedObjectGetsNormalsAndOneSetPerSurface)
     EXPECT_FLOAT_EQ(mesh->vertexNormalSetsZ->getObject(0)->getFloat(2), 1.0f);
     EXPECT_EQ(mesh->vertexNormalSetCounts->getObject(0)->getInt(0), 2);
     EXPECT_EQ(mesh->vertexNormalSetCounts->getObject(1)->getInt(0), 0);
+}
+
+// Planes and vertex normals are made several triangles or vertices at a
+// time where the lists allow; every value must be the one-at-a-time value:
+// degenerate triangles, corners outside the points, NaN and infinite points,
+// one surface or several.
+bool sameFloat(float a, float b)
+{
+    return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(LwoVertexNormals, ManyAtATimeGiveTheOneAtATimeValues)
+{
+    std::vector<Vec> points;
+    for (int i = 0; i < 64; ++i)
+        points.push_back({std::sin(i * 0.7f) * 3.0f, std::cos(i * 1.3f), static_cast<float>(i % 5) * 0.25f});
+    points[7] = {1e-30f, 2e-30f, 0.0f};
+    points[9] = points[8];
+    points[11].x = std::numeric_limits<float>::infinity();
+    // A normal whose squares vanish: length 0, but a plane distance 0 only by rule.
+    points[20] = {1e-12f, 0.0f, 0.0f};
+    points[21] = {0.0f, 1e-12f, 0.0f};
+    points[22] = {0.0f, 0.0f, 1e-12f};
+    for (bool withNaN : {false, true}) {
+        if (withNaN)
+            points[13].y = std::nanf("");
+        for (int surfaces : {1, 2}) {
+            SCOPED_TRACE(std::to_string(withNaN) + " " + std::to_string(surfaces));
+            std::vector<Triangle> triangles;
+            std::vector<int> surfaceOf;
+            for (int t = 0; t < 211; ++t) {
+                Triangle c{(t * 7) % 64, (t * 11 + 1) % 64, (t * 13 + 2) % 64};
+                if (t % 50 == 17)
+                    c[1] = 64 + t;  // outside the points
+                if (t % 40 == 5)
+                    c = {8, 9, 10};  // degenerate
+                if (t % 40 == 25)
+                    c = {20, 21, 22};
+                if (!withNaN && (c[0] == 13 || c[1] == 13 || c[2] == 13))
+                    c[0] = 12;
+                if (!withNaN && c[0] != 11 && c[1] != 11 && c[2] != 11 && t % 60 == 0)
+                    c[2] = 11;
+                triangles.push_back(c);
+                surfaceOf.push_back(surfaces == 1 ? 0 : (t / 30) % 2);
+            }
+            LwoLoader mesh(nullptr, nullptr, nullptr);
+            setMesh(mesh, points, triangles, surfaceOf, surfaces);
+            const int n = static_cast<int>(triangles.size());
+            mesh.makeNormalsWithDistance(n);
+            mesh.createVertexNormals();
+
+            auto point = [&](int i) { return i < 64 ? points[static_cast<std::size_t>(i)] : Vec{0, 0, 0}; };
+            std::vector<std::vector<float>> sums(static_cast<std::size_t>(surfaces), std::vector<float>(64 * 3, 0.0f));
+            std::vector<std::vector<int>> counts(static_cast<std::size_t>(surfaces), std::vector<int>(64, 0));
+            for (int t = 0; t < n; ++t) {
+                Triangle const& c = triangles[static_cast<std::size_t>(t)];
+                const Vec a = point(c[0]), b = point(c[1]), d = point(c[2]);
+                const Vec u{b.x - a.x, b.y - a.y, b.z - a.z};
+                const Vec w{d.x - b.x, d.y - b.y, d.z - b.z};
+                const Vec normal{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+                const float length = static_cast<float>(
+                    std::sqrt(static_cast<double>(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z)));
+                const float distance =
+                    length == 0.0f ? 0.0f : (normal.x * a.x + normal.y * a.y + normal.z * a.z) / length;
+                EXPECT_TRUE(sameFloat(mesh.triangleNormalX->getFloat(t), normal.x)) << t;
+                EXPECT_TRUE(sameFloat(mesh.triangleNormalY->getFloat(t), normal.y)) << t;
+                EXPECT_TRUE(sameFloat(mesh.triangleNormalZ->getFloat(t), normal.z)) << t;
+                EXPECT_TRUE(sameFloat(mesh.trianglePlaneDistance->getFloat(t), distance)) << t;
+                const auto s = static_cast<std::size_t>(surfaceOf[static_cast<std::size_t>(t)]);
+                for (int corner : c) {
+                    if (corner >= 64)
+                        continue;
+                    const auto v = static_cast<std::size_t>(corner);
+                    sums[s][3 * v] += normal.x;
+                    sums[s][3 * v + 1] += normal.y;
+                    sums[s][3 * v + 2] += normal.z;
+                    ++counts[s][v];
+                }
+            }
+            for (int s = 0; s < surfaces; ++s) {
+                for (int v = 0; v < 64; ++v) {
+                    const float* sum = &sums[static_cast<std::size_t>(s)][3 * static_cast<std::size_t>(v)];
+                    const float length = static_cast<float>(
+                        std::sqrt(static_cast<double>(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2])));
+                    const Vec expected =
+                        length == 0.0f ? Vec{sum[0], sum[1], sum[2]}
+                                       : Vec{sum[0] / length, sum[1] / length, sum[2] / length};
+                    const Vec actual = vertexNormal(mesh, s, v);
+                    EXPECT_TRUE(sameFloat(actual.x, expected.x) && sameFloat(actual.y, expected.y) &&
+                                sameFloat(actual.z, expected.z))
+                        << s << " " << v;
+                    EXPECT_EQ(mesh.vertexNormalSetCounts->getObject(s)->getInt(v),
+                              counts[static_cast<std::size_t>(s)][static_cast<std::size_t>(v)]);
+                }
+            }
+        }
+    }
 }
 
 TEST(LwoVertexNormals, UnusedVectorPointsAreTheAxes)
