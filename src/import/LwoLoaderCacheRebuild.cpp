@@ -75,6 +75,62 @@ void LwoLoader::releaseFrameState()
 
 void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames)
 {
+    // A rebuild left unbuilt comes first: this one may keep some of its lists.
+    buildUnbuiltList();
+    std::vector<int> positions;
+    if (!geometryOnly)
+        positions = imagesOfNames(list, true);
+    buildLists(list, geometryOnly, internNames, &positions);
+    if (!geometryOnly)
+        sortByTextures();
+}
+
+void LwoLoader::buildUnbuiltList()
+{
+    if (!unbuiltList)
+        return;
+    const std::unique_ptr<VertexListData> list = std::move(unbuiltList);
+    // Its images exist now; its sortByTextures only printed (no texture
+    // names, no groups: nothing has changed either since).
+    const std::vector<int> positions = imagesOfNames(*list, false);
+    buildLists(*list, false, false, &positions);
+    remove(2);
+}
+
+std::vector<int> LwoLoader::imagesOfNames(VertexListData const& list, bool makeImages)
+{
+    // Images are created for names the scene does not have yet; the scene
+    // owns them. Each name is resolved once, not per triangle.
+    // The scene's images indexed once: a list of many names must not walk
+    // the image list once per name.
+    std::unordered_map<std::string, int> imagePositions = textureImagePositions();
+    // Only names some triangle uses get an image made (and its files
+    // tried): a list may hold far more names than it draws.
+    std::vector<bool> referenced(list.textureNames.size(), false);
+    for (int texture : list.textures)
+        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
+            referenced[static_cast<std::size_t>(texture)] = true;
+    std::vector<int> positionOfName;
+    positionOfName.reserve(list.textureNames.size());
+    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
+        std::string const& text = list.textureNames[k];
+        int position = -1;
+        if (auto found = imagePositions.find(text); found != imagePositions.end()) {
+            position = found->second;
+        } else if (makeImages && textureImageList && referenced[k]) {
+            String name(text.c_str());
+            textureImageList->addLast(new SGI(name), name);
+            position = textureImageList->count - 1;
+            imagePositions.emplace(text, position);
+        }
+        positionOfName.push_back(position);
+    }
+    return positionOfName;
+}
+
+void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
+                           std::vector<int> const* positions)
+{
     const int T = list.triangleCount;
     const int V = list.vertexCount;
     // The per-frame helpers point into the lists replaced below (a reload
@@ -125,36 +181,12 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     renew(surfaceColours, [&] { return single<IntArrayList>(T, nullptr, UnsetValues{}); });
     IntArrayList* colours = surfaceColours->getObject(0);
 
-    // Images are created for names the scene does not have yet; the scene
-    // owns them. Each name is resolved once, not per triangle.
-    if (internNames)
+    if (internNames) {
         renew(textureLWOInternList, [&] { return new StringLinkedList(); });
-    // The scene's images indexed once: a list of many names must not walk
-    // the image list once per name.
-    std::unordered_map<std::string, int> imagePositions = textureImagePositions();
-    // Only names some triangle uses get an image made (and its files
-    // tried): a list may hold far more names than it draws.
-    std::vector<bool> referenced(list.textureNames.size(), false);
-    for (int texture : list.textures)
-        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
-            referenced[static_cast<std::size_t>(texture)] = true;
-    std::vector<int> positionOfName;
-    positionOfName.reserve(list.textureNames.size());
-    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
-        std::string const& text = list.textureNames[k];
-        String name(text.c_str());
-        int position = -1;
-        if (auto found = imagePositions.find(text); found != imagePositions.end()) {
-            position = found->second;
-        } else if (textureImageList && referenced[k]) {
-            textureImageList->addLast(new SGI(name), name);
-            position = textureImageList->count - 1;
-            imagePositions.emplace(text, position);
-        }
-        positionOfName.push_back(position);
-        if (internNames)
-            textureLWOInternList->addLast(name);
+        for (std::string const& text : list.textureNames)
+            textureLWOInternList->addLast(String(text.c_str()));
     }
+    std::vector<int> const& positionOfName = *positions;
     const int names = static_cast<int>(positionOfName.size());
     for (int t = 0; t < T; ++t) {
         std::size_t at = static_cast<std::size_t>(t);
@@ -189,5 +221,4 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     initBackFaceCull();
     initLightHandler();
     makeNormals();
-    sortByTextures();
 }

@@ -160,6 +160,16 @@ int LwoLoader::readVertexList()
 
 int LwoLoader::readVertexList(WrittenLists* written)
 {
+    // A rebuild left unbuilt before this load is settled by its end.
+    const bool settles = unbuiltList != nullptr;
+    const int status = readVertexListOnce(written);
+    if (settles)
+        buildUnbuiltList();
+    return status;
+}
+
+int LwoLoader::readVertexListOnce(WrittenLists* written)
+{
     std::string reason;
     cacheState = 1;
     int geometryStatus;
@@ -207,12 +217,25 @@ int LwoLoader::readVertexList(WrittenLists* written)
         reportUnwritable(rawPath);
         raw = FileTools::Written();
     }
+    // The raw list reads back as exactly these values (every name it holds
+    // came through the text reader's checks) unless it was too large for
+    // its own encoder.
+    const bool rawKnown = written && list.fitsBinary() && raw.known;
+    // The rebuild from the raw list that follows a first load's rebuild
+    // makes every list this one would (and releases the rest): this one
+    // makes only what is seen of it, its images and the lines of its
+    // sortByTextures, which without texture names builds no groups.
+    if (rawKnown && !unbuiltList && !trianglesByTexture && !textureLWOInternList && triangleSurfaces) {
+        releaseFrameState();
+        imagesOfNames(list, true);
+        sortByTextures();
+        written->raw = raw;
+        unbuiltList = std::make_unique<VertexListData>(std::move(list));
+        return geometryStatus;
+    }
     applyVertexList(list, false, false);
     if (written) {
-        // The raw list reads back as exactly these values (every name it
-        // holds came through the text reader's checks) unless it was too
-        // large for its own encoder.
-        written->raw = list.fitsBinary() ? raw : FileTools::Written();
+        written->raw = rawKnown ? raw : FileTools::Written();
         written->values = std::move(list);
     }
     return geometryStatus;
