@@ -302,6 +302,58 @@ TEST(TextReadBack, RecordNumbersArePrintfsAcrossEveryDigitCount)
     EXPECT_EQ(d.text(true), printfText(d));
 }
 
+// Values and whole polygons repeat in a mesh, and texts met before are
+// copied: runs of equal polygons, each broken by one value differing in
+// turn (also only by its sign bit: -0 and 0, or by a NaN's payload), over
+// more than one staging block, and values beyond what is remembered.
+TEST(TextReadBack, RepeatedValuesAndPolygonsAreWrittenAndReadBackAsEveryOther)
+{
+    std::vector<float> floats = {0.0f, 1.5f, -2.25f, 123456789.0f, 1e12f, 0.1f};
+    VertexListData d = listOf(floats, std::vector<int>(6000, 7), true, true);
+    const float variants[] = {-0.0f, std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FC00001u),
+                              1.5000001f, 1e12f, 123456789.0f, 0.0f};
+    for (int t = 0; t < d.triangleCount; ++t) {
+        std::size_t at = static_cast<std::size_t>(t);
+        for (std::size_t k = 0; k < 6; ++k)
+            d.uv[at * 6 + k] = 0.0f;
+        d.colours[at] = 7;
+        d.textures[at] = 1;
+        // Every fifth polygon differs from the one before in one place.
+        if (t % 5 == 4) {
+            const int place = t / 5 % 8;
+            const float variant = variants[static_cast<std::size_t>(t / 40) % std::size(variants)];
+            if (place < 6)
+                d.uv[at * 6 + static_cast<std::size_t>(place)] = variant;
+            else if (place == 6)
+                d.colours[at] = -1;
+            else
+                d.textures[at] = 214748365;
+        }
+    }
+    // Many more distinct point values than are remembered, in repeats.
+    d.vertexCount = 12000;
+    d.points.resize(static_cast<std::size_t>(d.vertexCount) * 3);
+    for (std::size_t k = 0; k < d.points.size(); ++k)
+        d.points[k] = static_cast<float>(k % 9000) * 0.37f - 1000.0f;
+    VertexListData back;
+    bool readsBack = false;
+    std::string text = d.textAndReadBack(back, &readsBack);
+    ASSERT_GT(text.size(), 3u * 65536u);
+    // Compared by the first difference: a diff of texts this long takes ages.
+    auto firstDifference = [](std::string const& a, std::string const& b) {
+        auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return a.size() == b.size() && at.first == a.end() ? std::string()
+                                                          : a.substr(static_cast<std::size_t>(at.first - a.begin()), 40);
+    };
+    EXPECT_EQ(firstDifference(text, printfText(d)), "");
+    EXPECT_EQ(firstDifference(text, d.text(true)), "");
+    ASSERT_TRUE(readsBack);
+    bool ok = false;
+    VertexListData read = readBack(text, &ok);
+    ASSERT_TRUE(ok);
+    expectSameValues(back, read);
+}
+
 TEST(TextReadBack, ListsTheReaderRefusesAreLeftToTheReader)
 {
     struct Case {
