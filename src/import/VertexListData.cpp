@@ -266,11 +266,16 @@ struct ChunkedSink {
     }
     void record(char tag, std::uint32_t v)
     {
-        char* bytes = out.room(9);
+        out.advanceTo(put(out.room(recordSize), tag, v));
+    }
+    static constexpr std::size_t recordSize = 9;
+    // One record at bytes; returns its end.
+    static char* put(char* bytes, char tag, std::uint32_t v)
+    {
         bytes[0] = tag;
         putLE32(bytes + 1, 4);
         putLE32(bytes + 5, v);
-        out.advance(9);
+        return bytes + recordSize;
     }
 };
 
@@ -315,6 +320,33 @@ void rawValues(RawSink& sink, std::vector<T> const& v)
 
 void values(RawSink& sink, std::vector<int> const& v) { rawValues(sink, v); }
 void values(RawSink& sink, std::vector<float> const& v) { rawValues(sink, v); }
+
+// Chunked runs go a block's worth of records at a time.
+template <class T>
+void chunkedValues(ChunkedSink& sink, std::vector<T> const& v, char tag)
+{
+    constexpr std::size_t perBlock = 4096;
+    for (std::size_t first = 0; first < v.size(); first += perBlock) {
+        const std::size_t n = std::min(perBlock, v.size() - first);
+        char* bytes = sink.out.room(n * ChunkedSink::recordSize);
+        for (std::size_t i = 0; i < n; ++i)
+            bytes = ChunkedSink::put(bytes, tag, std::bit_cast<std::uint32_t>(v[first + i]));
+        sink.out.advanceTo(bytes);
+    }
+}
+
+void values(ChunkedSink& sink, std::vector<int> const& v) { chunkedValues(sink, v, 1); }
+void values(ChunkedSink& sink, std::vector<float> const& v) { chunkedValues(sink, v, 0); }
+
+void polygon(ChunkedSink& sink, float const* uv, int colour, int texture)
+{
+    char* bytes = sink.out.room(8 * ChunkedSink::recordSize);
+    for (int k = 0; k < 6; ++k)
+        bytes = ChunkedSink::put(bytes, 0, std::bit_cast<std::uint32_t>(uv[k]));
+    bytes = ChunkedSink::put(bytes, 1, static_cast<std::uint32_t>(colour));
+    bytes = ChunkedSink::put(bytes, 1, static_cast<std::uint32_t>(texture));
+    sink.out.advanceTo(bytes);
+}
 
 void polygon(RawSink& sink, float const* uv, int colour, int texture)
 {
