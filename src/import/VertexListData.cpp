@@ -128,6 +128,40 @@ char* putInt(char* p, int value, int& back)
     return p;
 }
 
+// putInt's texts remembered by value (a slot per value modulo the table):
+// a list's corners name the points near them again and again, and its
+// colours and texture numbers repeat.
+class IntTexts {
+public:
+    // The text at p (room for 16 bytes); returns its end.
+    char* put(char* p, int value, int& back)
+    {
+        constexpr int exactLimit = 214748364;
+        Entry& entry = entries[static_cast<unsigned>(value) & (slots - 1)];
+        if (entry.length != 0 && entry.value == value) {
+            std::memcpy(p, entry.text, sizeof entry.text);
+            back = value;
+            return p + entry.length;
+        }
+        char* end = putInt(p, value, back);
+        if (value >= -exactLimit && value <= exactLimit) {
+            entry.value = value;
+            entry.length = static_cast<std::int32_t>(end - p);
+            std::memcpy(entry.text, p, sizeof entry.text);
+        }
+        return end;
+    }
+
+private:
+    static constexpr std::size_t slots = 4096;
+    struct Entry {
+        std::int32_t value = 0;
+        std::int32_t length = 0;  // 0: empty
+        char text[16] = {};
+    };
+    std::vector<Entry> entries = std::vector<Entry>(slots);
+};
+
 int appendInt(TextOut& out, int value)
 {
     int back = 0;
@@ -521,13 +555,14 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
     const bool full = withTextures && hasTexturePart;
     TextOut out(to);
     FloatTexts floats;
+    IntTexts ints;
     int ignoredInt = 0;
     float ignoredFloat = 0.0f;
     auto intOut = [&](int& field) -> int& { return back ? field : ignoredInt; };
     auto floatOut = [&](float& field) -> float& { return back ? field : ignoredFloat; };
     VertexListData& target = back ? *back : const_cast<VertexListData&>(*this);
     constexpr std::size_t number = 16;  // a record number's room
-    constexpr std::size_t integer = 12;
+    constexpr std::size_t integer = 16;  // an int text copied whole from IntTexts
     constexpr std::size_t real = FloatFixedText::maxLength + 1;
 
     out.literal("VertexList\nNumberOfPolygons: ");
@@ -540,9 +575,9 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         const std::size_t at = static_cast<std::size_t>(t) * 3;
         char* p = out.room(32 + number + 3 * integer);
         p = triangleNumber.put(put(p, "Points"));
-        p = putInt(put(p, "\nPoint1: "), corners[at], intOut(target.corners[at]));
-        p = putInt(put(p, " Point2: "), corners[at + 1], intOut(target.corners[at + 1]));
-        p = putInt(put(p, " Point3: "), corners[at + 2], intOut(target.corners[at + 2]));
+        p = ints.put(put(p, "\nPoint1: "), corners[at], intOut(target.corners[at]));
+        p = ints.put(put(p, " Point2: "), corners[at + 1], intOut(target.corners[at + 1]));
+        p = ints.put(put(p, " Point3: "), corners[at + 2], intOut(target.corners[at + 2]));
         *p++ = '\n';
         out.advanceTo(p);
     }
@@ -600,8 +635,8 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         p = floats.put(put(p, " V2: "), uv[first + 3], floatOut(target.uv[first + 3]));
         p = floats.put(put(p, " U3: "), uv[first + 4], floatOut(target.uv[first + 4]));
         p = floats.put(put(p, " V3: "), uv[first + 5], floatOut(target.uv[first + 5]));
-        p = putInt(put(p, " Colour: "), colours[at], intOut(target.colours[at]));
-        p = putInt(put(p, " Texture: "), textures[at], intOut(target.textures[at]));
+        p = ints.put(put(p, " Colour: "), colours[at], intOut(target.colours[at]));
+        p = ints.put(put(p, " Texture: "), textures[at], intOut(target.textures[at]));
         *p++ = '\n';
         bodyOffset = out.offsetOf(body);
         bodyLength = static_cast<std::size_t>(p - body);

@@ -325,7 +325,7 @@ TEST(TextReadBack, RepeatedValuesAndPolygonsAreWrittenAndReadBackAsEveryOther)
             if (place < 6)
                 d.uv[at * 6 + static_cast<std::size_t>(place)] = variant;
             else if (place == 6)
-                d.colours[at] = -1;
+                d.colours[at] = t / 40 % 2 == 0 ? -1 : 4095;  // texts remembered by value modulo 4096
             else
                 d.textures[at] = 214748365;
         }
@@ -333,6 +333,9 @@ TEST(TextReadBack, RepeatedValuesAndPolygonsAreWrittenAndReadBackAsEveryOther)
     // Many more distinct point values than are remembered, in repeats.
     d.vertexCount = 12000;
     d.points.resize(static_cast<std::size_t>(d.vertexCount) * 3);
+    // Corners equal modulo 4096 in turn.
+    for (std::size_t k = 0; k < d.corners.size(); ++k)
+        d.corners[k] = static_cast<int>(k % 3 * 4096 + k / 3 % 50);
     for (std::size_t k = 0; k < d.points.size(); ++k)
         d.points[k] = static_cast<float>(k % 9000) * 0.37f - 1000.0f;
     VertexListData back;
