@@ -8,6 +8,7 @@
 #include "VertexListData.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,21 @@ ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
     else
         keyed->addLast(new List(n, unset...));
     return keyed;
+}
+
+// Values side by side (value i of list k at values[i * n + k]) into the n
+// fresh lists of count values each; a list without storage takes none.
+template <class T, class List>
+void spread(T const* values, std::initializer_list<List*> lists, int count)
+{
+    const std::size_t n = lists.size();
+    for (List* list : lists) {
+        T* out = list->data;
+        if (out && list->size == count)
+            for (int i = 0; i < count; ++i)
+                out[i] = values[static_cast<std::size_t>(i) * n];
+        ++values;
+    }
 }
 
 }  // namespace
@@ -155,18 +171,8 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
     renew(collisionNormalY, [&] { return new FloatArrayList(T); });
     renew(collisionNormalZ, [&] { return new FloatArrayList(T); });
     renew(collisionPlaneDistance, [&] { return new FloatArrayList(T); });
-    for (int t = 0; t < T; ++t) {
-        std::size_t at = static_cast<std::size_t>(t) * 3;
-        cornerA->setInt(list.corners[at], t);
-        cornerB->setInt(list.corners[at + 1], t);
-        cornerC->setInt(list.corners[at + 2], t);
-    }
-    for (int v = 0; v < V; ++v) {
-        std::size_t at = static_cast<std::size_t>(v) * 3;
-        vertexX->setFloat(list.points[at], v);
-        vertexY->setFloat(list.points[at + 1], v);
-        vertexZ->setFloat(list.points[at + 2], v);
-    }
+    spread(list.corners.data(), {cornerA, cornerB, cornerC}, T);
+    spread(list.points.data(), {vertexX, vertexY, vertexZ}, V);
     makeNormalsWithDistanceCollision(T);
     if (geometryOnly)
         return;
@@ -188,10 +194,9 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
     }
     std::vector<int> const& positionOfName = *positions;
     const int names = static_cast<int>(positionOfName.size());
+    spread(list.uv.data(), {uvLists[0], uvLists[1], uvLists[2], uvLists[3], uvLists[4], uvLists[5]}, T);
     for (int t = 0; t < T; ++t) {
         std::size_t at = static_cast<std::size_t>(t);
-        for (int k = 0; k < 6; ++k)
-            uvLists[k]->setFloat(list.uv[at * 6 + static_cast<std::size_t>(k)], t);
         colours->setInt(list.colours[at], t);
         const int texture = list.textures[at];
         // A number outside the names names no image.
