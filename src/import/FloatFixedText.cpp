@@ -2,10 +2,10 @@
 
 #include "Parse.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -37,57 +37,54 @@ int writeDigits(std::uint64_t n, char* out)
     return count;
 }
 
-// The fraction Parse::stringToFloat sums for ".abc": (a/10 + b/100) + c/1000,
-// each quotient and sum rounded to float as it does.
-std::array<float, 1000> const& firstThreeDecimals()
+// The fraction Parse::stringToFloat sums for the six decimals, step by
+// step: ((((a/10 + b/100) + c/1000) + d/10^4) + e/10^5) + f/10^6, each
+// quotient and sum rounded to float as it does. The first four steps come
+// whole from a table by the first four decimals, the last two by the last
+// two decimals.
+struct FractionTables {
+    float firstFour[10000];
+    float fifth[100];  // e/10^5 for the pair "ef"
+    float sixth[100];  // f/10^6 for the pair "ef"
+};
+
+FractionTables const& fractionTables()
 {
-    static std::array<float, 1000> const table = [] {
-        std::array<float, 1000> sums{};
-        for (int k = 0; k < 1000; ++k) {
-            const int digits[3] = {k / 100, k / 10 % 10, k % 10};
+    static FractionTables const tables = [] {
+        FractionTables t{};
+        for (int k = 0; k < 10000; ++k) {
+            const int digits[4] = {k / 1000, k / 100 % 10, k / 10 % 10, k % 10};
             float fraction = 0.0f;
             float divisor = 1.0f;
             for (int digit : digits) {
                 divisor *= 10.0f;
                 fraction += static_cast<float>(digit) / divisor;
             }
-            sums[static_cast<std::size_t>(k)] = fraction;
+            t.firstFour[k] = fraction;
         }
-        return sums;
-    }();
-    return table;
-}
-
-// d / 10^4, d / 10^5 and d / 10^6 for each digit d, as the reader divides.
-struct LastDecimals {
-    float tenThousandths[10];
-    float hundredThousandths[10];
-    float millionths[10];
-};
-
-LastDecimals const& lastDecimals()
-{
-    static LastDecimals const table = [] {
-        LastDecimals t{};
-        for (int d = 0; d < 10; ++d) {
-            t.tenThousandths[d] = static_cast<float>(d) / 10000.0f;
-            t.hundredThousandths[d] = static_cast<float>(d) / 100000.0f;
-            t.millionths[d] = static_cast<float>(d) / 1000000.0f;
+        for (int pair = 0; pair < 100; ++pair) {
+            t.fifth[pair] = static_cast<float>(pair / 10) / 100000.0f;
+            t.sixth[pair] = static_cast<float>(pair % 10) / 1000000.0f;
         }
         return t;
     }();
-    return table;
+    return tables;
 }
 
-// The reader's sum for the six decimals (0 to 999999), step by step.
+// The reader's sum for the six decimals "abcdef" given as the pairs "ab",
+// "cd" and "ef".
+float fractionValue(unsigned high, unsigned middle, unsigned low)
+{
+    FractionTables const& t = fractionTables();
+    float fraction = t.firstFour[high * 100 + middle];
+    fraction += t.fifth[low];
+    fraction += t.sixth[low];
+    return fraction;
+}
+
 float fractionValue(unsigned decimals)
 {
-    LastDecimals const& last = lastDecimals();
-    float fraction = firstThreeDecimals()[decimals / 1000];
-    fraction += last.tenThousandths[decimals / 100 % 10];
-    fraction += last.hundredThousandths[decimals / 10 % 10];
-    fraction += last.millionths[decimals % 10];
-    return fraction;
+    return fractionValue(decimals / 10000, decimals / 100 % 100, decimals % 100);
 }
 
 // The reader's value of the integer digits at [p, point): each step
@@ -161,26 +158,37 @@ int FloatFixedText::write(float value, char* out, float* readBack)
         if (rest > half || (rest == half && (scaled & 1) != 0))
             ++scaled;
     }
-    int n = 0;
-    if (negative)
-        out[n++] = '-';
+    char* p = out;
+    *p = '-';
+    p += negative ? 1 : 0;
+    char* const wholeText = p;
     const std::uint64_t whole = scaled / million;
-    const int wholeDigits = writeDigits(whole, out + n);
-    n += wholeDigits;
-    out[n++] = '.';
-    const unsigned fraction = static_cast<unsigned>(scaled % million);
-    for (unsigned pair : {fraction / 10000 * 2, fraction / 100 % 100 * 2, fraction % 100 * 2}) {
-        out[n++] = digitPairs[pair];
-        out[n++] = digitPairs[pair + 1];
+    const unsigned fraction = static_cast<unsigned>(scaled - whole * million);
+    if (whole < 10) {
+        *p++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        std::memcpy(p, digitPairs + whole * 2, 2);
+        p += 2;
+    } else {
+        p += writeDigits(whole, p);
     }
-    out[n] = 0;
+    char* const point = p;
+    *p++ = '.';
+    const unsigned high = fraction / 10000;
+    const unsigned rest = fraction - high * 10000;
+    const unsigned middle = rest / 100;
+    const unsigned low = rest - middle * 100;
+    std::memcpy(p, digitPairs + high * 2, 2);
+    std::memcpy(p + 2, digitPairs + middle * 2, 2);
+    std::memcpy(p + 4, digitPairs + low * 2, 2);
+    p += 6;
+    *p = 0;
     // While every step of the reader's integer sum stays below 2^24 it is
     // exact: the sum is whole * 10, divided back to whole.
     constexpr std::uint64_t exactWhole = (std::uint64_t{1} << 24) / 10;
-    const float integer = whole <= exactWhole ? static_cast<float>(whole)
-                                              : integerValue(out + n - 7 - wholeDigits, out + n - 7);
-    *readBack = (integer + fractionValue(fraction)) * (negative ? -1.0f : 1.0f);
-    return n;
+    const float integer = whole <= exactWhole ? static_cast<float>(whole) : integerValue(wholeText, point);
+    *readBack = (integer + fractionValue(high, middle, low)) * (negative ? -1.0f : 1.0f);
+    return static_cast<int>(p - out);
 }
 
 float FloatFixedText::readBack(char const* text, int n)

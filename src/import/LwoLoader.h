@@ -33,8 +33,10 @@
 #include "SurfaceValues.h"
 #include "VertexListData.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class BackFaceCull;
 class Binary;
@@ -177,8 +179,12 @@ public:
     // other than 1. A damaged list is skipped like a missing one.
     int readVertexList();
     // As readVertexList(); a cache found as written describes it is not read
-    // again: its values are taken from written.
+    // again: its values are taken from written. A first load's first rebuild
+    // (the ".vertexe" known, the raw list written whole) is left unbuilt for
+    // the rebuild that follows it after remove(2) (see unbuiltList); a load
+    // that finds one left settles it by its end.
     int readVertexList(WrittenLists* written);
+    int readVertexListOnce(WrittenLists* written);
 
     // --- binary vertex lists (LwoLoaderCacheBinary.cpp) ---
     // Rebuilds the mesh from the raw list (vertbinCachePath + "2"); the
@@ -496,4 +502,19 @@ private:
     std::unordered_map<std::string, int> textureImagePositions() const;
     // Drops the per-frame helpers and the lists they point into.
     void releaseFrameState();
+    // The mesh of a first load's first rebuild (from the ".vertexe" just
+    // written), not built yet: the rebuild after it (remove(2), then the raw
+    // list written from the same values) replaces every list that build
+    // makes, so the first build only makes its images and prints its lines,
+    // and is built after all when the next load takes another route.
+    std::unique_ptr<VertexListData> unbuiltList;
+    // Builds unbuiltList as the first rebuild would have (without its
+    // images and lines, already made), then remove(2) as the caller did
+    // after it; nothing without one.
+    void buildUnbuiltList();
+    // What a build of list would make, in steps: the images (made when
+    // makeImages) and the positions of its names among them; the lists;
+    // the texture groups (sortByTextures).
+    std::vector<int> imagesOfNames(VertexListData const& list, bool makeImages);
+    void buildLists(VertexListData const& list, bool geometryOnly, bool internNames, std::vector<int> const* positions);
 };

@@ -25,7 +25,10 @@ int LwoLoader::readBinList(WrittenLists* written)
     VertexListData list;
     std::string reason;
     if (known && !raw.getBuffer()) {
-        list = std::move(written->values);
+        // The values of a rebuild left unbuilt, if any: this build makes
+        // every list that one would have.
+        list = unbuiltList ? std::move(*unbuiltList) : std::move(written->values);
+        unbuiltList.reset();
         list.hasTexturePart = true;
         written->raw = FileTools::Written();
     } else if (!list.readRaw(raw, cacheState == 2, &reason)) {

@@ -8,6 +8,7 @@
 #include "VertexListData.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,21 @@ ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
     return keyed;
 }
 
+// Values side by side (value i of list k at values[i * n + k]) into the n
+// fresh lists of count values each; a list without storage takes none.
+template <class T, class List>
+void spread(T const* values, std::initializer_list<List*> lists, int count)
+{
+    const std::size_t n = lists.size();
+    for (List* list : lists) {
+        T* out = list->data;
+        if (out && list->size == count)
+            for (int i = 0; i < count; ++i)
+                out[i] = values[static_cast<std::size_t>(i) * n];
+        ++values;
+    }
+}
+
 }  // namespace
 
 std::unordered_map<std::string, int> LwoLoader::textureImagePositions() const
@@ -75,6 +91,62 @@ void LwoLoader::releaseFrameState()
 
 void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames)
 {
+    // A rebuild left unbuilt comes first: this one may keep some of its lists.
+    buildUnbuiltList();
+    std::vector<int> positions;
+    if (!geometryOnly)
+        positions = imagesOfNames(list, true);
+    buildLists(list, geometryOnly, internNames, &positions);
+    if (!geometryOnly)
+        sortByTextures();
+}
+
+void LwoLoader::buildUnbuiltList()
+{
+    if (!unbuiltList)
+        return;
+    const std::unique_ptr<VertexListData> list = std::move(unbuiltList);
+    // Its images exist now; its sortByTextures only printed (no texture
+    // names, no groups: nothing has changed either since).
+    const std::vector<int> positions = imagesOfNames(*list, false);
+    buildLists(*list, false, false, &positions);
+    remove(2);
+}
+
+std::vector<int> LwoLoader::imagesOfNames(VertexListData const& list, bool makeImages)
+{
+    // Images are created for names the scene does not have yet; the scene
+    // owns them. Each name is resolved once, not per triangle.
+    // The scene's images indexed once: a list of many names must not walk
+    // the image list once per name.
+    std::unordered_map<std::string, int> imagePositions = textureImagePositions();
+    // Only names some triangle uses get an image made (and its files
+    // tried): a list may hold far more names than it draws.
+    std::vector<bool> referenced(list.textureNames.size(), false);
+    for (int texture : list.textures)
+        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
+            referenced[static_cast<std::size_t>(texture)] = true;
+    std::vector<int> positionOfName;
+    positionOfName.reserve(list.textureNames.size());
+    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
+        std::string const& text = list.textureNames[k];
+        int position = -1;
+        if (auto found = imagePositions.find(text); found != imagePositions.end()) {
+            position = found->second;
+        } else if (makeImages && textureImageList && referenced[k]) {
+            String name(text.c_str());
+            textureImageList->addLast(new SGI(name), name);
+            position = textureImageList->count - 1;
+            imagePositions.emplace(text, position);
+        }
+        positionOfName.push_back(position);
+    }
+    return positionOfName;
+}
+
+void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
+                           std::vector<int> const* positions)
+{
     const int T = list.triangleCount;
     const int V = list.vertexCount;
     // The per-frame helpers point into the lists replaced below (a reload
@@ -99,18 +171,8 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     renew(collisionNormalY, [&] { return new FloatArrayList(T); });
     renew(collisionNormalZ, [&] { return new FloatArrayList(T); });
     renew(collisionPlaneDistance, [&] { return new FloatArrayList(T); });
-    for (int t = 0; t < T; ++t) {
-        std::size_t at = static_cast<std::size_t>(t) * 3;
-        cornerA->setInt(list.corners[at], t);
-        cornerB->setInt(list.corners[at + 1], t);
-        cornerC->setInt(list.corners[at + 2], t);
-    }
-    for (int v = 0; v < V; ++v) {
-        std::size_t at = static_cast<std::size_t>(v) * 3;
-        vertexX->setFloat(list.points[at], v);
-        vertexY->setFloat(list.points[at + 1], v);
-        vertexZ->setFloat(list.points[at + 2], v);
-    }
+    spread(list.corners.data(), {cornerA, cornerB, cornerC}, T);
+    spread(list.points.data(), {vertexX, vertexY, vertexZ}, V);
     makeNormalsWithDistanceCollision(T);
     if (geometryOnly)
         return;
@@ -125,41 +187,16 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     renew(surfaceColours, [&] { return single<IntArrayList>(T, nullptr, UnsetValues{}); });
     IntArrayList* colours = surfaceColours->getObject(0);
 
-    // Images are created for names the scene does not have yet; the scene
-    // owns them. Each name is resolved once, not per triangle.
-    if (internNames)
+    if (internNames) {
         renew(textureLWOInternList, [&] { return new StringLinkedList(); });
-    // The scene's images indexed once: a list of many names must not walk
-    // the image list once per name.
-    std::unordered_map<std::string, int> imagePositions = textureImagePositions();
-    // Only names some triangle uses get an image made (and its files
-    // tried): a list may hold far more names than it draws.
-    std::vector<bool> referenced(list.textureNames.size(), false);
-    for (int texture : list.textures)
-        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
-            referenced[static_cast<std::size_t>(texture)] = true;
-    std::vector<int> positionOfName;
-    positionOfName.reserve(list.textureNames.size());
-    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
-        std::string const& text = list.textureNames[k];
-        String name(text.c_str());
-        int position = -1;
-        if (auto found = imagePositions.find(text); found != imagePositions.end()) {
-            position = found->second;
-        } else if (textureImageList && referenced[k]) {
-            textureImageList->addLast(new SGI(name), name);
-            position = textureImageList->count - 1;
-            imagePositions.emplace(text, position);
-        }
-        positionOfName.push_back(position);
-        if (internNames)
-            textureLWOInternList->addLast(name);
+        for (std::string const& text : list.textureNames)
+            textureLWOInternList->addLast(String(text.c_str()));
     }
+    std::vector<int> const& positionOfName = *positions;
     const int names = static_cast<int>(positionOfName.size());
+    spread(list.uv.data(), {uvLists[0], uvLists[1], uvLists[2], uvLists[3], uvLists[4], uvLists[5]}, T);
     for (int t = 0; t < T; ++t) {
         std::size_t at = static_cast<std::size_t>(t);
-        for (int k = 0; k < 6; ++k)
-            uvLists[k]->setFloat(list.uv[at * 6 + static_cast<std::size_t>(k)], t);
         colours->setInt(list.colours[at], t);
         const int texture = list.textures[at];
         // A number outside the names names no image.
@@ -189,5 +226,4 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     initBackFaceCull();
     initLightHandler();
     makeNormals();
-    sortByTextures();
 }

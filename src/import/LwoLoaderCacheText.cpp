@@ -7,11 +7,13 @@
 #include "StringInput.h"
 #include "VertexListData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,22 @@ bool writeStreamed(String const& path, std::function<void(FileTools::Output cons
     return files.writeFile(path.getString(), produce, written) == 1;
 }
 
+// The first count values of each list side by side: out[i * n + k] is
+// value i of list k (0 past a list's end or for no list, as its reads give).
+template <class T, class List>
+void interleave(std::vector<T>& out, std::initializer_list<List const*> lists, int count)
+{
+    const std::size_t n = lists.size();
+    out.assign(static_cast<std::size_t>(count) * n, T{});
+    T* column = out.data();
+    for (List const* list : lists) {
+        const int have = list && list->data ? std::min(list->size, count) : 0;
+        for (int i = 0; i < have; ++i)
+            column[static_cast<std::size_t>(i) * n] = list->data[i];
+        ++column;
+    }
+}
+
 void reportUnwritable(String const& path)
 {
     std::fprintf(stderr, "Cannot write %s: its folder must exist beside the object file\n", text(path));
@@ -80,14 +98,8 @@ bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
     const int V = vertexX ? vertexX->size : 0;
     list.triangleCount = T;
     list.vertexCount = V;
-    list.corners.reserve(static_cast<std::size_t>(T) * 3);
-    for (int t = 0; t < T; ++t)
-        for (IntArrayList const* corner : {cornerA, cornerB, cornerC})
-            list.corners.push_back(corner ? corner->getInt(t) : 0);
-    list.points.reserve(static_cast<std::size_t>(V) * 3);
-    for (int v = 0; v < V; ++v)
-        for (FloatArrayList const* axis : {vertexX, vertexY, vertexZ})
-            list.points.push_back(axis ? axis->getFloat(v) : 0.0f);
+    interleave(list.corners, {cornerA, cornerB, cornerC}, T);
+    interleave(list.points, {vertexX, vertexY, vertexZ}, V);
 
     FloatArrayList* uvLists[6] = {first(cornerU1), first(cornerV1), first(cornerU2),
                                   first(cornerV2), first(cornerU3), first(cornerV3)};
@@ -117,15 +129,16 @@ bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
             lineOfSlot[static_cast<std::size_t>(k)] = static_cast<int>(list.textureNames.size());
             list.textureNames.push_back(name);
         }
+        interleave(list.uv, {uvLists[0], uvLists[1], uvLists[2], uvLists[3], uvLists[4], uvLists[5]}, T);
+        list.colours.resize(static_cast<std::size_t>(T));
+        list.textures.resize(static_cast<std::size_t>(T));
         for (int t = 0; t < T; ++t) {
             const int surface = triangleSurfaces->getInt(t);
             const int slot = isLwo2 ? imageIndex->get(surface) : surface;
             const bool inSlots = slot >= 0 && slot < slots->size;
             const int line = inSlots ? lineOfSlot[static_cast<std::size_t>(slot)] : -1;
-            for (FloatArrayList* uv : uvLists)
-                list.uv.push_back(uv->getFloat(t));
-            list.colours.push_back(line >= 0 ? -1 : listColour(colours, surface));
-            list.textures.push_back(inSlots ? line : slot);
+            list.colours[static_cast<std::size_t>(t)] = line >= 0 ? -1 : listColour(colours, surface);
+            list.textures[static_cast<std::size_t>(t)] = inSlots ? line : slot;
         }
         FloatArrayList* weights = first(first(weightMapValues));
         IntArrayList* weightVertices = first(first(weightMapVertices));
@@ -159,6 +172,16 @@ int LwoLoader::readVertexList()
 }
 
 int LwoLoader::readVertexList(WrittenLists* written)
+{
+    // A rebuild left unbuilt before this load is settled by its end.
+    const bool settles = unbuiltList != nullptr;
+    const int status = readVertexListOnce(written);
+    if (settles)
+        buildUnbuiltList();
+    return status;
+}
+
+int LwoLoader::readVertexListOnce(WrittenLists* written)
 {
     std::string reason;
     cacheState = 1;
@@ -207,12 +230,25 @@ int LwoLoader::readVertexList(WrittenLists* written)
         reportUnwritable(rawPath);
         raw = FileTools::Written();
     }
+    // The raw list reads back as exactly these values (every name it holds
+    // came through the text reader's checks) unless it was too large for
+    // its own encoder.
+    const bool rawKnown = written && list.fitsBinary() && raw.known;
+    // The rebuild from the raw list that follows a first load's rebuild
+    // makes every list this one would (and releases the rest): this one
+    // makes only what is seen of it, its images and the lines of its
+    // sortByTextures, which without texture names builds no groups.
+    if (rawKnown && !unbuiltList && !trianglesByTexture && !textureLWOInternList && triangleSurfaces) {
+        releaseFrameState();
+        imagesOfNames(list, true);
+        sortByTextures();
+        written->raw = raw;
+        unbuiltList = std::make_unique<VertexListData>(std::move(list));
+        return geometryStatus;
+    }
     applyVertexList(list, false, false);
     if (written) {
-        // The raw list reads back as exactly these values (every name it
-        // holds came through the text reader's checks) unless it was too
-        // large for its own encoder.
-        written->raw = list.fitsBinary() ? raw : FileTools::Written();
+        written->raw = rawKnown ? raw : FileTools::Written();
         written->values = std::move(list);
     }
     return geometryStatus;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -50,13 +51,20 @@ public:
         return stage + staged;
     }
     void advance(std::size_t n) { staged += n; }
+    // Counts the bytes up to end (in the room last given) as written.
+    void advanceTo(char const* end) { staged = static_cast<std::size_t>(end - stage); }
     std::size_t size() const { return handed + staged; }
+    // Where staged bytes stay until the next flush (counted by flushes()).
+    std::size_t offsetOf(char const* at) const { return static_cast<std::size_t>(at - stage); }
+    char const* at(std::size_t offset) const { return stage + offset; }
+    unsigned flushes() const { return flushCount; }
     void flush()
     {
         if (staged != 0)
             out(stage, staged);
         handed += staged;
         staged = 0;
+        ++flushCount;
     }
 
 private:
@@ -64,6 +72,7 @@ private:
     char stage[65536];
     std::size_t staged = 0;
     std::size_t handed = 0;
+    unsigned flushCount = 0;
 };
 
 VertexListData::Output appendingTo(std::string& bytes)
@@ -71,53 +80,113 @@ VertexListData::Output appendingTo(std::string& bytes)
     return [&bytes](char const* data, std::size_t n) { bytes.append(data, n); };
 }
 
-// "%d", and the value the text reader (Parse::stringToInt) makes of it:
-// the same up to nine digits, beyond that whatever it gives.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of n ending just before end (none written before
+// the first).
+void digitsBefore(char* end, unsigned n)
+{
+    while (n >= 100) {
+        end -= 2;
+        std::memcpy(end, digitPairs + n % 100 * 2, 2);
+        n /= 100;
+    }
+    if (n >= 10)
+        std::memcpy(end - 2, digitPairs + n * 2, 2);
+    else
+        end[-1] = static_cast<char>('0' + n);
+}
+
+int digitCount(unsigned n)
+{
+    if (n < 100000)
+        return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+    return n < 1000000 ? 6 : n < 10000000 ? 7 : n < 100000000 ? 8 : n < 1000000000 ? 9 : 10;
+}
+
+// "%d" at p (room for 12 bytes); back gets the value the text reader
+// (Parse::stringToInt) makes of it: the same up to nine digits, beyond that
+// whatever it gives. Returns the end of the text.
+char* putInt(char* p, int value, int& back)
+{
+    const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char* const text = p;
+    *p = '-';
+    p += value < 0 ? 1 : 0;
+    p += digitCount(magnitude);
+    digitsBefore(p, magnitude);
+    constexpr int exactLimit = 214748364;
+    if (value >= -exactLimit && value <= exactLimit) {
+        back = value;
+    } else {
+        *p = 0;
+        back = Parse::stringToInt(text);
+    }
+    return p;
+}
+
+// putInt's texts remembered by value (a slot per value modulo the table):
+// a list's corners name the points near them again and again, and its
+// colours and texture numbers repeat.
+class IntTexts {
+public:
+    // The text at p (room for 16 bytes); returns its end.
+    char* put(char* p, int value, int& back)
+    {
+        constexpr int exactLimit = 214748364;
+        Entry& entry = entries[static_cast<unsigned>(value) & (slots - 1)];
+        if (entry.length != 0 && entry.value == value) {
+            std::memcpy(p, entry.text, sizeof entry.text);
+            back = value;
+            return p + entry.length;
+        }
+        char* end = putInt(p, value, back);
+        if (value >= -exactLimit && value <= exactLimit) {
+            entry.value = value;
+            entry.length = static_cast<std::int32_t>(end - p);
+            std::memcpy(entry.text, p, sizeof entry.text);
+        }
+        return end;
+    }
+
+private:
+    static constexpr std::size_t slots = 4096;
+    struct Entry {
+        std::int32_t value = 0;
+        std::int32_t length = 0;  // 0: empty
+        char text[16] = {};
+    };
+    std::vector<Entry> entries = std::vector<Entry>(slots);
+};
+
 int appendInt(TextOut& out, int value)
 {
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char* text = out.room(12);
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    int n = 0;
-    if (value < 0)
-        text[n++] = '-';
-    int digits = 1;
-    for (unsigned bound = 10; digits < 10 && magnitude >= bound; bound *= 10)
-        ++digits;
-    n += digits;
-    char* p = text + n;
-    while (magnitude >= 100) {
-        const unsigned pair = magnitude % 100 * 2;
-        magnitude /= 100;
-        *--p = pairs[pair + 1];
-        *--p = pairs[pair];
-    }
-    if (magnitude >= 10) {
-        *--p = pairs[magnitude * 2 + 1];
-        *--p = pairs[magnitude * 2];
-    } else {
-        *--p = static_cast<char>('0' + magnitude);
-    }
-    text[n] = 0;
-    out.advance(static_cast<std::size_t>(n));
-    constexpr int exactLimit = 214748364;
-    return value >= -exactLimit && value <= exactLimit ? value : Parse::stringToInt(text);
+    int back = 0;
+    out.advanceTo(putInt(out.room(12), value, back));
+    return back;
+}
+
+template <std::size_t N>
+char* put(char* p, char const (&text)[N])
+{
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
 }
 
 // The "%d" texts of 1, 2, 3, ... counted up in place: the record numbers
 // of a list run in order.
 class RecordNumber {
 public:
-    // Appends the current number, then moves on to the next.
-    void appendTo(TextOut& out)
+    // Puts the current number at p (room for 16 bytes), then moves on to
+    // the next; returns the end of the text.
+    char* put(char* p)
     {
         const std::size_t n = static_cast<std::size_t>(last - first);
         // A fixed-size copy; only the digits count as written.
-        std::memcpy(out.room(16), text + first, 16);
-        out.advance(n);
+        std::memcpy(p, text + first, 16);
         int i = last - 1;
         while (i >= first && text[i] == '9')
             text[i--] = '0';
@@ -125,6 +194,7 @@ public:
             text[--first] = '1';
         else
             ++text[i];
+        return p + n;
     }
 
 private:
@@ -134,15 +204,45 @@ private:
     int last = 16;
 };
 
-// "%f", and the value the text reader (Parse::stringToFloat) makes of it.
-float appendFloat(TextOut& out, float value)
-{
-    char* text = out.room(FloatFixedText::maxLength + 1);
-    float readBack;
-    int n = FloatFixedText::write(value, text, &readBack);
-    out.advance(static_cast<std::size_t>(n));
-    return readBack;
-}
+// "%f", and the value the text reader (Parse::stringToFloat) makes of it,
+// remembered for the values met last: a mesh repeats its values (a point's
+// texture coordinates in every triangle around it, the rows and columns of
+// a grid), and copying a text is far cheaper than forming it.
+class FloatTexts {
+public:
+    // The text at p (room for FloatFixedText::maxLength + 1 bytes); returns
+    // its end.
+    char* put(char* p, float value, float& back)
+    {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+        Entry& entry = entries[(bits * 0x9E3779B1u) >> (32 - slotBits)];
+        if (entry.length != 0 && entry.bits == bits) {
+            std::memcpy(p, entry.text, sizeof entry.text);
+            back = entry.back;
+            return p + entry.length;
+        }
+        float readBack;
+        const int n = FloatFixedText::write(value, p, &readBack);
+        back = readBack;
+        if (static_cast<std::size_t>(n) <= sizeof entry.text) {
+            entry.bits = bits;
+            entry.length = static_cast<std::uint32_t>(n);
+            entry.back = readBack;
+            std::memcpy(entry.text, p, sizeof entry.text);
+        }
+        return p + n;
+    }
+
+private:
+    static constexpr int slotBits = 12;
+    struct Entry {
+        std::uint32_t bits = 0;
+        std::uint32_t length = 0;  // 0: empty
+        float back = 0.0f;
+        char text[16] = {};
+    };
+    std::vector<Entry> entries = std::vector<Entry>(std::size_t{1} << slotBits);
+};
 
 // A name with a blank or TAB goes in double quotes: the word scanner reads a
 // quoted run as one word, without its quotes.
@@ -200,11 +300,16 @@ struct ChunkedSink {
     }
     void record(char tag, std::uint32_t v)
     {
-        char* bytes = out.room(9);
+        out.advanceTo(put(out.room(recordSize), tag, v));
+    }
+    static constexpr std::size_t recordSize = 9;
+    // One record at bytes; returns its end.
+    static char* put(char* bytes, char tag, std::uint32_t v)
+    {
         bytes[0] = tag;
         putLE32(bytes + 1, 4);
         putLE32(bytes + 5, v);
-        out.advance(9);
+        return bytes + recordSize;
     }
 };
 
@@ -249,6 +354,33 @@ void rawValues(RawSink& sink, std::vector<T> const& v)
 
 void values(RawSink& sink, std::vector<int> const& v) { rawValues(sink, v); }
 void values(RawSink& sink, std::vector<float> const& v) { rawValues(sink, v); }
+
+// Chunked runs go a block's worth of records at a time.
+template <class T>
+void chunkedValues(ChunkedSink& sink, std::vector<T> const& v, char tag)
+{
+    constexpr std::size_t perBlock = 4096;
+    for (std::size_t first = 0; first < v.size(); first += perBlock) {
+        const std::size_t n = std::min(perBlock, v.size() - first);
+        char* bytes = sink.out.room(n * ChunkedSink::recordSize);
+        for (std::size_t i = 0; i < n; ++i)
+            bytes = ChunkedSink::put(bytes, tag, std::bit_cast<std::uint32_t>(v[first + i]));
+        sink.out.advanceTo(bytes);
+    }
+}
+
+void values(ChunkedSink& sink, std::vector<int> const& v) { chunkedValues(sink, v, 1); }
+void values(ChunkedSink& sink, std::vector<float> const& v) { chunkedValues(sink, v, 0); }
+
+void polygon(ChunkedSink& sink, float const* uv, int colour, int texture)
+{
+    char* bytes = sink.out.room(8 * ChunkedSink::recordSize);
+    for (int k = 0; k < 6; ++k)
+        bytes = ChunkedSink::put(bytes, 0, std::bit_cast<std::uint32_t>(uv[k]));
+    bytes = ChunkedSink::put(bytes, 1, static_cast<std::uint32_t>(colour));
+    bytes = ChunkedSink::put(bytes, 1, static_cast<std::uint32_t>(texture));
+    sink.out.advanceTo(bytes);
+}
 
 void polygon(RawSink& sink, float const* uv, int colour, int texture)
 {
@@ -416,16 +548,22 @@ void VertexListData::textAndReadBack(VertexListData& readBack, bool* readsBack, 
 }
 
 // The values are taken from this list; each number also goes to back (when
-// given) as the value reading its text gives.
+// given) as the value reading its text gives. Records are formed whole in
+// the staging block, in room for their longest form.
 std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, Output const& to) const
 {
     const bool full = withTextures && hasTexturePart;
     TextOut out(to);
+    FloatTexts floats;
+    IntTexts ints;
     int ignoredInt = 0;
     float ignoredFloat = 0.0f;
     auto intOut = [&](int& field) -> int& { return back ? field : ignoredInt; };
     auto floatOut = [&](float& field) -> float& { return back ? field : ignoredFloat; };
     VertexListData& target = back ? *back : const_cast<VertexListData&>(*this);
+    constexpr std::size_t number = 16;  // a record number's room
+    constexpr std::size_t integer = 16;  // an int text copied whole from IntTexts
+    constexpr std::size_t real = FloatFixedText::maxLength + 1;
 
     out.literal("VertexList\nNumberOfPolygons: ");
     intOut(target.triangleCount) = appendInt(out, triangleCount);
@@ -434,31 +572,25 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
     out.character('\n');
     RecordNumber triangleNumber;
     for (int t = 0; t < triangleCount; ++t) {
-        out.literal("Points");
-        triangleNumber.appendTo(out);
-        out.character('\n');
         const std::size_t at = static_cast<std::size_t>(t) * 3;
-        out.literal("Point1: ");
-        intOut(target.corners[at]) = appendInt(out, corners[at]);
-        out.literal(" Point2: ");
-        intOut(target.corners[at + 1]) = appendInt(out, corners[at + 1]);
-        out.literal(" Point3: ");
-        intOut(target.corners[at + 2]) = appendInt(out, corners[at + 2]);
-        out.character('\n');
+        char* p = out.room(32 + number + 3 * integer);
+        p = triangleNumber.put(put(p, "Points"));
+        p = ints.put(put(p, "\nPoint1: "), corners[at], intOut(target.corners[at]));
+        p = ints.put(put(p, " Point2: "), corners[at + 1], intOut(target.corners[at + 1]));
+        p = ints.put(put(p, " Point3: "), corners[at + 2], intOut(target.corners[at + 2]));
+        *p++ = '\n';
+        out.advanceTo(p);
     }
     RecordNumber vertexNumber;
     for (int v = 0; v < vertexCount; ++v) {
-        out.literal("Vertex");
-        vertexNumber.appendTo(out);
-        out.character('\n');
         const std::size_t at = static_cast<std::size_t>(v) * 3;
-        out.literal("X: ");
-        floatOut(target.points[at]) = appendFloat(out, points[at]);
-        out.literal(" Y: ");
-        floatOut(target.points[at + 1]) = appendFloat(out, points[at + 1]);
-        out.literal(" Z: ");
-        floatOut(target.points[at + 2]) = appendFloat(out, points[at + 2]);
-        out.character('\n');
+        char* p = out.room(32 + number + 3 * real);
+        p = vertexNumber.put(put(p, "Vertex"));
+        p = floats.put(put(p, "\nX: "), points[at], floatOut(target.points[at]));
+        p = floats.put(put(p, " Y: "), points[at + 1], floatOut(target.points[at + 1]));
+        p = floats.put(put(p, " Z: "), points[at + 2], floatOut(target.points[at + 2]));
+        *p++ = '\n';
+        out.advanceTo(p);
     }
     if (!full) {
         out.flush();
@@ -475,40 +607,52 @@ std::size_t VertexListData::writeText(bool withTextures, VertexListData* back, O
         appendName(out, textureNames[k]);
         out.character('\n');
     }
+    // A polygon with the values of the one before it has its text, still
+    // staged unless a block went out since.
     RecordNumber polygonNumber;
+    std::size_t bodyOffset = 0, bodyLength = 0;
+    unsigned bodyBlock = 0;
     for (int t = 0; t < triangleCount; ++t) {
         const std::size_t at = static_cast<std::size_t>(t);
-        out.literal("Polygon");
-        polygonNumber.appendTo(out);
-        out.character('\n');
         const std::size_t first = at * 6;
-        out.literal("U1: ");
-        floatOut(target.uv[first]) = appendFloat(out, uv[first]);
-        out.literal(" V1: ");
-        floatOut(target.uv[first + 1]) = appendFloat(out, uv[first + 1]);
-        out.literal(" U2: ");
-        floatOut(target.uv[first + 2]) = appendFloat(out, uv[first + 2]);
-        out.literal(" V2: ");
-        floatOut(target.uv[first + 3]) = appendFloat(out, uv[first + 3]);
-        out.literal(" U3: ");
-        floatOut(target.uv[first + 4]) = appendFloat(out, uv[first + 4]);
-        out.literal(" V3: ");
-        floatOut(target.uv[first + 5]) = appendFloat(out, uv[first + 5]);
-        out.literal(" Colour: ");
-        intOut(target.colours[at]) = appendInt(out, colours[at]);
-        out.literal(" Texture: ");
-        intOut(target.textures[at]) = appendInt(out, textures[at]);
-        out.character('\n');
+        char* p = out.room(128 + number + 6 * real + 2 * integer);
+        p = polygonNumber.put(put(p, "Polygon"));
+        *p++ = '\n';
+        if (t > 0 && bodyLength != 0 && out.flushes() == bodyBlock && colours[at] == colours[at - 1] &&
+            textures[at] == textures[at - 1] && std::memcmp(&uv[first], &uv[first - 6], 6 * sizeof(float)) == 0) {
+            std::memcpy(p, out.at(bodyOffset), bodyLength);
+            for (std::size_t k = 0; k < 6; ++k)
+                floatOut(target.uv[first + k]) = target.uv[first - 6 + k];
+            intOut(target.colours[at]) = target.colours[at - 1];
+            intOut(target.textures[at]) = target.textures[at - 1];
+            out.advanceTo(p + bodyLength);
+            continue;
+        }
+        char* const body = p;
+        p = floats.put(put(p, "U1: "), uv[first], floatOut(target.uv[first]));
+        p = floats.put(put(p, " V1: "), uv[first + 1], floatOut(target.uv[first + 1]));
+        p = floats.put(put(p, " U2: "), uv[first + 2], floatOut(target.uv[first + 2]));
+        p = floats.put(put(p, " V2: "), uv[first + 3], floatOut(target.uv[first + 3]));
+        p = floats.put(put(p, " U3: "), uv[first + 4], floatOut(target.uv[first + 4]));
+        p = floats.put(put(p, " V3: "), uv[first + 5], floatOut(target.uv[first + 5]));
+        p = ints.put(put(p, " Colour: "), colours[at], intOut(target.colours[at]));
+        p = ints.put(put(p, " Texture: "), textures[at], intOut(target.textures[at]));
+        *p++ = '\n';
+        bodyOffset = out.offsetOf(body);
+        bodyLength = static_cast<std::size_t>(p - body);
+        bodyBlock = out.flushes();
+        out.advanceTo(p);
     }
     if (hasBones) {
         out.literal("BoneSize ");
         appendInt(out, static_cast<int>(bones.size()));
         out.character('\n');
         for (std::size_t k = 0; k < bones.size(); ++k) {
-            intOut(target.bones[k].first) = appendInt(out, bones[k].first);
-            out.literal(" : ");
-            floatOut(target.bones[k].second) = appendFloat(out, bones[k].second);
-            out.character('\n');
+            char* p = out.room(16 + integer + real);
+            p = putInt(p, bones[k].first, intOut(target.bones[k].first));
+            p = floats.put(put(p, " : "), bones[k].second, floatOut(target.bones[k].second));
+            *p++ = '\n';
+            out.advanceTo(p);
         }
     }
     out.flush();

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -301,6 +302,61 @@ TEST(TextReadBack, RecordNumbersArePrintfsAcrossEveryDigitCount)
     EXPECT_EQ(d.text(true), printfText(d));
 }
 
+// Values and whole polygons repeat in a mesh, and texts met before are
+// copied: runs of equal polygons, each broken by one value differing in
+// turn (also only by its sign bit: -0 and 0, or by a NaN's payload), over
+// more than one staging block, and values beyond what is remembered.
+TEST(TextReadBack, RepeatedValuesAndPolygonsAreWrittenAndReadBackAsEveryOther)
+{
+    std::vector<float> floats = {0.0f, 1.5f, -2.25f, 123456789.0f, 1e12f, 0.1f};
+    VertexListData d = listOf(floats, std::vector<int>(6000, 7), true, true);
+    const float variants[] = {-0.0f, std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FC00001u),
+                              1.5000001f, 1e12f, 123456789.0f, 0.0f};
+    for (int t = 0; t < d.triangleCount; ++t) {
+        std::size_t at = static_cast<std::size_t>(t);
+        for (std::size_t k = 0; k < 6; ++k)
+            d.uv[at * 6 + k] = 0.0f;
+        d.colours[at] = 7;
+        d.textures[at] = 1;
+        // Every fifth polygon differs from the one before in one place.
+        if (t % 5 == 4) {
+            const int place = t / 5 % 8;
+            const float variant = variants[static_cast<std::size_t>(t / 40) % std::size(variants)];
+            if (place < 6)
+                d.uv[at * 6 + static_cast<std::size_t>(place)] = variant;
+            else if (place == 6)
+                d.colours[at] = t / 40 % 2 == 0 ? -1 : 4095;  // texts remembered by value modulo 4096
+            else
+                d.textures[at] = 214748365;
+        }
+    }
+    // Many more distinct point values than are remembered, in repeats.
+    d.vertexCount = 12000;
+    d.points.resize(static_cast<std::size_t>(d.vertexCount) * 3);
+    // Corners equal modulo 4096 in turn.
+    for (std::size_t k = 0; k < d.corners.size(); ++k)
+        d.corners[k] = static_cast<int>(k % 3 * 4096 + k / 3 % 50);
+    for (std::size_t k = 0; k < d.points.size(); ++k)
+        d.points[k] = static_cast<float>(k % 9000) * 0.37f - 1000.0f;
+    VertexListData back;
+    bool readsBack = false;
+    std::string text = d.textAndReadBack(back, &readsBack);
+    ASSERT_GT(text.size(), 3u * 65536u);
+    // Compared by the first difference: a diff of texts this long takes ages.
+    auto firstDifference = [](std::string const& a, std::string const& b) {
+        auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return a.size() == b.size() && at.first == a.end() ? std::string()
+                                                          : a.substr(static_cast<std::size_t>(at.first - a.begin()), 40);
+    };
+    EXPECT_EQ(firstDifference(text, printfText(d)), "");
+    EXPECT_EQ(firstDifference(text, d.text(true)), "");
+    ASSERT_TRUE(readsBack);
+    bool ok = false;
+    VertexListData read = readBack(text, &ok);
+    ASSERT_TRUE(ok);
+    expectSameValues(back, read);
+}
+
 TEST(TextReadBack, ListsTheReaderRefusesAreLeftToTheReader)
 {
     struct Case {
@@ -422,6 +478,19 @@ std::string meshOf(LwoLoader const& m)
     put(o, "surfaces", m.triangleSurfaces), put(o, "colours", m.surfaceColours);
     put(o, "bones", m.boneWeights);
     put(o, "vertexNormalsX", m.vertexNormalSetsX), put(o, "vertexNormalCounts", m.vertexNormalSetCounts);
+    put(o, "vertexNormalsY", m.vertexNormalSetsY), put(o, "vertexNormalsZ", m.vertexNormalSetsZ);
+    put(o, "vertexSurfaces", m.vertexSurfaceLists), put(o, "light", m.vertexLightValues);
+    put(o, "transformedVertexNormalsX", m.transformedVertexNormalSetsX);
+    put(o, "collisionY", m.collisionY), put(o, "collisionZ", m.collisionZ);
+    put(o, "collisionNormalY", m.collisionNormalY), put(o, "collisionNormalZ", m.collisionNormalZ);
+    put(o, "planeDistance", m.trianglePlaneDistance), put(o, "transformedNormalX", m.transformedNormalX);
+    put(o, "transformedX", m.transformedX), put(o, "boneX", m.boneX);
+    put(o, "visible", m.triangleVisible), put(o, "useCount", m.vertexUseCount);
+    // The per-frame helpers exist and the first-layer views are those of
+    // the lists held.
+    auto first = [](ObjectLinkedList<FloatArrayList>* l) { return l ? l->getObject(0) : nullptr; };
+    o << "frame " << (m.backFaceCull != nullptr) << (m.lightHandler != nullptr) << (m.firstLayerU1 == first(m.cornerU1))
+      << (m.firstLayerV3 == first(m.cornerV3)) << "\n";
     for (int i = 0; m.trianglesByTexture && i < m.trianglesByTexture->size; ++i)
         put(o, "byTexture", m.trianglesByTexture->getObject(i));
     for (int i = 0; m.textureLWOInternList && i < m.textureLWOInternList->count; ++i)
@@ -572,9 +641,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the first load against the route that reads every cache back ------
 
 int hookCalls = 0;
+// Run at each hook call with its number: files changed under the load.
+std::function<void(int)> atHook;
 void countHook()
 {
     ++hookCalls;
+    if (atHook)
+        atHook(hookCalls);
 }
 
 // scanLwoFile's steps for an object without caches, every list read back
@@ -683,5 +756,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](auto const& info) {
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
+
+// The caches changed by someone else while a first load reads them: at
+// every read in turn, whatever route the load then takes through the caches
+// (a geometry list that appears, a raw list damaged, caches gone), it sees
+// and leaves what the route reading everything back does.
+class FirstLoadChangeTest : public ::testing::TestWithParam<ObjectCase> {};
+
+TEST_P(FirstLoadChangeTest, CachesChangedAtAnyReadAreTakenAsTheOldRouteTakesThem)
+{
+    ScratchDir dir;
+    dir.write("o/s.lwo", GetParam().object());
+    for (char const* folder : {"o/vertex", "o/vertexe", "o/vertbin", "data"})
+        dir.makeDir(folder);
+    VertexListData geometry;
+    geometry.triangleCount = 1;
+    geometry.vertexCount = 3;
+    geometry.corners = {0, 2, 1};
+    geometry.points = {0, 0, 0, 1, 0, 0, 0, 1, 0.5f};
+    const std::string geometryText = geometry.text(false);
+    struct Change {
+        char const* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a geometry list appears", [&] { dir.write("o/vertex/s.vertex", geometryText); }},
+        {"the raw list is damaged", [&] { dir.write("o/vertbin/s.vertbin2", "x"); }},
+        {"the caches go",
+         [&] {
+             for (char const* cache : {"o/vertexe/s.vertexe", "o/vertbin/s.vertbin", "o/vertbin/s.vertbin2"})
+                 std::remove(cache);
+         }},
+    };
+    firstLoad(dir, false);
+    const int reads = firstLoad(dir, false).hooks;
+    ASSERT_GT(reads, 0);
+    for (Change const& change : changes) {
+        for (int at = 1; at <= reads; ++at) {
+            SCOPED_TRACE(std::string(change.name) + " at read " + std::to_string(at));
+            atHook = [&](int call) {
+                if (call == at)
+                    change.apply();
+            };
+            const Outcome kept = firstLoad(dir, true);
+            const Outcome reread = firstLoad(dir, false);
+            atHook = nullptr;
+            std::remove("o/vertex/s.vertex");
+            EXPECT_EQ(kept.status, reread.status);
+            EXPECT_EQ(kept.hooks, reread.hooks);
+            EXPECT_EQ(kept.messages, reread.messages);
+            EXPECT_EQ(kept.mesh, reread.mesh);
+            EXPECT_EQ(kept.files, reread.files);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstLoadChangeTest,
+                         ::testing::Values(ObjectCase{"Plain", [] { return plainObject(); }},
+                                           ObjectCase{"TexturedWithBones", [] { return wallObject("images/wall.iff", true); }},
+                                           ObjectCase{"TexturedGrid", [] { return gridObject(12); }}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
