@@ -98,25 +98,33 @@ TEST(MediumDepth, RunAtOnceGivesTheValuesOfSingleSteps)
     }
 }
 
-// Steps of whole, half and odd fractions of the unit in the last place, on
-// w just inside and just outside the ends of a binade: the cases where a
-// shortcut over the chain of additions would first go wrong.
+// w just inside and just outside the ends of a binade of exponent lowest to
+// highest, with a step of whole, half and odd fractions of the unit in the
+// last place, either sign: the cases where a shortcut over the chain of
+// additions would first go wrong.
+struct EdgeStep {
+    float w, step;
+};
+EdgeStep edgeStep(std::mt19937& rng, int lowest, int highest)
+{
+    static const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 0.5001f, 1.0f / 3.0f};
+    std::uniform_int_distribution<int> exponent(lowest, highest), offset(-40, 40), units(0, 3000);
+    const float base = std::ldexp(1.0f, exponent(rng));
+    const float u = base * 0x1p-23f;
+    const float w = rng() & 1 ? 2.0f * base + static_cast<float>(offset(rng)) * u
+                              : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
+    const float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fractions[rng() % std::size(fractions)]) * u;
+    return {w, rng() & 1 ? -step : step};
+}
+
+// Runs asked for at once follow the chain of roundings on such steps.
 TEST(MediumDepth, RunAtOnceFollowsTheRoundingChainAtBinadeEdgesAndTies)
 {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> exponent(-12, 6), offset(-40, 40), units(0, 3000), lengths(1, 16);
-    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 0.5001f, 1.0f / 3.0f};
+    std::uniform_int_distribution<int> lengths(1, 16);
     int shortcuts = 0;
     for (int i = 0; i < 60000; ++i) {
-        const float base = std::ldexp(1.0f, exponent(rng));
-        const float u = base * 0x1p-23f;
-        const bool nearTop = rng() & 1;
-        const float w = nearTop ? 2.0f * base + static_cast<float>(offset(rng)) * u
-                                : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
-        const float fraction = fractions[rng() % std::size(fractions)];
-        float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fraction) * u;
-        if (rng() & 1)
-            step = -step;
+        const auto [w, step] = edgeStep(rng, -12, 6);
         const int n = lengths(rng);
         DepthMedium one, many;
         one.startSpan(w, step);
@@ -149,17 +157,10 @@ TEST(MediumDepth, RunAtOnceFollowsTheRoundingChainAtBinadeEdgesAndTies)
 TEST(MediumDepth, SpanOfKnownLengthGivesTheValuesOfSingleSteps)
 {
     std::mt19937 rng(11);
-    std::uniform_int_distribution<int> exponent(-22, 8), offset(-40, 40), units(0, 3000), lengths(1, 300);
-    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 1.0f / 3.0f};
+    std::uniform_int_distribution<int> lengths(1, 300);
     int spansAtOnce = 0, wholeCuts = 0;
     for (int i = 0; i < 20000; ++i) {
-        const float base = std::ldexp(1.0f, exponent(rng));
-        const float u = base * 0x1p-23f;
-        const float w = rng() & 1 ? 2.0f * base + static_cast<float>(offset(rng)) * u
-                                  : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
-        float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fractions[rng() % std::size(fractions)]) * u;
-        if (rng() & 1)
-            step = -step;
+        const auto [w, step] = edgeStep(rng, -22, 8);
         const int pixels = lengths(rng);
         DepthMedium one, span;
         one.startSpan(w, step);
@@ -194,17 +195,10 @@ TEST(MediumDepth, SpanOfKnownLengthGivesTheValuesOfSingleSteps)
 TEST(MediumDepth, RunsOfSixteenAsVectorsGiveTheValuesOfSingleSteps)
 {
     std::mt19937 rng(19);
-    std::uniform_int_distribution<int> exponent(-22, 8), offset(-40, 40), units(0, 3000), runs(1, 12);
-    const float fractions[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.4999f, 1.0f / 3.0f};
+    std::uniform_int_distribution<int> runs(1, 12);
     int spansAtOnce = 0, wholeCuts = 0;
     for (int i = 0; i < 20000; ++i) {
-        const float base = std::ldexp(1.0f, exponent(rng));
-        const float u = base * 0x1p-23f;
-        const float w = rng() & 1 ? 2.0f * base + static_cast<float>(offset(rng)) * u
-                                  : base + static_cast<float>(offset(rng)) * u * (rng() % 4 == 0 ? 1e4f : 1.0f);
-        float step = (static_cast<float>(units(rng) % (rng() & 1 ? 4 : 3000)) + fractions[rng() % std::size(fractions)]) * u;
-        if (rng() & 1)
-            step = -step;
+        const auto [w, step] = edgeStep(rng, -22, 8);
         const int count = runs(rng);
         DepthMedium one, span;
         one.startSpan(w, step);
