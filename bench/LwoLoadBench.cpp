@@ -6,7 +6,8 @@
 // textured one of 8,766 triangles (four surfaces, a UV map with a seam, two
 // image clips and blocks of four projections) and a 100,352-triangle grid.
 // The three kinds alternate in one process; times are the medians of the
-// rounds, ratios the medians of each round's own ratio. Not run by CI.
+// rounds, ratios the medians of each round's own ratio; all on warm heap
+// memory (see main). Not run by CI.
 // Usage: lwo_load_bench [rounds] [object]   (default 15 rounds, both objects)
 //        lwo_load_bench --write DIR    writes the two objects and exits
 #include "LwoLoader.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +256,12 @@ int main(int argc, char** argv)
     const std::string only = argc > 2 ? argv[2] : "";
     // The loader's progress lines would drown the table.
     System::setDebugMode(true);
+    // Every kind runs on memory the process already has: large blocks come
+    // from the heap and freed ones stay there. Otherwise each kind's time
+    // swings with the page faults the others' frees leave it (a fault costs
+    // 10-15 us here, several milliseconds per grid).
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 #ifndef PLAYER_HAVE_ASSIMP
     std::printf("The model-import library (assimp) was not found at build time: its comparison is skipped.\n");
 #endif
