@@ -50,13 +50,15 @@ ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
 template <class T, class List>
 void spread(T const* values, std::initializer_list<List*> lists, int count)
 {
+    // Indexed, not a pointer stepped: values is null for an empty list.
     const std::size_t n = lists.size();
+    std::size_t k = 0;
     for (List* list : lists) {
         T* out = list->data;
         if (out && list->size == count)
             for (int i = 0; i < count; ++i)
-                out[i] = values[static_cast<std::size_t>(i) * n];
-        ++values;
+                out[i] = values[static_cast<std::size_t>(i) * n + k];
+        ++k;
     }
 }
 

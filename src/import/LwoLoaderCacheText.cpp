@@ -62,12 +62,13 @@ void interleave(std::vector<T>& out, std::initializer_list<List const*> lists, i
 {
     const std::size_t n = lists.size();
     out.assign(static_cast<std::size_t>(count) * n, T{});
-    T* column = out.data();
+    // Indexed, not a pointer stepped: out.data() is null when count is 0.
+    std::size_t k = 0;
     for (List const* list : lists) {
         const int have = list && list->data ? std::min(list->size, count) : 0;
         for (int i = 0; i < have; ++i)
-            column[static_cast<std::size_t>(i) * n] = list->data[i];
-        ++column;
+            out[static_cast<std::size_t>(i) * n + k] = list->data[i];
+        ++k;
     }
 }
 
