@@ -212,19 +212,13 @@ template <int N, class Depth, int K, int V, class Steps, class Pixel, class Stag
             return;
     }
     RunLanes<K, V, held> run(q, dq);
-    if (N > 0 && nearer == 0xFFFFu) {
-        // The common case of a run wholly in front: no test per group.
-        if constexpr (!Depth::testsDepth) {
-            // Left to itself the compiler keeps the larger stages' runs
-            // rolled; unrolled, the textured RGB ones lose about 6 % of
-            // their instructions (the Medium kinds gain nothing).
+    if constexpr (N > 0) {
+        // A run without depth test: every group drawn. Left to itself the
+        // compiler keeps the larger stages' runs rolled; unrolled, the
+        // textured RGB ones lose about 6 % of their instructions.
 #pragma GCC unroll 4
-            for (int i = 0; i < N; i += 4, run.next())
-                shadeGroup<K>(frame + i, nullptr, d + i, 15u, 4, run.lanes, stage);
-        } else {
-            for (int i = 0; i < N; i += 4, run.next())
-                shadeGroup<K>(frame + i, depth + i, d + i, 15u, 4, run.lanes, stage);
-        }
+        for (int i = 0; i < N; i += 4, run.next())
+            shadeGroup<K>(frame + i, nullptr, d + i, 15u, 4, run.lanes, stage);
         return;
     }
     for (int i = 0; i < n; i += 4, run.next())
