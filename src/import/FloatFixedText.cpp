@@ -14,28 +14,35 @@ constexpr char digitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of n (no leading zeros, at least one), written
-// straight to their places; returns their count.
-int writeDigits(std::uint64_t n, char* out)
+int digitCount(std::uint64_t n)
 {
-    int count = 1;
-    for (std::uint64_t bound = 10; count < 20 && n >= bound; bound *= 10)
+    if (n < 100000)
+        return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+    int count = 6;
+    for (std::uint64_t bound = 1000000; count < 20 && n >= bound; bound *= 10)
         ++count;
-    char* p = out + count;
-    while (n >= 100) {
-        const unsigned pair = static_cast<unsigned>(n % 100) * 2;
-        n /= 100;
-        *--p = digitPairs[pair + 1];
-        *--p = digitPairs[pair];
-    }
-    if (n >= 10) {
-        *--p = digitPairs[n * 2 + 1];
-        *--p = digitPairs[n * 2];
-    } else {
-        *--p = static_cast<char>('0' + n);
-    }
     return count;
 }
+
+}  // namespace
+
+int FloatFixedText::writeDigits(std::uint64_t n, char* out)
+{
+    const int count = digitCount(n);
+    char* p = out + count;
+    while (n >= 100) {
+        p -= 2;
+        std::memcpy(p, digitPairs + n % 100 * 2, 2);
+        n /= 100;
+    }
+    if (n >= 10)
+        std::memcpy(p - 2, digitPairs + n * 2, 2);
+    else
+        p[-1] = static_cast<char>('0' + n);
+    return count;
+}
+
+namespace {
 
 // The fraction Parse::stringToFloat sums for the six decimals, step by
 // step: ((((a/10 + b/100) + c/1000) + d/10^4) + e/10^5) + f/10^6, each

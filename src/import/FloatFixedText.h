@@ -5,6 +5,8 @@
 // same byte for byte either way, so vertex-list caches do not depend on
 // which route wrote them. The C locale's decimal point is assumed.
 
+#include <cstdint>
+
 class FloatFixedText {
 public:
     // Longest text: a sign and 39 integer digits, the point, six decimals.
@@ -19,4 +21,8 @@ public:
     // What Parse::stringToFloat makes of a text write() made (n its length),
     // by the same float steps, with the fraction's first steps from a table.
     static float readBack(char const* text, int n);
+
+    // The decimal digits of n (no leading zeros, at least one), no NUL;
+    // returns their count.
+    static int writeDigits(std::uint64_t n, char* out);
 };

@@ -516,5 +516,6 @@ private:
     // makeImages) and the positions of its names among them; the lists;
     // the texture groups (sortByTextures).
     std::vector<int> imagesOfNames(VertexListData const& list, bool makeImages);
-    void buildLists(VertexListData const& list, bool geometryOnly, bool internNames, std::vector<int> const* positions);
+    void buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
+                    std::vector<int> const& positionOfName);
 };

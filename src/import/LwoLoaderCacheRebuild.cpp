@@ -98,7 +98,7 @@ void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, b
     std::vector<int> positions;
     if (!geometryOnly)
         positions = imagesOfNames(list, true);
-    buildLists(list, geometryOnly, internNames, &positions);
+    buildLists(list, geometryOnly, internNames, positions);
     if (!geometryOnly)
         sortByTextures();
 }
@@ -111,7 +111,7 @@ void LwoLoader::buildUnbuiltList()
     // Its images exist now; its sortByTextures only printed (no texture
     // names, no groups: nothing has changed either since).
     const std::vector<int> positions = imagesOfNames(*list, false);
-    buildLists(*list, false, false, &positions);
+    buildLists(*list, false, false, positions);
     remove(2);
 }
 
@@ -147,7 +147,7 @@ std::vector<int> LwoLoader::imagesOfNames(VertexListData const& list, bool makeI
 }
 
 void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
-                           std::vector<int> const* positions)
+                           std::vector<int> const& positionOfName)
 {
     const int T = list.triangleCount;
     const int V = list.vertexCount;
@@ -194,7 +194,6 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
         for (std::string const& text : list.textureNames)
             textureLWOInternList->addLast(String(text.c_str()));
     }
-    std::vector<int> const& positionOfName = *positions;
     const int names = static_cast<int>(positionOfName.size());
     spread(list.uv.data(), {uvLists[0], uvLists[1], uvLists[2], uvLists[3], uvLists[4], uvLists[5]}, T);
     for (int t = 0; t < T; ++t) {

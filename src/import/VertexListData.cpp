@@ -80,31 +80,11 @@ VertexListData::Output appendingTo(std::string& bytes)
     return [&bytes](char const* data, std::size_t n) { bytes.append(data, n); };
 }
 
-constexpr char digitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The decimal digits of n ending just before end (none written before
-// the first).
-void digitsBefore(char* end, unsigned n)
+// Ints the text reader gives back exactly (up to nine digits).
+bool readsBackExactly(int value)
 {
-    while (n >= 100) {
-        end -= 2;
-        std::memcpy(end, digitPairs + n % 100 * 2, 2);
-        n /= 100;
-    }
-    if (n >= 10)
-        std::memcpy(end - 2, digitPairs + n * 2, 2);
-    else
-        end[-1] = static_cast<char>('0' + n);
-}
-
-int digitCount(unsigned n)
-{
-    if (n < 100000)
-        return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
-    return n < 1000000 ? 6 : n < 10000000 ? 7 : n < 100000000 ? 8 : n < 1000000000 ? 9 : 10;
+    constexpr int limit = 214748364;
+    return value >= -limit && value <= limit;
 }
 
 // "%d" at p (room for 12 bytes); back gets the value the text reader
@@ -116,10 +96,8 @@ char* putInt(char* p, int value, int& back)
     char* const text = p;
     *p = '-';
     p += value < 0 ? 1 : 0;
-    p += digitCount(magnitude);
-    digitsBefore(p, magnitude);
-    constexpr int exactLimit = 214748364;
-    if (value >= -exactLimit && value <= exactLimit) {
+    p += FloatFixedText::writeDigits(magnitude, p);
+    if (readsBackExactly(value)) {
         back = value;
     } else {
         *p = 0;
@@ -136,7 +114,6 @@ public:
     // The text at p (room for 16 bytes); returns its end.
     char* put(char* p, int value, int& back)
     {
-        constexpr int exactLimit = 214748364;
         Entry& entry = entries[static_cast<unsigned>(value) & (slots - 1)];
         if (entry.length != 0 && entry.value == value) {
             std::memcpy(p, entry.text, sizeof entry.text);
@@ -144,7 +121,7 @@ public:
             return p + entry.length;
         }
         char* end = putInt(p, value, back);
-        if (value >= -exactLimit && value <= exactLimit) {
+        if (readsBackExactly(value)) {
             entry.value = value;
             entry.length = static_cast<std::int32_t>(end - p);
             std::memcpy(entry.text, p, sizeof entry.text);
