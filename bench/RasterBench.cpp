@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "Clipping3d.h"
+#include "DepthFill.h"
 #include "EglContext.h"
 #include "TColourMapareFMedium.h"
 #include "TColourMapareFMedium16.h"
@@ -277,7 +278,7 @@ private:
     void clearDepth()
     {
         if (TestsDepth)
-            std::fill(depth.begin(), depth.end(), kClearDepth);
+            fillDepths(depth.data(), depth.size(), kClearDepth);
     }
 
     static void draw(TPolytri& t, TMapareData* polygon)

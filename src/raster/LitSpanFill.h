@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "CpuForms.h"
 #include "SpanFill.h"
 
 #if defined(__SSE2__)
@@ -239,6 +240,96 @@ inline void loadChannels(__m128i (&out)[V], const float* values)
     }
 }
 
+template <class Depth, int K, class Pixel, class Stage>
+constexpr bool fillsQuads =
+    K > 0 && span_detail::shadesQuads<Stage, K, Pixel> && (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>);
+
+template <class Depth, int K, class Pixel, class Stage>
+void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
+{
+    constexpr int V = (K + 3) / 4;
+    // A local copy: pixel writes cannot alias it, so its fields stay in registers.
+    const Stage stage = shared;
+    __m128 dqdx[V], dqdx16[V];
+    {
+        __m128i a[V], b[V];
+        loadChannels<K, V>(a, s.dqdx.data());
+        loadChannels<K, V>(b, s.dqdx16.data());
+        for (int v = 0; v < V; ++v) {
+            dqdx[v] = _mm_castsi128_ps(a[v]);
+            dqdx16[v] = _mm_castsi128_ps(b[v]);
+        }
+    }
+    for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
+        auto [n, frame, depth, p, w] = span_detail::startRow<Depth>(target, s, y);
+        if (n <= 0)
+            continue;
+        __m128 qw[V];
+        __m128i q[V], qEnd[V], dq[V];
+        {
+            __m128i left[V];
+            loadChannels<K, V>(left, s.qLeft.data());
+            const float t = 65536.0f / w;
+            for (int v = 0; v < V; ++v) {
+                qw[v] = _mm_add_ps(_mm_castsi128_ps(left[v]), _mm_mul_ps(dqdx[v], _mm_set1_ps(p)));
+                q[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
+            }
+        }
+        Depth mode;
+        mode.startSpan(w, s.dwdx, n);
+
+        while (n > 15) {
+            w += s.dwdx16;
+            const float t = 65536.0f / w;
+            for (int v = 0; v < V; ++v) {
+                qw[v] = _mm_add_ps(qw[v], dqdx16[v]);
+                qEnd[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
+                dq[v] = _mm_srai_epi32(_mm_sub_epi32(qEnd[v], q[v]), 4);
+            }
+            mode.startRun(w);
+            shadeRun<16, Depth, K, V>(frame, depth, 16, q, dq, mode, stage);
+            for (int v = 0; v < V; ++v)
+                q[v] = qEnd[v];
+            frame += 16;
+            if constexpr (Depth::testsDepth)
+                depth += 16;
+            n -= 16;
+        }
+        if (n == 1) {
+            // One pixel takes the values at its centre: no step to work out.
+            const int32_t none[4 * V] = {};
+            mode.startRun(w + s.dwdx * 1.0f);
+            shadeRun<0, Depth, K, V>(frame, depth, 1, q, none, mode, stage);
+        } else if (n > 0) {
+            const float fn = static_cast<float>(n);
+            const float wEnd = w + s.dwdx * fn;
+            const float t = 65536.0f / wEnd;
+            // The steps divided four at a time, handed on as scalars.
+            alignas(16) int32_t step[4 * V];
+            for (int v = 0; v < V; ++v) {
+                qEnd[v] = quad::truncSaturated4(
+                    _mm_mul_ps(_mm_add_ps(qw[v], _mm_mul_ps(dqdx[v], _mm_set1_ps(fn))), _mm_set1_ps(t)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v),
+                                divideShort4(_mm_sub_epi32(qEnd[v], q[v]), n));
+            }
+            mode.startRun(wEnd);
+            shadeRun<0, Depth, K, V>(frame, depth, n, q, step, mode, stage);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same filler with everything it calls inlined and encoded for AVX2:
+// the same operations (no fused multiply-add), so the same pixels and
+// depths, with three-operand forms and fewer register copies.
+template <class Depth, int K, class Pixel, class Stage>
+[[gnu::target("avx2,bmi2"), gnu::flatten]] void fillQuadRowsWide(const FrameTarget<Pixel>& target, SpanSetup<K>& s,
+                                                                 int yStart, int yEnd, const Stage& shared)
+{
+    fillQuadRows<Depth, K>(target, s, yStart, yEnd, shared);
+}
+#endif
+
 }  // namespace lit_fill_detail
 #endif
 
@@ -248,78 +339,14 @@ template <class Depth, int K, class Pixel, class Stage>
 void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
 {
 #if defined(__SSE2__)
-    if constexpr (K > 0 && span_detail::shadesQuads<Stage, K, Pixel> &&
-                  (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>)) {
-        using namespace lit_fill_detail;
-        constexpr int V = (K + 3) / 4;
-        // A local copy: pixel writes cannot alias it, so its fields stay in registers.
-        const Stage stage = shared;
-        __m128 dqdx[V], dqdx16[V];
-        {
-            __m128i a[V], b[V];
-            loadChannels<K, V>(a, s.dqdx.data());
-            loadChannels<K, V>(b, s.dqdx16.data());
-            for (int v = 0; v < V; ++v) {
-                dqdx[v] = _mm_castsi128_ps(a[v]);
-                dqdx16[v] = _mm_castsi128_ps(b[v]);
-            }
+    if constexpr (lit_fill_detail::fillsQuads<Depth, K, Pixel, Stage>) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (CpuForms::wide()) {
+            lit_fill_detail::fillQuadRowsWide<Depth, K>(target, s, yStart, yEnd, shared);
+            return;
         }
-        for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-            auto [n, frame, depth, p, w] = span_detail::startRow<Depth>(target, s, y);
-            if (n <= 0)
-                continue;
-            __m128 qw[V];
-            __m128i q[V], qEnd[V], dq[V];
-            {
-                __m128i left[V];
-                loadChannels<K, V>(left, s.qLeft.data());
-                const float t = 65536.0f / w;
-                for (int v = 0; v < V; ++v) {
-                    qw[v] = _mm_add_ps(_mm_castsi128_ps(left[v]), _mm_mul_ps(dqdx[v], _mm_set1_ps(p)));
-                    q[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
-                }
-            }
-            Depth mode;
-            mode.startSpan(w, s.dwdx, n);
-
-            while (n > 15) {
-                w += s.dwdx16;
-                const float t = 65536.0f / w;
-                for (int v = 0; v < V; ++v) {
-                    qw[v] = _mm_add_ps(qw[v], dqdx16[v]);
-                    qEnd[v] = quad::truncSaturated4(_mm_mul_ps(qw[v], _mm_set1_ps(t)));
-                    dq[v] = _mm_srai_epi32(_mm_sub_epi32(qEnd[v], q[v]), 4);
-                }
-                mode.startRun(w);
-                shadeRun<16, Depth, K, V>(frame, depth, 16, q, dq, mode, stage);
-                for (int v = 0; v < V; ++v)
-                    q[v] = qEnd[v];
-                frame += 16;
-                if constexpr (Depth::testsDepth)
-                    depth += 16;
-                n -= 16;
-            }
-            if (n == 1) {
-                // One pixel takes the values at its centre: no step to work out.
-                const int32_t none[4 * V] = {};
-                mode.startRun(w + s.dwdx * 1.0f);
-                shadeRun<0, Depth, K, V>(frame, depth, 1, q, none, mode, stage);
-            } else if (n > 0) {
-                const float fn = static_cast<float>(n);
-                const float wEnd = w + s.dwdx * fn;
-                const float t = 65536.0f / wEnd;
-                // The steps divided four at a time, handed on as scalars.
-                alignas(16) int32_t step[4 * V];
-                for (int v = 0; v < V; ++v) {
-                    qEnd[v] = quad::truncSaturated4(
-                        _mm_mul_ps(_mm_add_ps(qw[v], _mm_mul_ps(dqdx[v], _mm_set1_ps(fn))), _mm_set1_ps(t)));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v),
-                                    divideShort4(_mm_sub_epi32(qEnd[v], q[v]), n));
-                }
-                mode.startRun(wEnd);
-                shadeRun<0, Depth, K, V>(frame, depth, n, q, step, mode, stage);
-            }
-        }
+#endif
+        lit_fill_detail::fillQuadRows<Depth, K>(target, s, yStart, yEnd, shared);
         return;
     }
 #endif

@@ -2,6 +2,7 @@
 // setters (view port, text place, options) and the copy between scenes.
 #include "Scene3d.h"
 
+#include "DepthFill.h"
 #include "Engine3dSettings.h"
 #include "Gl.h"
 #include "Object3d.h"
@@ -174,7 +175,7 @@ void Scene3d::clearScreenBuffer()
             copyInto(reinterpret_cast<uint8_t*>(chunkyBuffer), w, h, f.pixels8.data(), f.width, f.height);
     }
     if (settings->depthBuffer == 1 && zBuffer && zBufferWidth == w && zBufferHeight == h)
-        std::fill(zBuffer, zBuffer + count, emptyDepth);
+        fillDepths(zBuffer, count, emptyDepth);
 }
 
 void Scene3d::initFrontText(String text)
