@@ -62,7 +62,7 @@ enum class Mode { Medium, Low, Sort };
 // Draws random triangles with the mapper and applies the same pixel rule to
 // a copy of the buffers from the reference walk; both must agree exactly.
 template <class Mapper>
-void compareWithReference(Mode mode, bool blend, unsigned seed, bool small = false)
+void compareWithReferenceOnce(Mode mode, bool blend, unsigned seed, bool small)
 {
     std::mt19937 rng(seed);
     Texture texture(rng, blend);
@@ -99,6 +99,12 @@ void compareWithReference(Mode mode, bool blend, unsigned seed, bool small = fal
     EXPECT_GT(drawn, 1000);
     ASSERT_EQ(frame.frame, expected.frame);
     ASSERT_EQ(frame.depth, expected.depth);
+}
+
+template <class Mapper>
+void compareWithReference(Mode mode, bool blend, unsigned seed, bool small = false)
+{
+    forEachCpuForm([&] { compareWithReferenceOnce<Mapper>(mode, blend, seed, small); });
 }
 
 TEST(SpanEngineReference, SortPlain) { compareWithReference<TMapareFSort16>(Mode::Sort, false, 1); }

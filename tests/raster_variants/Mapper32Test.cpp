@@ -172,7 +172,7 @@ std::array<TestCorner, 3> smallTriangle(std::mt19937& rng, int width, int height
 }
 
 template <class Mapper>
-void compare32WithReference(bool testsDepth, Rule rule, unsigned seed, float smallExtent = 0.0f)
+void compare32WithReferenceOnce(bool testsDepth, Rule rule, unsigned seed, float smallExtent)
 {
     constexpr int kWidth = 96, kHeight = 64, kTexW = 16, kTexH = 8;
     std::mt19937 rng(seed);
@@ -210,6 +210,12 @@ void compare32WithReference(bool testsDepth, Rule rule, unsigned seed, float sma
     }
     ASSERT_EQ(frame.frame, expected.frame);
     ASSERT_EQ(frame.depth, expected.depth);
+}
+
+template <class Mapper>
+void compare32WithReference(bool testsDepth, Rule rule, unsigned seed, float smallExtent = 0.0f)
+{
+    forEachCpuForm([&] { compare32WithReferenceOnce<Mapper>(testsDepth, rule, seed, smallExtent); });
 }
 
 TEST(Reference32, MediumPlain) { compare32WithReference<TMapareFMedium>(true, Rule::Copy, 11); }

@@ -191,8 +191,8 @@ inline std::vector<float> textured(const LitChannels& ch, int c)
 // whole random words. rule(old pixel, channels in 16.16, texture) gives the
 // twin's pixel; held as referenceDraw.
 template <class M, class Pixel, class Setup, class Scaled, class Rule>
-void compareLitWithReference(unsigned seed, Pixel fill, int channels, unsigned held, Setup setup, Scaled scaled,
-                             Rule rule)
+void compareLitWithReferenceOnce(unsigned seed, Pixel fill, int channels, unsigned held, Setup setup, Scaled scaled,
+                                 Rule rule)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> px(0, 40), py(0, 30), pz(1, 30), value(0, 1.3f);
@@ -235,6 +235,13 @@ void compareLitWithReference(unsigned seed, Pixel fill, int channels, unsigned h
             ASSERT_EQ(fast.frame, slow.frame) << typeid(M).name() << " pass " << pass << " triangle " << n;
             ASSERT_EQ(fast.depth, slow.depth) << typeid(M).name() << " pass " << pass << " triangle " << n;
         }
+}
+
+template <class M, class Pixel, class Setup, class Scaled, class Rule>
+void compareLitWithReference(unsigned seed, Pixel fill, int channels, unsigned held, Setup setup, Scaled scaled,
+                             Rule rule)
+{
+    forEachCpuForm([&] { compareLitWithReferenceOnce<M>(seed, fill, channels, held, setup, scaled, rule); });
 }
 
 // --- Depth rules shared by the kinds. ---

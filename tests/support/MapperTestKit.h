@@ -12,8 +12,25 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "CpuForms.h"
 #include "ReferenceRaster.h"
 #include "TPolytri.h"
+
+// Runs check once with the fillers' wide forms and once with their base
+// forms (the wide run is a second base run on a CPU without them).
+template <class Check>
+void forEachCpuForm(Check&& check)
+{
+    const bool saved = CpuForms::wide();
+    for (const bool wide : {true, false}) {
+        CpuForms::setWide(wide);
+        SCOPED_TRACE(wide ? "wide forms" : "base forms");
+        check();
+    }
+    CpuForms::setWide(saved);
+}
 
 struct TestCorner {
     float x, y, z = 1.0f, u = 0.0f, v = 0.0f;
