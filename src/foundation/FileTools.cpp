@@ -166,6 +166,9 @@ int FileTools::writeFile(const char* name, std::function<void(Output const&)> co
     std::string path = CaseInsensitivePath::resolve(name);
     FILE* file = std::fopen(path.c_str(), "w+b");
     if (file == nullptr) return 0;
+    // The pieces come in large blocks: each goes out in one write(2), not
+    // split at the stream's own buffer size into two.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     bool whole = true;
     std::size_t total = 0;
     produce([&](const char* bytes, std::size_t n) {

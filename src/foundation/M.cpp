@@ -15,10 +15,15 @@ void* M::mallocx(unsigned int size, int* /*memoryId*/) {
 
 namespace {
 
-// memoryId of a block from callocPagesx's mapping; the mapping's length
-// sits in a header before the block.
-constexpr int mappedBlock = 0x4D415050;
-constexpr std::size_t mappedHeader = 64;
+// memoryId of a block from callocPagesx's mapping: mappedBlocks plus the
+// mapping's length in pages. Nothing is written into the mapping itself: a
+// page touched only to hold its length would cost a fault on mapping and a
+// TLB flush on unmapping, which for a list that stays zero is most of its
+// cost.
+constexpr int mappedBlocks = 0x4D000000;
+constexpr std::size_t mappedPage = 4096;
+// Any 32-bit size fits: (2^32 - 1) / 4096 rounds up to 2^20 pages.
+constexpr int mappedPagesLimit = 1 << 20;
 // Below this a block comes from the heap.
 constexpr unsigned mappedFrom = 256 * 1024;
 
@@ -30,12 +35,11 @@ void* M::callocx(unsigned int size, int* /*memoryId*/) {
 
 void* M::callocPagesx(unsigned int size, int* memoryId) {
     if (size >= mappedFrom && memoryId) {
-        const std::size_t length = mappedHeader + size;
-        void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::size_t pages = (static_cast<std::size_t>(size) + mappedPage - 1) / mappedPage;
+        void* mapping = mmap(nullptr, pages * mappedPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping != MAP_FAILED) {
-            *static_cast<std::size_t*>(mapping) = length;
-            *memoryId = mappedBlock;
-            return static_cast<char*>(mapping) + mappedHeader;
+            *memoryId = mappedBlocks + static_cast<int>(pages);
+            return mapping;
         }
     }
     return callocx(size, memoryId);
@@ -43,9 +47,8 @@ void* M::callocPagesx(unsigned int size, int* memoryId) {
 
 void M::freex(void* pointer, int memoryId) {
     if (pointer == nullptr) return;
-    if (memoryId == mappedBlock) {
-        char* mapping = static_cast<char*>(pointer) - mappedHeader;
-        munmap(mapping, *reinterpret_cast<std::size_t*>(mapping));
+    if (memoryId > mappedBlocks && memoryId <= mappedBlocks + mappedPagesLimit) {
+        munmap(pointer, static_cast<std::size_t>(memoryId - mappedBlocks) * mappedPage);
         return;
     }
     const Binary* blob = FileTools::binary;

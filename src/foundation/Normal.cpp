@@ -1,5 +1,6 @@
 #include "Normal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "FloatArrayList.h"
@@ -15,30 +16,55 @@ void addTo(FloatArrayList* list, int index, float value) {
     list->setFloat(list->getFloat(index) + value, index);
 }
 
+struct Vec3 {
+    float x, y, z;
+};
+
+Vec3 unitNormal(Vec3 a, Vec3 b, Vec3 c) {
+    float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+    float wx = b.x - c.x, wy = b.y - c.y, wz = b.z - c.z;
+    // w x u points the same way as (B - A) x (C - A).
+    float cx = wy * uz - wz * uy, cy = wz * ux - wx * uz, cz = wx * uy - wy * ux;
+    float len = length3(cx, cy, cz);
+    if (len == 0.0f) return {0.0f, 0.0f, 0.0f};
+    return {cx / len, cy / len, cz / len};
+}
+
 }  // namespace
 
 void Normal::makePolygonNormals(IntArrayList* cornerA, IntArrayList* cornerB, IntArrayList* cornerC,
                                 FloatArrayList* x, FloatArrayList* y, FloatArrayList* z,
                                 FloatArrayList* nx, FloatArrayList* ny, FloatArrayList* nz) {
-    for (int t = 0; t < cornerA->size; t++) {
-        int a = cornerA->getInt(t), b = cornerB->getInt(t), c = cornerC->getInt(t);
-        float ux = x->getFloat(b) - x->getFloat(a), uy = y->getFloat(b) - y->getFloat(a),
-              uz = z->getFloat(b) - z->getFloat(a);
-        float wx = x->getFloat(b) - x->getFloat(c), wy = y->getFloat(b) - y->getFloat(c),
-              wz = z->getFloat(b) - z->getFloat(c);
-        // w x u points the same way as (B - A) x (C - A).
-        float cx = wy * uz - wz * uy, cy = wz * ux - wx * uz, cz = wx * uy - wy * ux;
-        float len = length3(cx, cy, cz);
-        if (len == 0.0f) {
-            cx = cy = cz = 0.0f;
-        } else {
-            cx /= len;
-            cy /= len;
-            cz /= len;
+    const int n = cornerA->size;
+    // Where every list reaches, values are taken straight from the arrays;
+    // the same operations in the same order as through the bounds tests.
+    const bool direct = n > 0 && cornerB->size >= n && cornerC->size >= n && nx->size >= n && ny->size >= n &&
+                        nz->size >= n;
+    const unsigned points = static_cast<unsigned>(std::min({x->size, y->size, z->size}));
+    for (int t = 0; t < n; t++) {
+        Vec3 a, b, c;
+        if (direct) {
+            const unsigned ia = static_cast<unsigned>(cornerA->data[t]), ib = static_cast<unsigned>(cornerB->data[t]),
+                           ic = static_cast<unsigned>(cornerC->data[t]);
+            if (ia < points && ib < points && ic < points) {
+                a = {x->data[ia], y->data[ia], z->data[ia]};
+                b = {x->data[ib], y->data[ib], z->data[ib]};
+                c = {x->data[ic], y->data[ic], z->data[ic]};
+                const Vec3 normal = unitNormal(a, b, c);
+                nx->data[t] = normal.x;
+                ny->data[t] = normal.y;
+                nz->data[t] = normal.z;
+                continue;
+            }
         }
-        nx->setFloat(cx, t);
-        ny->setFloat(cy, t);
-        nz->setFloat(cz, t);
+        const int ia = cornerA->getInt(t), ib = cornerB->getInt(t), ic = cornerC->getInt(t);
+        a = {x->getFloat(ia), y->getFloat(ia), z->getFloat(ia)};
+        b = {x->getFloat(ib), y->getFloat(ib), z->getFloat(ib)};
+        c = {x->getFloat(ic), y->getFloat(ic), z->getFloat(ic)};
+        const Vec3 normal = unitNormal(a, b, c);
+        nx->setFloat(normal.x, t);
+        ny->setFloat(normal.y, t);
+        nz->setFloat(normal.z, t);
     }
 }
 
@@ -65,7 +91,28 @@ void Normal::makeVerticesNormals(IntArrayList* cornerA, IntArrayList* cornerB, I
     vy->clearBuffer(0.0f);
     vz->clearBuffer(0.0f);
     counts->clearBuffer(0);
-    for (int t = 0; t < nx->size; t++) {
+    const int n = nx->size;
+    // Where every list reaches, values are read and summed straight in the
+    // arrays, in the same order as through the bounds tests.
+    const bool direct = n > 0 && ny->size >= n && nz->size >= n && cornerA->size >= n && cornerB->size >= n &&
+                        cornerC->size >= n;
+    const unsigned sums = static_cast<unsigned>(std::min({vx->size, vy->size, vz->size, counts->size}));
+    for (int t = 0; t < n; t++) {
+        if (direct) {
+            const float x = nx->data[t], y = ny->data[t], z = nz->data[t];
+            const unsigned corners[3] = {static_cast<unsigned>(cornerA->data[t]),
+                                         static_cast<unsigned>(cornerB->data[t]),
+                                         static_cast<unsigned>(cornerC->data[t])};
+            if (corners[0] < sums && corners[1] < sums && corners[2] < sums) {
+                for (unsigned v : corners) {
+                    vx->data[v] += x;
+                    vy->data[v] += y;
+                    vz->data[v] += z;
+                    counts->data[v] += 1;
+                }
+                continue;
+            }
+        }
         float x = nx->getFloat(t), y = ny->getFloat(t), z = nz->getFloat(t);
         const int corners[3] = {cornerA->getInt(t), cornerB->getInt(t), cornerC->getInt(t)};
         for (int v : corners) {
@@ -75,7 +122,22 @@ void Normal::makeVerticesNormals(IntArrayList* cornerA, IntArrayList* cornerB, I
             counts->setInt(counts->getInt(v) + 1, v);
         }
     }
-    for (int v = 0; v < vx->size; v++) {
+    const int vertices = vx->size;
+    if (vertices > 0 && vy->size >= vertices && vz->size >= vertices) {
+        float* const xs = vx->data;
+        float* const ys = vy->data;
+        float* const zs = vz->data;
+        for (int v = 0; v < vertices; v++) {
+            float x = xs[v], y = ys[v], z = zs[v];
+            float len = length3(x, y, z);
+            if (len == 0.0f) continue;
+            xs[v] = x / len;
+            ys[v] = y / len;
+            zs[v] = z / len;
+        }
+        return;
+    }
+    for (int v = 0; v < vertices; v++) {
         float x = vx->getFloat(v), y = vy->getFloat(v), z = vz->getFloat(v);
         float len = length3(x, y, z);
         if (len == 0.0f) continue;

@@ -175,9 +175,13 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
     renew(collisionPlaneDistance, [&] { return new FloatArrayList(T); });
     spread(list.corners.data(), {cornerA, cornerB, cornerC}, T);
     spread(list.points.data(), {vertexX, vertexY, vertexZ}, V);
-    makeNormalsWithDistanceCollision(T);
-    if (geometryOnly)
+    if (geometryOnly) {
+        makeNormalsWithDistanceCollision(T);
         return;
+    }
+    // makeNormals below makes the unit triangle normals again: only the
+    // plane distances, the same in both forms, are kept from this.
+    makeNormalsWithDistance(T);
 
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
     FloatArrayList* uvLists[6];

@@ -24,9 +24,10 @@ void release(T*& field)
 IntArrayList* listOf(std::vector<int> const* triangles)
 {
     const int count = triangles ? static_cast<int>(triangles->size()) : 0;
-    auto* group = new IntArrayList(count);
-    for (int i = 0; i < count; ++i)
-        group->setInt((*triangles)[static_cast<std::size_t>(i)], i);
+    // Written whole below, so not zeroed first.
+    auto* group = new IntArrayList(count, UnsetValues{});
+    if (group->data)
+        std::copy(triangles->begin(), triangles->end(), group->data);
     return group;
 }
 
@@ -81,8 +82,18 @@ void LwoLoader::sortByTextures()
     // Triangles bucketed by image once, images indexed by name once: the
     // names come from a cache and may be many.
     std::unordered_map<int, std::vector<int>> byImage;
-    for (int t = 0; t < triangleSurfaces->size; ++t)
-        byImage[triangleSurfaces->data[t]].push_back(t);
+    // Triangles of one image mostly come in runs: looked up once per run
+    // (a map's values stay where they are as it grows).
+    std::vector<int>* run = nullptr;
+    int runImage = 0;
+    for (int t = 0; t < triangleSurfaces->size; ++t) {
+        const int image = triangleSurfaces->data[t];
+        if (!run || image != runImage) {
+            run = &byImage[image];
+            runImage = image;
+        }
+        run->push_back(t);
+    }
     auto trianglesOf = [&byImage](int position) {
         auto found = byImage.find(position);
         return found == byImage.end() ? nullptr : &found->second;

@@ -69,7 +69,7 @@ public:
 
 private:
     VertexListData::Output const& out;
-    char stage[65536];
+    char stage[VertexListData::stagingBlock];
     std::size_t staged = 0;
     std::size_t handed = 0;
     unsigned flushCount = 0;

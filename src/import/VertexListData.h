@@ -43,7 +43,10 @@ public:
     // readBack means nothing and the text must be read.
     std::string textAndReadBack(VertexListData& readBack, bool* readsBack) const;
 
-    // The encodings handed on in consecutive pieces (no whole copy in memory).
+    // The encodings handed on in consecutive pieces (no whole copy in memory)
+    // of at most stagingBlock bytes: large enough that each piece written to
+    // a file costs few calls, small enough to stay in cache and on the stack.
+    static constexpr std::size_t stagingBlock = 256 * 1024;
     using Output = std::function<void(char const* bytes, std::size_t n)>;
     void textAndReadBack(VertexListData& readBack, bool* readsBack, Output const& out) const;
     void writeRaw(Output const& out) const;

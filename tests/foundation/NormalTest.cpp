@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "BackFaceCull.h"
@@ -112,6 +115,141 @@ TEST(NormalTest, VertexNormalsAverageTheTrianglesAround) {
         EXPECT_EQ(counts.getInt(4), 0);
     }
 }
+
+// The kernels read the arrays straight where every list reaches; each value
+// must be the one the bounds-tested form below gives, bit for bit: lists of
+// unequal lengths, corners outside the points (negative too), degenerate,
+// vanishing, infinite and NaN points, a corner repeated.
+float lengthOf(float x, float y, float z) {
+    return static_cast<float>(std::sqrt(static_cast<double>(x * x + y * y + z * z)));
+}
+
+void polygonNormalsOneByOne(IntArrayList& a, IntArrayList& b, IntArrayList& c, FloatArrayList& x, FloatArrayList& y,
+                            FloatArrayList& z, FloatArrayList& nx, FloatArrayList& ny, FloatArrayList& nz) {
+    for (int t = 0; t < a.size; t++) {
+        int ia = a.getInt(t), ib = b.getInt(t), ic = c.getInt(t);
+        float ux = x.getFloat(ib) - x.getFloat(ia), uy = y.getFloat(ib) - y.getFloat(ia),
+              uz = z.getFloat(ib) - z.getFloat(ia);
+        float wx = x.getFloat(ib) - x.getFloat(ic), wy = y.getFloat(ib) - y.getFloat(ic),
+              wz = z.getFloat(ib) - z.getFloat(ic);
+        float cx = wy * uz - wz * uy, cy = wz * ux - wx * uz, cz = wx * uy - wy * ux;
+        float len = lengthOf(cx, cy, cz);
+        if (len == 0.0f) {
+            cx = cy = cz = 0.0f;
+        } else {
+            cx /= len;
+            cy /= len;
+            cz /= len;
+        }
+        nx.setFloat(cx, t);
+        ny.setFloat(cy, t);
+        nz.setFloat(cz, t);
+    }
+}
+
+void vertexNormalsOneByOne(IntArrayList& a, IntArrayList& b, IntArrayList& c, FloatArrayList& nx, FloatArrayList& ny,
+                           FloatArrayList& nz, IntArrayList& counts, FloatArrayList& vx, FloatArrayList& vy,
+                           FloatArrayList& vz) {
+    vx.clearBuffer(0.0f);
+    vy.clearBuffer(0.0f);
+    vz.clearBuffer(0.0f);
+    counts.clearBuffer(0);
+    for (int t = 0; t < nx.size; t++) {
+        float x = nx.getFloat(t), y = ny.getFloat(t), z = nz.getFloat(t);
+        for (int v : {a.getInt(t), b.getInt(t), c.getInt(t)}) {
+            vx.setFloat(vx.getFloat(v) + x, v);
+            vy.setFloat(vy.getFloat(v) + y, v);
+            vz.setFloat(vz.getFloat(v) + z, v);
+            counts.setInt(counts.getInt(v) + 1, v);
+        }
+    }
+    for (int v = 0; v < vx.size; v++) {
+        float x = vx.getFloat(v), y = vy.getFloat(v), z = vz.getFloat(v);
+        float len = lengthOf(x, y, z);
+        if (len == 0.0f) continue;
+        vx.setFloat(x / len, v);
+        vy.setFloat(y / len, v);
+        vz.setFloat(z / len, v);
+    }
+}
+
+std::vector<unsigned> bitsOf(FloatArrayList const& list) {
+    std::vector<unsigned> bits(static_cast<std::size_t>(list.size));
+    if (list.size > 0) std::memcpy(bits.data(), list.data, bits.size() * sizeof(float));
+    return bits;
+}
+
+std::vector<int> valuesOf(IntArrayList const& list) { return std::vector<int>(list.data, list.data + list.size); }
+
+struct SizeCase {
+    const char* name;
+    int points[3];     // x, y, z lengths
+    int corners[3];    // a, b, c lengths
+    int normals[3];    // nx, ny, nz lengths
+    int sums[4];       // vx, vy, vz, counts lengths
+    bool outside;      // some corners outside the points
+};
+
+class NormalKernelTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(NormalKernelTest, ArraysReadStraightGiveTheBoundsTestedValues) {
+    const SizeCase& s = GetParam();
+    FloatArrayList x(s.points[0]), y(s.points[1]), z(s.points[2]);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int v = 0; v < 40; v++) {
+        x.setFloat(std::sin(v * 0.9f) * 4.0f, v);
+        y.setFloat(std::cos(v * 1.7f), v);
+        z.setFloat(static_cast<float>(v % 3) * 0.5f, v);
+    }
+    x.setFloat(1e-20f, 5), y.setFloat(0.0f, 5), z.setFloat(0.0f, 5);  // squares vanish with 6 and 7
+    x.setFloat(0.0f, 6), y.setFloat(1e-20f, 6), z.setFloat(0.0f, 6);
+    x.setFloat(0.0f, 7), y.setFloat(0.0f, 7), z.setFloat(1e-20f, 7);
+    x.setFloat(inf, 11);
+    y.setFloat(std::nanf("1"), 13);
+    z.setFloat(-std::nanf("2"), 17);
+    IntArrayList a(s.corners[0]), b(s.corners[1]), c(s.corners[2]);
+    for (int t = 0; t < 90; t++) {
+        int corner[3] = {(t * 7) % 40, (t * 11 + 3) % 40, (t * 13 + 5) % 40};
+        if (t % 9 == 4) corner[2] = corner[0];  // degenerate
+        if (t % 17 == 8) corner[0] = 5, corner[1] = 6, corner[2] = 7;
+        if (s.outside && t % 10 == 3) corner[t % 3] = t % 20 == 3 ? -1 - t : 40 + t;
+        a.setInt(corner[0], t);
+        b.setInt(corner[1], t);
+        c.setInt(corner[2], t);
+    }
+    FloatArrayList nx(s.normals[0]), ny(s.normals[1]), nz(s.normals[2]);
+    FloatArrayList ex(s.normals[0]), ey(s.normals[1]), ez(s.normals[2]);
+    nx.clearBuffer(5.0f), ex.clearBuffer(5.0f);  // values the kernel does not reach stay
+    Normal::makePolygonNormals(&a, &b, &c, &x, &y, &z, &nx, &ny, &nz);
+    polygonNormalsOneByOne(a, b, c, x, y, z, ex, ey, ez);
+    EXPECT_EQ(bitsOf(nx), bitsOf(ex));
+    EXPECT_EQ(bitsOf(ny), bitsOf(ey));
+    EXPECT_EQ(bitsOf(nz), bitsOf(ez));
+
+    IntArrayList counts(s.sums[3]), expectedCounts(s.sums[3]);
+    FloatArrayList vx(s.sums[0]), vy(s.sums[1]), vz(s.sums[2]);
+    FloatArrayList wx(s.sums[0]), wy(s.sums[1]), wz(s.sums[2]);
+    Normal::makeVerticesNormals(&a, &b, &c, &nx, &ny, &nz, &counts, &vx, &vy, &vz);
+    vertexNormalsOneByOne(a, b, c, ex, ey, ez, expectedCounts, wx, wy, wz);
+    EXPECT_EQ(bitsOf(vx), bitsOf(wx));
+    EXPECT_EQ(bitsOf(vy), bitsOf(wy));
+    EXPECT_EQ(bitsOf(vz), bitsOf(wz));
+    EXPECT_EQ(valuesOf(counts), valuesOf(expectedCounts));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NormalKernelTest,
+    ::testing::Values(SizeCase{"AllReach", {40, 40, 40}, {90, 90, 90}, {90, 90, 90}, {40, 40, 40, 40}, false},
+                      SizeCase{"CornersOutside", {40, 40, 40}, {90, 90, 90}, {90, 90, 90}, {40, 40, 40, 40}, true},
+                      SizeCase{"ShortPointList", {40, 31, 40}, {90, 90, 90}, {90, 90, 90}, {40, 40, 40, 40}, false},
+                      SizeCase{"ShortCornerList", {40, 40, 40}, {90, 90, 60}, {90, 90, 90}, {40, 40, 40, 40}, true},
+                      SizeCase{"ShortNormalList", {40, 40, 40}, {90, 90, 90}, {90, 50, 90}, {40, 40, 40, 40}, false},
+                      SizeCase{"LongNormalList", {40, 40, 40}, {90, 90, 90}, {120, 120, 120}, {40, 40, 40, 40}, false},
+                      SizeCase{"ShortSums", {40, 40, 40}, {90, 90, 90}, {90, 90, 90}, {40, 40, 25, 40}, false},
+                      SizeCase{"ShortCounts", {40, 40, 40}, {90, 90, 90}, {90, 90, 90}, {40, 40, 40, 30}, true},
+                      SizeCase{"LongSumX", {40, 40, 40}, {90, 90, 90}, {90, 90, 90}, {50, 40, 40, 40}, false},
+                      SizeCase{"Empty", {40, 40, 40}, {0, 0, 0}, {0, 0, 0}, {40, 40, 40, 40}, false}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST(NormalTest, CornerOutsideTheListsIsIgnored) {
     Mesh m;

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +124,30 @@ TEST(IntArrayListTest, ListsFromFreshPagesAreOrdinaryZeroedLists)
     EXPECT_EQ(block[0] | block[(1u << 20) - 1], 0);
     block[(1u << 20) - 1] = 7;
     M::freex(block, id);
+}
+
+// A mapped block costs no page until written (nothing of the allocator's own
+// is kept in it), and freex gives back the whole mapping, whatever its size.
+TEST(ValueArrayListTest, MappedBlocksAreUntouchedAndFreedWhole)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    for (unsigned size : {256u * 1024u, 256u * 1024u + 1u, 3u << 20}) {
+        SCOPED_TRACE(size);
+        int id = -1;
+        auto* block = static_cast<unsigned char*>(M::callocPagesx(size, &id));
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % static_cast<std::uintptr_t>(page), 0u);
+        const std::size_t pages = (size + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page);
+        std::vector<unsigned char> resident(pages, 1);
+        ASSERT_EQ(mincore(block, size, resident.data()), 0);
+        EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
+        block[size - 1] = 1;
+        M::freex(block, id);
+        for (std::size_t k = 0; k < pages; ++k) {
+            unsigned char r = 0;
+            EXPECT_EQ(mincore(block + k * static_cast<std::size_t>(page), 1, &r), -1) << k;
+        }
+    }
 }
 
 TEST(IntArrayListTest, RemoveMovesTailDownAndIgnoresOutside)

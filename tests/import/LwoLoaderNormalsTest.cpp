@@ -2,6 +2,8 @@
 #include "LwoTestSupport.h"
 
 #include "FloatArrayList.h"
+#include "Normal.h"
+#include "VertexListData.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +274,68 @@ TEST(LwoVertexNormals, ManyAtATimeGiveTheOneAtATimeValues)
                 }
             }
         }
+    }
+}
+
+// A mesh built from a raw vertex list has the unit triangle normals of
+// Normal::makePolygonNormals and the plane distances of the collision form,
+// bit for bit, however it gets there.
+TEST(LwoVertexNormals, RawListLoadGivesPolygonNormalsAndCollisionDistances)
+{
+    VertexListData list;
+    for (int i = 0; i < 64; ++i) {
+        list.points.insert(list.points.end(),
+                           {std::sin(i * 0.7f) * 3.0f, std::cos(i * 1.3f), static_cast<float>(i % 5) * 0.25f});
+    }
+    auto setPoint = [&](int i, Vec p) {
+        list.points[3 * static_cast<std::size_t>(i)] = p.x;
+        list.points[3 * static_cast<std::size_t>(i) + 1] = p.y;
+        list.points[3 * static_cast<std::size_t>(i) + 2] = p.z;
+    };
+    setPoint(7, {1e-30f, 2e-30f, 0.0f});
+    setPoint(9, {1.0f, 1.0f, 1.0f});
+    setPoint(8, {1.0f, 1.0f, 1.0f});
+    list.points[3 * 11] = std::numeric_limits<float>::infinity();
+    list.points[3 * 13 + 1] = std::nanf("");
+    setPoint(20, {1e-12f, 0.0f, 0.0f});
+    setPoint(21, {0.0f, 1e-12f, 0.0f});
+    setPoint(22, {0.0f, 0.0f, 1e-12f});
+    for (int t = 0; t < 211; ++t) {
+        Triangle c{(t * 7) % 64, (t * 11 + 1) % 64, (t * 13 + 2) % 64};
+        if (t % 40 == 5)
+            c = {8, 9, 10};
+        if (t % 40 == 25)
+            c = {20, 21, 22};
+        list.corners.insert(list.corners.end(), {c[0], c[1], c[2]});
+    }
+    list.vertexCount = 64;
+    list.triangleCount = 211;
+    list.hasTexturePart = true;
+    list.uv.assign(211 * 6, 0.5f);
+    list.colours.assign(211, 0x123456);
+    list.textures.assign(211, -1);
+
+    ScratchDir dir;
+    dir.write("o/vertbin/s.vertbin2", list.rawBytes());
+    LwoLoader mesh(nullptr, nullptr, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.cacheState = 2;
+    ASSERT_EQ(mesh.readBinList(), 1);
+    auto values = [](FloatArrayList const* l) { return std::vector<float>(l->data, l->data + l->size); };
+    const std::vector<float> loaded[4] = {values(mesh.triangleNormalX), values(mesh.triangleNormalY),
+                                          values(mesh.triangleNormalZ), values(mesh.trianglePlaneDistance)};
+
+    mesh.makeNormalsWithDistanceCollision(211);
+    const std::vector<float> distances = values(mesh.trianglePlaneDistance);
+    Normal::makePolygonNormals(mesh.cornerA, mesh.cornerB, mesh.cornerC, mesh.vertexX, mesh.vertexY, mesh.vertexZ,
+                               mesh.triangleNormalX, mesh.triangleNormalY, mesh.triangleNormalZ);
+    const std::vector<float> expected[4] = {values(mesh.triangleNormalX), values(mesh.triangleNormalY),
+                                            values(mesh.triangleNormalZ), distances};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(loaded[k].size(), 211u);
+        for (std::size_t t = 0; t < 211; ++t)
+            EXPECT_TRUE(sameFloat(loaded[k][t], expected[k][t])) << k << " " << t;
     }
 }
 

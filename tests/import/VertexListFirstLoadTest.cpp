@@ -309,7 +309,7 @@ TEST(TextReadBack, RecordNumbersArePrintfsAcrossEveryDigitCount)
 TEST(TextReadBack, RepeatedValuesAndPolygonsAreWrittenAndReadBackAsEveryOther)
 {
     std::vector<float> floats = {0.0f, 1.5f, -2.25f, 123456789.0f, 1e12f, 0.1f};
-    VertexListData d = listOf(floats, std::vector<int>(6000, 7), true, true);
+    VertexListData d = listOf(floats, std::vector<int>(24000, 7), true, true);
     const float variants[] = {-0.0f, std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FC00001u),
                               1.5000001f, 1e12f, 123456789.0f, 0.0f};
     for (int t = 0; t < d.triangleCount; ++t) {
@@ -341,7 +341,7 @@ TEST(TextReadBack, RepeatedValuesAndPolygonsAreWrittenAndReadBackAsEveryOther)
     VertexListData back;
     bool readsBack = false;
     std::string text = d.textAndReadBack(back, &readsBack);
-    ASSERT_GT(text.size(), 3u * 65536u);
+    ASSERT_GT(text.size(), 3u * VertexListData::stagingBlock);
     // Compared by the first difference: a diff of texts this long takes ages.
     auto firstDifference = [](std::string const& a, std::string const& b) {
         auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
