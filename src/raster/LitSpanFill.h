@@ -215,6 +215,10 @@ struct RunOcts {
 template <class Depth>
 [[gnu::target("avx2,bmi2")]] inline void nextDepthOcts(Depth& mode, __m256 (&d)[2])
 {
+    if constexpr (requires { mode.nextDepthOcts(d); }) {
+        mode.nextDepthOcts(d);
+        return;
+    }
     __m128 d4[4];
     mode.nextDepths16(d4);
     d[0] = oct::join(d4[0], d4[1]);
