@@ -210,6 +210,19 @@ struct GouraudStage16 {
         return 15u;
     }
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+    // shade4 on eight pixels, lane by lane.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint16_t* pixels, const ChannelOcts<1>& q) const
+    {
+        using namespace oct;
+        const __m256 s = InRange ? _mm256_cvtepi32_ps(q.q[0]) : fixedScale8(q.q[0]);
+        const __m256i r = truncTo8<!InRange>(_mm256_mul_ps(_mm256_mul_ps(s, both(lightRed4)), both(colourRed4)));
+        const __m256i g = truncTo8<!InRange>(_mm256_mul_ps(_mm256_mul_ps(s, both(lightGreen4)), both(colourGreen4)));
+        const __m256i b = truncTo8<!InRange>(_mm256_mul_ps(_mm256_mul_ps(s, both(lightBlue4)), both(colourBlue4)));
+        store8(pixels, compose565(r, g, b));
+        return allLanes();
+    }
+#endif
 };
 
 // 32-bit Gouraud intensity: (polygon colour + light colour) · s per channel,
@@ -290,6 +303,16 @@ struct RgbGouraudStage16 {
         using namespace quad;
         store4(pixels, compose565(_mm_srai_epi32(q.q[0], 19), _mm_srai_epi32(q.q[1], 18), _mm_srai_epi32(q.q[2], 19)));
         return 15u;
+    }
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+    // shade4 on eight pixels, lane by lane.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint16_t* pixels, const ChannelOcts<3>& q) const
+    {
+        using namespace oct;
+        store8(pixels, compose565(_mm256_srai_epi32(q.q[0], 19), _mm256_srai_epi32(q.q[1], 18),
+                                  _mm256_srai_epi32(q.q[2], 19)));
+        return allLanes();
     }
 #endif
 };

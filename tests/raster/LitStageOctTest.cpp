@@ -132,6 +132,24 @@ TEST(StageOcts, RgbGouraud32MatchesItsFourPixelForm)
     expectOctsMatchQuads<3, uint32_t>(RgbGouraudStage32{}, 5);
 }
 
+TEST(StageOcts, Gouraud16MatchesItsFourPixelForm)
+{
+    REQUIRE_AVX2();
+    const GouraudStage16<> near{0.3f, 1.2f, 0.0f, 25.0f, 63.0f, 31.0f};
+    const GouraudStage16<> far{70000.0f, -3.0e6f, 1.0e9f, 31.0f, 0.0f, 16.0f};
+    ASSERT_TRUE(near.inRange());
+    ASSERT_FALSE(far.inRange());
+    expectOctsMatchQuads<1, uint16_t>(near, 6);
+    expectOctsMatchQuads<1, uint16_t>(near.inRangeForm(), 7);
+    expectOctsMatchQuads<1, uint16_t>(far, 8);
+}
+
+TEST(StageOcts, RgbGouraud16MatchesItsFourPixelForm)
+{
+    REQUIRE_AVX2();
+    expectOctsMatchQuads<3, uint16_t>(RgbGouraudStage16{}, 9);
+}
+
 // --- The run's 16 depths eight at a time. ---
 
 [[gnu::target("avx2,bmi2")]] void wideDepths(DepthMedium& mode, float* out)
