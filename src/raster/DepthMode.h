@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 // 65536 / w cut to an unsigned 32-bit integer, back as float.
 inline float depthValue(float w)
@@ -45,6 +48,19 @@ inline __m128 depthValues4(__m128 w)
     __m128 d = _mm_or_ps(_mm_and_ps(hasFraction, cut), _mm_andnot_ps(hasFraction, q));
     d = _mm_min_ps(d, _mm_set1_ps(4294967296.0f));  // NaN in d gives the second operand
     return _mm_andnot_ps(_mm_cmplt_ps(q, _mm_setzero_ps()), d);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// depthValues4 of eight w, lane by lane (AVX2 code only).
+[[gnu::target("avx2,bmi2")]] inline __m256 depthValues8(__m256 w)
+{
+    const __m256 q = _mm256_div_ps(_mm256_set1_ps(65536.0f), w);
+    const __m256 hasFraction = _mm256_cmp_ps(q, _mm256_set1_ps(8388608.0f), _CMP_LT_OS);
+    const __m256 cut = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(q));
+    __m256 d = _mm256_or_ps(_mm256_and_ps(hasFraction, cut), _mm256_andnot_ps(hasFraction, q));
+    d = _mm256_min_ps(d, _mm256_set1_ps(4294967296.0f));  // NaN in d gives the second operand
+    return _mm256_andnot_ps(_mm256_cmp_ps(q, _mm256_setzero_ps(), _CMP_LT_OS), d);
 }
 #endif
 
@@ -127,6 +143,33 @@ struct DepthMedium {
         nextDepths(v, 16);
         for (int j = 0; j < 4; ++j)
             d[j] = _mm_load_ps(v + 4 * j);
+    }
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+    // nextDepths16 as two vectors of eight (AVX2 code only): the same chain,
+    // the same quotients and cuts, half the divisions.
+    [[gnu::target("avx2,bmi2")]] void nextDepthOcts(__m256 (&d)[2])
+    {
+        float runStep = r;
+        if (even || evenStep(wPix, dwdx, 16, runStep)) {
+            const __m256 w0 = _mm256_set1_ps(wPix), step = _mm256_set1_ps(runStep);
+            __m256 k = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+            for (int j = 0; j < 2; ++j, k = _mm256_add_ps(k, _mm256_set1_ps(8.0f))) {
+                const __m256 w = _mm256_add_ps(w0, _mm256_mul_ps(k, step));
+                d[j] = wholeCut ? _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(65536.0f), w)))
+                                : depthValues8(w);
+            }
+            wPix += 16.0f * runStep;
+            return;
+        }
+        alignas(32) float w[16];
+        for (int i = 0; i < 16; ++i) {
+            w[i] = wPix;
+            wPix += dwdx;
+        }
+        d[0] = depthValues8(_mm256_load_ps(w));
+        d[1] = depthValues8(_mm256_load_ps(w + 8));
     }
 #endif
 

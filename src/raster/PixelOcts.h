@@ -6,6 +6,10 @@
 //   __m256 shade8Lanes(Pixel* pixels, const ChannelOcts<K>& q) const
 // (declared [[gnu::target("avx2,bmi2")]]) shades pixels[0..7] and returns the
 // lanes it drew as a mask. Nothing here is reached unless CpuForms::wide().
+// Every function holding AVX2 code carries the target itself: a __m256 value
+// never crosses into or out of code built for the base instruction set.
+#include <cstdint>
+
 #include "PixelQuads.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -15,5 +19,108 @@ template <int K>
 struct ChannelOcts {
     __m256i q[K > 0 ? K : 1];
 };
+
+namespace oct {
+
+#define OCT_WIDE [[gnu::target("avx2,bmi2")]] inline
+
+// Lane k of v in all eight lanes (k a constant once unrolled).
+OCT_WIDE __m256i broadcast(__m128i v, int k)
+{
+    switch (k & 3) {
+    case 0: return _mm256_broadcastd_epi32(v);
+    case 1: return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, 0x55));
+    case 2: return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, 0xAA));
+    default: return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, 0xFF));
+    }
+}
+
+// A four-lane constant in both halves.
+OCT_WIDE __m256 both(__m128 v) { return _mm256_set_m128(v, v); }
+
+// j · d in lane j (j = 0..7) by 32-bit wrapping additions, as the scalar
+// stepping reaches it: d, 2d and 4d added where bits 0, 1 and 2 of j are set.
+OCT_WIDE __m256i laneOffsets(__m256i d)
+{
+    const __m256i bit0 = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
+    const __m256i bit1 = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
+    const __m256i bit2 = _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1);
+    const __m256i d2 = _mm256_add_epi32(d, d), d4 = _mm256_add_epi32(d2, d2);
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(d, bit0), _mm256_and_si256(d2, bit1)),
+                            _mm256_and_si256(d4, bit2));
+}
+
+// The halves as four-lane values (pixels 0-3 and 4-7).
+OCT_WIDE __m128i low(__m256i v) { return _mm256_castsi256_si128(v); }
+OCT_WIDE __m128i high(__m256i v) { return _mm256_extracti128_si256(v, 1); }
+OCT_WIDE __m128 low(__m256 v) { return _mm256_castps256_ps128(v); }
+OCT_WIDE __m128 high(__m256 v) { return _mm256_extractf128_ps(v, 1); }
+OCT_WIDE __m256 join(__m128 lowHalf, __m128 highHalf) { return _mm256_set_m128(highHalf, lowHalf); }
+
+OCT_WIDE __m256 allLanes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
+
+// quad::truncSaturated4 lane by lane.
+OCT_WIDE __m256i truncSaturated8(__m256 v)
+{
+    const __m256i t = _mm256_cvttps_epi32(v);
+    return _mm256_xor_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OS)));
+}
+template <bool Saturate>
+OCT_WIDE __m256i truncTo8(__m256 v)
+{
+    if constexpr (Saturate)
+        return truncSaturated8(v);
+    else
+        return _mm256_cvttps_epi32(v);
+}
+
+// quad::fixedScale4 lane by lane.
+OCT_WIDE __m256 fixedScale8(__m256i q)
+{
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(q), _mm256_set1_ps(1.52587890625e-5f));
+}
+
+OCT_WIDE __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+OCT_WIDE __m256i load8(const uint16_t* p)
+{
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The low 32 or 16 bits of each lane.
+OCT_WIDE void store8(uint32_t* p, __m256i w) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w); }
+OCT_WIDE void store8(uint16_t* p, __m256i w)
+{
+    const __m256i lowWords = _mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16);  // packs keeps them unchanged
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low(lowWords), high(lowWords)));
+}
+
+// quad::compose565 and quad::compose888 lane by lane.
+OCT_WIDE __m256i compose565(__m256i r, __m256i g, __m256i b)
+{
+    return _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi32(g, 5)), _mm256_slli_epi32(r, 11));
+}
+OCT_WIDE __m256i compose888(__m256i r, __m256i g, __m256i b)
+{
+    const __m256i byte = _mm256_set1_epi32(255);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, byte), 16),
+                                           _mm256_slli_epi32(_mm256_and_si256(g, byte), 8)),
+                           _mm256_and_si256(b, byte));
+}
+
+// Lanes where mask is set from a, the others from b.
+OCT_WIDE __m256i select(__m256i mask, __m256i a, __m256i b)
+{
+    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+// Depths d where drawn is set, the stored values elsewhere.
+OCT_WIDE void storeDepths(float* depth, __m256 d, __m256 drawn)
+{
+    _mm256_storeu_ps(depth, _mm256_or_ps(_mm256_and_ps(drawn, d), _mm256_andnot_ps(drawn, _mm256_loadu_ps(depth))));
+}
+
+#undef OCT_WIDE
+
+}  // namespace oct
 
 #endif
