@@ -10,7 +10,10 @@
 //    and the pixels of runs only partly in front: such a group is shaded
 //    in a scratch copy of its pixels and only its drawn pixels are copied
 //    back (a stage's lanes are independent, so each word is the same);
-//  - tails of one to three pixels go one by one, as in fillSpanRows.
+//  - tails of one to three pixels go one by one, as in fillSpanRows;
+//  - in the AVX2 form, stages with an eight-pixel form (shade8Lanes,
+//    PixelOcts.h) take whole runs of 16 as two groups of eight, and the
+//    depth test of such a run goes eight at a time.
 // Stages without a four-pixel form, kinds without channels and builds
 // without SSE2 go through fillSpanRows unchanged.
 #include <array>
@@ -18,6 +21,7 @@
 #include <type_traits>
 
 #include "CpuForms.h"
+#include "PixelOcts.h"
 #include "SpanFill.h"
 
 #if defined(__SSE2__)
@@ -170,12 +174,141 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// (A vector type as a template argument would lose its attributes.)
+template <class Stage, int K, class Pixel>
+inline constexpr bool shadesOcts = requires(const Stage& stage, Pixel* pixels, const ChannelOcts<K>& q) {
+    static_cast<__m256>(stage.shade8Lanes(pixels, q));
+};
+
+// RunLanes eight to a vector: lane j of channel k starts at q + j·dq and
+// moves by 8·dq per group, by 32-bit wrapping addition.
+template <int K, int V, unsigned Held>
+struct RunOcts {
+    ChannelOcts<K> lanes;
+    __m256i step8[K];
+
+    [[gnu::target("avx2,bmi2")]] void start(const __m128i (&q)[V], const __m128i (&dq)[V])
+    {
+        for (int k = 0; k < K; ++k) {
+            const __m256i d = ((Held >> k) & 1u) ? _mm256_setzero_si256() : oct::broadcast(dq[k >> 2], k);
+            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), oct::laneOffsets(d));
+            step8[k] = _mm256_slli_epi32(d, 3);
+        }
+    }
+    [[gnu::target("avx2,bmi2")]] void next()
+    {
+        for (int k = 0; k < K; ++k)
+            lanes.q[k] = _mm256_add_epi32(lanes.q[k], step8[k]);
+    }
+    // The four-pixel lanes of pixels 0-3 (Half 0) or 4-7 (Half 1).
+    template <int Half>
+    [[gnu::target("avx2,bmi2")]] void quads(ChannelQuads<K>& out) const
+    {
+        for (int k = 0; k < K; ++k)
+            out.q[k] = Half == 0 ? oct::low(lanes.q[k]) : oct::high(lanes.q[k]);
+    }
+};
+
+// The 16 depths of a run as two vectors of eight, the same values as
+// nextDepths16.
+template <class Depth>
+[[gnu::target("avx2,bmi2")]] inline void nextDepthOcts(Depth& mode, __m256 (&d)[2])
+{
+    __m128 d4[4];
+    mode.nextDepths16(d4);
+    d[0] = oct::join(d4[0], d4[1]);
+    d[1] = oct::join(d4[2], d4[3]);
+}
+
+// Eight pixels of a depth-tested run with drawable lanes in bits (bit j for
+// pixel j) and their test results nearer: a whole group in one go, any
+// other through the four-pixel groups as shadeTestedRun16 takes them.
+template <int K, int V, unsigned Held, class Pixel, class Stage>
+[[gnu::target("avx2,bmi2")]] inline void shadeTestedOct(Pixel* frame, float* depth, unsigned bits, __m256 d,
+                                                        __m256 nearer, const RunOcts<K, V, Held>& run,
+                                                        const Stage& stage)
+{
+    if (bits == 0xFFu) {
+        oct::storeDepths(depth, d, stage.shade8Lanes(frame, run.lanes));
+        return;
+    }
+    ChannelQuads<K> lanes;
+    for (int half = 0; half < 2; ++half) {
+        const unsigned group = (bits >> (4 * half)) & 15u;
+        if (group == 0u)
+            continue;
+        if (half == 0)
+            run.template quads<0>(lanes);
+        else
+            run.template quads<1>(lanes);
+        Pixel* pixels = frame + 4 * half;
+        const __m128 passed = half == 0 ? oct::low(nearer) : oct::high(nearer);
+        __m128 drawn;
+        if (group == 15u) {
+            drawn = shadeLanes(pixels, lanes, stage);
+        } else {
+            // In place, the lanes that failed the test getting their words back.
+            const __m128i old = quad::load4(pixels);
+            drawn = _mm_and_ps(shadeLanes(pixels, lanes, stage), passed);
+            quad::store4(pixels, quad::select(_mm_castps_si128(passed), quad::load4(pixels), old));
+        }
+        storeDepths(depth + 4 * half, half == 0 ? oct::low(d) : oct::high(d), drawn);
+    }
+}
+
+// A run of 16 for a stage with an eight-pixel form: two groups of eight,
+// depth-tested eight at a time where the mode tests.
+template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
+[[gnu::target("avx2,bmi2")]] inline void shadeRun16Wide(Pixel* frame, float* depth, const __m128i (&q)[V],
+                                                        const __m128i (&dq)[V], Depth& mode, const Stage& stage)
+{
+    RunOcts<K, V, Held> run;
+    if constexpr (!Depth::testsDepth) {
+        run.start(q, dq);
+        stage.shade8Lanes(frame, run.lanes);
+        run.next();
+        stage.shade8Lanes(frame + 8, run.lanes);
+    } else {
+        __m256 d[2], nearer[2];
+        nextDepthOcts(mode, d);
+        nearer[0] = _mm256_cmp_ps(d[0], _mm256_loadu_ps(depth), _CMP_LT_OS);
+        nearer[1] = _mm256_cmp_ps(d[1], _mm256_loadu_ps(depth + 8), _CMP_LT_OS);
+        const unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(nearer[0])) |
+                              (static_cast<unsigned>(_mm256_movemask_ps(nearer[1])) << 8);
+        if (bits == 0)
+            return;
+        run.start(q, dq);
+        if (bits == 0xFFFFu) {
+            // The common case of a run wholly in front: no test per group.
+            oct::storeDepths(depth, d[0], stage.shade8Lanes(frame, run.lanes));
+            run.next();
+            oct::storeDepths(depth + 8, d[1], stage.shade8Lanes(frame + 8, run.lanes));
+            return;
+        }
+        if ((bits & 0xFFu) != 0u)
+            shadeTestedOct(frame, depth, bits & 0xFFu, d[0], nearer[0], run, stage);
+        if ((bits >> 8) != 0u) {
+            run.next();
+            shadeTestedOct(frame + 8, depth + 8, bits >> 8, d[1], nearer[1], run, stage);
+        }
+    }
+}
+#endif
+
 // n pixels of one run or tail (N > 0: the compile-time length 16).
-template <int N, class Depth, int K, int V, class Steps, class Pixel, class Stage>
+template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
                                             const Steps& dq, Depth& mode, const Stage& stage)
 {
     constexpr unsigned held = span_detail::heldChannelsOf<Stage>();
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (N > 0 && Wide && shadesOcts<Stage, K, Pixel>) {
+        static_assert(N == 16, "runs are 16 pixels");
+        shadeRun16Wide<Depth, K, V, held>(frame, depth, q, dq, mode, stage);
+        return;
+    }
+#endif
     if constexpr (N > 0 && Depth::testsDepth) {
         static_assert(N == 16, "runs are 16 pixels");
         shadeTestedRun16<Depth, K, V, held>(frame, depth, q, dq, mode, stage);
@@ -244,7 +377,9 @@ template <class Depth, int K, class Pixel, class Stage>
 constexpr bool fillsQuads =
     K > 0 && span_detail::shadesQuads<Stage, K, Pixel> && (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>);
 
-template <class Depth, int K, class Pixel, class Stage>
+// Wide: the AVX2 form (fillQuadRowsWide), whose runs of 16 take the stage's
+// eight-pixel form where it has one.
+template <class Depth, int K, bool Wide = false, class Pixel, class Stage>
 void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
 {
     constexpr int V = (K + 3) / 4;
@@ -287,7 +422,7 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
                 dq[v] = _mm_srai_epi32(_mm_sub_epi32(qEnd[v], q[v]), 4);
             }
             mode.startRun(w);
-            shadeRun<16, Depth, K, V>(frame, depth, 16, q, dq, mode, stage);
+            shadeRun<16, Wide, Depth, K, V>(frame, depth, 16, q, dq, mode, stage);
             for (int v = 0; v < V; ++v)
                 q[v] = qEnd[v];
             frame += 16;
@@ -299,7 +434,7 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             // One pixel takes the values at its centre: no step to work out.
             const int32_t none[4 * V] = {};
             mode.startRun(w + s.dwdx * 1.0f);
-            shadeRun<0, Depth, K, V>(frame, depth, 1, q, none, mode, stage);
+            shadeRun<0, Wide, Depth, K, V>(frame, depth, 1, q, none, mode, stage);
         } else if (n > 0) {
             const float fn = static_cast<float>(n);
             const float wEnd = w + s.dwdx * fn;
@@ -313,7 +448,7 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
                                 divideShort4(_mm_sub_epi32(qEnd[v], q[v]), n));
             }
             mode.startRun(wEnd);
-            shadeRun<0, Depth, K, V>(frame, depth, n, q, step, mode, stage);
+            shadeRun<0, Wide, Depth, K, V>(frame, depth, n, q, step, mode, stage);
         }
     }
 }
@@ -326,7 +461,7 @@ template <class Depth, int K, class Pixel, class Stage>
 [[gnu::target("avx2,bmi2"), gnu::flatten]] void fillQuadRowsWide(const FrameTarget<Pixel>& target, SpanSetup<K>& s,
                                                                  int yStart, int yEnd, const Stage& shared)
 {
-    fillQuadRows<Depth, K>(target, s, yStart, yEnd, shared);
+    fillQuadRows<Depth, K, true>(target, s, yStart, yEnd, shared);
 }
 #endif
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "FixedPoint.h"
+#include "PixelOcts.h"
 #include "TexelStages.h"
 
 namespace lit_detail {
@@ -257,6 +258,19 @@ struct GouraudStage32 {
         return 15u;
     }
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+    // shade4 on eight pixels, lane by lane.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint32_t* pixels, const ChannelOcts<1>& q) const
+    {
+        using namespace oct;
+        const __m256 s = InRange ? _mm256_cvtepi32_ps(q.q[0]) : fixedScale8(q.q[0]);
+        const __m256i r = truncTo8<!InRange>(_mm256_mul_ps(both(red4), s));
+        const __m256i g = truncTo8<!InRange>(_mm256_mul_ps(both(green4), s));
+        const __m256i b = truncTo8<!InRange>(_mm256_mul_ps(both(blue4), s));
+        store8(pixels, compose888(r, g, b));
+        return allLanes();
+    }
+#endif
 };
 
 // 16-bit RGB Gouraud: channels on 0..255 in 16.16; each field keeps the top
@@ -300,6 +314,16 @@ struct RgbGouraudStage32 {
         store4(pixels, _mm_add_epi32(_mm_add_epi32(red, _mm_slli_epi32(_mm_srai_epi32(q.q[1], 16), 8)),
                                      _mm_srai_epi32(q.q[2], 16)));
         return 15u;
+    }
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+    // shade4 on eight pixels, lane by lane.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint32_t* pixels, const ChannelOcts<3>& q) const
+    {
+        const __m256i red = _mm256_and_si256(q.q[0], _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
+        oct::store8(pixels, _mm256_add_epi32(_mm256_add_epi32(red, _mm256_slli_epi32(_mm256_srai_epi32(q.q[1], 16), 8)),
+                                             _mm256_srai_epi32(q.q[2], 16)));
+        return oct::allLanes();
     }
 #endif
 };

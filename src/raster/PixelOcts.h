@@ -6,6 +6,10 @@
 //   __m256 shade8Lanes(Pixel* pixels, const ChannelOcts<K>& q) const
 // (declared [[gnu::target("avx2,bmi2")]]) shades pixels[0..7] and returns the
 // lanes it drew as a mask. Nothing here is reached unless CpuForms::wide().
+// Every function holding AVX2 code carries the target itself: a __m256 value
+// never crosses into or out of code built for the base instruction set.
+#include <cstdint>
+
 #include "PixelQuads.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,25 +20,119 @@ struct ChannelOcts {
     __m256i q[K > 0 ? K : 1];
 };
 
-// Every function below holds AVX2 code: each has the target of its own, and
-// is reached only from the wide filler (or a test's entry of the same target).
 namespace oct {
 
+#define OCT_WIDE [[gnu::target("avx2,bmi2")]] inline
+
+// Lane k of v in all eight lanes (k a constant once unrolled).
+OCT_WIDE __m256i broadcast(__m128i v, int k)
+{
+    switch (k & 3) {
+    case 0: return _mm256_broadcastd_epi32(v);
+    case 1: return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, 0x55));
+    case 2: return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, 0xAA));
+    default: return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, 0xFF));
+    }
+}
+
+// A four-lane constant in both halves.
+OCT_WIDE __m256 both(__m128 v) { return _mm256_set_m128(v, v); }
+
+// j · d in lane j (j = 0..7) by 32-bit wrapping additions, as the scalar
+// stepping reaches it: d, 2d and 4d added where bits 0, 1 and 2 of j are set.
+OCT_WIDE __m256i laneOffsets(__m256i d)
+{
+    const __m256i bit0 = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
+    const __m256i bit1 = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
+    const __m256i bit2 = _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1);
+    const __m256i d2 = _mm256_add_epi32(d, d), d4 = _mm256_add_epi32(d2, d2);
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(d, bit0), _mm256_and_si256(d2, bit1)),
+                            _mm256_and_si256(d4, bit2));
+}
+
+// The halves as four-lane values (pixels 0-3 and 4-7).
+OCT_WIDE __m128i low(__m256i v) { return _mm256_castsi256_si128(v); }
+OCT_WIDE __m128i high(__m256i v) { return _mm256_extracti128_si256(v, 1); }
+OCT_WIDE __m128 low(__m256 v) { return _mm256_castps256_ps128(v); }
+OCT_WIDE __m128 high(__m256 v) { return _mm256_extractf128_ps(v, 1); }
+OCT_WIDE __m256 join(__m128 lowHalf, __m128 highHalf) { return _mm256_set_m128(highHalf, lowHalf); }
+
+OCT_WIDE __m256 allLanes() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
+
+// quad::truncSaturated4 lane by lane.
+OCT_WIDE __m256i truncSaturated8(__m256 v)
+{
+    const __m256i t = _mm256_cvttps_epi32(v);
+    return _mm256_xor_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OS)));
+}
+template <bool Saturate>
+OCT_WIDE __m256i truncTo8(__m256 v)
+{
+    if constexpr (Saturate)
+        return truncSaturated8(v);
+    else
+        return _mm256_cvttps_epi32(v);
+}
+
+// quad::fixedScale4 lane by lane.
+OCT_WIDE __m256 fixedScale8(__m256i q)
+{
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(q), _mm256_set1_ps(1.52587890625e-5f));
+}
+
+OCT_WIDE __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+OCT_WIDE __m256i load8(const uint16_t* p)
+{
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The low 32 or 16 bits of each lane.
+OCT_WIDE void store8(uint32_t* p, __m256i w) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w); }
+OCT_WIDE void store8(uint16_t* p, __m256i w)
+{
+    const __m256i lowWords = _mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16);  // packs keeps them unchanged
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low(lowWords), high(lowWords)));
+}
+
+// quad::compose565 and quad::compose888 lane by lane.
+OCT_WIDE __m256i compose565(__m256i r, __m256i g, __m256i b)
+{
+    return _mm256_or_si256(_mm256_or_si256(b, _mm256_slli_epi32(g, 5)), _mm256_slli_epi32(r, 11));
+}
+OCT_WIDE __m256i compose888(__m256i r, __m256i g, __m256i b)
+{
+    const __m256i byte = _mm256_set1_epi32(255);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, byte), 16),
+                                           _mm256_slli_epi32(_mm256_and_si256(g, byte), 8)),
+                           _mm256_and_si256(b, byte));
+}
+
+// Lanes where mask is set from a, the others from b.
+OCT_WIDE __m256i select(__m256i mask, __m256i a, __m256i b)
+{
+    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+// Depths d where drawn is set, the stored values elsewhere.
+OCT_WIDE void storeDepths(float* depth, __m256 d, __m256 drawn)
+{
+    _mm256_storeu_ps(depth, _mm256_or_ps(_mm256_and_ps(drawn, d), _mm256_andnot_ps(drawn, _mm256_loadu_ps(depth))));
+}
+
 // Texel indices lane by lane as quad::fetch4 forms them.
-[[gnu::target("avx2,bmi2")]] inline __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+OCT_WIDE __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v)
 {
     const __m256i row = _mm256_sll_epi32(_mm256_srli_epi32(v, 16), _mm_cvtsi32_si128(static_cast<int>(shift)));
     return _mm256_and_si256(_mm256_add_epi32(row, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(static_cast<int>(mask)));
 }
 
-// Eight 32-bit texels, lane i from texels[index i].
-[[gnu::target("avx2,bmi2")]] inline __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u,
-                                                   __m256i v)
+// Eight 32-bit texels, lane i from texels[index i]: loads from the indices
+// read back as quad::fetch4 takes them. (A gather instruction was slower here.)
+OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
 {
-    const __m256i index = texelIndex8(shift, mask, u, v);
     alignas(32) uint32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
-    asm("" : "+m"(i));  // read back as loads, not moved out lane by lane (see quad::fetch4)
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
+    asm("" : "+m"(i));
     const __m128i w0 = _mm_cvtsi32_si128(static_cast<int>(texels[i[0]]));
     const __m128i w1 = _mm_cvtsi32_si128(static_cast<int>(texels[i[1]]));
     const __m128i w2 = _mm_cvtsi32_si128(static_cast<int>(texels[i[2]]));
@@ -43,18 +141,18 @@ namespace oct {
     const __m128i w5 = _mm_cvtsi32_si128(static_cast<int>(texels[i[5]]));
     const __m128i w6 = _mm_cvtsi32_si128(static_cast<int>(texels[i[6]]));
     const __m128i w7 = _mm_cvtsi32_si128(static_cast<int>(texels[i[7]]));
-    const __m128i low = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w0, w1), _mm_unpacklo_epi32(w2, w3));
-    const __m128i high = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w4, w5), _mm_unpacklo_epi32(w6, w7));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    const __m128i first = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w0, w1), _mm_unpacklo_epi32(w2, w3));
+    const __m128i second = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w4, w5), _mm_unpacklo_epi32(w6, w7));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
 }
 
-// Eight 16-bit texels as the eight 16-bit lanes of one vector.
-[[gnu::target("avx2,bmi2")]] inline __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u,
-                                                        __m256i v)
+// Eight 16-bit texels as the eight 16-bit lanes of one vector. (A gather
+// reads 32-bit words, past the last texel; reading pairs from their even
+// texel stays inside but was slower.)
+OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
 {
-    const __m256i index = texelIndex8(shift, mask, u, v);
     alignas(32) uint32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), index);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
     __m128i w = _mm_cvtsi32_si128(texels[i[0]]);
     w = _mm_insert_epi16(w, texels[i[1]], 1);
     w = _mm_insert_epi16(w, texels[i[2]], 2);
@@ -65,62 +163,43 @@ namespace oct {
     return _mm_insert_epi16(w, texels[i[7]], 7);
 }
 
-// quad::truncSaturated4, fixedScale4, fieldFloat, maskedFloat, compose888
-// lane by lane.
-[[gnu::target("avx2,bmi2")]] inline __m256i truncSaturated8(__m256 v)
-{
-    const __m256i t = _mm256_cvttps_epi32(v);
-    return _mm256_xor_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ)));
-}
-[[gnu::target("avx2,bmi2")]] inline __m256 fixedScale8(__m256i q)
-{
-    return _mm256_mul_ps(_mm256_cvtepi32_ps(q), _mm256_set1_ps(1.52587890625e-5f));
-}
-[[gnu::target("avx2,bmi2")]] inline __m256 fieldFloat8(__m256i w, int shift, int mask)
+// quad::fieldFloat and quad::maskedFloat lane by lane.
+OCT_WIDE __m256 fieldFloat8(__m256i w, int shift, int mask)
 {
     return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(w, shift), _mm256_set1_epi32(mask)));
 }
-[[gnu::target("avx2,bmi2")]] inline __m256 maskedFloat8(__m256i w, int mask)
-{
-    return _mm256_cvtepi32_ps(_mm256_and_si256(w, _mm256_set1_epi32(mask)));
-}
-[[gnu::target("avx2,bmi2")]] inline __m256i compose888(__m256i r, __m256i g, __m256i b)
-{
-    const __m256i byte = _mm256_set1_epi32(255);
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, byte), 16),
-                                           _mm256_slli_epi32(_mm256_and_si256(g, byte), 8)),
-                           _mm256_and_si256(b, byte));
-}
+OCT_WIDE __m256 maskedFloat8(__m256i w, int mask) { return _mm256_cvtepi32_ps(_mm256_and_si256(w, _mm256_set1_epi32(mask))); }
 
 // quad::blendChannels16 on sixteen 16-bit lanes.
-[[gnu::target("avx2,bmi2")]] inline __m256i blendChannels16(__m256i old, __m256i texel)
+OCT_WIDE __m256i blendChannels16(__m256i old, __m256i texel)
 {
     const __m256i d8 = _mm256_slli_epi16(_mm256_sub_epi16(texel, old), 3);
     return _mm256_add_epi16(old, _mm256_mulhi_epi16(_mm256_add_epi16(d8, _mm256_set1_epi16(9)), _mm256_set1_epi16(3823)));
 }
 
 // quad::blend888 on eight words (each 128-bit half as the four-pixel form).
-[[gnu::target("avx2,bmi2")]] inline __m256i blend888(__m256i old, __m256i texel)
+OCT_WIDE __m256i blend888(__m256i old, __m256i texel)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i low = blendChannels16(_mm256_unpacklo_epi8(old, zero), _mm256_unpacklo_epi8(texel, zero));
-    const __m256i high = blendChannels16(_mm256_unpackhi_epi8(old, zero), _mm256_unpackhi_epi8(texel, zero));
-    return _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+    const __m256i bytes03 = blendChannels16(_mm256_unpacklo_epi8(old, zero), _mm256_unpacklo_epi8(texel, zero));
+    const __m256i bytes47 = blendChannels16(_mm256_unpackhi_epi8(old, zero), _mm256_unpackhi_epi8(texel, zero));
+    return _mm256_and_si256(_mm256_packus_epi16(bytes03, bytes47), _mm256_set1_epi32(0x00FFFFFF));
 }
 
 // quad::blend565Words on eight old and eight texel words (16-bit lanes).
-[[gnu::target("avx2,bmi2")]] inline __m128i blend565(__m128i old, __m128i texel)
+OCT_WIDE __m128i blend565(__m128i old, __m128i texel)
 {
     const __m256i words = _mm256_inserti128_si256(_mm256_castsi128_si256(old), texel, 1);
     const __m256i r = _mm256_srli_epi16(words, 11);
     const __m256i g = _mm256_and_si256(_mm256_srli_epi16(words, 5), _mm256_set1_epi16(63));
     const __m256i b = _mm256_and_si256(words, _mm256_set1_epi16(31));
-    // red of old and texel beside green of old and texel
+    // red then green: old and texel halves side by side
     const __m256i rg = blendChannels16(_mm256_permute2x128_si256(r, g, 0x20), _mm256_permute2x128_si256(r, g, 0x31));
     const __m256i bb = blendChannels16(b, _mm256_permute2x128_si256(b, b, 0x11));
-    return _mm_or_si128(_mm_or_si128(_mm256_castsi256_si128(bb), _mm_slli_epi16(_mm256_castsi256_si128(rg), 11)),
-                        _mm_slli_epi16(_mm256_extracti128_si256(rg, 1), 5));
+    return _mm_or_si128(_mm_or_si128(low(bb), _mm_slli_epi16(low(rg), 11)), _mm_slli_epi16(high(rg), 5));
 }
+
+#undef OCT_WIDE
 
 }  // namespace oct
 

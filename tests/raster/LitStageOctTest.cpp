@@ -1,0 +1,266 @@
+// The eight-pixel forms of the row filler's AVX2 encoding: each stage's
+// shade8Lanes against its four-pixel form on pixels 0-3 and 4-7, the run's
+// 16 depths taken eight at a time against nextDepths16, and whole triangles
+// drawn with the wide forms on and off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <typeinfo>
+#include <vector>
+
+#include "CpuForms.h"
+#include "DepthMode.h"
+#include "LitMapper.h"
+#include "LitSpanFill.h"
+#include "LitStages.h"
+#include "LitTestKit.h"
+#include "TGMapareFMedium16.h"
+#include "TGMapareFSort16.h"
+#include "TGRGBMapareFMedium16.h"
+#include "TGRGBMapareFSort16.h"
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+namespace {
+
+bool cpuHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+}
+
+// Skips where the CPU has no AVX2, except in CI, where that fails.
+#define REQUIRE_AVX2()                                                      \
+    do {                                                                    \
+        if (!cpuHasAvx2()) {                                                \
+            if (std::getenv("CI"))                                          \
+                FAIL() << "CI machine without AVX2 and BMI2";               \
+            GTEST_SKIP() << "this CPU has no AVX2 and BMI2";                \
+        }                                                                   \
+    } while (0)
+
+// shade8Lanes on pixels[0..7] with channel k of pixel j at q[k][j]; the
+// drawn mask into drawn[0..7]. Values cross only through memory.
+template <int K, class Pixel, class Stage>
+[[gnu::target("avx2,bmi2")]] void shadeEight(const Stage& stage, Pixel* pixels, const uint32_t (&q)[K][8],
+                                             int32_t* drawn)
+{
+    ChannelOcts<K> lanes;
+    for (int k = 0; k < K; ++k)
+        lanes.q[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q[k]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(drawn), _mm256_castps_si256(stage.shade8Lanes(pixels, lanes)));
+}
+
+// The four-pixel form (with its mask as the filler takes it) on pixels
+// first .. first+3.
+template <int K, class Pixel, class Stage>
+void shadeFour(const Stage& stage, Pixel* pixels, const uint32_t (&q)[K][8], int first, int32_t* drawn)
+{
+    ChannelQuads<K> lanes;
+    for (int k = 0; k < K; ++k)
+        lanes.q[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q[k] + first));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(drawn),
+                     _mm_castps_si128(lit_fill_detail::shadeLanes(pixels + first, lanes, stage)));
+}
+
+// Channel values that matter: zero, the ends of the fixed-point ranges and
+// the saturation limits of the products, with neighbours.
+const std::vector<uint32_t>& edgeValues()
+{
+    static const std::vector<uint32_t> values = {0u,          1u,          65535u,      65536u,      65537u,
+                                                 0xFF0000u,   0xFFFFFFu,   1u << 24,    0x7FFFFFFFu, 0x80000000u,
+                                                 0x80000001u, 0xFFFF0000u, 0xFFFFFFFFu, 0xFFFE8000u, 0x00FF8000u};
+    return values;
+}
+
+// Every stage's eight words and mask equal its four-pixel form's on random
+// channel values (whole words, and edge values mixed in lane by lane) over
+// random old pixels.
+template <int K, class Pixel, class Stage>
+void expectOctsMatchQuads(const Stage& stage, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const std::vector<uint32_t>& edges = edgeValues();
+    for (int round = 0; round < 20000; ++round) {
+        uint32_t q[K][8];
+        for (int k = 0; k < K; ++k)
+            for (int j = 0; j < 8; ++j) {
+                const uint32_t r = rng();
+                q[k][j] = round % 3 == 0 ? r : (round % 3 == 1 ? edges[r % edges.size()] : r & 0x01FFFFFFu);
+            }
+        Pixel wide[8], four[8];
+        for (int j = 0; j < 8; ++j)
+            wide[j] = four[j] = static_cast<Pixel>(rng());
+        int32_t drawnWide[8], drawnFour[8];
+        shadeEight<K>(stage, wide, q, drawnWide);
+        shadeFour<K>(stage, four, q, 0, drawnFour);
+        shadeFour<K>(stage, four, q, 4, drawnFour + 4);
+        for (int j = 0; j < 8; ++j) {
+            if (wide[j] != four[j] || drawnWide[j] != drawnFour[j]) {  // (a plain test: this runs often)
+                FAIL() << typeid(Stage).name() << " round " << round << " pixel " << j << " channel 0 0x" << std::hex
+                       << q[0][j] << ": word 0x" << +wide[j] << " mask " << drawnWide[j] << ", four-pixel form 0x"
+                       << +four[j] << " mask " << drawnFour[j];
+            }
+        }
+    }
+}
+
+TEST(StageOcts, Gouraud32MatchesItsFourPixelForm)
+{
+    REQUIRE_AVX2();
+    // Lights within range (the in-range form folds the scale), and lights
+    // far past it, where the products saturate.
+    const GouraudStage32<0u> near{0.3f, 1.2f, 0.0f, 200.0f, 17.0f, 255.0f};
+    const GouraudStage32<0u> far{70000.0f, -3.0e6f, 1.0e9f, 255.0f, 0.0f, 128.0f};
+    ASSERT_TRUE(near.inRange());
+    ASSERT_FALSE(far.inRange());
+    expectOctsMatchQuads<1, uint32_t>(near, 1);
+    expectOctsMatchQuads<1, uint32_t>(near.inRangeForm(), 2);
+    expectOctsMatchQuads<1, uint32_t>(far, 3);
+    expectOctsMatchQuads<1, uint32_t>(GouraudStage32<1u, true>{0.0f, 0.5f, 1.0f, 10.0f, 20.0f, 30.0f}, 4);
+}
+
+TEST(StageOcts, RgbGouraud32MatchesItsFourPixelForm)
+{
+    REQUIRE_AVX2();
+    expectOctsMatchQuads<3, uint32_t>(RgbGouraudStage32{}, 5);
+}
+
+// --- The run's 16 depths eight at a time. ---
+
+[[gnu::target("avx2,bmi2")]] void wideDepths(DepthMedium& mode, float* out)
+{
+    __m256 d[2];
+    lit_fill_detail::nextDepthOcts(mode, d);
+    _mm256_storeu_ps(out, d[0]);
+    _mm256_storeu_ps(out + 8, d[1]);
+}
+
+void quadDepths(DepthMedium& mode, float* out)
+{
+    __m128 d[4];
+    mode.nextDepths16(d);
+    for (int j = 0; j < 4; ++j)
+        _mm_storeu_ps(out + 4 * j, d[j]);
+}
+
+// Spans whose w chain adds one exact step (with every quotient cut plainly
+// or with its range handled) and spans walked pixel by pixel: w near zero,
+// negative, huge, steps across binades, NaN; every value bit for bit.
+TEST(StageOcts, MediumDepthsEightAtATimeEqualNextDepths16)
+{
+    REQUIRE_AVX2();
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::array<float, 2>> spans = {{1.0f, 0.0f},
+                                               {0.03f, 0.0001f},
+                                               {1.0e-5f, 1.0e-7f},
+                                               {1.0e-5f, -1.0e-6f},
+                                               {-0.5f, 0.01f},
+                                               {0.0f, 1.0e-6f},
+                                               {1.0e-12f, 1.0e-13f},
+                                               {3.0e38f, 1.0e37f},
+                                               {0.999f, 0.0001f},
+                                               {std::numeric_limits<float>::quiet_NaN(), 0.1f},
+                                               {1.0f, std::numeric_limits<float>::infinity()}};
+    for (int i = 0; i < 3000; ++i) {
+        const float w = std::ldexp(unit(rng) + 0.01f, static_cast<int>(rng() % 40) - 30);
+        const float step = (unit(rng) - 0.5f) * w * std::ldexp(1.0f, -static_cast<int>(rng() % 12));
+        spans.push_back({w, step});
+    }
+    for (const auto& [w, step] : spans)
+        for (int pixels : {0, 16, 48, 640}) {
+            DepthMedium wide, four;
+            wide.startSpan(w, step, pixels);
+            four.startSpan(w, step, pixels);
+            for (int run = 0; run < 3; ++run) {
+                float dw[16], d4[16];
+                wideDepths(wide, dw);
+                quadDepths(four, d4);
+                ASSERT_EQ(std::memcmp(dw, d4, sizeof dw), 0)
+                    << "w " << w << " step " << step << " pixels " << pixels << " run " << run;
+                ASSERT_EQ(std::memcmp(&wide.wPix, &four.wPix, sizeof(float)), 0) << "w " << w << " step " << step;
+            }
+        }
+}
+
+// --- Whole triangles with the wide forms on and off. ---
+
+class Gouraud32Medium : public LitMapper<Gouraud32Medium, uint32_t, DepthMedium, GouraudShading32> {};
+class Gouraud32Sort : public LitMapper<Gouraud32Sort, uint32_t, DepthSort, GouraudShading32> {};
+class RgbGouraud32Medium : public LitMapper<RgbGouraud32Medium, uint32_t, DepthMedium, RgbGouraudShading32> {};
+class RgbGouraud32Sort : public LitMapper<RgbGouraud32Sort, uint32_t, DepthSort, RgbGouraudShading32> {};
+
+// Restores the wide setting a test found.
+struct WideSetting {
+    bool saved = CpuForms::wide();
+    ~WideSetting() { CpuForms::setWide(saved); }
+};
+
+// Random triangles (long spans, lights in and out of range) drawn by M with
+// the wide forms and without, into a fresh frame each and then into one
+// frame kept across triangles (runs partly in front); frames and depths
+// equal after every triangle.
+template <class M, class Pixel>
+void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
+{
+    WideSetting restore;
+    std::mt19937 rng(seed);
+    constexpr int width = 160, height = 100;
+    std::uniform_real_distribution<float> px(-5, width + 5), py(-5, height + 5), pz(1, 30), value(-0.2f, 1.5f),
+        light(-lightScale, lightScale);
+    const Pixel fill = static_cast<Pixel>(0x5A5A5Au);
+    M m;
+    MapperFrame<Pixel> sharedWide(width, height, fill), sharedBase(width, height, fill);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int n = 0; n < 60; ++n) {
+            std::array<TestCorner, 3> corners;
+            for (auto& c : corners)
+                c = TestCorner{std::clamp(px(rng), 0.0f, width - 1.0f), std::clamp(py(rng), 0.0f, height - 1.0f),
+                               pz(rng)};
+            LitChannels ch(static_cast<size_t>(channels));
+            for (auto& list : ch)
+                for (float& v : list)
+                    v = value(rng);
+            auto polygon = makePolygon(ch);
+            if constexpr (requires { m.lightRed; }) {
+                setLight(m, {light(rng), light(rng), light(rng)});
+                m.colourRed = 255.0f * value(rng);
+                m.colourGreen = 255.0f * value(rng);
+                m.colourBlue = 255.0f * value(rng);
+            }
+            MapperFrame<Pixel> freshWide(width, height, fill), freshBase(width, height, fill);
+            MapperFrame<Pixel>& wide = pass == 0 ? freshWide : sharedWide;
+            MapperFrame<Pixel>& base = pass == 0 ? freshBase : sharedBase;
+            CpuForms::setWide(true);
+            drawLit(m, wide, corners, polygon.get());
+            CpuForms::setWide(false);
+            drawLit(m, base, corners, polygon.get());
+            ASSERT_EQ(wide.frame, base.frame) << typeid(M).name() << " pass " << pass << " triangle " << n;
+            ASSERT_EQ(wide.depth, base.depth) << typeid(M).name() << " pass " << pass << " triangle " << n;
+        }
+}
+
+TEST(WideFiller, DrawsAsTheBaseFormUntexturedGouraud)
+{
+    REQUIRE_AVX2();
+    for (float lightScale : {1.0f, 1.0e6f}) {
+        expectWideDrawsAsBase<Gouraud32Medium, uint32_t>(21, 1, lightScale);
+        expectWideDrawsAsBase<Gouraud32Sort, uint32_t>(22, 1, lightScale);
+        expectWideDrawsAsBase<TGMapareFMedium16, uint16_t>(23, 1, lightScale);
+        expectWideDrawsAsBase<TGMapareFSort16, uint16_t>(24, 1, lightScale);
+    }
+    expectWideDrawsAsBase<RgbGouraud32Medium, uint32_t>(25, 3, 1.0f);
+    expectWideDrawsAsBase<RgbGouraud32Sort, uint32_t>(26, 3, 1.0f);
+    expectWideDrawsAsBase<TGRGBMapareFMedium16, uint16_t>(27, 3, 1.0f);
+    expectWideDrawsAsBase<TGRGBMapareFSort16, uint16_t>(28, 3, 1.0f);
+}
+
+}  // namespace
+#endif
