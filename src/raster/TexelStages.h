@@ -136,7 +136,9 @@ struct HoleKeyedTexel {
     }
 
 private:
-    [[gnu::always_inline]] static void combine4(Pixel* pixels, __m128i t, __m128i hole)
+    // Not forced inline: that kept GCC from inlining shade4Lanes into the
+    // AVX2 filler (its tails and mixed groups), and into some base fillers.
+    static void combine4(Pixel* pixels, __m128i t, __m128i hole)
     {
         if constexpr (Blends && sizeof(Pixel) == 2) {
             // RGB565 stays in 16-bit lanes from load to store.
