@@ -453,6 +453,30 @@ struct TexturedGouraudStage32 {
         store4(pixels, _mm_or_si128(top, compose888(r, g, b)));
         return 15u;
     }
+    // shade4 on eight pixels (AVX2); all eight are drawn.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint32_t* pixels, const ChannelOcts<3>& q) const
+    {
+        using namespace oct;
+        const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+        const __m256 red = _mm256_broadcast_ps(&lightRed4), green = _mm256_broadcast_ps(&lightGreen4),
+                     blue = _mm256_broadcast_ps(&lightBlue4);
+        __m256i r, g, b;
+        if constexpr (InRange) {
+            const __m256 s = _mm256_cvtepi32_ps(q.q[2]);
+            r = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, red), maskedFloat8(t, 0xFF0000)));
+            g = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, green), maskedFloat8(t, 0xFF00)));
+            b = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, blue), maskedFloat8(t, 255)));
+        } else {
+            const __m256 s = fixedScale8(q.q[2]);
+            r = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, red), fieldFloat8(t, 16, 255)));
+            g = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, green), fieldFloat8(t, 8, 255)));
+            b = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, blue), fieldFloat8(t, 0, 255)));
+        }
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+        const __m256i top = _mm256_and_si256(old, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_or_si256(top, compose888(r, g, b)));
+        return _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    }
 #endif
 };
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "PixelBlend.h"
+#include "PixelOcts.h"
 #include "PixelQuads.h"
 
 template <class Texel>
@@ -109,8 +110,35 @@ struct HoleKeyedTexel {
         return _mm_castsi128_ps(_mm_xor_si128(hole, _mm_set1_epi32(-1)));
     }
 
+    // shade4Lanes on eight pixels (AVX2; the wide filler's runs of 16).
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(Pixel* pixels, const ChannelOcts<2>& q) const
+        requires wideWord<Pixel>
+    {
+        if constexpr (sizeof(Pixel) == 2) {
+            const __m128i t = oct::fetchWords8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+            const __m128i hole = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+            __m128i out = t;
+            if constexpr (Blends)
+                out = oct::blend565(old, t);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_blendv_epi8(out, old, hole));
+            return _mm256_castsi256_ps(_mm256_cvtepi16_epi32(_mm_xor_si128(hole, _mm_set1_epi32(-1))));
+        } else {
+            const __m256i t = oct::fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+            const __m256i hole = _mm256_cmpeq_epi32(t, _mm256_setzero_si256());
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+            __m256i out = t;
+            if constexpr (Blends)
+                out = oct::blend888(old, t);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_blendv_epi8(out, old, hole));
+            return _mm256_castsi256_ps(_mm256_xor_si256(hole, _mm256_set1_epi32(-1)));
+        }
+    }
+
 private:
-    [[gnu::always_inline]] static void combine4(Pixel* pixels, __m128i t, __m128i hole)
+    // Not forced inline: that kept GCC from inlining shade4Lanes into the
+    // AVX2 filler (its tails and mixed groups), and into some base fillers.
+    static void combine4(Pixel* pixels, __m128i t, __m128i hole)
     {
         if constexpr (Blends && sizeof(Pixel) == 2) {
             // RGB565 stays in 16-bit lanes from load to store.
