@@ -1,9 +1,8 @@
 // The run-time choice of the fillers' wide forms.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "CpuForms.h"
+#include "MapperTestKit.h"
 
 namespace {
 
@@ -20,11 +19,8 @@ TEST(CpuForms, TurnedOffAndBackOn)
 // machines do, so there a missing form is a lost check, not a skip.
 TEST(CpuForms, WideFormsRunOnThisMachine)
 {
-    if (!CpuForms::wide()) {
-        if (std::getenv("CI"))
-            FAIL() << "the wide forms are not available, so their comparisons ran the base forms twice";
-        GTEST_SKIP() << "this CPU lacks AVX2 or BMI2: only the base forms are checked";
-    }
+    REQUIRE_WIDE_FORMS();
+    EXPECT_TRUE(CpuForms::wide());
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -28,22 +27,6 @@
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 namespace {
-
-bool cpuHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-}
-
-// Skips where the CPU has no AVX2, except in CI, where that fails.
-#define REQUIRE_AVX2()                                                      \
-    do {                                                                    \
-        if (!cpuHasAvx2()) {                                                \
-            if (std::getenv("CI"))                                          \
-                FAIL() << "CI machine without AVX2 and BMI2";               \
-            GTEST_SKIP() << "this CPU has no AVX2 and BMI2";                \
-        }                                                                   \
-    } while (0)
 
 // shade8Lanes on pixels[0..7] with channel k of pixel j at q[k][j]; the
 // drawn mask into drawn[0..7]. Values cross only through memory.
@@ -113,7 +96,7 @@ void expectOctsMatchQuads(const Stage& stage, unsigned seed)
 
 TEST(StageOcts, Gouraud32MatchesItsFourPixelForm)
 {
-    REQUIRE_AVX2();
+    REQUIRE_WIDE_FORMS();
     // Lights within range (the in-range form folds the scale), and lights
     // far past it, where the products saturate.
     const GouraudStage32<0u> near{0.3f, 1.2f, 0.0f, 200.0f, 17.0f, 255.0f};
@@ -128,13 +111,13 @@ TEST(StageOcts, Gouraud32MatchesItsFourPixelForm)
 
 TEST(StageOcts, RgbGouraud32MatchesItsFourPixelForm)
 {
-    REQUIRE_AVX2();
+    REQUIRE_WIDE_FORMS();
     expectOctsMatchQuads<3, uint32_t>(RgbGouraudStage32{}, 5);
 }
 
 TEST(StageOcts, Gouraud16MatchesItsFourPixelForm)
 {
-    REQUIRE_AVX2();
+    REQUIRE_WIDE_FORMS();
     const GouraudStage16<> near{0.3f, 1.2f, 0.0f, 25.0f, 63.0f, 31.0f};
     const GouraudStage16<> far{70000.0f, -3.0e6f, 1.0e9f, 31.0f, 0.0f, 16.0f};
     ASSERT_TRUE(near.inRange());
@@ -146,7 +129,7 @@ TEST(StageOcts, Gouraud16MatchesItsFourPixelForm)
 
 TEST(StageOcts, RgbGouraud16MatchesItsFourPixelForm)
 {
-    REQUIRE_AVX2();
+    REQUIRE_WIDE_FORMS();
     expectOctsMatchQuads<3, uint16_t>(RgbGouraudStage16{}, 9);
 }
 
@@ -173,7 +156,7 @@ void quadDepths(DepthMedium& mode, float* out)
 // negative, huge, steps across binades, NaN; every value bit for bit.
 TEST(StageOcts, MediumDepthsEightAtATimeEqualNextDepths16)
 {
-    REQUIRE_AVX2();
+    REQUIRE_WIDE_FORMS();
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<std::array<float, 2>> spans = {{1.0f, 0.0f},
@@ -267,7 +250,7 @@ void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
 
 TEST(WideFiller, DrawsAsTheBaseFormUntexturedGouraud)
 {
-    REQUIRE_AVX2();
+    REQUIRE_WIDE_FORMS();
     for (float lightScale : {1.0f, 1.0e6f}) {
         expectWideDrawsAsBase<Gouraud32Medium, uint32_t>(21, 1, lightScale);
         expectWideDrawsAsBase<Gouraud32Sort, uint32_t>(22, 1, lightScale);

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "CpuForms.h"
 #include "LitStages.h"
+#include "MapperTestKit.h"
 #include "TexelStages.h"
 
 #if defined(__SSE2__)
@@ -51,23 +51,6 @@ void shadeQuads(const Stage& stage, const Lanes<K>& lanes, Shaded<Pixel>& out)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.drawn.data() + 4 * half), _mm_castps_si128(drawn));
     }
 }
-
-bool wideFormsRun()
-{
-    const bool previous = CpuForms::setWide(true);
-    const bool wide = CpuForms::wide();
-    CpuForms::setWide(previous);
-    return wide;
-}
-
-#define SKIP_WITHOUT_AVX2()                                                   \
-    do {                                                                      \
-        if (!wideFormsRun()) {                                                \
-            if (std::getenv("CI") != nullptr)                                 \
-                FAIL() << "CI runs on a CPU with AVX2 and BMI2";              \
-            GTEST_SKIP() << "the CPU lacks AVX2 or BMI2";                     \
-        }                                                                     \
-    } while (false)
 
 template <class Pixel, int K, class Stage>
 void expectOctMatchesQuads(const Stage& stage, const Lanes<K>& lanes, const std::array<Pixel, 8>& frame)
@@ -145,32 +128,32 @@ void checkHoleKeyedStage(uint32_t seed)
 
 TEST(TexelStageOcts, TransparentThirtyTwoBitMatchesFourPixelForm)
 {
-    SKIP_WITHOUT_AVX2();
+    REQUIRE_WIDE_FORMS();
     checkHoleKeyedStage<uint32_t, BlendTexel>(1);
 }
 
 TEST(TexelStageOcts, TransparentRgb565MatchesFourPixelForm)
 {
-    SKIP_WITHOUT_AVX2();
+    REQUIRE_WIDE_FORMS();
     checkHoleKeyedStage<uint16_t, BlendTexel>(2);
 }
 
 TEST(TexelStageOcts, KeyedThirtyTwoBitMatchesFourPixelForm)
 {
-    SKIP_WITHOUT_AVX2();
+    REQUIRE_WIDE_FORMS();
     checkHoleKeyedStage<uint32_t, KeyedTexel>(3);
 }
 
 TEST(TexelStageOcts, KeyedRgb565MatchesFourPixelForm)
 {
-    SKIP_WITHOUT_AVX2();
+    REQUIRE_WIDE_FORMS();
     checkHoleKeyedStage<uint16_t, KeyedTexel>(4);
 }
 
 // Every pair of byte values meets in the blend: old byte a, texel byte b.
 TEST(TexelStageOcts, TransparentBlendMatchesForEveryBytePair)
 {
-    SKIP_WITHOUT_AVX2();
+    REQUIRE_WIDE_FORMS();
     std::vector<uint32_t> texels(256);
     for (uint32_t b = 0; b < 256; ++b)
         texels[b] = b * 0x010101u | 0x5A000000u;  // the top byte is dropped by the blend
@@ -208,7 +191,7 @@ TEST(TexelStageOcts, TransparentBlendMatchesForEveryBytePair)
 // lights of every size, saturating products included.
 TEST(TexelStageOcts, TexturedGouraudThirtyTwoBitMatchesFourPixelForm)
 {
-    SKIP_WITHOUT_AVX2();
+    REQUIRE_WIDE_FORMS();
     std::mt19937 rng(5);
     std::vector<uint32_t> texels(64 * 16);
     for (uint32_t& t : texels)

@@ -16,7 +16,12 @@
 
 #include "CpuForms.h"
 #include "ReferenceRaster.h"
+#include "RequireComponent.h"
 #include "TPolytri.h"
+
+// Skips a test of the wide forms on a CPU without them; CI's machines have
+// them, so there it fails.
+#define REQUIRE_WIDE_FORMS() PLAYER_REQUIRE_COMPONENT(CpuForms::available(), "this CPU lacks AVX2 or BMI2")
 
 // Runs check once with the fillers' wide forms and once with their base
 // forms (the wide run is a second base run on a CPU without them).
