@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "Clipping3d.h"
-#include "DepthFill.h"
+#include "FrameFill.h"
 #include "EglContext.h"
 #include "TColourMapareFMedium.h"
 #include "TColourMapareFMedium16.h"

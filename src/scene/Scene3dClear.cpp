@@ -2,8 +2,8 @@
 // setters (view port, text place, options) and the copy between scenes.
 #include "Scene3d.h"
 
-#include "DepthFill.h"
 #include "Engine3dSettings.h"
+#include "FrameFill.h"
 #include "Gl.h"
 #include "Object3d.h"
 #include "RgbaBytes.h"
@@ -56,11 +56,6 @@ void copyInto(Pixel* frame, int frameW, int frameH, const Pixel* src, int w, int
                     src + static_cast<size_t>(y) * static_cast<size_t>(w), sizeof(Pixel) * static_cast<size_t>(cols));
 }
 
-template <class Pixel>
-void fill(Pixel* frame, size_t count, Pixel value)
-{
-    std::fill(frame, frame + count, value);
-}
 
 }  // namespace
 
@@ -158,12 +153,13 @@ void Scene3d::clearScreenBuffer()
     if (chunkyBuffer && (clearWithColour || (backgroundImage && !picture))) {
         const int r = backgroundRed, g = backgroundGreen, b = backgroundBlue;
         if (depth == 24)
-            fill(reinterpret_cast<uint32_t*>(chunkyBuffer), count, static_cast<uint32_t>((r << 16) | (g << 8) | b));
+            fillWords(reinterpret_cast<uint32_t*>(chunkyBuffer), count,
+                      static_cast<uint32_t>((r << 16) | (g << 8) | b));
         else if (depth == 16)
-            fill(reinterpret_cast<uint16_t*>(chunkyBuffer), count,
-                 static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3)));
+            fillWords(reinterpret_cast<uint16_t*>(chunkyBuffer), count,
+                      static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3)));
         else if (depth == 8)
-            fill(reinterpret_cast<uint8_t*>(chunkyBuffer), count, static_cast<uint8_t>(backgroundIndex & 0xFF));
+            std::memset(chunkyBuffer, backgroundIndex & 0xFF, count);
     }
     if (picture) {
         FittedBackground const& f = fittedBackground;
