@@ -199,6 +199,13 @@ OCT_WIDE __m128i blend565(__m128i old, __m128i texel)
     return _mm_or_si128(_mm_or_si128(low(bb), _mm_slli_epi16(low(rg), 11)), _mm_slli_epi16(high(rg), 5));
 }
 
+// Eight 16-bit texels, one to a 32-bit lane (zero-extended), as
+// quad::fetch4 gives four.
+OCT_WIDE __m256i fetch8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    return _mm256_cvtepu16_epi32(fetchWords8(texels, shift, mask, u, v));
+}
+
 #undef OCT_WIDE
 
 }  // namespace oct
