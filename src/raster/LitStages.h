@@ -539,6 +539,24 @@ struct TexturedRgbStage16 {
         store4(pixels, compose565(r, g, b));
         return 15u;
     }
+    // shade4 on eight pixels (AVX2). Both of shade4's paths give the same
+    // words on a lane whose lights lie on 0..65535 (its float products are
+    // exact there), so the 16-bit one is taken when all eight lanes qualify
+    // and the float one otherwise.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint16_t* pixels, const ChannelOcts<5>& q) const
+    {
+        using namespace oct;
+        const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store8(pixels, lightFields565(t, q.q[2], q.q[3], q.q[4]));
+            return allLanes();
+        }
+        const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 11, 31), fixedScale8(q.q[2])));
+        const __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 5, 63), fixedScale8(q.q[3])));
+        const __m256i b = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 0, 31), fixedScale8(q.q[4])));
+        store8(pixels, compose565(r, g, b));
+        return allLanes();
+    }
 #endif
 };
 

@@ -229,6 +229,41 @@ TEST(StageOcts, TexturedGouraud16MatchesItsFourPixelForm)
     }
 }
 
+TEST(StageOcts, TexturedRgb16MatchesItsFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    // Lights per lane below one (0..65535, the 16-bit path), at one, above
+    // and negative (the float path); all eight alike, mixed lane by lane, and
+    // one group of four below one beside a group that is not.
+    auto lights = [](std::mt19937& rng, int round, uint32_t (&q)[5][8]) {
+        const std::vector<uint32_t>& edges = edgeValues();
+        auto below = [&] { return rng() % 4 == 0 ? (rng() % 2 ? 0u : 65535u) : static_cast<uint32_t>(rng() & 0xFFFFu); };
+        auto other = [&] {
+            switch (rng() % 3) {
+            case 0: return 65536u;
+            case 1: return edges[rng() % edges.size()];
+            default: return static_cast<uint32_t>(rng()) >> (rng() % 32);
+            }
+        };
+        for (int k = 2; k < 5; ++k)
+            for (int j = 0; j < 8; ++j) {
+                switch (round % 4) {
+                case 0: q[k][j] = below(); break;
+                case 1: q[k][j] = other(); break;
+                case 2: q[k][j] = rng() % 2 ? below() : other(); break;
+                default: q[k][j] = j < 4 || rng() % 4 != 0 ? below() : other(); break;
+                }
+            }
+    };
+    unsigned seed = 80;
+    for (const TextureCase& shape : kTextures) {
+        std::mt19937 rng(seed);
+        const std::vector<uint16_t> texels = texture16(rng, shape);
+        const TexturedRgbStage16 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
+        expectTexturedOctsMatchQuads<5>(stage, shape, lights, ++seed);
+    }
+}
+
 // --- The run's 16 depths eight at a time. ---
 
 [[gnu::target("avx2,bmi2")]] void wideDepths(DepthMedium& mode, float* out)
