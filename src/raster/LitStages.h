@@ -382,7 +382,10 @@ struct TexturedGouraudStage16 {
     unsigned shade4(uint16_t* pixels, const ChannelQuads<3>& q) const
     {
         using namespace quad;
-        const __m128i t = texel(q.q[0], q.q[1]);
+        // The texel pointer, shift and mask passed as they are: called through
+        // the lookup, GCC may leave a specialised clone of it, which the AVX2
+        // filler's flatten cannot inline.
+        const __m128i t = fetch4(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
         __m128i r, g, b;
         if constexpr (InRange) {
             const __m128 s = _mm_cvtepi32_ps(q.q[2]);
@@ -397,6 +400,28 @@ struct TexturedGouraudStage16 {
         }
         store4(pixels, compose565(r, g, b));
         return 15u;
+    }
+    // shade4 on eight pixels (AVX2); all eight are drawn.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint16_t* pixels, const ChannelOcts<3>& q) const
+    {
+        using namespace oct;
+        const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+        const __m256 red = _mm256_broadcast_ps(&lightRed4), green = _mm256_broadcast_ps(&lightGreen4),
+                     blue = _mm256_broadcast_ps(&lightBlue4);
+        __m256i r, g, b;
+        if constexpr (InRange) {
+            const __m256 s = _mm256_cvtepi32_ps(q.q[2]);
+            r = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, red), maskedFloat8(t, 0xF800)));
+            g = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, green), maskedFloat8(t, 0x07E0)));
+            b = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, blue), maskedFloat8(t, 31)));
+        } else {
+            const __m256 s = fixedScale8(q.q[2]);
+            r = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, red), fieldFloat8(t, 11, 31)));
+            g = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, green), fieldFloat8(t, 5, 63)));
+            b = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, blue), fieldFloat8(t, 0, 31)));
+        }
+        store8(pixels, compose565(r, g, b));
+        return allLanes();
     }
 #endif
 };
@@ -513,6 +538,24 @@ struct TexturedRgbStage16 {
         const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(fieldFloat(t, 0, 31), fixedScale4(q.q[4])));
         store4(pixels, compose565(r, g, b));
         return 15u;
+    }
+    // shade4 on eight pixels (AVX2). Both of shade4's paths give the same
+    // words on a lane whose lights lie on 0..65535 (its float products are
+    // exact there), so the 16-bit one is taken when all eight lanes qualify
+    // and the float one otherwise.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint16_t* pixels, const ChannelOcts<5>& q) const
+    {
+        using namespace oct;
+        const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store8(pixels, lightFields565(t, q.q[2], q.q[3], q.q[4]));
+            return allLanes();
+        }
+        const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 11, 31), fixedScale8(q.q[2])));
+        const __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 5, 63), fixedScale8(q.q[3])));
+        const __m256i b = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 0, 31), fixedScale8(q.q[4])));
+        store8(pixels, compose565(r, g, b));
+        return allLanes();
     }
 #endif
 };

@@ -199,6 +199,31 @@ OCT_WIDE __m128i blend565(__m128i old, __m128i texel)
     return _mm_or_si128(_mm_or_si128(low(bb), _mm_slli_epi16(low(rg), 11)), _mm_slli_epi16(high(rg), 5));
 }
 
+// Eight 16-bit texels, one to a 32-bit lane (zero-extended), as
+// quad::fetch4 gives four.
+OCT_WIDE __m256i fetch8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    return _mm256_cvtepu16_epi32(fetchWords8(texels, shift, mask, u, v));
+}
+
+// quad::lightsBelowOne on eight lanes: every light on 0..65535.
+OCT_WIDE bool lightsBelowOne(__m256i r, __m256i g, __m256i b)
+{
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+    return _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r, g), b), top) != 0;
+}
+
+// quad::lightFields565 lane by lane.
+OCT_WIDE __m256i lightFields565(__m256i texel, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i redGreen = _mm256_set1_epi32(0x07E0F800);
+    const __m256i fields = _mm256_and_si256(_mm256_or_si256(texel, _mm256_slli_epi32(texel, 16)), redGreen);
+    const __m256i rg =
+        _mm256_and_si256(_mm256_mulhi_epu16(fields, _mm256_or_si256(r, _mm256_slli_epi32(g, 16))), redGreen);
+    const __m256i blue = _mm256_mulhi_epu16(_mm256_and_si256(texel, _mm256_set1_epi32(31)), b);
+    return _mm256_or_si256(_mm256_or_si256(rg, _mm256_srli_epi32(rg, 16)), blue);
+}
+
 #undef OCT_WIDE
 
 }  // namespace oct

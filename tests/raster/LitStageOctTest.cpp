@@ -133,6 +133,137 @@ TEST(StageOcts, RgbGouraud16MatchesItsFourPixelForm)
     expectOctsMatchQuads<3, uint16_t>(RgbGouraudStage16{}, 9);
 }
 
+// --- The 16-bit textured stages: u, v from small textures. ---
+
+// u or v as 16.16: anywhere, on the last texel row or column, one short of
+// zero (wraps to the texture's end), one past the end (wraps to its start),
+// or on the first.
+uint32_t coordinate(std::mt19937& rng, int extent)
+{
+    const uint32_t e = static_cast<uint32_t>(extent), frac = rng() & 0xFFFFu;
+    switch (rng() % 5) {
+    case 0: return rng();
+    case 1: return ((e - 1u) << 16) | frac;
+    case 2: return 0xFFFF0000u | frac;
+    case 3: return (e << 16) | frac;
+    default: return frac;
+    }
+}
+
+// Textures with their texel list sized exactly (a read past the end fails
+// under the address sanitizer), 0 and 0xFFFF among the texels.
+struct TextureCase {
+    int width, height;
+};
+const TextureCase kTextures[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {64, 32}};
+
+std::vector<uint16_t> texture16(std::mt19937& rng, const TextureCase& shape)
+{
+    std::vector<uint16_t> texels(static_cast<size_t>(shape.width * shape.height));
+    for (uint16_t& t : texels)
+        t = static_cast<uint16_t>(rng());
+    texels.front() = 0xFFFFu;
+    texels.back() = texels.size() > 1 ? 0u : texels.back();
+    return texels;
+}
+
+// expectOctsMatchQuads for a textured stage: channels 0 and 1 are u and v
+// over the texture, the others from light(rng, round).
+template <int K, class Stage, class Light>
+void expectTexturedOctsMatchQuads(const Stage& stage, const TextureCase& shape, Light light, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 2000; ++round) {
+        uint32_t q[K][8];
+        for (int j = 0; j < 8; ++j) {
+            q[0][j] = coordinate(rng, shape.width);
+            q[1][j] = coordinate(rng, shape.height);
+        }
+        light(rng, round, q);
+        uint16_t wide[8], four[8];
+        for (int j = 0; j < 8; ++j)
+            wide[j] = four[j] = static_cast<uint16_t>(rng());
+        int32_t drawnWide[8], drawnFour[8];
+        shadeEight<K>(stage, wide, q, drawnWide);
+        shadeFour<K>(stage, four, q, 0, drawnFour);
+        shadeFour<K>(stage, four, q, 4, drawnFour + 4);
+        for (int j = 0; j < 8; ++j) {
+            if (wide[j] != four[j] || drawnWide[j] != drawnFour[j]) {
+                FAIL() << typeid(Stage).name() << " " << shape.width << "x" << shape.height << " round " << round
+                       << " pixel " << j << " u 0x" << std::hex << q[0][j] << " v 0x" << q[1][j] << " q2 0x"
+                       << q[2][j] << ": word 0x" << +wide[j] << " mask " << drawnWide[j]
+                       << ", four-pixel form 0x" << +four[j] << " mask " << drawnFour[j];
+            }
+        }
+    }
+}
+
+TEST(StageOcts, TexturedGouraud16MatchesItsFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    struct LightCase {
+        float red, green, blue;
+    };
+    // In range (the in-range form folds the field's place into the light),
+    // at the range's ends, and far past it (saturating products).
+    const LightCase lights[] = {{1.2f, 1.0f, 0.8f},     {0.0f, -0.0f, 1e-40f}, {255.9f, 256.0f, -0.7f},
+                                {256.5f, 0.3f, 2.5f},   {70000.0f, -3.0e6f, 1.0e9f}, {-1e9f, 300.0f, 1e6f}};
+    // Intensities at 0, at full, past it, at the int range's ends, beyond
+    // (negative as int) and anywhere.
+    auto intensity = [](std::mt19937& rng, int round, uint32_t (&q)[3][8]) {
+        const std::vector<uint32_t>& edges = edgeValues();
+        for (int j = 0; j < 8; ++j)
+            q[2][j] = round % 2 ? edges[rng() % edges.size()] : static_cast<uint32_t>(rng()) >> (rng() % 32);
+    };
+    unsigned seed = 40;
+    for (const TextureCase& shape : kTextures) {
+        std::mt19937 rng(seed);
+        const std::vector<uint16_t> texels = texture16(rng, shape);
+        for (const LightCase& l : lights) {
+            const TexturedGouraudStage16<> stage{
+                texelLookup(texels.data(), shape.width, shape.width * shape.height - 1), l.red, l.green, l.blue};
+            expectTexturedOctsMatchQuads<3>(stage, shape, intensity, ++seed);
+            if (stage.inRange())
+                expectTexturedOctsMatchQuads<3>(stage.inRangeForm(), shape, intensity, ++seed);
+        }
+    }
+}
+
+TEST(StageOcts, TexturedRgb16MatchesItsFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    // Lights per lane below one (0..65535, the 16-bit path), at one, above
+    // and negative (the float path); all eight alike, mixed lane by lane, and
+    // one group of four below one beside a group that is not.
+    auto lights = [](std::mt19937& rng, int round, uint32_t (&q)[5][8]) {
+        const std::vector<uint32_t>& edges = edgeValues();
+        auto below = [&] { return rng() % 4 == 0 ? (rng() % 2 ? 0u : 65535u) : static_cast<uint32_t>(rng() & 0xFFFFu); };
+        auto other = [&] {
+            switch (rng() % 3) {
+            case 0: return 65536u;
+            case 1: return edges[rng() % edges.size()];
+            default: return static_cast<uint32_t>(rng()) >> (rng() % 32);
+            }
+        };
+        for (int k = 2; k < 5; ++k)
+            for (int j = 0; j < 8; ++j) {
+                switch (round % 4) {
+                case 0: q[k][j] = below(); break;
+                case 1: q[k][j] = other(); break;
+                case 2: q[k][j] = rng() % 2 ? below() : other(); break;
+                default: q[k][j] = j < 4 || rng() % 4 != 0 ? below() : other(); break;
+                }
+            }
+    };
+    unsigned seed = 80;
+    for (const TextureCase& shape : kTextures) {
+        std::mt19937 rng(seed);
+        const std::vector<uint16_t> texels = texture16(rng, shape);
+        const TexturedRgbStage16 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
+        expectTexturedOctsMatchQuads<5>(stage, shape, lights, ++seed);
+    }
+}
+
 // --- The run's 16 depths eight at a time. ---
 
 [[gnu::target("avx2,bmi2")]] void wideDepths(DepthMedium& mode, float* out)
