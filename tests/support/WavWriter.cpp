@@ -16,8 +16,10 @@ void put32(std::vector<uint8_t>& out, uint32_t value) {
     put16(out, value >> 16);
 }
 
+// Byte by byte: a range insert here trips GCC 12's overflow check in
+// optimised builds (a false alarm).
 void putTag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 bool writeFile(const std::string& path, const std::string& bytes) {
