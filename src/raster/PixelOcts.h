@@ -199,6 +199,25 @@ OCT_WIDE __m128i blend565(__m128i old, __m128i texel)
     return _mm_or_si128(_mm_or_si128(low(bb), _mm_slli_epi16(low(rg), 11)), _mm_slli_epi16(high(rg), 5));
 }
 
+// quad::lightsBelowOne (LitStages.h) over eight lanes: every lane's three
+// lights on 0..65535 (the top halves all zero).
+OCT_WIDE bool lightsBelowOne(__m256i r, __m256i g, __m256i b)
+{
+    return _mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(r, g), b),
+                              _mm256_set1_epi32(static_cast<int>(0xFFFF0000u))) != 0;
+}
+
+// quad::lightBytes (LitStages.h) lane by lane: 0x00RRGGBB texels times
+// lights on 0..65535 in 16-bit products.
+OCT_WIDE __m256i lightBytes(__m256i texel, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i redBlue = _mm256_mulhi_epu16(_mm256_and_si256(texel, _mm256_set1_epi32(0x00FF00FF)),
+                                               _mm256_or_si256(b, _mm256_slli_epi32(r, 16)));
+    const __m256i greenField = _mm256_set1_epi32(0xFF00);
+    const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(texel, greenField), g), greenField);
+    return _mm256_or_si256(redBlue, green);
+}
+
 #undef OCT_WIDE
 
 }  // namespace oct

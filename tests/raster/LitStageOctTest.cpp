@@ -133,6 +133,103 @@ TEST(StageOcts, RgbGouraud16MatchesItsFourPixelForm)
     expectOctsMatchQuads<3, uint16_t>(RgbGouraudStage16{}, 9);
 }
 
+// Textured RGB 32 takes 16-bit products when every light of all eight
+// pixels lies below one and float products otherwise, also when a single
+// light of one pixel is at or past one or negative (then the four-pixel form
+// takes the float products for that pixel's half alone). Textures of one to
+// nine texels, with u and v on the last texel and wrapping past the end.
+TEST(StageOcts, TexturedRgb32MatchesItsFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    using Draw = uint32_t (*)(std::mt19937&);
+    const Draw belowOne = [](std::mt19937& rng) -> uint32_t {
+        const uint32_t r = static_cast<uint32_t>(rng());
+        return r % 4 == 0 ? 0u : (r % 4 == 1 ? 65535u : r >> 16);
+    };
+    struct LightCase {
+        const char* name;
+        Draw lane;     // a light that is not below one (or, first, one that is)
+        bool oneLane;  // that light in one lane of one channel, the others below one
+    };
+    const std::vector<LightCase> cases = {
+        {"below one", belowOne, false},
+        {"at one", [](std::mt19937&) -> uint32_t { return 65536u; }, false},
+        {"above one",
+         [](std::mt19937& rng) -> uint32_t {
+             const uint32_t r = static_cast<uint32_t>(rng());
+             return r % 3 == 0 ? 0x7FFFFFFFu : (r % 3 == 1 ? 65537u : 65536u + (r >> (r % 16)) % 0x7FFF0000u);
+         },
+         false},
+        {"negative",
+         [](std::mt19937& rng) -> uint32_t {
+             const uint32_t r = static_cast<uint32_t>(rng());
+             return r % 3 == 0 ? 0xFFFFFFFFu : (r % 3 == 1 ? 0x80000000u : 0x80000000u | r);
+         },
+         false},
+        {"one lane at or past one",
+         [](std::mt19937& rng) -> uint32_t {
+             const uint32_t r = static_cast<uint32_t>(rng());
+             return r % 3 == 0 ? 65536u : (r % 3 == 1 ? 0x7FFFFFFFu : 0x10000u | (r & 0xFFFFu));
+         },
+         true},
+        {"one lane negative",
+         [](std::mt19937& rng) -> uint32_t {
+             return rng() % 2 ? 0xFFFFFFFFu : 0x80000000u | static_cast<uint32_t>(rng());
+         },
+         true},
+    };
+    struct Shape {
+        int width, height;
+    };
+    const std::vector<Shape> shapes = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {64, 16}};
+    std::mt19937 rng(31);
+    // u or v: the first or last texel, one before the first or past the last
+    // (wrapping), or any word.
+    const auto coordinate = [&rng](int extent) -> uint32_t {
+        const uint32_t fraction = static_cast<uint32_t>(rng()) & 0xFFFFu, e = static_cast<uint32_t>(extent);
+        switch (rng() % 5) {
+        case 0: return fraction;
+        case 1: return ((e - 1u) << 16) | fraction;
+        case 2: return 0xFFFF0000u | fraction;
+        case 3: return (e + static_cast<uint32_t>(rng() % 3)) << 16;
+        default: return static_cast<uint32_t>(rng());
+        }
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<uint32_t> texels(static_cast<size_t>(shape.width * shape.height));
+        for (uint32_t& t : texels)
+            t = static_cast<uint32_t>(rng());
+        texels.back() = 0xFFFFFFFFu;  // every byte at 255, the top byte set
+        const TexturedRgbStage32 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
+        for (const LightCase& lights : cases) {
+            SCOPED_TRACE(::testing::Message() << lights.name << ", " << shape.width << " x " << shape.height);
+            for (int round = 0; round < 240 && !HasFailure(); ++round) {
+                uint32_t q[5][8];
+                for (int j = 0; j < 8; ++j) {
+                    q[0][j] = coordinate(shape.width);
+                    q[1][j] = coordinate(shape.height);
+                    for (int k = 2; k < 5; ++k)
+                        q[k][j] = lights.oneLane ? belowOne(rng) : lights.lane(rng);
+                }
+                if (lights.oneLane)  // every channel in every pixel in turn
+                    q[2 + round % 3][(round / 3) % 8] = lights.lane(rng);
+                uint32_t wide[8], four[8];
+                for (int j = 0; j < 8; ++j)
+                    wide[j] = four[j] = static_cast<uint32_t>(rng());
+                int32_t drawnWide[8], drawnFour[8];
+                shadeEight<5>(stage, wide, q, drawnWide);
+                shadeFour<5>(stage, four, q, 0, drawnFour);
+                shadeFour<5>(stage, four, q, 4, drawnFour + 4);
+                for (int j = 0; j < 8; ++j)
+                    ASSERT_TRUE(wide[j] == four[j] && drawnWide[j] == drawnFour[j])
+                        << "round " << round << " pixel " << j << std::hex << " u 0x" << q[0][j] << " v 0x" << q[1][j]
+                        << " lights 0x" << q[2][j] << " 0x" << q[3][j] << " 0x" << q[4][j] << ": word 0x" << wide[j]
+                        << " mask " << drawnWide[j] << ", four-pixel form 0x" << four[j] << " mask " << drawnFour[j];
+            }
+        }
+    }
+}
+
 // --- The run's 16 depths eight at a time. ---
 
 [[gnu::target("avx2,bmi2")]] void wideDepths(DepthMedium& mode, float* out)
