@@ -294,6 +294,8 @@ class Gouraud32Medium : public LitMapper<Gouraud32Medium, uint32_t, DepthMedium,
 class Gouraud32Sort : public LitMapper<Gouraud32Sort, uint32_t, DepthSort, GouraudShading32> {};
 class RgbGouraud32Medium : public LitMapper<RgbGouraud32Medium, uint32_t, DepthMedium, RgbGouraudShading32> {};
 class RgbGouraud32Sort : public LitMapper<RgbGouraud32Sort, uint32_t, DepthSort, RgbGouraudShading32> {};
+class TexturedRgb32Medium : public LitMapper<TexturedRgb32Medium, uint32_t, DepthMedium, TexturedRgbShading32> {};
+class TexturedRgb32Sort : public LitMapper<TexturedRgb32Sort, uint32_t, DepthSort, TexturedRgbShading32> {};
 
 // Restores the wide setting a test found.
 struct WideSetting {
@@ -301,10 +303,11 @@ struct WideSetting {
     ~WideSetting() { CpuForms::setWide(saved); }
 };
 
-// Random triangles (long spans, lights in and out of range) drawn by M with
-// the wide forms and without, into a fresh frame each and then into one
-// frame kept across triangles (runs partly in front); frames and depths
-// equal after every triangle.
+// Random triangles (long spans, lights in and out of range, negative ones
+// too) drawn by M with the wide forms and without, into a fresh frame each
+// and then into one frame kept across triangles (runs partly in front);
+// frames and depths equal after every triangle. Textured kinds read a
+// 16 x 16 texture of random words, u and v wrapping past its edges.
 template <class M, class Pixel>
 void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
 {
@@ -315,6 +318,11 @@ void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
         light(-lightScale, lightScale);
     const Pixel fill = static_cast<Pixel>(0x5A5A5Au);
     M m;
+    setTextureSize(m, 16);
+    std::vector<Pixel> texels(16 * 16);
+    std::mt19937 texelRng(seed);
+    for (Pixel& t : texels)
+        t = static_cast<Pixel>(texelRng());
     MapperFrame<Pixel> sharedWide(width, height, fill), sharedBase(width, height, fill);
     for (int pass = 0; pass < 2; ++pass)
         for (int n = 0; n < 60; ++n) {
@@ -337,9 +345,9 @@ void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
             MapperFrame<Pixel>& wide = pass == 0 ? freshWide : sharedWide;
             MapperFrame<Pixel>& base = pass == 0 ? freshBase : sharedBase;
             CpuForms::setWide(true);
-            drawLit(m, wide, corners, polygon.get());
+            drawLit(m, wide, corners, polygon.get(), texels.data());
             CpuForms::setWide(false);
-            drawLit(m, base, corners, polygon.get());
+            drawLit(m, base, corners, polygon.get(), texels.data());
             ASSERT_EQ(wide.frame, base.frame) << typeid(M).name() << " pass " << pass << " triangle " << n;
             ASSERT_EQ(wide.depth, base.depth) << typeid(M).name() << " pass " << pass << " triangle " << n;
         }
@@ -358,6 +366,13 @@ TEST(WideFiller, DrawsAsTheBaseFormUntexturedGouraud)
     expectWideDrawsAsBase<RgbGouraud32Sort, uint32_t>(26, 3, 1.0f);
     expectWideDrawsAsBase<TGRGBMapareFMedium16, uint16_t>(27, 3, 1.0f);
     expectWideDrawsAsBase<TGRGBMapareFSort16, uint16_t>(28, 3, 1.0f);
+}
+
+TEST(WideFiller, DrawsAsTheBaseFormTexturedRgb)
+{
+    REQUIRE_WIDE_FORMS();
+    expectWideDrawsAsBase<TexturedRgb32Medium, uint32_t>(29, 5, 1.0f);
+    expectWideDrawsAsBase<TexturedRgb32Sort, uint32_t>(30, 5, 1.0f);
 }
 
 }  // namespace
