@@ -595,6 +595,24 @@ struct TexturedRgbStage32 {
         return 15u;
     }
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+    // shade4 on eight pixels (AVX2), the 16-bit products when all eight
+    // pixels' lights are below 1.0; all eight are drawn.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint32_t* pixels, const ChannelOcts<5>& q) const
+    {
+        using namespace oct;
+        const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+        if (lightsBelowOne(q.q[2], q.q[3], q.q[4])) {
+            store8(pixels, lightBytes(t, q.q[2], q.q[3], q.q[4]));
+            return allLanes();
+        }
+        const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 16, 255), fixedScale8(q.q[2])));
+        const __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 8, 255), fixedScale8(q.q[3])));
+        const __m256i b = _mm256_cvttps_epi32(_mm256_mul_ps(fieldFloat8(t, 0, 255), fixedScale8(q.q[4])));
+        store8(pixels, compose888(r, g, b));
+        return allLanes();
+    }
+#endif
 };
 
 // The texture-only walk over the five-channel edge state: the texel word

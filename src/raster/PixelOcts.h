@@ -224,6 +224,17 @@ OCT_WIDE __m256i lightFields565(__m256i texel, __m256i r, __m256i g, __m256i b)
     return _mm256_or_si256(_mm256_or_si256(rg, _mm256_srli_epi32(rg, 16)), blue);
 }
 
+// quad::lightBytes (LitStages.h) lane by lane: 0x00RRGGBB texels times
+// lights on 0..65535 in 16-bit products.
+OCT_WIDE __m256i lightBytes(__m256i texel, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i redBlue = _mm256_mulhi_epu16(_mm256_and_si256(texel, _mm256_set1_epi32(0x00FF00FF)),
+                                               _mm256_or_si256(b, _mm256_slli_epi32(r, 16)));
+    const __m256i greenField = _mm256_set1_epi32(0xFF00);
+    const __m256i green = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(texel, greenField), g), greenField);
+    return _mm256_or_si256(redBlue, green);
+}
+
 #undef OCT_WIDE
 
 }  // namespace oct

@@ -133,7 +133,7 @@ TEST(StageOcts, RgbGouraud16MatchesItsFourPixelForm)
     expectOctsMatchQuads<3, uint16_t>(RgbGouraudStage16{}, 9);
 }
 
-// --- The 16-bit textured stages: u, v from small textures. ---
+// --- The textured stages: u, v from small textures. ---
 
 // u or v as 16.16: anywhere, on the last texel row or column, one short of
 // zero (wraps to the texture's end), one past the end (wraps to its start),
@@ -157,19 +157,20 @@ struct TextureCase {
 };
 const TextureCase kTextures[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {64, 32}};
 
-std::vector<uint16_t> texture16(std::mt19937& rng, const TextureCase& shape)
+template <class Texel>
+std::vector<Texel> texture(std::mt19937& rng, const TextureCase& shape)
 {
-    std::vector<uint16_t> texels(static_cast<size_t>(shape.width * shape.height));
-    for (uint16_t& t : texels)
-        t = static_cast<uint16_t>(rng());
-    texels.front() = 0xFFFFu;
-    texels.back() = texels.size() > 1 ? 0u : texels.back();
+    std::vector<Texel> texels(static_cast<size_t>(shape.width * shape.height));
+    for (Texel& t : texels)
+        t = static_cast<Texel>(rng());
+    texels.front() = static_cast<Texel>(~Texel{0});
+    texels.back() = texels.size() > 1 ? Texel{0} : texels.back();
     return texels;
 }
 
 // expectOctsMatchQuads for a textured stage: channels 0 and 1 are u and v
 // over the texture, the others from light(rng, round).
-template <int K, class Stage, class Light>
+template <int K, class Pixel, class Stage, class Light>
 void expectTexturedOctsMatchQuads(const Stage& stage, const TextureCase& shape, Light light, unsigned seed)
 {
     std::mt19937 rng(seed);
@@ -180,9 +181,9 @@ void expectTexturedOctsMatchQuads(const Stage& stage, const TextureCase& shape, 
             q[1][j] = coordinate(rng, shape.height);
         }
         light(rng, round, q);
-        uint16_t wide[8], four[8];
+        Pixel wide[8], four[8];
         for (int j = 0; j < 8; ++j)
-            wide[j] = four[j] = static_cast<uint16_t>(rng());
+            wide[j] = four[j] = static_cast<Pixel>(rng());
         int32_t drawnWide[8], drawnFour[8];
         shadeEight<K>(stage, wide, q, drawnWide);
         shadeFour<K>(stage, four, q, 0, drawnFour);
@@ -218,49 +219,71 @@ TEST(StageOcts, TexturedGouraud16MatchesItsFourPixelForm)
     unsigned seed = 40;
     for (const TextureCase& shape : kTextures) {
         std::mt19937 rng(seed);
-        const std::vector<uint16_t> texels = texture16(rng, shape);
+        const std::vector<uint16_t> texels = texture<uint16_t>(rng, shape);
         for (const LightCase& l : lights) {
             const TexturedGouraudStage16<> stage{
                 texelLookup(texels.data(), shape.width, shape.width * shape.height - 1), l.red, l.green, l.blue};
-            expectTexturedOctsMatchQuads<3>(stage, shape, intensity, ++seed);
+            expectTexturedOctsMatchQuads<3, uint16_t>(stage, shape, intensity, ++seed);
             if (stage.inRange())
-                expectTexturedOctsMatchQuads<3>(stage.inRangeForm(), shape, intensity, ++seed);
+                expectTexturedOctsMatchQuads<3, uint16_t>(stage.inRangeForm(), shape, intensity, ++seed);
         }
+    }
+}
+
+// The textured RGB stages take 16-bit products when every light of all
+// eight pixels lies below one (0..65535) and float products otherwise. Lights
+// per lane below one, at one, above and negative: all eight alike, mixed
+// lane by lane, one group of four below one beside a group that is not, and
+// all below one but a single light (every channel of every pixel in turn).
+void rgbLights(std::mt19937& rng, int round, uint32_t (&q)[5][8])
+{
+    const std::vector<uint32_t>& edges = edgeValues();
+    auto below = [&] { return rng() % 4 == 0 ? (rng() % 2 ? 0u : 65535u) : static_cast<uint32_t>(rng() & 0xFFFFu); };
+    auto other = [&] {
+        switch (rng() % 4) {
+        case 0: return 65536u;
+        case 1: return edges[rng() % edges.size()];
+        case 2: return 0x80000000u | static_cast<uint32_t>(rng());
+        default: return static_cast<uint32_t>(rng()) >> (rng() % 32);
+        }
+    };
+    for (int k = 2; k < 5; ++k)
+        for (int j = 0; j < 8; ++j) {
+            switch (round % 5) {
+            case 0: q[k][j] = below(); break;
+            case 1: q[k][j] = other(); break;
+            case 2: q[k][j] = rng() % 2 ? below() : other(); break;
+            case 3: q[k][j] = j < 4 || rng() % 4 != 0 ? below() : other(); break;
+            default: q[k][j] = below(); break;
+            }
+        }
+    if (round % 5 == 4) {
+        const int lane = round / 5;
+        q[2 + lane % 3][(lane / 3) % 8] = rng() % 2 ? 65536u | (rng() & 0xFFFFu) : other();
+    }
+}
+
+TEST(StageOcts, TexturedRgb32MatchesItsFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    unsigned seed = 30;
+    for (const TextureCase& shape : kTextures) {
+        std::mt19937 rng(seed);
+        const std::vector<uint32_t> texels = texture<uint32_t>(rng, shape);
+        const TexturedRgbStage32 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
+        expectTexturedOctsMatchQuads<5, uint32_t>(stage, shape, rgbLights, ++seed);
     }
 }
 
 TEST(StageOcts, TexturedRgb16MatchesItsFourPixelForm)
 {
     REQUIRE_WIDE_FORMS();
-    // Lights per lane below one (0..65535, the 16-bit path), at one, above
-    // and negative (the float path); all eight alike, mixed lane by lane, and
-    // one group of four below one beside a group that is not.
-    auto lights = [](std::mt19937& rng, int round, uint32_t (&q)[5][8]) {
-        const std::vector<uint32_t>& edges = edgeValues();
-        auto below = [&] { return rng() % 4 == 0 ? (rng() % 2 ? 0u : 65535u) : static_cast<uint32_t>(rng() & 0xFFFFu); };
-        auto other = [&] {
-            switch (rng() % 3) {
-            case 0: return 65536u;
-            case 1: return edges[rng() % edges.size()];
-            default: return static_cast<uint32_t>(rng()) >> (rng() % 32);
-            }
-        };
-        for (int k = 2; k < 5; ++k)
-            for (int j = 0; j < 8; ++j) {
-                switch (round % 4) {
-                case 0: q[k][j] = below(); break;
-                case 1: q[k][j] = other(); break;
-                case 2: q[k][j] = rng() % 2 ? below() : other(); break;
-                default: q[k][j] = j < 4 || rng() % 4 != 0 ? below() : other(); break;
-                }
-            }
-    };
     unsigned seed = 80;
     for (const TextureCase& shape : kTextures) {
         std::mt19937 rng(seed);
-        const std::vector<uint16_t> texels = texture16(rng, shape);
+        const std::vector<uint16_t> texels = texture<uint16_t>(rng, shape);
         const TexturedRgbStage16 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
-        expectTexturedOctsMatchQuads<5>(stage, shape, lights, ++seed);
+        expectTexturedOctsMatchQuads<5, uint16_t>(stage, shape, rgbLights, ++seed);
     }
 }
 
@@ -328,6 +351,8 @@ class Gouraud32Medium : public LitMapper<Gouraud32Medium, uint32_t, DepthMedium,
 class Gouraud32Sort : public LitMapper<Gouraud32Sort, uint32_t, DepthSort, GouraudShading32> {};
 class RgbGouraud32Medium : public LitMapper<RgbGouraud32Medium, uint32_t, DepthMedium, RgbGouraudShading32> {};
 class RgbGouraud32Sort : public LitMapper<RgbGouraud32Sort, uint32_t, DepthSort, RgbGouraudShading32> {};
+class TexturedRgb32Medium : public LitMapper<TexturedRgb32Medium, uint32_t, DepthMedium, TexturedRgbShading32> {};
+class TexturedRgb32Sort : public LitMapper<TexturedRgb32Sort, uint32_t, DepthSort, TexturedRgbShading32> {};
 
 // Restores the wide setting a test found.
 struct WideSetting {
@@ -335,10 +360,11 @@ struct WideSetting {
     ~WideSetting() { CpuForms::setWide(saved); }
 };
 
-// Random triangles (long spans, lights in and out of range) drawn by M with
-// the wide forms and without, into a fresh frame each and then into one
-// frame kept across triangles (runs partly in front); frames and depths
-// equal after every triangle.
+// Random triangles (long spans, lights in and out of range, negative ones
+// too) drawn by M with the wide forms and without, into a fresh frame each
+// and then into one frame kept across triangles (runs partly in front);
+// frames and depths equal after every triangle. Textured kinds read a
+// 16 x 16 texture of random words, u and v wrapping past its edges.
 template <class M, class Pixel>
 void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
 {
@@ -349,6 +375,11 @@ void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
         light(-lightScale, lightScale);
     const Pixel fill = static_cast<Pixel>(0x5A5A5Au);
     M m;
+    setTextureSize(m, 16);
+    std::vector<Pixel> texels(16 * 16);
+    std::mt19937 texelRng(seed);
+    for (Pixel& t : texels)
+        t = static_cast<Pixel>(texelRng());
     MapperFrame<Pixel> sharedWide(width, height, fill), sharedBase(width, height, fill);
     for (int pass = 0; pass < 2; ++pass)
         for (int n = 0; n < 60; ++n) {
@@ -371,9 +402,9 @@ void expectWideDrawsAsBase(unsigned seed, int channels, float lightScale)
             MapperFrame<Pixel>& wide = pass == 0 ? freshWide : sharedWide;
             MapperFrame<Pixel>& base = pass == 0 ? freshBase : sharedBase;
             CpuForms::setWide(true);
-            drawLit(m, wide, corners, polygon.get());
+            drawLit(m, wide, corners, polygon.get(), texels.data());
             CpuForms::setWide(false);
-            drawLit(m, base, corners, polygon.get());
+            drawLit(m, base, corners, polygon.get(), texels.data());
             ASSERT_EQ(wide.frame, base.frame) << typeid(M).name() << " pass " << pass << " triangle " << n;
             ASSERT_EQ(wide.depth, base.depth) << typeid(M).name() << " pass " << pass << " triangle " << n;
         }
@@ -392,6 +423,13 @@ TEST(WideFiller, DrawsAsTheBaseFormUntexturedGouraud)
     expectWideDrawsAsBase<RgbGouraud32Sort, uint32_t>(26, 3, 1.0f);
     expectWideDrawsAsBase<TGRGBMapareFMedium16, uint16_t>(27, 3, 1.0f);
     expectWideDrawsAsBase<TGRGBMapareFSort16, uint16_t>(28, 3, 1.0f);
+}
+
+TEST(WideFiller, DrawsAsTheBaseFormTexturedRgb)
+{
+    REQUIRE_WIDE_FORMS();
+    expectWideDrawsAsBase<TexturedRgb32Medium, uint32_t>(29, 5, 1.0f);
+    expectWideDrawsAsBase<TexturedRgb32Sort, uint32_t>(30, 5, 1.0f);
 }
 
 }  // namespace
