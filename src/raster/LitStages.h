@@ -406,20 +406,8 @@ struct TexturedGouraudStage16 {
     {
         using namespace oct;
         const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
-        const __m256 red = _mm256_broadcast_ps(&lightRed4), green = _mm256_broadcast_ps(&lightGreen4),
-                     blue = _mm256_broadcast_ps(&lightBlue4);
         __m256i r, g, b;
-        if constexpr (InRange) {
-            const __m256 s = _mm256_cvtepi32_ps(q.q[2]);
-            r = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, red), maskedFloat8(t, 0xF800)));
-            g = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, green), maskedFloat8(t, 0x07E0)));
-            b = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, blue), maskedFloat8(t, 31)));
-        } else {
-            const __m256 s = fixedScale8(q.q[2]);
-            r = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, red), fieldFloat8(t, 11, 31)));
-            g = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, green), fieldFloat8(t, 5, 63)));
-            b = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, blue), fieldFloat8(t, 0, 31)));
-        }
+        litFields8<InRange>(t, q.q[2], lightRed4, lightGreen4, lightBlue4, {11, 31, 5, 63, 31}, r, g, b);
         store8(pixels, compose565(r, g, b));
         return allLanes();
     }
@@ -483,20 +471,8 @@ struct TexturedGouraudStage32 {
     {
         using namespace oct;
         const __m256i t = fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
-        const __m256 red = _mm256_broadcast_ps(&lightRed4), green = _mm256_broadcast_ps(&lightGreen4),
-                     blue = _mm256_broadcast_ps(&lightBlue4);
         __m256i r, g, b;
-        if constexpr (InRange) {
-            const __m256 s = _mm256_cvtepi32_ps(q.q[2]);
-            r = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, red), maskedFloat8(t, 0xFF0000)));
-            g = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, green), maskedFloat8(t, 0xFF00)));
-            b = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, blue), maskedFloat8(t, 255)));
-        } else {
-            const __m256 s = fixedScale8(q.q[2]);
-            r = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, red), fieldFloat8(t, 16, 255)));
-            g = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, green), fieldFloat8(t, 8, 255)));
-            b = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, blue), fieldFloat8(t, 0, 255)));
-        }
+        litFields8<InRange>(t, q.q[2], lightRed4, lightGreen4, lightBlue4, {16, 255, 8, 255, 255}, r, g, b);
         const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
         const __m256i top = _mm256_and_si256(old, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_or_si256(top, compose888(r, g, b)));

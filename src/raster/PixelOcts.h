@@ -235,6 +235,33 @@ OCT_WIDE __m256i lightBytes(__m256i texel, __m256i r, __m256i g, __m256i b)
     return _mm256_or_si256(redBlue, green);
 }
 
+// The textured Gouraud stages' channels of eight texels: each field (at its
+// shift, max its width) times (s · light), as their four-pixel forms. In
+// range the field is taken where it lies in the word, its place folded into
+// the light; otherwise the products saturate.
+struct FieldPlaces {
+    int redShift, redMax, greenShift, greenMax, blueMax;
+};
+
+template <bool InRange>
+OCT_WIDE void litFields8(__m256i t, __m256i intensity, const __m128& lightRed4, const __m128& lightGreen4,
+                         const __m128& lightBlue4, FieldPlaces f, __m256i& r, __m256i& g, __m256i& b)
+{
+    const __m256 red = _mm256_broadcast_ps(&lightRed4), green = _mm256_broadcast_ps(&lightGreen4),
+                 blue = _mm256_broadcast_ps(&lightBlue4);
+    if constexpr (InRange) {
+        const __m256 s = _mm256_cvtepi32_ps(intensity);
+        r = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, red), maskedFloat8(t, f.redMax << f.redShift)));
+        g = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, green), maskedFloat8(t, f.greenMax << f.greenShift)));
+        b = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_mul_ps(s, blue), maskedFloat8(t, f.blueMax)));
+    } else {
+        const __m256 s = fixedScale8(intensity);
+        r = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, red), fieldFloat8(t, f.redShift, f.redMax)));
+        g = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, green), fieldFloat8(t, f.greenShift, f.greenMax)));
+        b = truncSaturated8(_mm256_mul_ps(_mm256_mul_ps(s, blue), fieldFloat8(t, 0, f.blueMax)));
+    }
+}
+
 #undef OCT_WIDE
 
 }  // namespace oct

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -62,21 +64,17 @@ const std::vector<uint32_t>& edgeValues()
     return values;
 }
 
-// Every stage's eight words and mask equal its four-pixel form's on random
-// channel values (whole words, and edge values mixed in lane by lane) over
-// random old pixels.
-template <int K, class Pixel, class Stage>
-void expectOctsMatchQuads(const Stage& stage, unsigned seed)
+// Every stage's eight words and mask equal its four-pixel form's on the
+// channel values channels(rng, round, q) gives, over random old pixels;
+// context names the case in a failure.
+template <int K, class Pixel, class Stage, class Channels>
+void expectOctsMatchQuads(const Stage& stage, unsigned seed, int rounds, Channels channels,
+                          const std::string& context = "")
 {
     std::mt19937 rng(seed);
-    const std::vector<uint32_t>& edges = edgeValues();
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         uint32_t q[K][8];
-        for (int k = 0; k < K; ++k)
-            for (int j = 0; j < 8; ++j) {
-                const uint32_t r = rng();
-                q[k][j] = round % 3 == 0 ? r : (round % 3 == 1 ? edges[r % edges.size()] : r & 0x01FFFFFFu);
-            }
+        channels(rng, round, q);
         Pixel wide[8], four[8];
         for (int j = 0; j < 8; ++j)
             wide[j] = four[j] = static_cast<Pixel>(rng());
@@ -86,12 +84,33 @@ void expectOctsMatchQuads(const Stage& stage, unsigned seed)
         shadeFour<K>(stage, four, q, 4, drawnFour + 4);
         for (int j = 0; j < 8; ++j) {
             if (wide[j] != four[j] || drawnWide[j] != drawnFour[j]) {  // (a plain test: this runs often)
-                FAIL() << typeid(Stage).name() << " round " << round << " pixel " << j << " channel 0 0x" << std::hex
-                       << q[0][j] << ": word 0x" << +wide[j] << " mask " << drawnWide[j] << ", four-pixel form 0x"
-                       << +four[j] << " mask " << drawnFour[j];
+                std::ostringstream lanes;
+                for (int k = 0; k < K; ++k)
+                    lanes << " 0x" << std::hex << q[k][j];
+                FAIL() << typeid(Stage).name() << context << " round " << round << " pixel " << j << " channels"
+                       << lanes.str() << std::hex << ": word 0x" << +wide[j] << " mask " << drawnWide[j]
+                       << ", four-pixel form 0x" << +four[j] << " mask " << drawnFour[j];
             }
         }
     }
+}
+
+// Whole words, and edge values mixed in lane by lane.
+template <int K>
+void anyChannels(std::mt19937& rng, int round, uint32_t (&q)[K][8])
+{
+    const std::vector<uint32_t>& edges = edgeValues();
+    for (int k = 0; k < K; ++k)
+        for (int j = 0; j < 8; ++j) {
+            const uint32_t r = rng();
+            q[k][j] = round % 3 == 0 ? r : (round % 3 == 1 ? edges[r % edges.size()] : r & 0x01FFFFFFu);
+        }
+}
+
+template <int K, class Pixel, class Stage>
+void expectOctsMatchQuads(const Stage& stage, unsigned seed)
+{
+    expectOctsMatchQuads<K, Pixel>(stage, seed, 20000, anyChannels<K>);
 }
 
 TEST(StageOcts, Gouraud32MatchesItsFourPixelForm)
@@ -173,30 +192,15 @@ std::vector<Texel> texture(std::mt19937& rng, const TextureCase& shape)
 template <int K, class Pixel, class Stage, class Light>
 void expectTexturedOctsMatchQuads(const Stage& stage, const TextureCase& shape, Light light, unsigned seed)
 {
-    std::mt19937 rng(seed);
-    for (int round = 0; round < 2000; ++round) {
-        uint32_t q[K][8];
+    auto channels = [&](std::mt19937& rng, int round, uint32_t (&q)[K][8]) {
         for (int j = 0; j < 8; ++j) {
             q[0][j] = coordinate(rng, shape.width);
             q[1][j] = coordinate(rng, shape.height);
         }
         light(rng, round, q);
-        Pixel wide[8], four[8];
-        for (int j = 0; j < 8; ++j)
-            wide[j] = four[j] = static_cast<Pixel>(rng());
-        int32_t drawnWide[8], drawnFour[8];
-        shadeEight<K>(stage, wide, q, drawnWide);
-        shadeFour<K>(stage, four, q, 0, drawnFour);
-        shadeFour<K>(stage, four, q, 4, drawnFour + 4);
-        for (int j = 0; j < 8; ++j) {
-            if (wide[j] != four[j] || drawnWide[j] != drawnFour[j]) {
-                FAIL() << typeid(Stage).name() << " " << shape.width << "x" << shape.height << " round " << round
-                       << " pixel " << j << " u 0x" << std::hex << q[0][j] << " v 0x" << q[1][j] << " q2 0x"
-                       << q[2][j] << ": word 0x" << +wide[j] << " mask " << drawnWide[j]
-                       << ", four-pixel form 0x" << +four[j] << " mask " << drawnFour[j];
-            }
-        }
-    }
+    };
+    expectOctsMatchQuads<K, Pixel>(stage, seed, 2000, channels,
+                                   " " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
 }
 
 TEST(StageOcts, TexturedGouraud16MatchesItsFourPixelForm)
@@ -263,28 +267,27 @@ void rgbLights(std::mt19937& rng, int round, uint32_t (&q)[5][8])
     }
 }
 
+template <class Stage, class Texel>
+void expectRgbOctsMatchQuads(unsigned seed)
+{
+    for (const TextureCase& shape : kTextures) {
+        std::mt19937 rng(seed);
+        const std::vector<Texel> texels = texture<Texel>(rng, shape);
+        const Stage stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
+        expectTexturedOctsMatchQuads<5, Texel>(stage, shape, rgbLights, ++seed);
+    }
+}
+
 TEST(StageOcts, TexturedRgb32MatchesItsFourPixelForm)
 {
     REQUIRE_WIDE_FORMS();
-    unsigned seed = 30;
-    for (const TextureCase& shape : kTextures) {
-        std::mt19937 rng(seed);
-        const std::vector<uint32_t> texels = texture<uint32_t>(rng, shape);
-        const TexturedRgbStage32 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
-        expectTexturedOctsMatchQuads<5, uint32_t>(stage, shape, rgbLights, ++seed);
-    }
+    expectRgbOctsMatchQuads<TexturedRgbStage32, uint32_t>(30);
 }
 
 TEST(StageOcts, TexturedRgb16MatchesItsFourPixelForm)
 {
     REQUIRE_WIDE_FORMS();
-    unsigned seed = 80;
-    for (const TextureCase& shape : kTextures) {
-        std::mt19937 rng(seed);
-        const std::vector<uint16_t> texels = texture<uint16_t>(rng, shape);
-        const TexturedRgbStage16 stage{texelLookup(texels.data(), shape.width, shape.width * shape.height - 1)};
-        expectTexturedOctsMatchQuads<5, uint16_t>(stage, shape, rgbLights, ++seed);
-    }
+    expectRgbOctsMatchQuads<TexturedRgbStage16, uint16_t>(80);
 }
 
 // --- The run's 16 depths eight at a time. ---
