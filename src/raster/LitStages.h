@@ -570,8 +570,6 @@ struct TexturedRgbStage32 {
         store4(pixels, compose888(r, g, b));
         return 15u;
     }
-#endif
-#if defined(__x86_64__) || defined(__i386__)
     // shade4 on eight pixels (AVX2), the 16-bit products when all eight
     // pixels' lights are below 1.0; all eight are drawn.
     [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(uint32_t* pixels, const ChannelOcts<5>& q) const

@@ -56,7 +56,6 @@ void copyInto(Pixel* frame, int frameW, int frameH, const Pixel* src, int w, int
                     src + static_cast<size_t>(y) * static_cast<size_t>(w), sizeof(Pixel) * static_cast<size_t>(cols));
 }
 
-
 }  // namespace
 
 bool Scene3d::fitBackground(int depth, int openGLMode)
