@@ -239,13 +239,7 @@ void LwoLoader::finalRemove()
 
 void LwoLoader::loadLwo(bool colourTextures, bool allTextures)
 {
-    bool low = textureLoadState == 0 || textureLoadState == 1;
-    if (allTextures && low)
-        textureLoadState = 3;
-    else if (colourTextures && low)
-        textureLoadState = 2;
-    else if (textureLoadState == 0)
-        textureLoadState = 1;
+    textureLoadState = raisedLoadLevel(textureLoadState, colourTextures, allTextures);
 }
 
 void LwoLoader::createVerticesSurfaceType()

@@ -277,6 +277,10 @@ public:
     IntArrayList* getSurfaceColour8Bit(int palette);
 
     // --- texture load levels, pointer cache (LwoLoaderTextureLoad.cpp) ---
+    // The level a load request leaves: 0 not requested, 1 requested, 2 with
+    // colour textures, 3 with all; a request only ever raises 0 or 1 (a plain
+    // request only 0), any other level stays.
+    static int raisedLoadLevel(int level, bool colourTextures, bool allTextures);
     void loadLwoAndTextures(bool colourTextures, bool allTextures);
     void loadTextures(bool colourTextures, bool allTextures);
     void loadTextures(ObjectLinkedList<SGIObject>* list, bool colourTextures, bool allTextures);
@@ -397,6 +401,7 @@ public:
     bool isLwo2 = false;
     int preCacheMode = -100;
     int cacheState = -1;
+    // Load state 0 to 3 (raisedLoadLevel); the engine's usage word as well.
     int textureLoadState = 0;
     String vertexCachePath;
     String vertexeCachePath;

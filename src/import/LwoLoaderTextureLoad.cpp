@@ -7,9 +7,15 @@
 
 namespace {
 
-// 0 not requested, 1 requested, 2 with colour textures, 3 with all: a
-// request only ever raises the level.
-int raisedLevel(int level, bool colourTextures, bool allTextures)
+template <class T>
+T* textureEntry(ObjectLinkedList<T>* keyed)
+{
+    return keyed ? keyed->getObjectByName(String("Texture")) : nullptr;
+}
+
+}  // namespace
+
+int LwoLoader::raisedLoadLevel(int level, bool colourTextures, bool allTextures)
 {
     const bool low = level == 0 || level == 1;
     if (allTextures)
@@ -19,17 +25,9 @@ int raisedLevel(int level, bool colourTextures, bool allTextures)
     return level == 0 ? 1 : level;
 }
 
-template <class T>
-T* textureEntry(ObjectLinkedList<T>* keyed)
-{
-    return keyed ? keyed->getObjectByName(String("Texture")) : nullptr;
-}
-
-}  // namespace
-
 void LwoLoader::loadLwoAndTextures(bool colourTextures, bool allTextures)
 {
-    textureLoadState = raisedLevel(textureLoadState, colourTextures, allTextures);
+    textureLoadState = raisedLoadLevel(textureLoadState, colourTextures, allTextures);
     loadTextures(meshTextures, colourTextures, allTextures);
 }
 
@@ -48,7 +46,7 @@ void LwoLoader::loadTextures(ObjectLinkedList<SGIObject>* list, bool colourTextu
         if (!wrapper || !wrapper->image)
             continue;
         SGI* image = wrapper->image;
-        const int level = raisedLevel(image->loadLevel, colourTextures, allTextures);
+        const int level = raisedLoadLevel(image->loadLevel, colourTextures, allTextures);
         if (level != image->loadLevel) {
             image->textureExistElseLoad();
             image->loadLevel = level;
