@@ -65,6 +65,8 @@ EngineObject3d::EngineObject3d(int type, ObjectLinkedList<SGI>* textures, Screen
         moveForward = 0;
         Matris::clear4x4Matris(movementMatrix);
         visible = 1;
+        for (auto& m : lightSpareMatrices)
+            Matris::clear4x4Matris(m);
         break;
     case Mesh:
         motions = new ObjectLinkedList<SplineOrLinearHandler>();
@@ -139,6 +141,8 @@ void EngineObject3d::reset()
                     movementMatrix, lightParentMatrix, storedRotationMatrix, collisionStoredRotationMatrix,
                     boneInverseRestMatrix})
         Matris::clear4x4Matris(m);
+    for (auto& m : spareMatrices)
+        Matris::clear4x4Matris(m);
 
     nullObject = 1;
     pivotRotationPending = 1;
@@ -187,6 +191,13 @@ void EngineObject3d::reset()
     angleAfterPlaneSet = 0;
     apertureHeight = pixelAspect = zoomFactor = 0.0f;
     frustumFar = frustumNear = frustumHalfHeight = frustumHalfWidth = 0.0f;
+    boneListSpare[0] = boneListSpare[1] = 0;
+    meshCacheSpare[0] = meshCacheSpare[1] = 0;
+    for (int& spare : lineMovementSpare)
+        spare = 0;
+    meshCacheSpareFlag = 0;
+    for (auto*& list : spareWorkLists)
+        list = nullptr;
 
     name = String();
     groupName = String();
@@ -233,6 +244,8 @@ void EngineObject3d::clear()
     release(boneVertexCache7);
     release(boneVertexCache8);
     release(boneVertexCache9);
+    for (auto*& list : spareWorkLists)
+        release(list);
 }
 
 void EngineObject3d::setMotion(SplineOrLinearHandler* h)
@@ -292,6 +305,29 @@ void EngineObject3d::checkWhichTexturesMostUsed()
         if (entry && entry->image)
             entry->image->addTimesUsed();
     }
+}
+
+void EngineObject3d::loadLwoForObjectChild(bool a, bool b)
+{
+    if (!mesh)
+        return;
+    const int level = LwoLoader::raisedLoadLevel(mesh->textureLoadState, a, b);
+    if (level == mesh->textureLoadState)
+        return;
+    mesh->existElseLoad();
+    mesh->textureLoadState = level;
+}
+
+void EngineObject3d::loadTextureForObjectChild(bool a, bool b)
+{
+    if (mesh)
+        mesh->loadTextures(getTextureUsedList(), a, b);
+}
+
+void EngineObject3d::loadLwoAndTextureForObjectChild(bool a, bool b)
+{
+    loadLwoForObjectChild(a, b);
+    loadTextureForObjectChild(a, b);
 }
 
 void EngineObject3d::setDiffuseColour(float r, float g, float b)

@@ -106,6 +106,15 @@ public:
     ObjectLinkedList<SGIObject>* getTextureUsedList();
     // Counts one use on every image of the mesh's used textures.
     void checkWhichTexturesMostUsed();
+    // Load requests: a keeps the data (level 2), b holds it temporarily
+    // (level 3, wins over a), neither asks plainly (level 1). The mesh's load
+    // state, and each used image's own load level, only ever rises (see
+    // LwoLoader::raisedLoadLevel); the load is asked for only when it does.
+    // Nothing without a mesh; entries without an image are passed over.
+    void loadLwoForObjectChild(bool a, bool b);
+    void loadTextureForObjectChild(bool a, bool b);
+    // Both, the textures whether or not the mesh's state rose.
+    void loadLwoAndTextureForObjectChild(bool a, bool b);
     void setLighting(bool on) { lighting = on ? 1 : 0; }
     void setZBuffer(bool on) { zBuffer = on ? 1 : 0; }
     void setLineVisibly(bool on) { lineVisible = on ? 1 : 0; }
@@ -527,6 +536,18 @@ public:
     unsigned char directionMovement = 0;
     unsigned char directionMovementKeyBoard = 1;
     Object3d* ownerGroup = nullptr;
+
+    // Spare fields of the record: nothing reads them. reset() zeroes the ints
+    // and the flag, makes the three matrices identity and nulls the work
+    // lists, which nothing allocates but clear() would release; only the
+    // light constructor makes the two light matrices identity.
+    int boneListSpare[2] = {};
+    int lineMovementSpare[4] = {};
+    int meshCacheSpare[2] = {};
+    unsigned char meshCacheSpareFlag = 0;
+    float spareMatrices[3][4][4];
+    ObjectLinkedList<FloatArrayList>* spareWorkLists[5] = {};
+    float lightSpareMatrices[2][4][4] = {};
 
 private:
     enum class ChainKind { Object, Light, Camera };

@@ -110,6 +110,50 @@ TEST(EngineObject3d, DefaultConstructedItemIsDestroyedCleanly)
     delete item;
 }
 
+// Identity stated by hand, not by the matrix helper.
+bool isIdentity(const float m[4][4])
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            if (m[r][c] != (r == c ? 1.0f : 0.0f))
+                return false;
+    return true;
+}
+
+bool isZero(const float m[4][4])
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            if (m[r][c] != 0.0f)
+                return false;
+    return true;
+}
+
+TEST(EngineObject3d, SpareFieldsStartEmptyAndTheirListsAreReleased)
+{
+    for (int type : {1, 2, 3, 4}) {
+        auto* item = newItem(type);
+        for (int spare : item->boneListSpare)
+            EXPECT_EQ(spare, 0) << type;
+        for (int spare : item->lineMovementSpare)
+            EXPECT_EQ(spare, 0) << type;
+        for (int spare : item->meshCacheSpare)
+            EXPECT_EQ(spare, 0) << type;
+        EXPECT_EQ(item->meshCacheSpareFlag, 0) << type;
+        for (auto const& m : item->spareMatrices)
+            EXPECT_TRUE(isIdentity(m)) << type;
+        for (auto const& m : item->lightSpareMatrices)
+            EXPECT_TRUE(type == 2 ? isIdentity(m) : isZero(m)) << type;
+        for (auto* list : item->spareWorkLists)
+            EXPECT_EQ(list, nullptr) << type;
+        // Lists put there go with the item (the leak checker watches).
+        item->spareWorkLists[0] = new ObjectLinkedList<FloatArrayList>();
+        item->spareWorkLists[0]->addLast(new FloatArrayList(), String("x"));
+        item->spareWorkLists[4] = new ObjectLinkedList<FloatArrayList>();
+        delete item;
+    }
+}
+
 struct AngleCase {
     float degrees;
     float cosine;
