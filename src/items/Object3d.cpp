@@ -155,6 +155,14 @@ int Object3d::checkIfExludeLight(int light)
     return 0;
 }
 
+void Object3d::lightingChoose(ObjectLinkedList<LightObject>* lights, bool on)
+{
+    if (!on || !lights)
+        return;
+    for (int i = 0; i < lights->getSize(); i++)
+        checkIfExludeLight(i);  // found or not, the light stays in use
+}
+
 void Object3d::createBones()
 {
     for (int i = 0; i < children->getSize(); i++) {

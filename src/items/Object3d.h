@@ -82,6 +82,10 @@ public:
     void addExludeLight(int first, int light);
     // 1 when some exclusion names the light number.
     int checkIfExludeLight(int light);
+    // When on, looks up an exclusion for each light of the list by its
+    // position; what an exclusion should do to the lighting is not settled,
+    // so no light is left out and nothing changes.
+    void lightingChoose(ObjectLinkedList<LightObject>* lights, bool on);
     // Skin set-up of meshes and chain lists of bones after loading.
     void createBones();
     void lwoLoad(String& name);
@@ -212,6 +216,7 @@ public:
     void setMotion3dFrame(String& name, float frame);
     void updateLwoObject();
     void checkWhichTexturesMostUsed();
+    void loadLwoAndTextureForObjectChild(bool a, bool b);
     // On the root: its default position and angles; 0.0 or nothing without one.
     float getXPosition();
     float getYPosition();

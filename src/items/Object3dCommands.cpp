@@ -345,6 +345,11 @@ void Object3d::checkWhichTexturesMostUsed()
     forEachChild([](EngineObject3d& child) { child.checkWhichTexturesMostUsed(); });
 }
 
+void Object3d::loadLwoAndTextureForObjectChild(bool a, bool b)
+{
+    forEachChild([a, b](EngineObject3d& child) { child.loadLwoAndTextureForObjectChild(a, b); });
+}
+
 // --- on the root ---
 
 float Object3d::getXPosition() { return root ? root->defaultPositionX : 0.0f; }

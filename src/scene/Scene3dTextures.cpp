@@ -174,16 +174,9 @@ void Scene3d::checkWhichTexturesMostUsed()
 
 void Scene3d::loadLwoAndTextureForObjectChild(bool a, bool b)
 {
-    // The groups have no such pass of their own yet: the scene walks their
-    // children and has each mesh load its textures with the two switches.
-    for (int g = 0; groupList && g < groupList->size; ++g) {
-        Object3d* group = groupList->getObject(g);
-        for (int c = 0; group && group->children && c < group->children->size; ++c) {
-            EngineObject3d* item = group->children->getObject(c);
-            if (item && item->mesh)
-                item->mesh->loadLwoAndTextures(a, b);
-        }
-    }
+    for (int g = 0; groupList && g < groupList->size; ++g)
+        if (Object3d* group = groupList->getObject(g))
+            group->loadLwoAndTextureForObjectChild(a, b);
 }
 
 void Scene3d::lwoLoad(String& name)

@@ -2,6 +2,7 @@
 // by group name and destruction.
 #include "GroupTestKit.h"
 #include "ItemTestKit.h"
+#include "LightObject.h"
 #include "LwoLoader.h"
 #include "Object3d.h"
 #include "Object3dChildObject.h"
@@ -130,6 +131,35 @@ TEST(Object3d, ExclusionsAreKeyedByCount)
         EXPECT_TRUE(*group.exludeLights->elementAt(i)->key == String(i)) << i;
     EXPECT_EQ(group.checkIfExludeLight(5), 1);
     EXPECT_EQ(group.checkIfExludeLight(7), 0);
+}
+
+// The exclusions are looked up, but no light is left out: the lights, the
+// records and the group stay as they were, with the switch on or off.
+TEST(Object3d, LightingChooseChangesNothing)
+{
+    Object3d group(nullptr, nullptr, nullptr, nullptr, nullptr);
+    group.addExludeLight(1, 0);
+    group.addExludeLight(1, 2);
+    std::unique_ptr<EngineObject3d> lamp(newItem(2)), spot(newItem(2));
+    ObjectLinkedList<LightObject> lights;
+    lights.addLast(new LightObject(lamp.get()), String("0"));
+    lights.addLast(nullptr, String("1"));
+    lights.addLast(new LightObject(spot.get()), String("2"));
+    group.lightingChoose(nullptr, true);
+    for (bool on : {true, false}) {
+        group.lightingChoose(&lights, on);
+        ASSERT_EQ(lights.getSize(), 3);
+        EXPECT_EQ(lights.getObject(0)->light, lamp.get());
+        EXPECT_EQ(lights.getObject(1), nullptr);
+        EXPECT_EQ(lights.getObject(2)->light, spot.get());
+        ASSERT_EQ(group.exludeLights->getSize(), 2);
+        EXPECT_EQ(group.exludeLights->getObject(0)->lightNumber, 0);
+        EXPECT_EQ(group.exludeLights->getObject(1)->lightNumber, 2);
+        EXPECT_EQ(group.lighting, 1);
+        EXPECT_EQ(lamp->lighting, 1);
+        EXPECT_EQ(lamp->visible, 1);
+        EXPECT_EQ(spot->lighting, 1);
+    }
 }
 
 TEST(Object3d, LineIsAddedUnderItsName)

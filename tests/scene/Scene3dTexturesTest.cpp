@@ -101,6 +101,20 @@ TEST(Scene3dTextures, SoftwareModeAndTexturelessScenesDoNothing)
     EXPECT_EQ(bare.scene->getTotalInternTextureSizeInMB(), 0.0f);
 }
 
+// Every group of the scene hands the request to its children's meshes.
+TEST(Scene3dTextures, LoadRequestReachesTheMeshOfEveryGroup)
+{
+    RunKit kit;
+    LwoLoader* first = kit.addMeshGroup({{-1}});
+    LwoLoader* second = kit.addMeshGroup({{-1}});
+    second->textureLoadState = 1;
+    kit.scene->loadLwoAndTextureForObjectChild(true, false);
+    EXPECT_EQ(first->textureLoadState, 2);
+    EXPECT_EQ(second->textureLoadState, 2);
+    kit.scene->loadLwoAndTextureForObjectChild(false, true);
+    EXPECT_EQ(first->textureLoadState, 2);
+}
+
 TEST(Scene3dFire, SecondSetFireKeepsTheFirstFire)
 {
     RunKit kit;
