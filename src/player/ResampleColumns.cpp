@@ -48,6 +48,11 @@ void ResampleColumns::planBlocks()
         if (low < base || span > 15 || base + (span > 7 ? 16 : 8) > sourceWidth_)
             continue;
         blockKind_[b] = span > 7 ? TwoLoads : OneLoad;
+        bool everyOther = true;
+        for (int i = 0; i < 8; ++i)
+            everyOther = everyOther && c[i] - base == 2 * i;
+        if (everyOther)
+            blockKind_[b] = EveryOther;
         blockBase_[b] = base;
         for (int i = 0; i < 8; ++i) {
             int const relative = c[i] - base;

@@ -27,7 +27,7 @@ public:
     void row16(uint16_t const* line, uint16_t* target) const;
 
 private:
-    enum BlockKind : uint8_t { Lookup, OneLoad, TwoLoads };
+    enum BlockKind : uint8_t { Lookup, OneLoad, TwoLoads, EveryOther };
     void planBlocks();
     void row32Wide(uint32_t const* line, uint32_t* target) const;
     void row16Wide(uint16_t const* line, uint16_t* target) const;
