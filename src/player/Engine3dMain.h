@@ -25,6 +25,7 @@
 #include "FloatElement.h"
 #include "IntArrayList.h"
 #include "MilliSeconds.h"
+#include "ResampleColumns.h"
 #include "ObjectLinkedList.h"
 #include "String.h"
 #include "StringLinkedList.h"
@@ -115,4 +116,5 @@ public:
     int loopStartTime = 0;
     int mipMap = 1;
     int depth = 0;
+    ResampleColumns copyColumns;  // the frame copy's column table
 };

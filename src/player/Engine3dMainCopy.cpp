@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -53,30 +54,57 @@ struct To565 {
     }
 };
 
-// Resample: positions come from running sums, so a step of 1.0 is exact
-// and other steps repeat or drop rows and columns as the sums round.
+// One output row from one source row through the column table; a row that
+// needs no resampling nor conversion is a plain copy.
 template <class In, class Out, class Convert>
-void resample(In const* src, int stride, int sw, int sh, Out* out, int w, int h, int pitch, Convert convert)
+void resampleRow(In const* line, Out* target, int w, int const* columns, bool identity, Convert convert,
+                 ResampleColumns const* table = nullptr)
+{
+    if (identity) {
+        if constexpr (std::is_same_v<In, Out> && std::is_same_v<Convert, Same>) {
+            std::memcpy(target, line, static_cast<size_t>(w) * sizeof(Out));
+        } else {
+            for (int x = 0; x < w; ++x)
+                target[x] = convert(line[x]);
+        }
+        return;
+    }
+    if constexpr (std::is_same_v<In, Out> && std::is_same_v<Convert, Same> && sizeof(In) == 4) {
+        table->row32(line, target);
+    } else if constexpr (std::is_same_v<In, Out> && std::is_same_v<Convert, Same> && sizeof(In) == 2) {
+        table->row16(line, target);
+    } else {
+        for (int x = 0; x < w; ++x)
+            target[x] = convert(line[columns[x]]);
+    }
+}
+
+// Resample: positions come from running sums, so a step of 1.0 is exact
+// and other steps repeat or drop rows and columns as the sums round. An
+// output row from the same source row as the one above is that row again.
+template <class In, class Out, class Convert>
+void resample(In const* src, int stride, int sw, int sh, Out* out, int w, int h, int pitch, Convert convert,
+              ResampleColumns& table)
 {
     if (h <= 0 || w <= 0 || sw <= 0 || sh <= 0)
         return;
-    float const xStep = static_cast<float>(sw) / static_cast<float>(w);
+    int const* columns = table.columnsFor(sw, w);
+    bool const identity = table.identity();
     float const yStep = static_cast<float>(sh) / static_cast<float>(h);
     float fy = 0.0f;
+    int previousRow = -1;
+    Out const* previous = nullptr;
     for (int y = 0; y < h; ++y) {
         int row = static_cast<int>(fy);
         if (row > sh - 1)
             row = sh - 1;
-        In const* line = src + static_cast<long>(row) * stride;
         Out* target = out + static_cast<long>(y) * pitch;
-        float fx = 0.0f;
-        for (int x = 0; x < w; ++x) {
-            int column = static_cast<int>(fx);
-            if (column > sw - 1)
-                column = sw - 1;
-            target[x] = convert(line[column]);
-            fx += xStep;
-        }
+        if (row == previousRow)
+            std::memmove(target, previous, static_cast<size_t>(w) * sizeof(Out));
+        else
+            resampleRow(src + static_cast<long>(row) * stride, target, w, columns, identity, convert, &table);
+        previousRow = row;
+        previous = target;
         fy += yStep;
     }
 }
@@ -85,8 +113,8 @@ template <class In, class Out, class Convert>
 void copyRows(In const* src, int stride, Out* out, int w, int h, int pitch, Convert convert)
 {
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            out[static_cast<long>(y) * pitch + x] = convert(src[static_cast<long>(y) * stride + x]);
+        resampleRow(src + static_cast<long>(y) * stride, out + static_cast<long>(y) * pitch, w, nullptr, true,
+                    convert);
 }
 
 // In and Out are the pixel types as the buffers hold them.
@@ -121,7 +149,8 @@ void copyFrame(Engine3dMain& main, void* outBuffer, int w, int h, int mode, int 
         copyRows(src, plan.stride, out, w, h, pitch, convert);
         return;
     case CopyPlan::Resample:
-        resample(src, plan.stride, plan.sourceWidth, plan.sourceHeight, out, w, h, pitch, convert);
+        resample(src, plan.stride, plan.sourceWidth, plan.sourceHeight, out, w, h, pitch, convert,
+                 main.copyColumns);
         return;
     }
 }

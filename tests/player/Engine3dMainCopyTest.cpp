@@ -2,9 +2,11 @@
 
 #include "Engine3d.h"
 #include "Engine3dMain.h"
+#include "MapperTestKit.h"
 #include "Scene3d.h"
 #include "ScratchDir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -173,6 +175,121 @@ TEST_F(FrameCopyTest, NoSceneBufferWritesNothing)
     main.copyScreenBufferAndResize16(out.data(), 2, 2, 1);
     main.copyScreenBufferAndResize16(out.data(), 0, 2, 1);
     EXPECT_EQ(out, (std::vector<short>{7, 7, 7, 7}));
+}
+
+
+// The resample as defined: each output pixel takes the source pixel at the
+// running single-precision sums of the size ratios, clamped to the last row
+// and column. Written out here so the copy's column table and row reuse are
+// checked against the plain per-pixel rule.
+template <class In, class Out, class Convert>
+std::vector<Out> referenceResample(std::vector<In> const& src, int sw, int sh, int w, int h, int pitch, Out fill,
+                                   Convert convert)
+{
+    std::vector<Out> out(static_cast<size_t>(pitch) * h, fill);
+    float const xStep = static_cast<float>(sw) / static_cast<float>(w);
+    float const yStep = static_cast<float>(sh) / static_cast<float>(h);
+    float fy = 0.0f;
+    for (int y = 0; y < h; ++y, fy += yStep) {
+        int const row = std::min(static_cast<int>(fy), sh - 1);
+        float fx = 0.0f;
+        for (int x = 0; x < w; ++x, fx += xStep)
+            out[static_cast<size_t>(y) * pitch + x] = convert(src[static_cast<size_t>(row) * sw + std::min(static_cast<int>(fx), sw - 1)]);
+    }
+    return out;
+}
+
+struct ResampleCase {
+    int renderWidth, renderHeight;  // the scene's size
+    int scaleWidth, scaleHeight;    // its scale resolution, -1 for none
+    int width, height, pitch;       // the output
+    int mode;
+};
+
+class FrameResampleTest : public FrameCopyTest, public ::testing::WithParamInterface<ResampleCase> {};
+
+// Sizes that drop, repeat and keep rows and columns, odd ratios whose float
+// sums round unevenly, a scale resolution of the output's width but another
+// height, and surface rows longer than the picture.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FrameResampleTest,
+    ::testing::Values(ResampleCase{640, 480, -1, -1, 640, 480, 640, 1}, ResampleCase{640, 480, -1, -1, 320, 240, 320, 2},
+                      ResampleCase{320, 240, -1, -1, 640, 480, 656, 1}, ResampleCase{640, 480, -1, -1, 800, 600, 800, 1},
+                      ResampleCase{333, 177, -1, -1, 641, 479, 645, 1}, ResampleCase{641, 479, -1, -1, 333, 177, 333, 2},
+                      ResampleCase{7, 3, -1, -1, 1, 1, 1, 1}, ResampleCase{1, 1, -1, -1, 5, 3, 5, 1},
+                      ResampleCase{320, 200, 320, 100, 320, 200, 330, 1}, ResampleCase{320, 200, 160, 200, 320, 200, 320, 1},
+                      ResampleCase{320, 200, 97, 61, 160, 100, 161, 2}, ResampleCase{100, 100, 37, 91, 100, 100, 100, 0},
+                      ResampleCase{1000, 10, -1, -1, 300, 7, 300, 2}, ResampleCase{64, 48, -1, -1, 41, 33, 41, 2},
+                      ResampleCase{17, 5, -1, -1, 137, 9, 137, 1}));
+
+TEST_P(FrameResampleTest, EveryDepthMatchesThePerPixelRule)
+{
+    ResampleCase const c = GetParam();
+    setUp(c.renderWidth, c.renderHeight);
+    if (c.scaleWidth != -1)
+        scene->setSceneScaleResolution(c.scaleWidth, c.scaleHeight);
+    int sw = 0, sh = 0;
+    main.sceneDrawnSize(&sw, &sh);
+    size_t const n = static_cast<size_t>(sw) * sh;
+    std::vector<uint32_t> words(n);
+    for (size_t i = 0; i < n; ++i)
+        words[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+    std::vector<uint16_t> shorts(words.begin(), words.end());
+    std::vector<uint8_t> bytes(words.begin(), words.end());
+    auto same = [](auto v) { return v; };
+    auto to565 = [](uint32_t v) {
+        return static_cast<uint16_t>((((v >> 16) & 0xF8) << 8) | (((v >> 8) & 0xFC) << 3) | ((v & 0xFF) >> 3));
+    };
+    size_t const size = static_cast<size_t>(c.pitch) * c.height;
+
+    // The source buffers hold exactly the drawn size, so a load past the last
+    // row's end shows under the address sanitizer.
+    forEachCpuForm([&] {
+        scene->setChunkyBuffer(reinterpret_cast<int*>(words.data()));
+        std::vector<uint32_t> out32(size, 0xEEEEEEEE);
+        main.copyScreenBufferAndResize32(reinterpret_cast<int*>(out32.data()), c.width, c.height, c.mode, c.pitch);
+        EXPECT_EQ(out32, (referenceResample<uint32_t, uint32_t>(words, sw, sh, c.width, c.height, c.pitch, 0xEEEEEEEE, same)));
+        std::vector<uint16_t> out565(size, 0xEEEE);
+        main.copyScreenBufferAndResize32to16(out565.data(), c.width, c.height, c.mode, c.pitch);
+        EXPECT_EQ(out565, (referenceResample<uint32_t, uint16_t>(words, sw, sh, c.width, c.height, c.pitch, 0xEEEE, to565)));
+
+        scene->setChunkyBuffer(reinterpret_cast<int*>(shorts.data()));
+        std::vector<uint16_t> out16(size, 0xEEEE);
+        main.copyScreenBufferAndResize16(reinterpret_cast<short*>(out16.data()), c.width, c.height, c.mode, c.pitch);
+        EXPECT_EQ(out16, (referenceResample<uint16_t, uint16_t>(shorts, sw, sh, c.width, c.height, c.pitch, 0xEEEE, same)));
+
+        scene->setChunkyBuffer(reinterpret_cast<int*>(bytes.data()));
+        std::vector<uint8_t> out8(size, 0xEE);
+        main.copyScreenBufferAndResize8(reinterpret_cast<char*>(out8.data()), c.width, c.height, c.mode, c.pitch);
+        EXPECT_EQ(out8, (referenceResample<uint8_t, uint8_t>(bytes, sw, sh, c.width, c.height, c.pitch, 0xEE, same)));
+    });
+}
+
+// Every pair of widths up to 40 on one row, so the row's end is the buffer's
+// end: blocks near it must not load past it.
+TEST_F(FrameCopyTest, EveryWidthPairOnOneRowMatchesThePerPixelRule)
+{
+    setUp(64, 8);
+    auto same = [](auto v) { return v; };
+    forEachCpuForm([&] {
+        for (int sw = 1; sw <= 40; ++sw) {
+            std::vector<uint32_t> words(static_cast<size_t>(sw));
+            for (int i = 0; i < sw; ++i)
+                words[static_cast<size_t>(i)] = 0x10000u * static_cast<uint32_t>(i) + 7u;
+            std::vector<uint16_t> shorts(words.begin(), words.end());
+            scene->setSceneScaleResolution(sw, 1);
+            for (int w = 1; w <= 40; ++w) {
+                scene->setChunkyBuffer(reinterpret_cast<int*>(words.data()));
+                std::vector<uint32_t> out32(static_cast<size_t>(w), 0);
+                main.copyScreenBufferAndResize32(reinterpret_cast<int*>(out32.data()), w, 1, 1);
+                ASSERT_EQ(out32, (referenceResample<uint32_t, uint32_t>(words, sw, 1, w, 1, w, 0, same))) << sw << " -> " << w;
+                scene->setChunkyBuffer(reinterpret_cast<int*>(shorts.data()));
+                std::vector<uint16_t> out16(static_cast<size_t>(w), 0);
+                main.copyScreenBufferAndResize16(reinterpret_cast<short*>(out16.data()), w, 1, 1);
+                ASSERT_EQ(out16, (referenceResample<uint16_t, uint16_t>(shorts, sw, 1, w, 1, w, 0, same))) << sw << " -> " << w;
+            }
+        }
+    });
 }
 
 }  // namespace
