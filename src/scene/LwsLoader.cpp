@@ -80,10 +80,23 @@ float LwsLoader::real()
     return scanner->scanFloat();
 }
 
-// A damaged cache reads as ended, so the entry in progress stops.
+// A damaged cache reads as ended, so the entry in progress stops. Only
+// separators left (the line feed that ends a file), or only the cache's end
+// marker, count as no words left: an entry must not read past them.
 bool LwsLoader::more()
 {
-    return !cacheDamaged && scanner->getScanWordStatus() != 0;
+    if (cacheDamaged || scanner->getScanWordStatus() == 0)
+        return false;
+    if (replaying)
+        return cacheCursor + 1 < cacheTags.size();
+    char const* text = scanner->getInternBuffer();
+    const int size = scanner->getInternBufferSize();
+    for (int at = std::max(0, scanner->position() - 1); text && at < size; ++at) {
+        const char c = text[at];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    }
+    return false;
 }
 
 long LwsLoader::wordsLeft() const
