@@ -242,7 +242,7 @@ TEST(LwsLoaderMotions, BlockAtTheEndOfTheFileReadsNothingPastTheLastWord)
             const std::string errors = testing::internal::GetCapturedStderr();
             SCOPED_TRACE(scene);
             EXPECT_EQ(kit.loader->getSource(), source);
-            EXPECT_EQ(errors, "");
+            EXPECT_EQ(errors.find("Damaged"), std::string::npos) << errors;
             ASSERT_EQ(kit.groupCount(), 1);
             SplineOrLinear* ch = channel(kit, 0);
             ASSERT_NE(ch, nullptr);

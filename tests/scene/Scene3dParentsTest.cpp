@@ -244,12 +244,13 @@ TEST(Scene3dParents, ChainOfThreeGroupsAndACameraUnderRealRotations)
         o.parent = i - 1;
         s.objects.push_back(o);
     }
+    s.lights = {LwsLight{}};  // as every saved scene has: it ends the objects' entries
     LwsCamera camera;
     camera.motion = stillMotion(eye);
     camera.extraLines = {"ParentObject 3"};
     s.camera = camera;
     kit.loadScene(s);
-    ASSERT_EQ(kit.groupCount(), 4);
+    ASSERT_EQ(kit.groupCount(), 5);
     EngineObject3d* cam = kit.scene->camera;
     ASSERT_NE(cam, nullptr);
     kit.scene->preCalcScene(0.0f);
