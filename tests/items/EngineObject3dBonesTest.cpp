@@ -333,7 +333,7 @@ const Mat kOwnerWorld = reference::placement({1, -2, 3}, 25, -15, 40);
 const Mat kDistant = reference::heading(30) * reference::pitch(-50);
 const Vec kDiffuse = {0.5, 0.4, 0.3};
 const Vec kAmbient = {0.2, 0.1, 0.3};
-const Vec kPoint = {-2, 1, -6};
+const Vec kPoint = {6, 0, 0};
 
 Mat restLocal(ChainBone const& b) { return reference::placement(b.rest, b.restH, b.restP, b.restB); }
 Mat posedLocal(ChainBone const& b) { return reference::placement(b.position, b.h, b.p, b.b, b.size); }
@@ -599,7 +599,7 @@ TEST(BoneChain, SkinnedVerticesAndLitColoursMatchTheDefinitionInEveryListingOrde
     const Strip strip;
     const std::vector<Vec> posed = strip.skinned(chained(posedLocal));
     const std::vector<Vec> colours = strip.lit(posed);
-    // The pose must move every deformable vertex, and light them unevenly.
+    // The pose moves every vertex the bones may move.
     for (std::size_t i = 1; i < posed.size(); ++i)
         ASSERT_GT(std::fabs(posed[i][0] - strip.points[i][0]) + std::fabs(posed[i][2] - strip.points[i][2]), 0.05);
 
