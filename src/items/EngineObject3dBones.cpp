@@ -41,6 +41,16 @@ int falloffExponent(int falloffType)
 
 FloatArrayList* firstList(ObjectLinkedList<FloatArrayList>* lists) { return lists ? lists->getObject(0) : nullptr; }
 
+// The mesh a bone deforms: stored with its rest pose, and known from its
+// owner before that, so that a bone listed before its parent still finds the
+// parent among the bones of its owner.
+LwoLoader* ownerMesh(EngineObject3d const* bone)
+{
+    if (bone->boneOwner)
+        return bone->boneOwner;
+    return bone->boneOwnerItem ? bone->boneOwnerItem->mesh : nullptr;
+}
+
 }  // namespace
 
 void EngineObject3d::startBoneMember(bool rest)
@@ -86,7 +96,7 @@ bool EngineObject3d::collectBoneChain(bool across, std::vector<EngineObject3d*>&
             break;
         seen.push_back(next);
         // Only bones of the same owner join; others are passed over.
-        if (next->type == Bone && next->boneOwner == boneOwner)
+        if (next->type == Bone && ownerMesh(next) == ownerMesh(this))
             chain.push_back(next);
         member = next;
     }

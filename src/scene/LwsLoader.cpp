@@ -86,12 +86,21 @@ bool LwsLoader::more()
     return !cacheDamaged && scanner->getScanWordStatus() != 0;
 }
 
+// Separators left (the line feed that ends a file) hold no word, nor does the
+// cache's end marker.
 long LwsLoader::wordsLeft() const
 {
-    if (replaying)
-        return static_cast<long>(cacheTags.size() - std::min(cacheCursor, cacheTags.size()));
+    if (replaying) {
+        const size_t words = cacheTags.empty() ? 0 : cacheTags.size() - 1;
+        return static_cast<long>(words - std::min(cacheCursor, words));
+    }
+    char const* text = scanner->getInternBuffer();
+    const int size = scanner->getInternBufferSize();
+    int at = std::max(0, scanner->position() - 1);
+    while (text && at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
     // A word takes at least one character and one separator.
-    const long chars = static_cast<long>(scanner->getInternBufferSize()) - (scanner->position() - 1);
+    const long chars = text ? static_cast<long>(size) - at : 0;
     return chars > 0 ? (chars + 1) / 2 : 0;
 }
 

@@ -95,6 +95,9 @@ void LwsLoader::typeOfFormat(String& keyword, bool runLoop)
 
 void LwsLoader::computeCamera(String& file)
 {
+    // Behaviour words before the other file's camera belong to its object
+    // motions, never to a camera of this scene.
+    EngineObject3d* const ownCamera = camera;
     if (openOtherScene(file.getString())) {
         while (more()) {
             String keyword = word();
@@ -102,8 +105,7 @@ void LwsLoader::computeCamera(String& file)
                 break;
             typeOfFormat(keyword, false);
             computeChunkCameraMotion(keyword);
-            // Behaviour words before the camera have nobody to go to.
-            if (camera)
+            if (camera && camera != ownCamera)
                 computeChunkEndBehaviorForCamera(keyword);
         }
     }

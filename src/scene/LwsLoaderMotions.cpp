@@ -49,13 +49,14 @@ SplineOrLinearHandler* LwsLoader::makeMotion56()
 {
     String count = word();
     int keys = Parse::stringToInt(count.getString());
-    // Keys the words left cannot hold are never read.
+    // Keys the words left cannot hold are never read, nor a key past the
+    // last word.
     keys = static_cast<int>(std::min<long>(keys, wordsLeft() / wordsPerKey1 + 1));
 
     FloatLinkedList values[SplineOrLinearHandler::StandardChannels];
     FloatLinkedList frames, tension, continuity, bias;
     IntLinkedList linear;
-    for (int k = 0; k < keys && more(); ++k) {
+    for (int k = 0; k < keys && more() && wordsLeft() > 0; ++k) {
         for (FloatLinkedList& channel : values)
             channel.addLast(Parse::stringToFloat(word().getString()));
         frames.addLast(Parse::stringToFloat(word().getString()));
@@ -76,11 +77,12 @@ SplineOrLinearHandler* LwsLoader::makeMotion60()
     wordB();
     int channels = integer();
     // A channel count may exceed the envelopes given, but never what the
-    // words left could describe (beyond the nine channels of a motion).
+    // words left could describe (beyond the nine channels of a motion); no
+    // envelope is read past the last word.
     channels = static_cast<int>(std::min<long>(
         channels, std::max<long>(SplineOrLinearHandler::StandardChannels, wordsLeft() / wordsPerEnvelope3)));
     auto* motion = new SplineOrLinearHandler(channels);
-    for (int e = 0; e < channels && more(); ++e) {
+    for (int e = 0; e < channels && more() && wordsLeft() > 0; ++e) {
         wordB();
         const int channel = integer();
         word();

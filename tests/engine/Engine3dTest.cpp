@@ -310,6 +310,26 @@ TEST(Engine3dResources, UploadsStopAtTheBudget)
     EXPECT_EQ(second->openGLTextureName, 0u);
 }
 
+// Images that fill the budget exactly still fit; the next one does not.
+TEST(Engine3dResources, UploadsFillTheBudgetExactly)
+{
+    EngineKit kit(24);
+    Engine3dSettings::getInstance()->openGLMode = 1;
+    Engine3dSettings::getInstance()->textureMemory = 1;
+    // 250 x 500 x 4 bytes: half a megabyte each.
+    SGI* first = kit.engine->getTextureList()->addLast(new SGI(250, 500), String("a"));
+    SGI* second = kit.engine->getTextureList()->addLast(new SGI(250, 500), String("b"));
+    SGI* third = kit.engine->getTextureList()->addLast(new SGI(1, 1), String("c"));
+    GlRecorder gl;
+    Gl* previous = Gl::use(&gl);
+    kit.engine->generateOpenGLTexture();
+    Gl::use(previous);
+    EXPECT_EQ(gl.count("glGenTextures"), 2);
+    EXPECT_NE(first->openGLTextureName, 0u);
+    EXPECT_NE(second->openGLTextureName, 0u);
+    EXPECT_EQ(third->openGLTextureName, 0u);
+}
+
 TEST(Engine3dResources, UsageResetClearsPlainAndOnRequestTemporary)
 {
     EngineKit kit;

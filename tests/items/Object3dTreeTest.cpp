@@ -2,6 +2,7 @@
 #include "ItemTestKit.h"
 #include "Object3d.h"
 #include "Object3dChildObject.h"
+#include "ReferenceMatrices.h"
 
 #include <memory>
 #include <string>
@@ -103,6 +104,44 @@ TEST_F(TreeGroup, ReplayEqualsSearch)
     for (int i = 0; i < group->children->getSize(); i++)
         for (int k = 0; k < 16; k++)
             EXPECT_EQ((&group->children->getObject(i)->worldMatrix[0][0])[k], searched[std::size_t(i)][std::size_t(k)]);
+}
+
+void expectMatrix(const float got[4][4], reference::Mat const& want, const char* what)
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            EXPECT_NEAR(got[r][c], want[std::size_t(r)][std::size_t(c)], 2e-4) << what << " row " << r << " column " << c;
+}
+
+// A position-only child keeps its own turn and size and stands where the
+// whole chain puts its position; a plain child below it follows it fully.
+// Checked on the searching frame and on a replayed one.
+TEST_F(TreeGroup, PositionOnlyChildStandsWhereTheChainPutsIt)
+{
+    using namespace reference;
+    EngineObject3d* p = add("P", nullptr, {1, 2, 3, 30, -20, 15, 2, 1.5f, 0.5f});
+    p->currentMotion->pivotX = 0.5f;
+    p->currentMotion->pivotY = -1;
+    p->currentMotion->pivotZ = 2;
+    EngineObject3d* q = add("Q", "P", {0.5f, -1, 2, 40, 25, -35, 1, 3, 2});
+    q->positionOnly = 1;
+    EngineObject3d* t = add("T", "Q", {2, 0.5f, -1, -50, 10, 70, 1, 1, 1});
+    group->correctParentName();
+
+    // Sizes multiply down the tree before the local transforms are made.
+    const Vec sizeP{2, 1.5, 0.5}, sizeQ{2, 4.5, 1}, sizeT = sizeQ;
+    const Mat worldP = placement({1, 2, 3}, 30, -20, 15, sizeP, {0.5, -1, 2});
+    Mat worldQ = placement({0.5, -1, 2}, 40, 25, -35, sizeQ);
+    const Vec at = apply({0.5, -1, 2}, worldP);
+    worldQ[3] = {at[0], at[1], at[2], 1};
+    const Mat worldT = placement({2, 0.5, -1}, -50, 10, 70, sizeT) * worldQ;
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass == 0 ? "search" : "replay");
+        frame();
+        expectMatrix(p->worldMatrix, worldP, "P");
+        expectMatrix(q->worldMatrix, worldQ, "Q");
+        expectMatrix(t->worldMatrix, worldT, "T");
+    }
 }
 
 TEST_F(TreeGroup, NoListForOneChildOrAFrozenGroup)

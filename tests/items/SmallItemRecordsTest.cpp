@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,6 +43,39 @@ TEST(PolygonNode, DumpAppendsToTheFile)
     Chain chain({3, 7});
     chain.head()->printPolygons(String("dump.txt"));
     EXPECT_EQ(dir.read("dump.txt"), "before\nNode\nPolygon:3\nPolygon:7\n\n");
+}
+
+// Chains that come back on themselves: onto the head, onto a later node,
+// onto the same node. Each walk ends and sees every node once.
+TEST(PolygonNode, ChainsThatLoopAreWalkedOnceRound)
+{
+    ScratchDir dir;
+    struct Loop {
+        std::vector<int> polygons;
+        int backTo;  // node the last one points back to
+        std::string dump;
+    };
+    for (Loop const& c : {Loop{{1, 2}, 0, "Polygon:1\nPolygon:2\n"},
+                          Loop{{3, 7, 9}, 1, "Polygon:3\nPolygon:7\nPolygon:9\n"},
+                          Loop{{5}, 0, "Polygon:5\n"}}) {
+        Chain chain(c.polygons);
+        chain.nodes.back()->next = chain.nodes[static_cast<std::size_t>(c.backTo)].get();
+        PolygonNode* head = chain.head();
+        SCOPED_TRACE(c.dump);
+        EXPECT_EQ(head->checkIfPolygonHaveAlreadyBeenUsed(c.polygons.back(), nullptr), 1);
+        EXPECT_EQ(head->checkIfPolygonHaveAlreadyBeenUsed(4, nullptr), 0);
+        Chain missing({c.polygons.front(), 4});
+        missing.nodes.back()->next = missing.head();
+        EXPECT_EQ(head->eqaulToNode(missing.head(), nullptr), 0);
+        EXPECT_EQ(head->checkIfAnyPolygonsIsEqualToAnotherPolygon(missing.head(), nullptr), 1);
+        EXPECT_EQ(head->eqaulToNode(head, nullptr), 1);
+        Chain apart({4, 6});
+        apart.nodes.back()->next = apart.head();
+        EXPECT_EQ(head->checkIfAnyPolygonsIsEqualToAnotherPolygon(apart.head(), nullptr), 0);
+        std::remove("dump.txt");
+        head->printPolygons(String("dump.txt"));
+        EXPECT_EQ(dir.read("dump.txt"), "Node\n" + c.dump + "\n");
+    }
 }
 
 TEST(PolygonNode, InitialValues)

@@ -219,3 +219,35 @@ TEST(LwsLoaderCamera, CameraBeforeAnyGroupAndCameraJoiningAGroup)
     EXPECT_EQ(kit.loader->camera, kit.item(0, 1));
     EXPECT_EQ(kit.loader->currentItem, kit.item(0, 1));
 }
+
+// A motion block that ends the file, its last line ending in a line feed,
+// and that promises more than it holds (a tenth envelope; a second key):
+// nothing is read past the last word, from the text or from the token cache
+// written by that read.
+TEST(LwsLoaderMotions, BlockAtTheEndOfTheFileReadsNothingPastTheLastWord)
+{
+    LwsMotion motion = oneKey(0, 5.0, 0, 0);
+    motion.channelCount = 10;
+    for (std::string const& scene :
+         {LwsWriter::text(nullWithMotion(motion)),
+          std::string("LWSC\n1\nAddNullObject N\nObjectMotion (unnamed)\n 9\n 2\n 5 0 0 0 0 0 1 1 1\n 0 0 0 0 0\n")}) {
+        SceneKit kit;
+        for (auto source : {LwsLoader::Source::SceneText, LwsLoader::Source::TokenCache}) {
+            kit.restart();
+            testing::internal::CaptureStderr();
+            if (source == LwsLoader::Source::SceneText)
+                kit.loadText(scene);
+            else
+                kit.load();
+            const std::string errors = testing::internal::GetCapturedStderr();
+            SCOPED_TRACE(scene);
+            EXPECT_EQ(kit.loader->getSource(), source);
+            EXPECT_EQ(errors.find("Damaged"), std::string::npos) << errors;
+            ASSERT_EQ(kit.groupCount(), 1);
+            SplineOrLinear* ch = channel(kit, 0);
+            ASSERT_NE(ch, nullptr);
+            ASSERT_EQ(ch->keyCount, 1);
+            EXPECT_EQ(ch->keyValues->getFloat(0), 5.0f);
+        }
+    }
+}

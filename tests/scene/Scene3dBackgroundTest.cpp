@@ -107,6 +107,25 @@ TEST(Scene3dBackground, BGImageLoadsItsPictureFromTheBackgroundFolder)
     EXPECT_EQ(kit.scene->clearWithColour, 0);
 }
 
+// A "BGImage" line holds eight words: the three after the picture's path
+// are passed, and nothing after them.
+TEST(Scene3dBackground, BGImageLineTakesExactlyEightWords)
+{
+    struct Case {
+        std::string lines;
+        std::array<int, 3> colour;
+    };
+    for (Case const& c : {Case{"BGImage a b c d Images/sky.iff 0 1 2\nBackdropColor 0 0 1\n", {0, 0, 255}},
+                          Case{"BGImage a b c d Images/sky.iff 0 1 BackdropColor\n1 0 0\n", {0, 0, 0}}}) {
+        Scene3dKit kit;
+        writeSky(kit);
+        kit.loadText("LWSC\n3\n\n" + c.lines);
+        EXPECT_NE(kit.backgrounds.getObjectByName(String("data/backGroundPictures/sky.rgb")), nullptr) << c.lines;
+        Scene3d const& s = *kit.scene;
+        EXPECT_EQ((std::array<int, 3>{s.backgroundRed, s.backgroundGreen, s.backgroundBlue}), c.colour) << c.lines;
+    }
+}
+
 TEST(Scene3dBackground, Version1PathsUseBackslashes)
 {
     Scene3dKit kit;

@@ -213,3 +213,31 @@ TEST(Scene3dImports, AddCameraReadsOnlyTheCamera)
     EXPECT_EQ(kit.group(1)->children->size, 2);
     EXPECT_EQ(kit.scene->camera, own);
 }
+
+// An "EndBehavior" of the other file's object motion stays off this scene's
+// camera; the one after the other file's camera motion is that camera's.
+TEST(Scene3dImports, AddCameraLeavesThisScenesCameraAlone)
+{
+    ImportKit kit;
+    LwsScene other;
+    other.version = 1;
+    LwsObject x = objectAt("X", 1);
+    x.kind = LwsObject::Kind::LoadObject;
+    x.path = "Objects\\X.lwo";
+    x.motion->endBehavior = 2;
+    other.objects = {x};
+    LwsCamera camera;
+    camera.motion = LwsMotion::still(7, 0, 0);
+    camera.motion.endBehavior = 4;
+    other.camera = camera;
+    kit.dir.write(kOther, LwsWriter::text(other));
+    EngineObject3d* own = kit.scene->camera;
+    ASSERT_NE(own, nullptr);
+    const int before = own->currentMotion->getSplineOrLinear(0)->postBehavior;
+    String file(kOther);
+    kit.scene->addCamera(file);
+    EXPECT_EQ(own->currentMotion->getSplineOrLinear(0)->postBehavior, before);
+    EngineObject3d* added = kit.reader().camera;
+    ASSERT_NE(added, own);
+    EXPECT_EQ(added->currentMotion->getSplineOrLinear(0)->postBehavior, 4);
+}

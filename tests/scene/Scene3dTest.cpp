@@ -242,6 +242,30 @@ TEST(Scene3dTime, PreCalcKeepsFrameAndTurnCounter)
     EXPECT_FLOAT_EQ(kit.group(0)->root->getCalculatedPositionX(), 2.0f);
 }
 
+// The pose is the given frame's; afterwards the groups' time is wound back
+// by the scene length, as after a wrap, so that playing goes on from there.
+TEST(Scene3dTime, PreCalcPosesTheFrameThenWindsTheGroupsBack)
+{
+    Scene3dKit kit;
+    LwsScene s;
+    s.version = 1;
+    s.previewFirstFrame = 0;
+    s.previewLastFrame = 60;
+    LwsObject o = cubeAt(0);
+    o.kind = LwsObject::Kind::LoadObject;
+    o.path = "Objects\\Cube.lwo";
+    o.motion->channel(0).keys = {LwsKey{0, 0, 3}, LwsKey{100, 100, 3}};
+    o.motion->endBehavior = 2;  // repeat
+    s.objects = {o};
+    s.camera = LwsCamera{};
+    kit.loadScene(s);
+    ASSERT_EQ(kit.scene->sceneLength, 60.0f);
+    kit.scene->preCalcScene(70.0f);
+    EXPECT_NEAR(kit.group(0)->root->getCalculatedPositionX(), 70.0f, 1e-3f);
+    EXPECT_EQ(kit.group(0)->motion3dTime, 11.0f);
+    EXPECT_EQ(kit.group(0)->root->currentMotion->getSplineOrLinear(0)->sceneFrame, 11.0f);
+}
+
 // Under the address sanitizer: every list the scene owns goes once, and the
 // groups that the draw and outside-group lists name only with the group list.
 TEST(Scene3dRecord, DestructionFreesEverythingOnce)
