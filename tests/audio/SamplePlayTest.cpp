@@ -82,8 +82,14 @@ TEST(SamplePlayTest, SampleTypeFollowsChannelsAndBits) {
         device.take();
         ASSERT_FALSE(device.buffers.empty());
         EXPECT_EQ(device.buffers[0].type, c.type);
-        // 8-bit bytes go out unchanged; 16-bit ones in host order (little-endian here).
-        EXPECT_EQ(device.buffers[0].bytes, slice(wav, 44, wav.size() - 44));
+        if (c.bits == 16) {
+            // In host order (little-endian here).
+            EXPECT_EQ(device.buffers[0].bytes, slice(wav, 44, wav.size() - 44));
+        } else {
+            // WAV's unsigned bytes become the device's signed ones: 128 is silence.
+            const std::vector<int8_t> signedBytes = {-128, -127, -1, 0, 72, 127, -111, -125};
+            EXPECT_EQ(device.buffers[0].bytes, std::vector<uint8_t>(signedBytes.begin(), signedBytes.end()));
+        }
     }
 }
 
@@ -105,7 +111,7 @@ TEST(SamplePlayTest, ChunksAreFoundByIdentifier) {
     SamplePlay player(device);
     ASSERT_EQ(player.AHIPlayLoadSound("odd.wav"), 1);
     device.take();
-    EXPECT_EQ(device.buffers[0].bytes, (std::vector<uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(device.buffers[0].bytes, (std::vector<uint8_t>{10 + 128, 20 + 128, 30 + 128, 40 + 128}));
     EXPECT_EQ(device.buffers[0].frequency, 8000u);
 }
 
