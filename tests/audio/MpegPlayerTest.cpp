@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ struct SdlCase {
     const char* name;
     int rate, channels;
 };
+
+void PrintTo(const SdlCase& c, std::ostream* out) { *out << c.name; }
 
 class MpegPlayerSdlTest : public ::testing::TestWithParam<SdlCase> {};
 

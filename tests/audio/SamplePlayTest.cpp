@@ -9,6 +9,7 @@
 
 #include <SDL/SDL.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ struct LoopCase {
     size_t frames;
     int requests;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 
 class SamplePlaySdlTest : public ::testing::TestWithParam<LoopCase> {};
 

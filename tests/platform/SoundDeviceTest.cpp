@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -130,6 +131,8 @@ struct StreamCase {
     uint32_t rate;
     uint32_t framesPerRequest;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 class SdlSoundDeviceStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
