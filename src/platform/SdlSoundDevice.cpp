@@ -79,7 +79,10 @@ bool SdlSoundDevice::open() {
         initialisedAudio = false;
         return false;
     }
-    opened = true;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        opened = true;
+    }
     SDL_PauseAudio(0);
     return true;
 }
@@ -91,10 +94,10 @@ void SdlSoundDevice::close() {
             // Finished requests may still sit in the ring: let them play.
             changed.wait_for(guard, std::chrono::seconds(1), [this] { return ringCount == 0; });
         }
+        opened = false;
         guard.unlock();
         // After SDL_CloseAudio the callback no longer runs.
         SDL_CloseAudio();
-        opened = false;
     }
     if (initialisedAudio) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
