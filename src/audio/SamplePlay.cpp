@@ -72,6 +72,9 @@ bool SamplePlay::parseWav(std::vector<uint8_t>& bytes) {
             int16_t value = static_cast<int16_t>(le16(&bytes[dataStart + i]));
             std::memcpy(&bytes[dataStart + i], &value, 2);
         }
+    } else {
+        // 8-bit WAV samples are unsigned (128 is silence); the device's are signed.
+        for (uint32_t i = 0; i < dataSize; ++i) bytes[dataStart + i] ^= 0x80;
     }
     sampleType = (channels == 2 ? 2 : 0) + (bits == 16 ? 1 : 0);
     sampleRate = rate;

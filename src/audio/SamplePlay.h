@@ -31,8 +31,9 @@ public:
     void AHIPlayCloseSoundFinal();
 
     // Finds the "fmt " and "data" chunks of a WAV file in bytes; fills the
-    // sample fields. false for files that are short, not 8 or 16-bit PCM in
-    // 1 or 2 channels, or without sample data.
+    // sample fields and turns the samples in place into the device's signed
+    // host-order ones. false for files that are short, not 8 or 16-bit PCM
+    // in 1 or 2 channels, or without sample data.
     bool parseWav(std::vector<uint8_t>& bytes);
 
     static constexpr uint32_t defaultChunkSize = 38400;

@@ -182,7 +182,8 @@ void hvl_process_stepfx_3(hvl_tune* tune, hvl_voice* voice, int32_t fx, int32_t 
 
 // Mixing: one frame (output frequency / 50 / speed multiplier samples, the
 // replayer stepped speed-multiplier times) of 16-bit samples written at left
-// and right, each pair `step` bytes apart. At 48000 Hz with left = buffer,
+// and right, each pair `step` bytes apart; a mix beyond the 16-bit range
+// saturates at its limits. At 48000 Hz with left = buffer,
 // right = buffer + 2 and step 4: 3840 bytes of interleaved stereo.
 void hvl_DecodeFrame(hvl_tune* tune, int8_t* left, int8_t* right, int32_t step);
 void hvl_mixchunk(hvl_tune* tune, uint32_t samples, int8_t* left, int8_t* right, int32_t step);

@@ -214,13 +214,19 @@ hvl_tune* build(const uint8_t* buffer, uint32_t length, const Header& h, uint32_
         for (int16_t e = 0; e < ins.playList.length; ++e) readPlayListEntry(in, h.ahx, ins.playList.entries[e]);
     }
 
+    if (in.bad) {
+        hvl_FreeTune(ht);
+        return invalid();
+    }
+    // Many tunes end inside their name table; the music is whole, so they
+    // play, with a cut or missing name left empty.
     Reader names{buffer, length};
     names.pos = h.nameOffset;
     bool named = names.text(ht->Name);
-    for (uint32_t i = 1; i <= h.instruments && named; ++i) named = names.text(ht->Instruments[i].name);
-    if (in.bad || !named) {
-        hvl_FreeTune(ht);
-        return invalid();
+    if (!named) ht->Name[0] = 0;
+    for (uint32_t i = 1; i <= h.instruments && named; ++i) {
+        named = names.text(ht->Instruments[i].name);
+        if (!named) ht->Instruments[i].name[0] = 0;
     }
 
     // Pans by channel, playback state and voices as for subsong 0.

@@ -11,8 +11,8 @@ constexpr uint32_t bufferEnd = (static_cast<uint32_t>(hvlVoiceBufferSize) << 16)
 constexpr uint32_t bufferSpan = bufferEnd + 1;
 
 void store16(int8_t* at, int32_t value) {
-    // Low 16 bits: a loud mix wraps instead of saturating.
-    int16_t sample = static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+    // A loud mix saturates: wrapping around would be heard as a crack.
+    int16_t sample = static_cast<int16_t>(std::clamp(value, -32768, 32767));
     std::memcpy(at, &sample, 2);
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -57,12 +59,18 @@ bool SdlSoundDevice::open() {
     }
     // SDL 1.2 has one audio device: opening fails while another user holds it.
     if (SDL_GetAudioStatus() != SDL_AUDIO_STOPPED) return false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ring.assign(static_cast<size_t>(readAheadFrames) * 2, 0);
+        clearRing();
+        headPosition = 0;
+    }
     SDL_AudioSpec desired;
     std::memset(&desired, 0, sizeof desired);
     desired.freq = deviceRate;
     desired.format = AUDIO_S16SYS;
     desired.channels = 2;
-    desired.samples = 2048;
+    desired.samples = callbackFrames;
     desired.callback = callback;
     desired.userdata = this;
     // No obtained spec: SDL converts from this format to the hardware's.
@@ -71,17 +79,25 @@ bool SdlSoundDevice::open() {
         initialisedAudio = false;
         return false;
     }
-    opened = true;
-    headPosition = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        opened = true;
+    }
     SDL_PauseAudio(0);
     return true;
 }
 
 void SdlSoundDevice::close() {
     if (opened) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (queue.empty()) {
+            // Finished requests may still sit in the ring: let them play.
+            changed.wait_for(guard, std::chrono::seconds(1), [this] { return ringCount == 0; });
+        }
+        opened = false;
+        guard.unlock();
         // After SDL_CloseAudio the callback no longer runs.
         SDL_CloseAudio();
-        opened = false;
     }
     if (initialisedAudio) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -89,35 +105,86 @@ void SdlSoundDevice::close() {
     }
     std::lock_guard<std::mutex> guard(lock);
     abortAll();
+    clearRing();
+    headPosition = 0;
+}
+
+void SdlSoundDevice::clearRing() {
+    ringRead = 0;
+    ringCount = 0;
+    streaming = false;
+    heldBack = false;
+}
+
+void SdlSoundDevice::onSend(SoundRequest&) {
+    if (opened) pump();
 }
 
 void SdlSoundDevice::onAbort(SoundRequest&, bool wasPlaying) {
-    if (wasPlaying) headPosition = 0;
+    if (!wasPlaying) return;
+    headPosition = 0;
+    clearRing();
 }
 
-// Inner loop on SDL's audio thread: one output frame per step, moving on to
-// the next request the moment the head's last frame has been read.
+// Inner loop: one frame per step, moving on to the next request the moment
+// the head's last frame has been read; the fractional position carries over.
+void SdlSoundDevice::pump() {
+    const size_t capacity = ring.size() / 2;
+    while (!queue.empty() && ringCount < capacity) {
+        SoundRequest& head = *queue.front();
+        const int type = head.type & 3;
+        const uint32_t count = head.data != nullptr ? head.length / SoundRequest::bytesPerFrame(type) : 0;
+        if (count == 0 || head.frequency == 0) {
+            headPosition = 0;
+            finishHead();
+            continue;
+        }
+        const uint64_t step = (static_cast<uint64_t>(head.frequency) << 16) / deviceRate;
+        while (ringCount < capacity && (headPosition >> 16) < count) {
+            int32_t left, right;
+            readFrame(head, static_cast<uint32_t>(headPosition >> 16), left, right);
+            const size_t at = (ringRead + ringCount) % capacity;
+            ring[at * 2] = clamp16(left);
+            ring[at * 2 + 1] = clamp16(right);
+            ++ringCount;
+            headPosition += step;
+        }
+        if ((headPosition >> 16) < count) break;
+        headPosition -= static_cast<uint64_t>(count) << 16;
+        finishHead();
+    }
+}
+
 void SdlSoundDevice::fill(uint8_t* stream, int length) {
     std::lock_guard<std::mutex> guard(lock);
-    int frames = length / 4;
+    const size_t frames = static_cast<size_t>(length) / 4;
     int16_t* out = reinterpret_cast<int16_t*>(stream);
-    for (int i = 0; i < frames; ++i) {
-        int32_t left = 0, right = 0;
-        while (!queue.empty()) {
-            SoundRequest& head = *queue.front();
-            int type = head.type & 3;
-            uint32_t count = head.data != nullptr ? head.length / SoundRequest::bytesPerFrame(type) : 0;
-            uint32_t frame = static_cast<uint32_t>(headPosition >> 16);
-            if (frame >= count || head.frequency == 0) {
-                headPosition = frame >= count && count != 0 ? headPosition - (static_cast<uint64_t>(count) << 16) : 0;
-                finishHead();
-                continue;
-            }
-            readFrame(head, frame, left, right);
-            headPosition += (static_cast<uint64_t>(head.frequency) << 16) / deviceRate;
-            break;
+    pump();
+    if (!streaming) {
+        // A stream starts with a whole block, so its first callback has no
+        // gap while the player is still sending.
+        if (ringCount < frames && !heldBack) {
+            heldBack = ringCount > 0;
+            std::memset(stream, 0, static_cast<size_t>(length));
+            return;
         }
-        out[i * 2] = clamp16(left);
-        out[i * 2 + 1] = clamp16(right);
+        streaming = ringCount > 0;
     }
+    const size_t capacity = ring.size() / 2;
+    size_t written = 0;
+    while (written < frames && ringCount > 0) {
+        const size_t run = std::min({frames - written, ringCount, capacity - ringRead});
+        std::memcpy(out + written * 2, ring.data() + ringRead * 2, run * 4);
+        written += run;
+        ringRead = (ringRead + run) % capacity;
+        ringCount -= run;
+        pump();
+    }
+    if (written < frames) {
+        // Ran dry with nothing queued: pad, and the next stream starts anew.
+        std::memset(out + written * 2, 0, (frames - written) * 4);
+        streaming = false;
+        heldBack = false;
+    }
+    if (ringCount == 0) changed.notify_all();
 }

@@ -1,19 +1,34 @@
 #pragma once
-// Sound device on SDL 1.2's one audio device. SDL's audio thread pulls the
-// queued buffers through its callback, converting every sample type and
-// frequency to 16-bit stereo at the device rate, so linked buffers of one
-// stream join without a gap. open() fails while something else holds SDL's
-// audio device (the WAV music, for one).
+// Sound device on SDL 1.2's one audio device, converting every sample type and
+// frequency to 16-bit stereo at the device rate.
 //
-// At most one SdlSoundDevice is open at a time (SDL has one audio device).
+// Gapless playback: SDL's callback asks for a fixed block of frames, larger
+// than many players' buffers. So the device reads ahead: queued requests are
+// converted into a ring of readAheadFrames as soon as it has room (on send()
+// and after every callback), and a request finishes the moment its last frame
+// has entered the ring. A player keeping two buffers in flight therefore
+// stays a ring ahead of SDL, and requests queued back to back play back to
+// back. Silence is padded only when the ring runs dry with nothing queued.
+// A stream starts once the ring holds a whole callback block, or one callback
+// later for a sound shorter than that.
+//
+// abort() of the playing request drops what the ring holds (a stop cuts
+// off); close() aborts what is still queued, otherwise lets the ring play out
+// first, for at most a second.
+//
+// open() fails while something else holds SDL's audio device (the WAV music,
+// for one). At most one SdlSoundDevice is open at a time.
 
 #include "SoundDevice.h"
 
 #include <cstdint>
+#include <vector>
 
 class SdlSoundDevice : public SoundDevice {
 public:
     static constexpr int deviceRate = 44100;
+    static constexpr int callbackFrames = 2048;
+    static constexpr int readAheadFrames = 2 * callbackFrames;
 
     ~SdlSoundDevice() override;
     bool open() override;
@@ -22,11 +37,24 @@ public:
     // SDL's audio callback; public for the C trampoline only.
     void fill(uint8_t* stream, int length);
 
-private:
+protected:
+    void onSend(SoundRequest& request) override;
     void onAbort(SoundRequest& request, bool wasPlaying) override;
+
+private:
+    // Converts queued frames into the ring while it has room, finishing each
+    // request whose last frame went in. Lock held.
+    void pump();
+    void clearRing();
 
     bool opened = false;
     bool initialisedAudio = false;
     // Read position within the head request, in 16.16 frames.
     uint64_t headPosition = 0;
+    // Interleaved stereo frames at the device rate.
+    std::vector<int16_t> ring;
+    size_t ringRead = 0;   // frame index
+    size_t ringCount = 0;  // frames held
+    bool streaming = false;
+    bool heldBack = false;  // a stream's start was put off by one callback
 };

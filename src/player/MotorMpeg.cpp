@@ -76,6 +76,9 @@ void interruptDecodeMPEGLoop() {
 
 int createMpegThread() {
     if (thread != nullptr) return 0;
+    // Cleared here, before the thread exists, so that a stop asked for from
+    // now on is never lost; the end of an earlier run left it set.
+    quit2 = false;
     threadDead = false;
     startGiven = false;
     ready = false;

@@ -21,7 +21,7 @@
 class SoundDevice;
 
 // Stop request of the routine; set by the shutdown and by the routine at the
-// end of the stream.
+// end of the stream, cleared by each start (createMpegThread).
 extern std::atomic<bool> quit2;
 // Set when the routine has finished.
 extern std::atomic<bool> threadDead;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "CaptureSoundDevice.h"
+#include "DiskAudio.h"
 #include "HVLPlay.h"
 #include "ScratchDir.h"
+#include "SdlAudioEnv.h"
+
+#include <SDL/SDL.h>
 
 #include <string>
 #include <vector>
@@ -109,6 +113,38 @@ TEST(HVLPlayTest, StereoPairPlaysTheSameBytesOnBothSides) {
             EXPECT_EQ(buffer.bytes[i * 2 + 1], static_cast<uint8_t>(sample[i]));
         }
     }
+}
+
+// Through the real device, which grants the stereo pair: pieces of 1024 and
+// 452 bytes at 22168 Hz (the PAL clock over period 160), one request in
+// flight at a time, play back to back as the body looped.
+TEST(HVLPlayTest, PlaysBackToBackThroughSdl) {
+    ScratchDir scratch;
+    const std::string sample = body(2500);
+    scratch.write("s.8svx", form(vhdr(22050, 0x10000) + chunk("BODY", sample)));
+    useDiskAudio(scratch.path() + "/out.raw", 20);
+    ListeningSdlDevice device;
+    {
+        HVLPlay player(device);
+        testing::internal::CaptureStdout();
+        const int started = player.PlaySoundInit("s.8svx");
+        if (started == 1) {
+            for (int i = 0; i < 16; ++i) player.PlayLoop();
+            player.PlaySoundClose();
+        }
+        testing::internal::GetCapturedStdout();
+        SKIP_OR_FAIL_WITHOUT_AUDIO(started == 1, SDL_GetError());
+        EXPECT_TRUE(player.Stereo);
+    }
+    SDL_Quit();
+    std::vector<int16_t> expected;
+    for (uint64_t n = 0; n < device.sentFrames; ++n) {
+        const int16_t value = static_cast<int16_t>(static_cast<int8_t>(sample[n % sample.size()]) * 256);
+        expected.push_back(value);
+        expected.push_back(value);
+    }
+    EXPECT_EQ(device.sentFrames, 5u * 2500 + 1024);
+    EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), atDeviceRate(expected, 22168)));
 }
 
 TEST(HVLPlayTest, UnplayableFilesAreRefused) {

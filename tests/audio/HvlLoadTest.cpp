@@ -4,6 +4,7 @@
 #include "ScratchDir.h"
 #include "hvl_replay.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,7 +199,6 @@ TEST(HvlLoadTest, MalformedFilesAreInvalid) {
         {"stereo index 5", patched(15, 5)},
         {"wave length 6", makeHvl(longWave)},
         {"no positions", makeHvl(noPositions)},
-        {"name table past the end", patched(4, 0x7F)},
         {"too many instruments for the file", patched(12, 9)},
         {"too many tracks for the file", patched(11, 40)},
     };
@@ -207,14 +207,83 @@ TEST(HvlLoadTest, MalformedFilesAreInvalid) {
         EXPECT_EQ(l.tune, nullptr) << c.what;
         EXPECT_EQ(l.output, "Invalid file.\n") << c.what;
     }
-    // Every truncation of a good file of either format is refused cleanly.
+    // Every truncation of a good file of either format inside its music data
+    // is refused cleanly; one inside the name table loads.
     for (bool ahx : {false, true}) {
         std::vector<uint8_t> bytes = makeHvl(basicTune(ahx));
+        const size_t nameTable = static_cast<size_t>(bytes[4] << 8 | bytes[5]);
+        ASSERT_LT(nameTable, bytes.size());
         for (size_t size = 0; size < bytes.size(); ++size) {
             Loaded l = load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(size)));
-            EXPECT_EQ(l.tune, nullptr) << ahx << " " << size;
+            EXPECT_EQ(l.tune != nullptr, size >= nameTable) << ahx << " " << size;
             hvl_FreeTune(l.tune);
         }
+    }
+}
+
+// A tune of three instruments, all of them heard.
+HvlTuneSpec namedTune(bool ahx) {
+    HvlTuneSpec spec = basicTune(ahx);
+    spec.tracks = {{}, {{25, 1}, {30, 2}, {34, 3}, {27, 1, 0xC, 0x20}}};
+    const char* names[] = {"lead", "bass", "drum"};
+    spec.instruments.clear();
+    for (int i = 0; i < 3; ++i) {
+        HvlInstrumentSpec ins;
+        ins.name = names[i];
+        ins.waveLength = static_cast<uint8_t>(2 + i);
+        HvlPlistEntrySpec entry;
+        entry.waveform = static_cast<uint8_t>(1 + i);
+        ins.plist = {entry};
+        spec.instruments.push_back(ins);
+    }
+    return spec;
+}
+
+std::vector<int8_t> decodeFrames(hvl_tune* tune, int frames) {
+    std::vector<int8_t> out(static_cast<size_t>(frames) * 3840);
+    for (int f = 0; f < frames; ++f) hvl_DecodeFrame(tune, &out[static_cast<size_t>(f) * 3840], &out[static_cast<size_t>(f) * 3840 + 2], 4);
+    return out;
+}
+
+TEST(HvlLoadTest, ACutNameTableLoadsWithTheCutNamesEmptyAndPlaysTheSame) {
+    for (bool ahx : {false, true}) {
+        const std::vector<uint8_t> full = makeHvl(namedTune(ahx));
+        const size_t table = static_cast<size_t>(full[4] << 8 | full[5]);
+        // "tune", "lead", "bass", "drum", each NUL-terminated, end the file.
+        ASSERT_EQ(full.size(), table + 20);
+        Loaded whole = load(full);
+        ASSERT_NE(whole.tune, nullptr) << whole.output;
+        const std::vector<int8_t> heard = decodeFrames(whole.tune, 60);
+        ASSERT_NE(std::count(heard.begin(), heard.end(), 0), static_cast<long>(heard.size()));
+        hvl_FreeTune(whole.tune);
+        std::vector<uint8_t> pastTheEnd = full;
+        pastTheEnd.resize(table);
+        pastTheEnd[4] = 0x7F;
+        struct {
+            const char* what;
+            std::vector<uint8_t> bytes;
+            const char* names[4];
+        } cases[] = {
+            {"whole", full, {"tune", "lead", "bass", "drum"}},
+            {"cut after the second name", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(table + 10)), {"tune", "lead", "", ""}},
+            {"cut inside the third name", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(table + 12)), {"tune", "lead", "", ""}},
+            {"last name unterminated", std::vector<uint8_t>(full.begin(), full.end() - 1), {"tune", "lead", "bass", ""}},
+            {"no name table", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(table)), {"", "", "", ""}},
+            {"name table past the end", pastTheEnd, {"", "", "", ""}},
+        };
+        for (const auto& c : cases) {
+            Loaded l = load(c.bytes);
+            ASSERT_NE(l.tune, nullptr) << ahx << " " << c.what;
+            EXPECT_EQ(l.output, "") << c.what;
+            EXPECT_STREQ(l.tune->Name, c.names[0]) << c.what;
+            for (int i = 1; i <= 3; ++i) EXPECT_STREQ(l.tune->Instruments[i].name, c.names[i]) << c.what << " " << i;
+            EXPECT_EQ(decodeFrames(l.tune, 60), heard) << ahx << " " << c.what;
+            hvl_FreeTune(l.tune);
+        }
+        // Cut music data is still refused.
+        Loaded cut = load(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(table - 1)));
+        EXPECT_EQ(cut.tune, nullptr) << ahx;
+        EXPECT_EQ(cut.output, "Invalid file.\n");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "HvlWriter.h"
 #include "hvl_replay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -58,7 +59,7 @@ void constantVoice(hvl_voice& v, int8_t value, int volume, int pan) {
     v.PanMultRight = panning_right[pan];
 }
 
-TEST(HvlMixTest, OneFullVoiceAndTheWrap) {
+TEST(HvlMixTest, OneFullVoiceAndTheLimits) {
     Tune tune = parse(makeHvl(silentTune(1)));
     ASSERT_TRUE(tune);
     tune->mixgain = 256;  // 100 %
@@ -70,16 +71,76 @@ TEST(HvlMixTest, OneFullVoiceAndTheWrap) {
     EXPECT_EQ(sampleAt(out, 1), 0);
     EXPECT_EQ(sampleAt(out, 14), 16129);
 
-    // Sixteen such voices overflow 16 bits and wrap instead of saturating.
-    tune->Channels = 16;
-    for (auto& v : tune->Voices) constantVoice(v, 127, 64, 0);
-    hvl_mixchunk(tune.get(), 8, out.data(), out.data() + 2, 4);
-    EXPECT_EQ(sampleAt(out, 0), static_cast<int16_t>(16 * 16129 & 0xFFFF));
+    // Sixteen such voices overflow 16 bits: held at the limits, in both
+    // mixers, never wrapped around. Three voices (48387, -48768) are the
+    // first sums past them.
+    for (auto mixer : {hvl_mixchunk, hvl_mixchunk_reference}) {
+        for (int voices : {3, 16}) {
+            tune->Channels = static_cast<uint8_t>(voices);
+            for (auto& v : tune->Voices) constantVoice(v, 127, 64, 0);
+            mixer(tune.get(), 8, out.data(), out.data() + 2, 4);
+            EXPECT_EQ(sampleAt(out, 0), 32767) << voices;
+            EXPECT_EQ(sampleAt(out, 14), 32767) << voices;
+            for (auto& v : tune->Voices) constantVoice(v, -128, 64, 0);
+            mixer(tune.get(), 8, out.data(), out.data() + 2, 4);
+            EXPECT_EQ(sampleAt(out, 0), -32768) << voices;
+        }
+        // Two voices stay inside: 32258 and -32512.
+        tune->Channels = 2;
+        for (auto& v : tune->Voices) constantVoice(v, 127, 64, 0);
+        mixer(tune.get(), 8, out.data(), out.data() + 2, 4);
+        EXPECT_EQ(sampleAt(out, 0), 32258);
+        for (auto& v : tune->Voices) constantVoice(v, -128, 64, 0);
+        mixer(tune.get(), 8, out.data(), out.data() + 2, 4);
+        EXPECT_EQ(sampleAt(out, 0), -32512);
+    }
 
     // No channels: silence.
     tune->Channels = 0;
     hvl_mixchunk(tune.get(), 8, out.data(), out.data() + 2, 4);
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(sampleAt(out, i), 0);
+}
+
+// Sixteen channels playing the same loud sawtooth at the highest mix gain
+// sum to sixteen times one channel: with the channel alone at a mix gain of 100 %
+// giving the channel's own sum c, each sample must be (16 x c x 652) >> 8
+// (652 = 255 x 256 / 100), held within the 16-bit range.
+TEST(HvlMixTest, ALoudTuneSaturatesInsteadOfWrapping) {
+    // The lone channel is the first of four, the others on the empty track 0.
+    auto loudTune = [](int channels, int mixGain) {
+        HvlTuneSpec spec;
+        spec.channels = std::max(channels, 4);
+        spec.mixGain = mixGain;
+        spec.trackLength = 8;
+        spec.positions = {std::vector<std::pair<uint8_t, int8_t>>(static_cast<size_t>(spec.channels), {0, 0})};
+        for (int c = 0; c < channels; ++c) spec.positions[0][static_cast<size_t>(c)] = {1, 0};
+        spec.tracks = {{}, {{13, 1}, {}, {}, {}, {20, 1}, {}, {}, {}}};
+        HvlInstrumentSpec saw;
+        saw.waveLength = 5;
+        HvlPlistEntrySpec entry;
+        entry.waveform = 2;
+        saw.plist = {entry};
+        spec.instruments = {saw};
+        return spec;
+    };
+    Tune loud = parse(makeHvl(loudTune(16, 255)));
+    Tune one = parse(makeHvl(loudTune(1, 100)));
+    ASSERT_TRUE(loud && one);
+    std::vector<int8_t> loudFrame(3840), oneFrame(3840);
+    int high = 0, low = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        hvl_DecodeFrame(loud.get(), loudFrame.data(), loudFrame.data() + 2, 4);
+        hvl_DecodeFrame(one.get(), oneFrame.data(), oneFrame.data() + 2, 4);
+        for (size_t i = 0; i < 1920; ++i) {
+            const int64_t sum = (16 * static_cast<int64_t>(sampleAt(oneFrame, i)) * 652) >> 8;
+            const int64_t expected = std::min<int64_t>(32767, std::max<int64_t>(-32768, sum));
+            ASSERT_EQ(sampleAt(loudFrame, i), expected) << "frame " << frame << " sample " << i;
+            high += expected == 32767;
+            low += expected == -32768;
+        }
+    }
+    EXPECT_GT(high, 1000);
+    EXPECT_GT(low, 1000);
 }
 
 HvlTuneSpec randomTune(std::mt19937& random) {

@@ -3,6 +3,7 @@
 #include "HvlWriter.h"
 #include "hvl_replay.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -232,6 +233,45 @@ TEST(HvlReplayTest, FilterModulationTurnsAtItsLimitsAndStaysInTheTable) {
         const int8_t* source = t->Voices[0].AudioSource;
         EXPECT_GE(source, waves);
         EXPECT_LT(source + 640, waves + hvlWavesSize);
+    }
+}
+
+// Ring modulation from the play list: a relative ring note counts from the
+// row's note and transpose like the voice's own period (5 + 25 - 1 + 2 = 31,
+// period 604) and follows the row's slide; a fixed one (5, period 2712)
+// ignores both. Both follow the play-list slide and the vibrato.
+TEST(HvlReplayTest, RingPeriodRelativeAndFixed) {
+    struct {
+        uint8_t param;
+        int base;
+        bool followsSlide;
+    } cases[] = {{128 + 5, 604, true}, {5, 2712, false}};
+    for (const auto& c : cases) {
+        HvlTuneSpec spec = oneVoice({{25, 1, 0x1, 2}, {0, 0, 0x1, 2}, {0, 0, 0x1, 2}, {0, 0, 0x1, 2}});
+        spec.positions = {{{1, 2}}};
+        HvlInstrumentSpec& ins = spec.instruments[0];
+        ins.vibratoDepth = 3;
+        ins.vibratoSpeed = 5;
+        HvlPlistEntrySpec entry;
+        entry.waveform = 1;
+        entry.fx[0] = 7;  // ring modulation with the triangle
+        entry.fxParam[0] = c.param;
+        entry.fx[1] = 1;  // play-list slide
+        entry.fxParam[1] = 3;
+        ins.plist = {entry};
+        Tune tune = loadTune(spec);
+        const hvl_voice& v = tune->Voices[0];
+        for (int frame = 0; frame < 10; ++frame) {
+            hvl_play_irq(tune.get());
+            ASSERT_NE(v.RingAudioSource, nullptr) << int(c.param);
+            const int expected = c.base + (c.followsSlide ? v.PeriodSlidePeriod : 0) + v.PeriodPerfSlidePeriod + v.VibratoPeriod;
+            EXPECT_EQ(v.RingAudioPeriod, std::clamp(expected, 113, 3424)) << int(c.param) << " frame " << frame;
+        }
+        // Every term was in play.
+        EXPECT_NE(v.PeriodSlidePeriod, 0);
+        EXPECT_NE(v.PeriodPerfSlidePeriod, 0);
+        EXPECT_NE(v.VibratoPeriod, 0);
+        EXPECT_EQ(v.RingDelta, static_cast<uint32_t>((232449441792.0 / v.RingAudioPeriod) / 48000));
     }
 }
 

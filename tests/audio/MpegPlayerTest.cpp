@@ -3,18 +3,24 @@
 // independent decoder, stops and refusals.
 #include <gtest/gtest.h>
 
+#include <SDL/SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "CaptureSoundDevice.h"
+#include "DiskAudio.h"
 #include "ExternalTool.h"
 #include "MpegPlayer.h"
 #include "MpegReference.h"
+#include "MpegStreamDecode.h"
 #include "ScratchDir.h"
+#include "SdlAudioEnv.h"
 #include "WavWriter.h"
 
 namespace {
@@ -115,6 +121,51 @@ TEST_P(MpegPlayerStreamTest, SendsFullLinkedBuffersAndPlaysTheWholeStream) {
 INSTANTIATE_TEST_SUITE_P(Layer3At44k, MpegPlayerStreamTest,
                          ::testing::Values(StreamCase{"Stereo", 2, 3, 64, 2.0}, StreamCase{"Mono", 1, 1, 128, 3.5}),
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// Through the real device: the whole stream, back to back, equal to the
+// decoder's own output (mono on both sides, 32 kHz stepped to the device rate).
+struct SdlCase {
+    const char* name;
+    int rate, channels;
+};
+
+void PrintTo(const SdlCase& c, std::ostream* out) { *out << c.name; }
+
+class MpegPlayerSdlTest : public ::testing::TestWithParam<SdlCase> {};
+
+TEST_P(MpegPlayerSdlTest, PlaysTheDecodedStreamBackToBackThroughSdl) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    REQUIRE_EXTERNAL_TOOL("mpg123");
+    const SdlCase& c = GetParam();
+    ScratchDir dir;
+    makeStream(c.rate, c.channels, 1.0);
+    useDiskAudio(dir.path() + "/out.raw", 20);
+    ListeningSdlDevice device;
+    {
+        MpegPlayer player(device);
+        SKIP_OR_FAIL_WITHOUT_AUDIO(player.main2(2, "music.mp3") == 0, SDL_GetError());
+        int frames = 0;
+        while (player.decodeMPEGLoop() != -1) ASSERT_LT(++frames, 100000);
+        player.playExit();
+        player.main2Exit();
+    }
+    SDL_Quit();
+    const std::string stream = dir.read("music.mp3");
+    const DecodedMpeg decoded = decodeMpegStream(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+    ASSERT_EQ(decoded.channels, c.channels);
+    std::vector<int16_t> stereo;
+    for (size_t i = 0; i < decoded.pcm.size(); i += static_cast<size_t>(c.channels)) {
+        stereo.push_back(decoded.pcm[i]);
+        stereo.push_back(decoded.pcm[i + static_cast<size_t>(c.channels) - 1]);
+    }
+    EXPECT_EQ(device.sentFrames, stereo.size() / 2);
+    EXPECT_TRUE(playedBackToBack(readDiskAudio(dir.path() + "/out.raw"), atDeviceRate(stereo, static_cast<uint32_t>(c.rate))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MpegPlayerSdlTest,
+                         ::testing::Values(SdlCase{"Stereo44100", 44100, 2}, SdlCase{"Mono44100", 44100, 1},
+                                           SdlCase{"Stereo32000", 32000, 2}),
+                         [](const ::testing::TestParamInfo<SdlCase>& info) { return info.param.name; });
 
 TEST(MpegPlayerTest, Main2TwiceInOneProcessDecodesBothTimes) {
     REQUIRE_EXTERNAL_TOOL("lame");

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "CaptureSoundDevice.h"
+#include "DiskAudio.h"
 #include "HvlWriter.h"
 #include "ScratchDir.h"
+#include "SdlAudioEnv.h"
 #include "hvl_replay.h"
 #include "play_hvl.h"
+
+#include <SDL/SDL.h>
 
 #include <vector>
 
@@ -78,6 +82,36 @@ TEST(PlayHvlTest, CapturedStreamEqualsTheFramesDecodedDirectly) {
     for (uint8_t byte : expected) sound |= byte != 0;
     EXPECT_TRUE(sound);
     EXPECT_EQ(device.stream(), expected);
+}
+
+// Through the real device: one-frame buffers (960 frames at 48 kHz, 882 at
+// the device rate) against SDL's 2048-frame callback play back to back and
+// equal the replayer's own frames.
+TEST(PlayHvlTest, PlaysBackToBackThroughSdl) {
+    ScratchDir scratch;
+    ASSERT_TRUE(writeHvl("tune.hvl", melody()));
+    useDiskAudio(scratch.path() + "/out.raw", 20);
+    ListeningSdlDevice device;
+    {
+        play_hvl player(device);
+        const int started = player.initHV("tune.hvl");
+        SKIP_OR_FAIL_WITHOUT_AUDIO(started == 1, SDL_GetError());
+        while (device.sentRequests < 50) ASSERT_EQ(player.loopHV(), 0);
+        device.drainQueue();
+        player.closeHV();
+    }
+    SDL_Quit();
+    hvl_InitReplayer();
+    hvl_tune* tune = hvl_LoadTune("tune.hvl", 48000, 4);
+    ASSERT_NE(tune, nullptr);
+    std::vector<int16_t> decoded(static_cast<size_t>(device.sentRequests) * 1920);
+    for (int f = 0; f < device.sentRequests; ++f) {
+        int8_t* frame = reinterpret_cast<int8_t*>(decoded.data() + static_cast<size_t>(f) * 1920);
+        hvl_DecodeFrame(tune, frame, frame + 2, 4);
+    }
+    hvl_FreeTune(tune);
+    EXPECT_EQ(device.sentFrames, decoded.size() / 2);
+    EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), atDeviceRate(decoded, 48000)));
 }
 
 TEST(PlayHvlTest, BreakEndsFeeding) {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "CaptureSoundDevice.h"
+#include "DiskAudio.h"
 #include "SamplePlay.h"
 #include "ScratchDir.h"
+#include "SdlAudioEnv.h"
 #include "WavWriter.h"
 
+#include <SDL/SDL.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,10 +87,64 @@ TEST(SamplePlayTest, SampleTypeFollowsChannelsAndBits) {
         device.take();
         ASSERT_FALSE(device.buffers.empty());
         EXPECT_EQ(device.buffers[0].type, c.type);
-        // 8-bit bytes go out unchanged; 16-bit ones in host order (little-endian here).
-        EXPECT_EQ(device.buffers[0].bytes, slice(wav, 44, wav.size() - 44));
+        if (c.bits == 16) {
+            // In host order (little-endian here).
+            EXPECT_EQ(device.buffers[0].bytes, slice(wav, 44, wav.size() - 44));
+        } else {
+            // WAV's unsigned bytes become the device's signed ones: 128 is silence.
+            const std::vector<int8_t> signedBytes = {-128, -127, -1, 0, 72, 127, -111, -125};
+            EXPECT_EQ(device.buffers[0].bytes, std::vector<uint8_t>(signedBytes.begin(), signedBytes.end()));
+        }
     }
 }
+
+// Through the real device: the sound looped in chunks of 38400 bytes, the
+// last one of each loop short, plays back to back; 8-bit WAV samples are
+// unsigned, so 128 is silence.
+struct LoopCase {
+    const char* name;
+    int channels, bits, rate;
+    size_t frames;
+    int requests;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
+
+class SamplePlaySdlTest : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(SamplePlaySdlTest, LoopsBackToBackThroughSdl) {
+    const LoopCase& c = GetParam();
+    ScratchDir scratch;
+    std::vector<int16_t> stored, expected;  // as in the file; as the device plays it
+    for (size_t n = 0; n < c.frames * static_cast<size_t>(c.channels); ++n) {
+        const int v = static_cast<int>((n * 37 + n / 3) % 251);
+        stored.push_back(static_cast<int16_t>(c.bits == 16 ? (v - 125) * 211 : v));
+    }
+    scratch.write("s.wav", asString(makeWav(c.channels, c.bits, c.rate, stored)));
+    useDiskAudio(scratch.path() + "/out.raw", 20);
+    ListeningSdlDevice device;
+    {
+        SamplePlay player(device);
+        const int started = player.AHIPlayLoadSound("s.wav");
+        SKIP_OR_FAIL_WITHOUT_AUDIO(started == 1, SDL_GetError());
+        while (device.sentRequests < c.requests) player.AHIPlaySoundRoutine();
+        device.drainQueue();
+        player.AHIPlayCloseSoundFinal();
+    }
+    SDL_Quit();
+    for (uint64_t frame = 0; frame < device.sentFrames; ++frame)
+        for (int side = 0; side < 2; ++side) {
+            const int16_t v = stored[(frame % c.frames) * static_cast<size_t>(c.channels) + (c.channels == 2 ? static_cast<size_t>(side) : 0)];
+            expected.push_back(static_cast<int16_t>(c.bits == 16 ? v : (v - 128) * 256));
+        }
+    EXPECT_GE(device.sentFrames, c.frames * 2);
+    EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), atDeviceRate(expected, static_cast<uint32_t>(c.rate))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SamplePlaySdlTest,
+                         ::testing::Values(LoopCase{"Stereo16At44100", 2, 16, 44100, 20000, 6},
+                                           LoopCase{"Mono8At22050", 1, 8, 22050, 9000, 4}),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 TEST(SamplePlayTest, ChunksAreFoundByIdentifier) {
     ScratchDir scratch;
@@ -105,7 +164,7 @@ TEST(SamplePlayTest, ChunksAreFoundByIdentifier) {
     SamplePlay player(device);
     ASSERT_EQ(player.AHIPlayLoadSound("odd.wav"), 1);
     device.take();
-    EXPECT_EQ(device.buffers[0].bytes, (std::vector<uint8_t>{10, 20, 30, 40}));
+    EXPECT_EQ(device.buffers[0].bytes, (std::vector<uint8_t>{10 + 128, 20 + 128, 30 + 128, 40 + 128}));
     EXPECT_EQ(device.buffers[0].frequency, 8000u);
 }
 

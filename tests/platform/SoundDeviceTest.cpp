@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "CaptureSoundDevice.h"
+#include "DiskAudio.h"
 #include "ScratchDir.h"
 #include "SdlAudioEnv.h"
 #include "SdlSoundDevice.h"
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -118,6 +121,81 @@ TEST(SdlSoundDeviceTest, LinkedBuffersPlayInOrderWithoutAGap) {
     ASSERT_GE(played.size(), start + expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin() + static_cast<long>(start)));
 }
+
+// A player with two buffers in flight, each far smaller than SDL's callback
+// block, refilling one as soon as it has finished: the real device must play
+// them back to back, converted from every sample type and rate.
+struct StreamCase {
+    const char* name;
+    int type;
+    uint32_t rate;
+    uint32_t framesPerRequest;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
+class SdlSoundDeviceStreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(SdlSoundDeviceStreamTest, SmallDoubleBufferedRequestsPlayBackToBack) {
+    const StreamCase& c = GetParam();
+    ScratchDir scratch;
+    useDiskAudio(scratch.path() + "/out.raw", 20);
+    ListeningSdlDevice device;
+    SKIP_OR_FAIL_WITHOUT_AUDIO(device.open(), SDL_GetError());
+    const int channels = c.type & 2 ? 2 : 1;
+    const bool wide = c.type & 1;
+    // About 0.6 s of a sawtooth, different on the two sides.
+    const uint32_t total = c.rate * 6 / 10;
+    auto value = [](uint32_t n, int channel) { return static_cast<int>((n * 7 + static_cast<uint32_t>(channel) * 50 + 13) % 241) - 120; };
+    std::vector<int16_t> expected;
+    for (uint32_t n = 0; n < total; ++n)
+        for (int side = 0; side < 2; ++side) {
+            const int v = value(n, channels == 2 ? side : 0);
+            expected.push_back(static_cast<int16_t>(wide ? v * 97 : v * 256));
+        }
+    std::vector<uint8_t> buffers[2];
+    SoundRequest requests[2];
+    SoundRequest* link = nullptr;
+    int next = 0;
+    for (uint32_t first = 0, count = 0; first < total; first += c.framesPerRequest, ++count) {
+        if (count >= 2) device.wait(requests[next]);
+        std::vector<uint8_t>& bytes = buffers[next];
+        bytes.clear();
+        for (uint32_t n = first; n < std::min(total, first + c.framesPerRequest); ++n)
+            for (int channel = 0; channel < channels; ++channel) {
+                const int v = value(n, channel);
+                if (wide) {
+                    const int16_t sample = static_cast<int16_t>(v * 97);
+                    bytes.push_back(static_cast<uint8_t>(sample & 0xFF));
+                    bytes.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
+                } else {
+                    bytes.push_back(static_cast<uint8_t>(static_cast<int8_t>(v)));
+                }
+            }
+        SoundRequest& request = requests[next];
+        request.data = bytes.data();
+        request.length = static_cast<uint32_t>(bytes.size());
+        request.type = c.type;
+        request.frequency = c.rate;
+        request.link = link;
+        device.send(request);
+        link = &request;
+        next ^= 1;
+    }
+    device.wait(requests[0]);
+    device.wait(requests[1]);
+    device.close();
+    SDL_Quit();
+    EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), atDeviceRate(expected, c.rate)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SdlSoundDeviceStreamTest,
+    ::testing::Values(StreamCase{"Stereo16At44100", SoundRequest::Stereo16, 44100, 441},
+                      StreamCase{"Mono16At48000", SoundRequest::Mono16, 48000, 960},
+                      StreamCase{"Mono8At22050", SoundRequest::Mono8, 22050, 700},
+                      StreamCase{"Stereo8At32000", SoundRequest::Stereo8, 32000, 250}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
 TEST(SdlSoundDeviceTest, AbortEndsAPlayingRequest) {
     useDummyAudio();

@@ -128,13 +128,33 @@ TEST_F(MotorMpegTest, Quit2BeforeTheStartDecodesNothingMore) {
     makeMusic(2.0);
     CaptureSoundDevice device;
     setMpegSoundDevice(&device);
-    quit2 = true;
-    ASSERT_EQ(startMpegMusic(), 1);
+    ASSERT_EQ(createMpegThread(), 1);
+    quit2 = true;  // the shutdown, before the start signal
+    completeMpegStart();
     ASSERT_TRUE(waitForThreadDead());
     stopMpegMusic();
     EXPECT_TRUE(device.buffers.empty());
     EXPECT_EQ(device.openCount, 1);
     EXPECT_EQ(device.closeCount, 1);
+}
+
+// The end of the first run leaves quit2 set; the second start plays the whole
+// file again.
+TEST_F(MotorMpegTest, ASecondStartPlaysToTheEndAgain) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    REQUIRE_EXTERNAL_TOOL("mpg123");
+    ScratchDir dir;
+    dir.makeDir("data/MP3");
+    makeMusic(1.2);
+    for (int run = 0; run < 2; ++run) {
+        CaptureSoundDevice device;
+        setMpegSoundDevice(&device);
+        ASSERT_EQ(startMpegMusic(), 1) << run;
+        ASSERT_TRUE(waitForThreadDead()) << run;
+        EXPECT_TRUE(quit2) << run;
+        stopMpegMusic();
+        expectReferenceStream(device, dir.read("ref.raw"));
+    }
 }
 
 TEST_F(MotorMpegTest, Quit2WhilePlayingStopsTheRoutine) {
