@@ -47,12 +47,16 @@ struct Shape {
 Layer3Frame plainFrame(const Shape& s, std::mt19937& random, int lines, double peak = 6.0) {
     Layer3Frame f;
     f.ID = s.ID, f.samplingFrequency = s.samplingFrequency, f.bitrateIndex = s.bitrateIndex;
-    f.mode = s.mode, f.modeExtension = s.modeExtension;
+    // Negative block type and mode extension: chosen anew for every frame
+    // and granule (one block type for both channels of joint stereo).
+    f.mode = s.mode, f.modeExtension = s.modeExtension >= 0 ? s.modeExtension : 2 * static_cast<int>(random() % 2);
     for (auto& granule : f.granule) {
+        const unsigned kind = random() % 5;
         for (Layer3Channel& c : granule) {
-            c.blockType = s.blockType;
-            c.mixed = s.mixed;
-            c.scalefacCompress = s.ID ? 11 : 101;   // widths 3 and 1, or 1 in every group
+            const unsigned own = s.mode == 1 ? kind : random() % 5;
+            c.blockType = s.blockType >= 0 ? s.blockType : own == 4 ? 2 : static_cast<int>(own);
+            c.mixed = s.blockType >= 0 ? s.mixed : own == 4;
+            c.scalefacCompress = static_cast<int>(random() % (s.ID ? 16 : 512));
             c.subblockGain[1] = 1;
             fill(c, random, 0, lines, peak);
             // Side information varies from granule to granule: region
@@ -63,15 +67,28 @@ Layer3Frame plainFrame(const Shape& s, std::mt19937& random, int lines, double p
             c.scalefacScale = static_cast<int>(pick / 128 % 2);
             c.count1Table = static_cast<int>(pick / 256 % 2);
             if (s.ID) c.preflag = static_cast<int>(pick / 512 % 2);
-            else if (pick / 512 % 2) c.scalefacCompress = 500 + 4;   // pre-emphasis, widths 1 and 1
             if (pick / 1024 % 2) {
                 c.tableSelect[0] = 27 + static_cast<int>(pick / 2048 % 5);
                 c.tableSelect[1] = 21 + static_cast<int>(pick / 16384 % 3);
                 if (lines > 8) c.values[lines / 8] = 40 + static_cast<int>(pick % 50);   // an escape value
             }
-            for (int b = 0; b < 21; ++b) c.scalefacL[b] = (b * 5 + 1) % (s.ID ? (b < 11 ? 8 : 2) : 2);
-            for (int b = 0; b < 12; ++b)
-                for (int w = 0; w < 3; ++w) c.scalefacS[b][w] = (b + 2 * w) % (s.ID ? (b < 6 ? 8 : 2) : 2);
+        }
+    }
+    // Granule 1 may take groups of long-block scale factors from granule 0.
+    if (s.ID && s.blockType < 0)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int g = 0; g < 4; ++g)
+                f.scfsi[ch][g] = f.granule[0][ch].blockType != 2 && f.granule[1][ch].blockType != 2 && random() % 2;
+    // Scale factors anywhere in their fields' range.
+    for (int gr = 0; gr < 2; ++gr) {
+        for (int ch = 0; ch < 2; ++ch) {
+            Layer3Channel& c = f.granule[gr][ch];
+            int longWidth[22], shortWidth[13];
+            Layer3Writer::scalefactorWidths(f, gr, ch, longWidth, shortWidth);
+            for (int b = 0; b < 22; ++b) c.scalefacL[b] = longWidth[b] > 0 ? static_cast<int>(random() % (1u << longWidth[b])) : 0;
+            for (int b = 0; b < 13; ++b)
+                for (int w = 0; w < 3; ++w)
+                    c.scalefacS[b][w] = shortWidth[b] > 0 ? static_cast<int>(random() % (1u << shortWidth[b])) : 0;
         }
     }
     return f;
@@ -191,7 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Mpeg2IntensityLong", {0, 0, 14, 1, 1, 0, false}, true, 0},
         StreamCase{"Mpeg2MidSideIntensityLong", {0, 1, 14, 1, 3, 0, false}, true, 0},
         StreamCase{"Mpeg2IntensityShort", {0, 2, 14, 1, 1, 2, false}, true, 0},
-        StreamCase{"Mpeg2MixedStereo", {0, 0, 14, 0, 0, 2, true}, false, 300}),
+        StreamCase{"Mpeg2MixedStereo", {0, 0, 14, 0, 0, 2, true}, false, 300},
+        // Every block kind in turn, with and without mid/side.
+        StreamCase{"EveryBlockStereo", {1, 0, 14, 0, 0, -1, false, 12}, false, 400},
+        StreamCase{"EveryBlockJoint", {1, 2, 14, 1, -1, -1, false, 12}, false, 400},
+        StreamCase{"Mpeg2EveryBlockJointAt22k", {0, 0, 14, 1, -1, -1, false, 12}, false, 576, 288, 1.0},
+        StreamCase{"Mpeg2EveryBlockStereoAt24k", {0, 1, 14, 0, 0, -1, false, 12}, false, 500, -1, 2.0}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -84,74 +84,84 @@ bool Layer3Writer::fail(const std::string& text) {
     return false;
 }
 
-int Layer3Writer::writeScalefactors(MpegBitWriter& bits, const Layer3Frame& frame, int gr, int ch) {
+void Layer3Writer::scalefactorWidths(const Layer3Frame& frame, int gr, int ch, int longWidth[22], int shortWidth[13]) {
     const Layer3Channel& c = frame.granule[gr][ch];
-    const size_t start = bits.bitCount();
-    bool fits = true;
-    auto put = [&](int value, int width) {
-        if (value < 0 || value >= (1 << width)) fits = value == 0;
-        bits.put(static_cast<uint32_t>(value), width);
-    };
+    std::fill(longWidth, longWidth + 22, -1);
+    std::fill(shortWidth, shortWidth + 13, -1);
     if (frame.ID == 1) {
         const int slen1 = MpegTables::t_slen1[c.scalefacCompress & 15], slen2 = MpegTables::t_slen2[c.scalefacCompress & 15];
         if (shortBlock(c)) {
-            if (c.mixed)
-                for (int b = 0; b < 8; ++b) put(c.scalefacL[b], slen1);
-            for (int b = c.mixed ? 3 : 0; b < 12; ++b)
-                for (int w = 0; w < 3; ++w) put(c.scalefacS[b][w], b < 6 ? slen1 : slen2);
+            if (c.mixed) std::fill(longWidth, longWidth + 8, slen1);
+            for (int b = c.mixed ? 3 : 0; b < 12; ++b) shortWidth[b] = b < 6 ? slen1 : slen2;
         } else {
             static constexpr int groupStart[5] = {0, 6, 11, 16, 21};
-            for (int g = 0; g < 4; ++g) {
-                if (gr == 1 && frame.scfsi[ch][g]) continue;
-                for (int b = groupStart[g]; b < groupStart[g + 1]; ++b) put(c.scalefacL[b], g < 2 ? slen1 : slen2);
-            }
+            for (int g = 0; g < 4; ++g)
+                if (gr == 0 || !frame.scfsi[ch][g])
+                    std::fill(longWidth + groupStart[g], longWidth + groupStart[g + 1], g < 2 ? slen1 : slen2);
+        }
+        return;
+    }
+    // Widths and band counts of the lower sampling frequencies.
+    int slen[4] = {};
+    int rule = 0;
+    const bool intensity = (frame.modeExtension & 1) && frame.mode == 1 && ch == 1;
+    if (intensity) {
+        const int isc = c.scalefacCompress >> 1;
+        if (isc < 180) {
+            slen[0] = isc / 36, slen[1] = isc % 36 / 6, slen[2] = isc % 6;
+        } else if (isc < 244) {
+            const int t = isc - 180;
+            slen[0] = t % 64 / 16, slen[1] = t % 16 / 4, slen[2] = t % 4, rule = 1;
+        } else {
+            const int t = isc - 244;
+            slen[0] = t / 3, slen[1] = t % 3, rule = 2;
         }
     } else {
-        // Widths and band counts of the lower sampling frequencies.
-        int slen[4] = {};
-        int rule = 0;
-        const bool intensity = (frame.modeExtension & 1) && frame.mode == 1 && ch == 1;
-        if (intensity) {
-            const int isc = c.scalefacCompress >> 1;
-            if (isc < 180) {
-                slen[0] = isc / 36, slen[1] = isc % 36 / 6, slen[2] = isc % 6;
-            } else if (isc < 244) {
-                const int t = isc - 180;
-                slen[0] = t % 64 / 16, slen[1] = t % 16 / 4, slen[2] = t % 4, rule = 1;
-            } else {
-                const int t = isc - 244;
-                slen[0] = t / 3, slen[1] = t % 3, rule = 2;
-            }
+        const int v = c.scalefacCompress;
+        if (v < 400) {
+            slen[0] = v / 16 / 5, slen[1] = v / 16 % 5, slen[2] = v % 16 / 4, slen[3] = v % 4;
+        } else if (v < 500) {
+            const int t = v - 400;
+            slen[0] = t / 4 / 5, slen[1] = t / 4 % 5, slen[2] = t % 4, rule = 1;
         } else {
-            const int v = c.scalefacCompress;
-            if (v < 400) {
-                slen[0] = v / 16 / 5, slen[1] = v / 16 % 5, slen[2] = v % 16 / 4, slen[3] = v % 4;
-            } else if (v < 500) {
-                const int t = v - 400;
-                slen[0] = t / 4 / 5, slen[1] = t / 4 % 5, slen[2] = t % 4, rule = 1;
-            } else {
-                const int t = v - 500;
-                slen[0] = t / 3, slen[1] = t % 3, rule = 2;
-            }
-        }
-        const int kind = shortBlock(c) ? (c.mixed ? 2 : 1) : 0;
-        int nr[4];
-        for (int g = 0; g < 4; ++g) nr[g] = MpegTables::spooky_table[intensity][rule][kind][g];
-        if (kind == 0) {
-            for (int g = 0, b = 0; g < 4; ++g)
-                for (int i = 0; i < nr[g]; ++i) put(c.scalefacL[b++], slen[g]);
-        } else {
-            int b = 0;
-            if (kind == 2) {
-                for (; b < 6; ++b) put(c.scalefacL[b], slen[0]);
-                nr[0] -= 6;
-                b = 3;
-            }
-            for (int g = 0; g < 4; ++g)
-                for (int i = 0; i < nr[g] / 3; ++i, ++b)
-                    for (int w = 0; w < 3; ++w) put(c.scalefacS[b][w], slen[g]);
+            const int t = v - 500;
+            slen[0] = t / 3, slen[1] = t % 3, rule = 2;
         }
     }
+    const int kind = shortBlock(c) ? (c.mixed ? 2 : 1) : 0;
+    int nr[4];
+    for (int g = 0; g < 4; ++g) nr[g] = MpegTables::spooky_table[intensity][rule][kind][g];
+    if (kind == 0) {
+        for (int g = 0, b = 0; g < 4; ++g)
+            for (int i = 0; i < nr[g]; ++i) longWidth[b++] = slen[g];
+        return;
+    }
+    int b = 0;
+    if (kind == 2) {
+        std::fill(longWidth, longWidth + 6, slen[0]);
+        nr[0] -= 6;
+        b = 3;
+    }
+    for (int g = 0; g < 4; ++g)
+        for (int i = 0; i < nr[g] / 3; ++i) shortWidth[b++] = slen[g];
+}
+
+int Layer3Writer::writeScalefactors(MpegBitWriter& bits, const Layer3Frame& frame, int gr, int ch) {
+    const Layer3Channel& c = frame.granule[gr][ch];
+    int longWidth[22], shortWidth[13];
+    scalefactorWidths(frame, gr, ch, longWidth, shortWidth);
+    const size_t start = bits.bitCount();
+    bool fits = true;
+    auto put = [&](int value, int width) {
+        if (value < 0 || value >= (1 << width)) fits = false;
+        bits.put(static_cast<uint32_t>(value), width);
+    };
+    // Long bands first, then short bands with their three windows.
+    for (int b = 0; b < 22; ++b)
+        if (longWidth[b] >= 0) put(c.scalefacL[b], longWidth[b]);
+    for (int b = 0; b < 13; ++b)
+        if (shortWidth[b] >= 0)
+            for (int w = 0; w < 3; ++w) put(c.scalefacS[b][w], shortWidth[b]);
     if (!fits) return -1;
     return static_cast<int>(bits.bitCount() - start);
 }

@@ -53,6 +53,10 @@ public:
     // each band), for tests that place values band by band.
     static const int* longBands(int ID, int samplingFrequency);
     static const int* shortBands(int ID, int samplingFrequency);
+    // Width in bits of each scale factor the frame carries for a granule and
+    // channel: long band b, short band b (all three windows); -1 where none
+    // is sent (taken from granule 0, or outside the block's bands).
+    static void scalefactorWidths(const Layer3Frame& frame, int gr, int ch, int longWidth[22], int shortWidth[13]);
 
 private:
     bool fail(const std::string& text);
