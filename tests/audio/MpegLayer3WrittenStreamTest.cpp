@@ -176,19 +176,13 @@ TEST_P(Layer3WrittenStreamTest, MatchesTheReferenceDecoder) {
     const DecodedMpeg ours = decodeMpegStream(writer.bytes().data(), writer.bytes().size());
     const std::vector<int16_t> theirs = readRaw16(dir.read("ref.raw"));
     ASSERT_EQ(ours.pcm.size(), theirs.size());
-    int worst = 0;
-    size_t worstAt = 0;
     double power = 0;
     for (size_t i = 0; i < theirs.size(); ++i) {
-        const int d = std::abs(ours.pcm[i] - theirs[i]);
-        if (d > worst) worst = d, worstAt = i;
-        power += static_cast<double>(theirs[i]) * theirs[i];
-    }
-    std::printf("%s: worst %d at %zu of %zu, rms %.0f\n", c.name, worst, worstAt, theirs.size(),
-                std::sqrt(power / theirs.size()));
-    for (size_t i = 0; i < theirs.size(); ++i)
         ASSERT_TRUE(withinOutputStage(ours.pcm[i], theirs[i]))
             << "sample " << i << " of " << theirs.size() << ": " << ours.pcm[i] << " vs " << theirs[i];
+        power += static_cast<double>(theirs[i]) * theirs[i];
+    }
+    EXPECT_GT(std::sqrt(power / static_cast<double>(theirs.size())), 500.0) << "the stream should not be near silence";
 }
 
 INSTANTIATE_TEST_SUITE_P(
