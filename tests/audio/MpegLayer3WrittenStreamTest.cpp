@@ -114,7 +114,7 @@ Layer3Frame intensityFrame(const Shape& s, std::mt19937& random, int frameIndex)
             // channel makes the whole granule intensity-coded, and a left
             // channel ending below the bound leaves the right one longer.
             const int boundBand = salt % 5 == 4 ? 0 : 4 + 3 * (salt % 4);
-            fill(left, random, 0, salt % 3 == 2 && boundBand > 6 ? t_l[boundBand - 4] : 418 + 20 * (salt % 2), 14.0);
+            fill(left, random, 0, salt % 3 == 2 && boundBand > 6 ? t_l[boundBand - 4] : 400 + 176 * (salt % 2), 14.0);
             if (boundBand) fill(right, random, 0, t_l[boundBand] + 1, 10.0);
             for (int b = 0; b < 21; ++b) right.scalefacL[b] = (b + salt) % positions;
             if (s.mixed) {
@@ -123,7 +123,7 @@ Layer3Frame intensityFrame(const Shape& s, std::mt19937& random, int frameIndex)
                 for (int j = 36; j < 576; ++j) right.values[j] = 0;
             }
         } else {
-            fill(left, random, 0, 3 * (t_s[10] + 1), 14.0);
+            fill(left, random, 0, salt % 2 ? 576 : 3 * (t_s[10] + 1), 14.0);
             for (int w = 0; w < 3; ++w) {
                 // Each window its own bound; some windows without right values.
                 const int boundBand = (4 * w + salt) % 9 == 8 ? 0 : (s.mixed ? 3 : 1) + (4 * w + salt) % 9;
@@ -134,8 +134,8 @@ Layer3Frame intensityFrame(const Shape& s, std::mt19937& random, int frameIndex)
                 }
             }
             // The long part of a mixed block is intensity-coded when no
-            // window has right values.
-            if (s.mixed) fill(right, random, 0, salt % 4 == 3 ? 18 : 36, 8.0);
+            // window has right values, and only then.
+            if (s.mixed) fill(right, random, 0, salt % 4 == 3 ? 18 : salt % 4 == 1 ? 10 : 36, 8.0);
             if (s.mixed && salt % 4 == 3)
                 for (int j = 36; j < 576; ++j) right.values[j] = 0;
             for (int b = 0; b < 12; ++b)
