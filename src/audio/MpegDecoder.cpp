@@ -75,12 +75,14 @@ int MpegDecoder::fillbfr(unsigned n) {
     if (append + static_cast<int>(n) >= ringSize) {
         const int overflow = append + static_cast<int>(n) - ringSize;
         std::memcpy(buffer, buffer + ringSize, overflow);
-        if (overflow < 4) std::memcpy(buffer + ringSize, buffer, 4);
         append = overflow;
     } else {
-        if (append == 0) std::memcpy(buffer + ringSize, buffer, 4);
         append += static_cast<int>(n);
     }
+    // Reads across the ring's end take the mirror; a fill that wrapped by
+    // fewer than 4 bytes leaves part of the front to the next fill, so it is
+    // refreshed after every fill.
+    std::memcpy(buffer + ringSize, buffer, 4);
     return 0;
 }
 

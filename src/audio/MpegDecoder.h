@@ -68,9 +68,14 @@ public:
     int decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_length);
     void requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER* header);
     void requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header);
+    // bound[0..2]: the first intensity-coded line within each short window
+    // (as t_s[b] + 1); bound[3]: the first intensity-coded line of a long
+    // block or of the long part of a mixed block.
     int find_isbound(int* bound, int gr, SIDE_INFO* info, AUDIO_HEADER* header);
     void requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* header);
-    void alias_reduction(int ch);
+    // Butterflies across the subband boundaries below `subbands`: all of
+    // them for long blocks, the one inside the long part of a mixed block.
+    void alias_reduction(int ch, int subbands = 32);
     int layer3_frame(AUDIO_HEADER* header, int unused);
     // Transform and synthesis of one granule of one channel from xr.
     void synthesiseGranule(int gr, int ch);

@@ -72,7 +72,10 @@ int MpegDecoder::decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_
         r1 = region1 <= 21 ? t_l[region1] + 1 : 576;
         r0 = std::min(r0, bv);
         r1 = std::min(r1, bv);
-    } else if (info->block_type[gr][ch] == 2 && !info->mixed_block_flag[gr][ch]) {
+    } else if (info->block_type[gr][ch] == 2) {
+        // Short and mixed blocks alike: the first three short bands, 36
+        // lines. (At the lower sampling frequencies the eight long bands of
+        // start and stop blocks reach further, to line 54.)
         r0 = std::min((t_s[2] + 1) * 3, bv);
         r1 = bv;
     } else {

@@ -70,6 +70,9 @@ void MpegDecoder::synthesiseGranule(int gr, int ch) {
         // The butterflies carry the top lines of the last non-zero subband
         // into the next one, which is then no longer zero.
         transformed = std::min(transformed + 1, 32);
+    } else if (mixed) {
+        // Only the long part of a mixed block, the two lowest subbands.
+        alias_reduction(ch, 2);
     }
     for (int sb = 0; sb < transformed; ++sb) imdct(mixed && sb < 2 ? 0 : type, sb, ch);
     // Subbands above hold only zeros: their output is the overlap alone.

@@ -160,7 +160,7 @@ int MpegDecoder::stereoShortBands(int gr, int firstBand, int j, int n, const int
 
 void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
     gr &= 1;
-    int bound[3];
+    int bound[4];
     const bool ms = find_isbound(bound, gr, info, header) != 0;
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
     if (!shortBlocks(info, gr, 0)) {
@@ -174,7 +174,7 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
             }
             // Band 21 carries no position of its own: it takes band 20's.
             const int pb = std::min(band, 20);
-            stereoLine(j, j, f0, f1, ms, j >= bound[0], scalefac_l[gr][1][pb], is_max[pb], header);
+            stereoLine(j, j, f0, f1, ms, j >= bound[3], scalefac_l[gr][1][pb], is_max[pb], header);
         }
         for (int j = n; j < 576; ++j) xr[0][j] = xr[1][j] = 0.0f;
         return;
@@ -190,7 +190,7 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
                 f0 = longFactor(info, gr, 0, band, false);
                 f1 = longFactor(info, gr, 1, band, false);
             }
-            stereoLine(j, j, f0, f1, ms, j >= bound[0], scalefac_l[gr][1][band], is_max[band], header);
+            stereoLine(j, j, f0, f1, ms, j >= bound[3], scalefac_l[gr][1][band], is_max[band], header);
         }
         firstBand = 3;
     }
@@ -200,81 +200,68 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
 
 int MpegDecoder::find_isbound(int* bound, int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
     gr &= 1;
+    // Both channels count: the right one may reach above the left one below
+    // the bound, and mid/side mixes it into both outputs.
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
     const bool isShort = shortBlocks(info, gr, 0);
     const bool mixed = isShort && info->mixed_block_flag[gr][0];
-    // The first short band reaching line `line` of a window; 12 when none.
-    auto shortBandReaching = [this](auto reaches) {
-        for (int k = 0; k < 12; ++k)
-            if (reaches(k)) return k;
-        return 12;
-    };
+    if (!isShort) {
+        no_of_imdcts[0] = no_of_imdcts[1] = (n - 1) / 18 + 1;
+    } else {
+        // The first short band whose last line in bit-stream order reaches n.
+        int k = 0;
+        while (k < 12 && 3 * t_s[k] + 2 < n) ++k;
+        no_of_imdcts[0] = no_of_imdcts[1] = (t_s[k] - 1) / 6 + 1;
+    }
     const int ext = header->mode_extension;
     if (ext != 1 && ext != 3) {
-        if (!isShort) {
-            bound[0] = bound[1] = bound[2] = n;
-            no_of_imdcts[0] = no_of_imdcts[1] = (n - 1) / 18 + 1;
-        } else {
-            bound[0] = bound[1] = bound[2] = 576;
-            const int k = shortBandReaching([&](int b) { return t_s[b] >= n / 3; });
-            no_of_imdcts[0] = no_of_imdcts[1] = (t_s[k] - 1) / 6 + 1;
-        }
+        bound[0] = bound[1] = bound[2] = isShort ? 576 : n;
+        bound[3] = isShort ? 36 : n;
         return 1;
     }
-    // The long band holding the right channel's last non-zero line at or
-    // below `from` (band 0 when there is none).
-    auto lastRightBand = [this](int from) {
-        int line = from;
-        while (line > 0 && is[1][line] == 0) --line;
+    const int rightEnd = std::clamp(non_zero[1], 0, 576);
+    // The end of the long band holding the right channel's last non-zero
+    // line below `end`; 0 when there is none, so intensity starts at band 0.
+    auto longBound = [this](int end) {
+        int line = end - 1;
+        while (line >= 0 && is[1][line] == 0) --line;
+        if (line < 0) return 0;
         int band = 0;
         while (band < 21 && t_l[band] < line) ++band;
-        return band;
+        return t_l[band] + 1;
     };
     if (!isShort) {
-        const int band = lastRightBand(std::clamp(non_zero[1], 0, 576));
-        bound[0] = bound[1] = bound[2] = t_l[band] + 1;
-        no_of_imdcts[0] = no_of_imdcts[1] = (std::clamp(non_zero[0], 0, 576) - 1) / 18 + 1;
+        bound[0] = bound[1] = bound[2] = bound[3] = longBound(rightEnd);
         return ext != 1;
     }
-    const int rightEnd = std::clamp(non_zero[1], 0, 576);
-    int b = 0;
-    while (b < 12 && 3 * t_s[b] + 2 < rightEnd) ++b;
-    bound[0] = bound[1] = bound[2] = -1;
-    auto unset = [bound] { return bound[0] < 0 || bound[1] < 0 || bound[2] < 0; };
-    while (unset() && (!mixed || b > 2)) {
-        if (b == 0) break;
-        const int width = t_s[b] - t_s[b - 1];
-        for (int w = 0; w < 3; ++w) {
-            if (bound[w] >= 0) continue;
-            const int start = 3 * (t_s[b - 1] + 1) + w * width;
-            for (int i = start; i < start + width && i < 576; ++i) {
-                if (is[1][i] != 0) {
-                    bound[w] = t_s[b] + 1;
-                    break;
-                }
+    // Short blocks: every window keeps its own bound, the end of its highest
+    // band with a non-zero right value. In a mixed block the short part
+    // starts at band 3, and the long part is intensity-coded only when no
+    // window carries a right value there.
+    const int firstBand = mixed ? 3 : 0;
+    bool anyShort = false;
+    for (int w = 0; w < 3; ++w) {
+        bound[w] = firstBand ? t_s[firstBand - 1] + 1 : 0;
+        for (int b = 12; b >= firstBand; --b) {
+            const int start = b ? t_s[b - 1] + 1 : 0, width = t_s[b] - start + 1;
+            const int from = 3 * start + w * width;
+            if (from >= rightEnd) continue;
+            const int* values = is[1] + from;
+            if (std::any_of(values, values + std::min(width, rightEnd - from), [](int v) { return v != 0; })) {
+                bound[w] = t_s[b] + 1;
+                anyShort = true;
+                break;
             }
         }
-        --b;
     }
-    if (mixed && b == 2) {
-        if (bound[0] < 0 && bound[1] < 0 && bound[2] < 0) {
-            bound[0] = bound[1] = bound[2] = t_l[lastRightBand(35)] + 1;
-        } else {
-            for (int w = 0; w < 3; ++w)
-                if (bound[w] < 0) bound[w] = 36;
-        }
-    }
-    if (header->ID == 1) bound[0] = bound[1] = bound[2] = std::max({bound[0], bound[1], bound[2]});
-    const int leftEnd = std::clamp(non_zero[0], 0, 576);
-    const int k = shortBandReaching([&](int band) { return 3 * t_s[band] + 2 >= leftEnd; });
-    no_of_imdcts[0] = no_of_imdcts[1] = (t_s[k] - 1) / 6 + 1;
+    bound[3] = !mixed ? 0 : anyShort ? 36 : longBound(std::min(rightEnd, 36));
     return ext != 1;
 }
 
 void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
     gr &= 1;
     if (shortBlocks(info, gr, 0) && info->mixed_block_flag[gr][0]) return;  // not supported for mixed blocks
-    int bound[3];
+    int bound[4];
     const bool ms = find_isbound(bound, gr, info, header) != 0;
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
     const MpegFormulaTables& t = MpegFormulaTables::get();
@@ -292,7 +279,7 @@ void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* head
         int band = 0;
         for (int j = 0; j < n; ++j) {
             if (j > t_l[band]) ++band;
-            line(j, j, longFactor(info, gr, 0, band, true), longFactor(info, gr, 1, band, true), j >= bound[0],
+            line(j, j, longFactor(info, gr, 0, band, true), longFactor(info, gr, 1, band, true), j >= bound[3],
                  scalefac_l[gr][1][std::min(band, 20)], is_max[std::min(band, 20)]);
         }
         std::fill(xr[0] + n, xr[0] + 576, 0.0f);
@@ -313,9 +300,9 @@ void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* head
     for (; j < 576; ++j) xr[0][reorder[j]] = 0.0f;
 }
 
-void MpegDecoder::alias_reduction(int ch) {
+void MpegDecoder::alias_reduction(int ch, int subbands) {
     float* x = xr[ch & 1];
-    for (int sb = 1; sb < 32; ++sb) {
+    for (int sb = 1; sb < std::min(subbands, 32); ++sb) {
         for (int i = 0; i < 8; ++i) {
             const float a = x[18 * sb + i], b = x[18 * sb - 1 - i];
             x[18 * sb + i] = a * MpegTables::cs[i] + b * MpegTables::ca[i];

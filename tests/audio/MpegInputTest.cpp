@@ -97,6 +97,10 @@ TEST(MpegRing, ShortWrapRefreshesTheMirror) {
     EXPECT_EQ(decoder.buffer[0], input[4096]);
     EXPECT_EQ(decoder.buffer[1], input[4097]);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(decoder.buffer[4096 + i], decoder.buffer[i]);
+    // The next fill completes the front: the mirror follows it, or a read
+    // across the ring's end would see stale bytes.
+    decoder.fillbfr(10);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(decoder.buffer[4096 + i], input[4096 + i]) << i;
 }
 
 TEST(MpegRing, GetbitsZeroAndWrapAroundBit32767) {

@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Mono96AllShortAt48k", 48000, 1, "-b 96 -m m --allshort"},
         EncodeCase{"Mpeg2Stereo32At16k", 16000, 2, "-b 32 -m s"},
         EncodeCase{"Mpeg2Joint64At22k", 22050, 2, "-b 64 -m j"},
+        EncodeCase{"Mpeg2Joint160At22k", 22050, 2, "-b 160 -m j --lowpass 11 -q 0"},
         EncodeCase{"Mpeg2Mono48At24k", 24000, 1, "-b 48 -m m"},
         EncodeCase{"Mpeg2JointVbrAt24k", 24000, 2, "-V 4 -m j"},
         EncodeCase{"Mpeg2Joint160AllShortAt24k", 24000, 2, "-b 160 -m j --allshort"}),

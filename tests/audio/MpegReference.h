@@ -41,8 +41,17 @@ inline std::vector<int16_t> readRaw16(const std::string& bytes) {
     return out;
 }
 
+// Whether our sample may come from the same reconstructed value as the
+// reference's: the reference rounds 32768 y, our output stage truncates
+// 32767 y toward zero; one LSB more either way is allowed.
+inline bool withinOutputStage(int ours, int theirs) {
+    constexpr double scale = 32767.0 / 32768.0;
+    const int lo = static_cast<int>((theirs - 0.5) * scale), hi = static_cast<int>((theirs + 0.5) * scale);
+    return ours >= lo - 1 && ours <= hi + 1;
+}
+
 // Decodes the stream and expects the reference's sample count and every
-// sample within 1.
+// sample within one LSB beyond the output-stage difference.
 inline void compareWithReference(const std::string& stream, const std::string& reference, int channels) {
     const std::vector<uint8_t> bytes(stream.begin(), stream.end());
     const DecodedMpeg ours = decodeMpegStream(bytes.data(), bytes.size());
@@ -53,7 +62,7 @@ inline void compareWithReference(const std::string& stream, const std::string& r
     ASSERT_EQ(ours.pcm.size(), theirs.size());
     int loud = 0;
     for (size_t i = 0; i < theirs.size(); ++i) {
-        if (std::abs(ours.pcm[i] - theirs[i]) > 1) {
+        if (!withinOutputStage(ours.pcm[i], theirs[i])) {
             ADD_FAILURE() << "sample " << i << " of " << theirs.size() << ": " << ours.pcm[i] << " vs " << theirs[i];
             return;
         }

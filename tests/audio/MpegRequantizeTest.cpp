@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "MpegDecoder.h"
 #include "MpegTables.h"
@@ -85,8 +86,8 @@ struct IntensityCase {
 
 class IntensityTest : public ::testing::TestWithParam<IntensityCase> {};
 
-// The right channel is silent, so the bound is the end of band 0: band 0
-// decodes as plain stereo, the rest from the left value and the position.
+// The right channel is silent, so every band, band 0 included, decodes
+// from the left value and the position.
 TEST_P(IntensityTest, PositionSplitsTheLeftValue) {
     const IntensityCase& c = GetParam();
     Granule g(c.id, c.modeExtension);
@@ -95,13 +96,7 @@ TEST_P(IntensityTest, PositionSplitsTheLeftValue) {
     for (int b = 0; b < 22; ++b) g.decoder.scalefac_l[0][1][b] = c.position;
     for (int& m : g.decoder.is_max) m = 7;
     g.decoder.requantize_ms(0, &g.info, &g.header);
-    const float ms = c.modeExtension == 3 ? std::sqrt(0.5f) : 1.0f;
-    const int bound = g.decoder.t_l[0] + 1;
-    for (int j = 0; j < bound; ++j) {
-        EXPECT_FLOAT_EQ(g.decoder.xr[0][j], ms) << j;
-        EXPECT_FLOAT_EQ(g.decoder.xr[1][j], c.modeExtension == 3 ? ms : 0.0f) << j;
-    }
-    for (int j = bound; j < 576; j += 37) {
+    for (int j = 0; j < 576; j += 37) {
         EXPECT_NEAR(g.decoder.xr[0][j], c.left, 1e-6) << j;
         EXPECT_NEAR(g.decoder.xr[1][j], c.right, 1e-6) << j;
     }
@@ -182,32 +177,57 @@ TEST(MpegRequantize, ShortBlockZerosEverythingAfterTheLastValue) {
     EXPECT_EQ(g.decoder.xr[0][6], std::pow(2.0f, 4.0f / 3.0f)) << "band 0 of window 1";
 }
 
-TEST(MpegRequantize, MixedBlockBounds) {
-    {
-        // Right channel only in the long part: the bound follows its last line.
-        Granule g(1, 1);
-        g.shortBlocks(true);
-        g.fill(0, 1, 576);
-        g.decoder.is[1][10] = 1;
-        g.decoder.non_zero[1] = 40;
-        int bound[3];
-        EXPECT_EQ(g.decoder.find_isbound(bound, 0, &g.info, &g.header), 0);
-        for (int w = 0; w < 3; ++w) EXPECT_EQ(bound[w], g.decoder.t_l[2] + 1);
-        EXPECT_EQ(g.decoder.no_of_imdcts[0], 32);
+// Intensity bounds at 44.1 kHz, stated from the band tables: long band ends
+// 3, 7, 11, 15, 19, 23, 29, 35, 43, 51, 61, 73, 89, 109, ...; short band ends
+// 3, 7, 11, 15, 21, 29, 39, 51, 65, 83, 105, 135, 191.
+struct BoundCase {
+    const char* name;
+    int blocks;                      // 0 long, 1 short, 2 mixed
+    int leftLines;                   // the left channel holds 1 on lines 0..leftLines - 1
+    std::vector<int> rightLines;     // the right channel's non-zero lines
+    int bound[4];
+    int imdcts;
+};
+
+class IntensityBoundTest : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(IntensityBoundTest, BoundsAndTransformCount) {
+    const BoundCase& c = GetParam();
+    Granule g(1, 1);
+    if (c.blocks) g.shortBlocks(c.blocks == 2);
+    g.fill(0, 1, c.leftLines);
+    for (int line : c.rightLines) g.decoder.is[1][line] = 1;
+    g.decoder.non_zero[1] = c.rightLines.empty() ? 0 : c.rightLines.back() + 1;
+    int bound[4];
+    EXPECT_EQ(g.decoder.find_isbound(bound, 0, &g.info, &g.header), 0);
+    for (int i = 0; i < 4; ++i) {
+        if (c.blocks == 1 && i == 3) continue;   // no long part
+        EXPECT_EQ(bound[i], c.bound[i]) << i;
     }
-    {
-        // Right channel in short band 5 of every window.
-        Granule g(1, 3);
-        g.shortBlocks(true);
-        g.fill(0, 1, 300);
-        const int* t_s = g.decoder.t_s;
-        for (int j = 3 * (t_s[4] + 1); j < 3 * (t_s[5] + 1); ++j) g.decoder.is[1][j] = 1;
-        g.decoder.non_zero[1] = 3 * (t_s[5] + 1);
-        int bound[3];
-        EXPECT_EQ(g.decoder.find_isbound(bound, 0, &g.info, &g.header), 1);
-        for (int w = 0; w < 3; ++w) EXPECT_EQ(bound[w], t_s[5] + 1);
-    }
+    EXPECT_EQ(g.decoder.no_of_imdcts[0], c.imdcts);
+    EXPECT_EQ(g.decoder.no_of_imdcts[1], c.imdcts);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntensityBoundTest,
+    ::testing::Values(
+        // A silent right channel: intensity from band 0.
+        BoundCase{"LongSilentRight", 0, 576, {}, {0, 0, 0, 0}, 32},
+        // The right channel reaches above the left one: its last line (100,
+        // band 13) sets the bound and the transform count.
+        BoundCase{"LongRightAboveLeft", 0, 50, {3, 100}, {110, 110, 110, 110}, 6},
+        // Each window its own bound: band 2 in window 0 (line 24), band 7 in
+        // window 1 (line 137), none in window 2.
+        BoundCase{"ShortWindowsOwnBounds", 1, 300, {24, 137}, {12, 52, 0, 0}, 18},
+        // Band 0 counts: window 1 of band 0 is lines 4..7.
+        BoundCase{"ShortRightInBand0", 1, 30, {5}, {0, 4, 0, 0}, 2},
+        // Mixed block, right channel only in the long part (line 20, band 5):
+        // the long part follows it, every window is intensity from band 3.
+        BoundCase{"MixedRightInLongPart", 2, 576, {20}, {12, 12, 12, 24}, 32},
+        // Mixed block with right values in short band 5 of every window
+        // (lines 66..71, 72..77, 78..83): the long part stays stereo.
+        BoundCase{"MixedRightInShortBand5", 2, 300, {66, 77, 83}, {30, 30, 30, 36}, 18}),
+    [](const ::testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
 
 TEST(MpegRequantize, AliasReductionButterflies) {
     MpegDecoder decoder;

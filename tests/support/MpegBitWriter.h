@@ -1,6 +1,6 @@
 #pragma once
-// Builds MPEG audio bit streams by hand for the decoder tests: fields are
-// appended most significant bit first.
+// Builds MPEG audio bit streams by hand for the decoder tests and the
+// layer III writer: fields are appended most significant bit first.
 #include <cstdint>
 #include <vector>
 
