@@ -1,6 +1,7 @@
 #include "SdlGadgetWindow.h"
 
 #include "ScreenModeTable.h"
+#include "SdlVideoDriver.h"
 #include "TinyFont.h"
 
 #include <SDL.h>
@@ -67,8 +68,17 @@ bool SdlGadgetWindow::startVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
+    if (videoRefused)
+        return false;
+    SdlVideoDriver guard;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
         return false;
+    if (!guard.accepted()) {
+        // Asked again for the next window: said once is enough.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoRefused = true;
+        return false;
+    }
     videoStarted = true;
     return true;
 }
