@@ -109,7 +109,7 @@ std::string nothingToPlay()
     String const list("data/scene.txt");
     StringInput in;
     if (in.readFile(list) != 1)
-        return "data/scene.txt cannot be read (the player reads data/ in the current folder)";
+        return "data/scene.txt is missing or empty (the player reads data/ in the current folder)";
     if (Engine3dMain::readRecords(1, list, [](String*) {}) == 0)
         return "data/scene.txt names no scene (a name counts only with a line end after it)";
     return {};
