@@ -68,15 +68,18 @@ bool SdlGadgetWindow::startVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (videoRefused)
+    // Asked again for every window: said once is enough.
+    if (videoFailed)
         return false;
     SdlVideoDriver guard;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        videoFailed = true;
         return false;
+    }
     if (!guard.accepted()) {
-        // Asked again for the next window: said once is enough.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoRefused = true;
+        videoFailed = true;
         return false;
     }
     videoStarted = true;

@@ -10,9 +10,9 @@
 // chooses it; a release elsewhere, Escape or a close request cancels.
 // The backend starts SDL's video on the first window and stops it again when
 // the window closes (only if it started it), so the display can open its own
-// mode afterwards. A text-mode video driver that SDL_VIDEODRIVER does not
-// name counts as no display (SdlVideoDriver): no window opens. Main thread
-// only.
+// mode afterwards. When the video cannot start, or SDL found only a
+// text-mode driver that SDL_VIDEODRIVER does not name (SdlVideoDriver), no
+// window opens and one line on the error stream says why. Main thread only.
 
 #include "GadgetWindowSystem.h"
 
@@ -48,5 +48,5 @@ private:
     WindowLayout current;
     SDL_Surface* window = nullptr;
     bool videoStarted = false;
-    bool videoRefused = false;  // a text-mode driver nobody asked for
+    bool videoFailed = false;  // no video, or a text-mode driver nobody asked for
 };
