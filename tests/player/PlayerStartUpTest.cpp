@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +136,8 @@ struct NothingCase {
     const char* defaults;     // null: the sample's default.txt
     const char* lastLine;     // what the run's last line on stderr says
 };
+
+void PrintTo(NothingCase const& c, std::ostream* os) { *os << c.name; }
 
 class PlayerNothingToPlayTest : public ::testing::TestWithParam<NothingCase> {};
 
@@ -279,18 +282,20 @@ TEST(PlayerStartUpTest, TheLargestAcceptedSizeIsKept)
 }
 
 // A scale-resolution record with a size that is not positive would leave the
-// scene drawing nothing: it is ignored (reported once, at start-up) and the
-// scene plays as it does without the record.
+// scene drawing nothing, one beyond the largest size stall it: it is ignored
+// (reported once, at start-up) and the scene plays as it does without it.
 TEST(PlayerStartUpTest, AScaleRecordWithoutAPositiveSizeIsIgnoredAndReportedOnce)
 {
     std::vector<Picture> const expected = referenceFrames();
     ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
     ScratchDir dir;
     writeSample(dir);
-    dir.write("data/Config/sceneScaleResolution.txt", "demo 0 0\ndemo -5 7\ndemo 160 0\n");
+    dir.write("data/Config/sceneScaleResolution.txt", "demo 0 0\ndemo -5 7\ndemo 160 0\ndemo 0 120\ndemo 4097 240\n");
     PlayerRun const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const char* record : {"\"demo 0 0\" ignored", "\"demo -5 7\" ignored", "\"demo 160 0\" ignored"})
+    for (const char* record :
+         {"\"demo 0 0\" ignored", "\"demo -5 7\" ignored", "\"demo 160 0\" ignored", "\"demo 0 120\" ignored",
+          "\"demo 4097 240\" ignored"})
         EXPECT_EQ(linesWith(run.err, record), 1u) << record << "\n" << run.err;
     expectFrames(dir, expected);
 }
@@ -301,6 +306,8 @@ struct MusicCase {
     const char* wav;  // null: the sample's WAV
     const char* says;
 };
+
+void PrintTo(MusicCase const& c, std::ostream* os) { *os << c.name; }
 
 class PlayerMusicOffTest : public ::testing::TestWithParam<MusicCase> {};
 
