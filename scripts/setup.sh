@@ -3,9 +3,12 @@
 # only those that are missing.
 set -euo pipefail
 packages=(g++ cmake make libgtest-dev libbenchmark-dev libsdl1.2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libopengl-dev twolame lame mpg123 clang libclang-rt-14-dev)
+# One query for all of them: one per package takes seconds.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "install" && $4 == "installed" { printf "%s ", $1 }' || true) "
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""

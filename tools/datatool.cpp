@@ -5,6 +5,11 @@
 //                               the player then runs in dataDir's parent folder
 //   datatool pack file...       packs the files, in the order given, into
 //                               data/data.bin + data/bIndex.bin (run where "data/" lies)
+//   datatool display            status 0 when SDL's video reaches a display the
+//                               player would take (its driver's name on the output),
+//                               else 1 and the reason (scripts/play.sh asks this)
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,14 +17,32 @@
 
 #include "DataStorePacker.h"
 #include "SampleDataSet.h"
+#include "SdlVideoDriver.h"
 #include "SinCosTables.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: datatool tables [dataDir]\n       datatool sample [dataDir]\n"
-                         "       datatool pack file...\n");
+                         "       datatool pack file...\n       datatool display\n");
     return 2;
+}
+
+// Starts SDL's video as the player does, without opening a window.
+int display() {
+    int status = 1;
+    {
+        SdlVideoDriver guard;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+            std::fprintf(stderr, "datatool: no display: %s\n", SDL_GetError());
+        } else if (guard.accepted()) {
+            char name[32] = {};
+            std::printf("%s\n", SDL_VideoDriverName(name, sizeof name) ? name : "?");
+            status = 0;
+        }
+    }
+    SDL_Quit();
+    return status;
 }
 
 }  // namespace
@@ -43,5 +66,6 @@ int main(int argc, char** argv) {
         for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
         return failed.empty() ? 0 : 1;
     }
+    if (std::strcmp(argv[1], "display") == 0 && argc == 2) return display();
     return usage();
 }

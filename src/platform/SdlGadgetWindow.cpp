@@ -1,6 +1,7 @@
 #include "SdlGadgetWindow.h"
 
 #include "ScreenModeTable.h"
+#include "SdlVideoDriver.h"
 #include "TinyFont.h"
 
 #include <SDL.h>
@@ -67,8 +68,20 @@ bool SdlGadgetWindow::startVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+    // Asked again for every window: said once is enough.
+    if (videoFailed)
         return false;
+    SdlVideoDriver guard;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        videoFailed = true;
+        return false;
+    }
+    if (!guard.accepted()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoFailed = true;
+        return false;
+    }
     videoStarted = true;
     return true;
 }

@@ -10,7 +10,9 @@
 // chooses it; a release elsewhere, Escape or a close request cancels.
 // The backend starts SDL's video on the first window and stops it again when
 // the window closes (only if it started it), so the display can open its own
-// mode afterwards. Main thread only.
+// mode afterwards. When the video cannot start, or SDL found only a
+// text-mode driver that SDL_VIDEODRIVER does not name (SdlVideoDriver), no
+// window opens and one line on the error stream says why. Main thread only.
 
 #include "GadgetWindowSystem.h"
 
@@ -46,4 +48,5 @@ private:
     WindowLayout current;
     SDL_Surface* window = nullptr;
     bool videoStarted = false;
+    bool videoFailed = false;  // no video, or a text-mode driver nobody asked for
 };

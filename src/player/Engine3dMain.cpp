@@ -1,11 +1,14 @@
 #include "Engine3dMain.h"
 
 #include "Engine3d.h"
+#include "LwsLoader.h"
 #include "Parse.h"
 #include "SGI.h"
 #include "Scene3d.h"
 #include "StringInput.h"
 #include "System.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -55,6 +58,17 @@ int Engine3dMain::readRecords(int words, String const& path, std::function<void(
         ++count;
     }
     return count;
+}
+
+int Engine3dMain::scenesRead()
+{
+    int read = 0;
+    for (int i = 0; engine && i < sceneCount(); ++i) {
+        Scene3d* scene = engine->getScene(sceneNames->getString(i));
+        if (scene && scene->getLwsLoader() && scene->getLwsLoader()->getStatus() == LwsLoader::Read)
+            ++read;
+    }
+    return read;
 }
 
 Engine3dMain::~Engine3dMain()
@@ -123,8 +137,18 @@ void Engine3dMain::start()
     sceneReady = new IntArrayList(count);
 
     if (!openGL) {
-        readRecords(3, configFile("sceneScaleResolution.txt"), [&](String* words) {
-            engine->setSceneScaleResolution(words[0], toInt(words[1]), toInt(words[2]));
+        String const scaleFile = configFile("sceneScaleResolution.txt");
+        readRecords(3, scaleFile, [&](String* words) {
+            int const w = toInt(words[1]);
+            int const h = toInt(words[2]);
+            if (w < 1 || h < 1 || w > largestSize || h > largestSize) {
+                // Such a scene would present nothing (or never its first frame).
+                std::fprintf(stderr, "%s: \"%s %d %d\" ignored, a size is 1 to %d; the scene is drawn unscaled\n",
+                             scaleFile.getString(), words[0].getString() ? words[0].getString() : "", w, h,
+                             largestSize);
+                return;
+            }
+            engine->setSceneScaleResolution(words[0], w, h);
         });
     }
 

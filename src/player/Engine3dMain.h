@@ -87,6 +87,14 @@ public:
     static constexpr int maxRecordWords = 9;
     static int readRecords(int words, String const& path, std::function<void(String*)> const& apply);
 
+    // How many scenes of the list were read (a scene whose file could not
+    // be read only shows one empty turn).
+    int scenesRead();
+
+    // The largest render width and height taken from the settings files:
+    // larger buffers take gigabytes and the first frame forever.
+    static constexpr int largestSize = 4096;
+
     // The current scene (by the name at sceneIndex), or null.
     Scene3d* currentScene();
     // The name at sceneIndex, "0" outside the list.

@@ -18,7 +18,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 int SCRWIDTH = 320;
 int SCRHEIGHT = 240;
@@ -97,6 +99,22 @@ const Switch switches[] = {
     {"-bpp8", [](MainOptions&) { bpp = 8; }},
 };
 
+// Why the run would have nothing to play, known before the display opens;
+// empty when the scene list names a scene. Without this the frame loop waits
+// for a scene that never comes.
+std::string nothingToPlay()
+{
+    if (scenePlayer != 1)
+        return "data/default.txt has no \"sceneplayer 1\", which plays the scene list";
+    String const list("data/scene.txt");
+    StringInput in;
+    if (in.readFile(list) != 1)
+        return "data/scene.txt is missing or empty (the player reads data/ in the current folder)";
+    if (Engine3dMain::readRecords(1, list, [](String*) {}) == 0)
+        return "data/scene.txt names no scene (a name counts only with a line end after it)";
+    return {};
+}
+
 }  // namespace
 
 void resetMainGlobals()
@@ -158,6 +176,13 @@ bool applyDialogue(Gadgets const& gadgets, MainOptions& options)
         setSizes(gadgets.width, gadgets.height, gadgets.width, gadgets.height);
     } else {
         // No resolution chosen: the settings file's sizes, or 320 × 240.
+        if (SCRWIDTH > Engine3dMain::largestSize || SCRHEIGHT > Engine3dMain::largestSize) {
+            // Buffers of that size take gigabytes and the first frame forever.
+            std::fprintf(stderr, "data/default.txt: %d x %d is larger than the player draws (%d x %d at most); "
+                                 "playing at 320 x 240\n",
+                         SCRWIDTH, SCRHEIGHT, Engine3dMain::largestSize, Engine3dMain::largestSize);
+            setSizes(320, 240, 320, 240);
+        }
         if (SCRWIDTH <= 0 || SCRHEIGHT <= 0)
             setSizes(320, 240, 320, 240);
         if (fullScreenWidth <= 0 || fullScreenHeight <= 0) {
@@ -223,6 +248,11 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     if (!applyDialogue(gadgets, options))
         return 0;
     applySwitches(argc, argv, options);
+    std::string const missing = nothingToPlay();
+    if (!missing.empty()) {
+        std::fprintf(stderr, "Nothing to play: %s\n", missing.c_str());
+        return 1;
+    }
 
     engine3dMain = new Engine3dMain();
     engine3dMain->init(SCRWIDTH, SCRHEIGHT, bpp, options.repeat, options.depthBuffer, options.lightOption, 1, openGL,
@@ -247,6 +277,14 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     File2D::installLoadingHook();
     File2D::getInstance()->init(SCRWIDTH, SCRHEIGHT, openGL, bpp);
     engine3dMain->start();
+    if (engine3dMain->scenesRead() == 0) {
+        // Each scene that could not be read was named already.
+        std::fprintf(stderr, "Nothing to play: no scene of data/scene.txt could be read\n");
+        exitprogram();
+        SDL_Quit();
+        Gl::use(nullptr);
+        return 1;
+    }
 
     if (overlayEnabled("data/scroller.txt") && !scroller2d)
         scroller2d = new Scroller2D(openGL, bpp);

@@ -8,8 +8,11 @@
 // existing settings file reads as 0.
 //
 // playerMain returns 0 when the dialogue was closed without "start" or the
-// sequence ended (or the user quit), and non-zero when the dialogue could not
-// run, SDL could not start or no screen could be opened.
+// sequence ended (or the user quit), and non-zero when there is nothing to
+// play (no scene list, no scene in it, "sceneplayer" other than 1, or no
+// scene of the list readable; one line on the error stream says which), the
+// dialogue could not run, no display could be reached, SDL could not start
+// or no screen could be opened.
 //
 // With PLAYER_FRAME_DUMP naming a folder, every frame presented is also saved
 // there as a BMP file (frame00000.bmp, ...; OpenGL frames read back before

@@ -32,7 +32,9 @@ int loadSample(const char* path) {
     if (!loaded) {
         wave.sound = nullptr;
         wave.soundlen = 0;
-        std::fprintf(stderr, "Could not open test.wav: %s\n", SDL_GetError());
+        // "test.wav" whatever the file, as the message always said; the path follows.
+        std::fprintf(stderr, "Could not open test.wav: %s (%s); the music is off\n", SDL_GetError(),
+                     path ? path : "");
         return 0;
     }
     wave.soundpos = 0;
@@ -92,6 +94,7 @@ int startMusic(int musicOption, int musicFormat, const char* pathToWav) {
     if (musicOption != 1 || musicFormat != 5) return 0;
     if (loadSample(pathToWav) == 0) return 0;
     if (SDL_OpenAudio(&wave.spec, nullptr) < 0) {
+        std::fprintf(stderr, "No sound device (%s); the music is off\n", SDL_GetError());
         freeSample();
         return 0;
     }

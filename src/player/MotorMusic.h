@@ -26,7 +26,8 @@ extern WaveMusic wave;
 // Stop flag of playSample, set by quit.
 extern std::atomic<int> done;
 
-// 1 loaded, 0 failed ("Could not open test.wav: %s\n" on the error stream).
+// 1 loaded, 0 failed (one line on the error stream: "Could not open
+// test.wav: ", SDL's reason, the path and "the music is off").
 // A file without sample data is refused.
 int loadSample(const char* path);
 // SDL's mixing callback: fills length bytes of stream by looping the sample,
@@ -42,7 +43,8 @@ void quit(int number);
 void startmusicfunction();
 
 // Start-up: plays pathToWav when musicOption is 1 and musicFormat is 5.
-// Returns 1 when the music plays.
+// Returns 1 when the music plays; otherwise, when the music was asked for,
+// one line on the error stream says it is off and why.
 int startMusic(int musicOption, int musicFormat, const char* pathToWav);
 // Shutdown: closes the device and then frees the sample, when playing.
 void stopMusic();

@@ -1,6 +1,7 @@
 #include "SDL12.h"
 
 #include "IntArrayList.h"
+#include "SdlVideoDriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +28,13 @@ SDL12* SDL12::getInstance()
 
 int SDL12::init(bool openGL, bool fullScreen, int width, int height, int depthAsked, int scenePlayer)
 {
+    SdlVideoDriver guard;
     if (SDL_Init(initFlags) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        return 0;
+    }
+    if (!guard.accepted()) {
+        SDL_Quit();
         return 0;
     }
 

@@ -25,7 +25,8 @@ public:
     static SDL12* getInstance();
 
     // Opens SDL (timer, audio, video) and the video mode. depth 24 asks SDL
-    // for 32 bits per pixel. Returns 0 when SDL cannot be initialised, else 1
+    // for 32 bits per pixel. Returns 0 when SDL cannot be initialised or
+    // found only a text-mode video driver nobody asked for, else 1
     // (also when a windowed mode was refused: there is then no screen). A
     // refused full-screen mode ends the program with exit status 2.
     // scenePlayer exactly 1 hides the pointer in full screen.

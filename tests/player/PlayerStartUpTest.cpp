@@ -1,0 +1,346 @@
+// The player executable started headless where a new user or a server run
+// lands first: nothing to play, no reachable display, settings that ask for
+// too much, no music. Every run is bounded by `timeout`, so a start-up that
+// hangs fails instead of stalling the suite.
+#include <gtest/gtest.h>
+
+#include "RequireComponent.h"
+#include "SampleDataSet.h"
+#include "ScratchDir.h"
+
+#include <SDL.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ms per frame, fixed; the sample scene's 5.4 s then take frames at 0, 400,
+// ..., 5,200 ms and the first one at or past its end, 5,600 ms.
+constexpr int frameTime = 400;
+constexpr int sampleFrames = 15;
+
+struct PlayerRun {
+    int status = -1;  // exit status; -1 for a crash, 124 when `timeout` ended it
+    std::string out;
+    std::string err;
+};
+
+// The player in the scratch folder, headless: the given assignments come
+// after the defaults, so they win; the variables in unset are not passed.
+PlayerRun runPlayer(ScratchDir const& dir, std::string const& environment, std::vector<std::string> const& unset = {})
+{
+    std::string const defaults[][2] = {{"SDL_VIDEODRIVER", "dummy"},
+                                       {"SDL_AUDIODRIVER", "dummy"},
+                                       {"PLAYER_CONFIG_SCRIPT", "gadget 122"},
+                                       {"PLAYER_FRAME_TIME", std::to_string(frameTime)},
+                                       {"PLAYER_FRAME_DUMP", dir.path() + "/frames"}};
+    std::string command = "cd '" + dir.path() + "' && env";
+    for (std::string const& name : unset)
+        command += " -u " + name;
+    for (auto const& d : defaults)
+        if (std::find(unset.begin(), unset.end(), d[0]) == unset.end())
+            command += " '" + d[0] + "=" + d[1] + "'";
+    command += " " + environment + " timeout 120 '" PLAYER_EXECUTABLE "' -bpp16 > out.log 2> err.log < /dev/null";
+    std::filesystem::create_directories(dir.path() + "/frames");
+    int const status = std::system(command.c_str());
+    PlayerRun run;
+    if (status != -1 && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = dir.read("out.log");
+    run.err = dir.read("err.log");
+    return run;
+}
+
+std::vector<std::string> lines(std::string const& text)
+{
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
+size_t linesWith(std::string const& text, std::string const& part)
+{
+    auto const all = lines(text);
+    return static_cast<size_t>(
+        std::count_if(all.begin(), all.end(), [&](std::string const& l) { return l.find(part) != std::string::npos; }));
+}
+
+std::string frameName(int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frames/frame%05d.bmp", n);
+    return name;
+}
+
+int dumpedFrames(ScratchDir const& dir)
+{
+    int n = 0;
+    while (dir.exists(frameName(n)))
+        ++n;
+    return n;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+};
+
+Picture loadPicture(std::string const& path)
+{
+    Picture p;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (!loaded)
+        return p;
+    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_BlitSurface(loaded, nullptr, rgb, nullptr);
+    p.width = rgb->w;
+    p.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(rgb->pixels) + y * rgb->pitch);
+        p.pixels.insert(p.pixels.end(), row, row + rgb->w);
+    }
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(loaded);
+    return p;
+}
+
+void writeSample(ScratchDir const& dir)
+{
+    ASSERT_TRUE(SampleDataSet::write(dir.path() + "/data").empty());
+}
+
+// A display number nobody serves: no socket, no lock file.
+std::string deadDisplay()
+{
+    for (int n = 4711;; ++n) {
+        std::string const number = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+            return ":" + number;
+    }
+}
+
+struct NothingCase {
+    const char* name;
+    const char* sceneList;    // null: no data folder at all
+    const char* defaults;     // null: the sample's default.txt
+    const char* lastLine;     // what the run's last line on stderr says
+};
+
+void PrintTo(NothingCase const& c, std::ostream* os) { *os << c.name; }
+
+class PlayerNothingToPlayTest : public ::testing::TestWithParam<NothingCase> {};
+
+// Without a scene the frame loop would wait forever: one line naming the
+// file and what it lacks, status 1, and no frame.
+TEST_P(PlayerNothingToPlayTest, SaysWhatIsMissingAndEndsWithOne)
+{
+    NothingCase const& c = GetParam();
+    ScratchDir dir;
+    if (c.sceneList) {
+        writeSample(dir);
+        dir.write("data/scene.txt", c.sceneList);
+    }
+    if (c.defaults)
+        dir.write("data/default.txt", c.defaults);
+    PlayerRun const run = runPlayer(dir, "");
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_FALSE(lines(run.err).empty());
+    EXPECT_EQ(lines(run.err).back(), c.lastLine) << run.err;
+    EXPECT_EQ(linesWith(run.err, "Nothing to play"), 1u) << run.err;
+    EXPECT_EQ(dumpedFrames(dir), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerNothingToPlayTest,
+    ::testing::Values(
+        NothingCase{"NoDataFolder", nullptr, nullptr,
+                    "Nothing to play: data/scene.txt is missing or empty (the player reads data/ in the current folder)"},
+        NothingCase{"EmptySceneList", "", nullptr,
+                    "Nothing to play: data/scene.txt is missing or empty (the player reads data/ in the current folder)"},
+        NothingCase{"BlankSceneList", "\n \n", nullptr,
+                    "Nothing to play: data/scene.txt names no scene (a name counts only with a line end after it)"},
+        NothingCase{"NameWithoutLineEnd", "demo", nullptr,
+                    "Nothing to play: data/scene.txt names no scene (a name counts only with a line end after it)"},
+        NothingCase{"NoSceneFile", "nosuch\n", nullptr, "Nothing to play: no scene of data/scene.txt could be read"},
+        NothingCase{"SceneplayerZero", "demo\n", "width 320\nheight 240\nbpp 16\nsplit 1\nsceneplayer 0\n",
+                    "Nothing to play: data/default.txt has no \"sceneplayer 1\", which plays the scene list"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(PlayerStartUpTest, AMissingSceneFileIsNamedBeforeTheEnd)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    dir.write("data/scene.txt", "nosuch\n");
+    PlayerRun const run = runPlayer(dir, "");
+    EXPECT_EQ(linesWith(run.err, "data/Scene16/nosuch.lws"), 1u) << run.err;
+}
+
+// DISPLAY names a server that is not there and SDL_VIDEODRIVER is unset:
+// SDL would fall back to drawing on the terminal. Scripted or with the real
+// dialogue, the run refuses that at once, writing nothing to the terminal.
+TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    std::string const display = "DISPLAY=" + deadDisplay();
+    for (bool const scripted : {true, false}) {
+        std::vector<std::string> unset = {"SDL_VIDEODRIVER"};
+        if (!scripted)
+            unset.push_back("PLAYER_CONFIG_SCRIPT");
+        PlayerRun const run = runPlayer(dir, display, unset);
+        std::string const dialogue = scripted ? "scripted dialogue" : "real dialogue";
+        PLAYER_REQUIRE_COMPONENT(run.err.find("Couldn't initialize SDL") == std::string::npos,
+                                 "SDL has no text-mode fall-back here: " << run.err);
+        EXPECT_EQ(run.status, 1) << dialogue << "\n" << run.err;
+        EXPECT_EQ(linesWith(run.err, "No display: set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT"), 1u)
+            << dialogue << "\n" << run.err;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << dialogue;
+        EXPECT_LT(run.out.size(), 100u) << dialogue;
+        EXPECT_EQ(dumpedFrames(dir), 0);
+    }
+}
+
+// Asked for by name, the text-mode driver is used (its output kept off the
+// terminal here by libcaca's null driver).
+TEST(PlayerStartUpTest, ATextModeDriverNamedInSdlVideodriverIsUsed)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const run = runPlayer(dir, "SDL_VIDEODRIVER=caca CACA_DRIVER=null");
+    PLAYER_REQUIRE_COMPONENT(run.err.find("Couldn't initialize SDL") == std::string::npos,
+                             "SDL has no caca driver here: " << run.err);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("No display"), std::string::npos) << run.err;
+    EXPECT_EQ(dumpedFrames(dir), sampleFrames);
+}
+
+// The unscaled run of the sample: the frames the runs below must show.
+std::vector<Picture> referenceFrames()
+{
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const run = runPlayer(dir, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<Picture> frames;
+    for (int i = 0; i < dumpedFrames(dir); ++i)
+        frames.push_back(loadPicture(dir.path() + "/" + frameName(i)));
+    return frames;
+}
+
+void expectFrames(ScratchDir const& dir, std::vector<Picture> const& expected)
+{
+    ASSERT_EQ(dumpedFrames(dir), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Picture const p = loadPicture(dir.path() + "/" + frameName(static_cast<int>(i)));
+        ASSERT_EQ(p.width, 320) << "frame " << i;
+        ASSERT_EQ(p.height, 240) << "frame " << i;
+        EXPECT_TRUE(p.pixels == expected[i].pixels) << "frame " << i;
+    }
+}
+
+// A size in data/default.txt (taken when the dialogue chooses none) far
+// beyond any screen: one warning, then the default 320 x 240 picture.
+TEST(PlayerStartUpTest, AHugeSizeInDefaultTxtFallsBackToTheDefaultSize)
+{
+    std::vector<Picture> const expected = referenceFrames();
+    ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
+    for (const char* size : {"width 30000\nheight 30000\n", "width 320\nheight 4097\n"}) {
+        ScratchDir dir;
+        writeSample(dir);
+        dir.write("data/default.txt", std::string(size) + "bpp 16\nsplit 1\nsceneplayer 1\n");
+        PlayerRun const run = runPlayer(dir, "");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(linesWith(run.err, "data/default.txt: "), 1u) << run.err;
+        EXPECT_EQ(linesWith(run.err, "playing at 320 x 240"), 1u) << run.err;
+        expectFrames(dir, expected);
+    }
+}
+
+// The largest size still accepted plays at that size.
+TEST(PlayerStartUpTest, TheLargestAcceptedSizeIsKept)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    dir.write("data/default.txt", "width 4096\nheight 8\nbpp 16\nsplit 1\nsceneplayer 1\n");
+    PlayerRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=5400");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("data/default.txt"), std::string::npos) << run.err;
+    Picture const first = loadPicture(dir.path() + "/" + frameName(0));
+    EXPECT_EQ(first.width, 4096);
+    EXPECT_EQ(first.height, 8);
+}
+
+// A scale-resolution record with a size that is not positive would leave the
+// scene drawing nothing, one beyond the largest size stall it: it is ignored
+// (reported once, at start-up) and the scene plays as it does without it.
+TEST(PlayerStartUpTest, AScaleRecordWithoutAPositiveSizeIsIgnoredAndReportedOnce)
+{
+    std::vector<Picture> const expected = referenceFrames();
+    ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
+    ScratchDir dir;
+    writeSample(dir);
+    dir.write("data/Config/sceneScaleResolution.txt", "demo 0 0\ndemo -5 7\ndemo 160 0\ndemo 0 120\ndemo 4097 240\n");
+    PlayerRun const run = runPlayer(dir, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* record :
+         {"\"demo 0 0\" ignored", "\"demo -5 7\" ignored", "\"demo 160 0\" ignored", "\"demo 0 120\" ignored",
+          "\"demo 4097 240\" ignored"})
+        EXPECT_EQ(linesWith(run.err, record), 1u) << record << "\n" << run.err;
+    expectFrames(dir, expected);
+}
+
+struct MusicCase {
+    const char* name;
+    const char* environment;
+    const char* wav;  // null: the sample's WAV
+    const char* says;
+};
+
+void PrintTo(MusicCase const& c, std::ostream* os) { *os << c.name; }
+
+class PlayerMusicOffTest : public ::testing::TestWithParam<MusicCase> {};
+
+// Music that cannot play is one line on the error stream; the run goes on.
+TEST_P(PlayerMusicOffTest, OneLineSaysTheMusicIsOff)
+{
+    MusicCase const& c = GetParam();
+    ScratchDir dir;
+    writeSample(dir);
+    if (c.wav)
+        dir.write("data/music.wav", c.wav);
+    PlayerRun const run = runPlayer(dir, c.environment);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesWith(run.err, "the music is off"), 1u) << run.err;
+    EXPECT_EQ(linesWith(run.err, c.says), 1u) << run.err;
+    EXPECT_EQ(dumpedFrames(dir), sampleFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerMusicOffTest,
+    ::testing::Values(MusicCase{"NoSoundDevice", "SDL_AUDIODRIVER=no-such-driver", nullptr, "No sound device"},
+                      MusicCase{"CorruptWav", "", "RIFF0000WAVEfmt garbage",
+                                "Could not open test.wav: "},
+                      MusicCase{"EmptyWavFile", "", "", "(data/music.wav); the music is off"}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(PlayerStartUpTest, PlayingMusicSaysNothing)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const run = runPlayer(dir, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("music"), std::string::npos) << run.err;
+}
+
+}  // namespace
