@@ -1,123 +1,133 @@
 #include "FilePattern.h"
 
-#include <cstring>
+#include <cctype>
 
 namespace {
+unsigned char lower(char c)
+{
+    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+}
+}  // namespace
 
-// A recursive-descent translation; nesting follows the pattern's brackets,
-// and patterns are short texts of the program or typed by the user.
-class Translation {
+// Recursive descent; the depth follows the pattern's brackets and '#'
+// chains and is bounded by maxNesting.
+class FilePattern::Parser {
 public:
-    explicit Translation(std::string const& pattern) : p(pattern) {}
+    explicit Parser(std::string const& pattern) : p(pattern) {}
 
-    // False when the pattern is unreadable.
-    bool all(std::string& out)
+    bool all(Node& out)
     {
-        out = sequence();
+        out = sequence(0);
         while (ok && at < p.size()) {
             // A ')' or '|' outside any group stands for itself.
-            out += literal(p[at++]);
-            out += sequence();
+            Node stray;
+            stray.kind = Node::Character;
+            stray.character = p[at++];
+            out.parts.push_back(stray);
+            Node more = sequence(0);
+            for (Node& n : more.parts)
+                out.parts.push_back(std::move(n));
         }
         return ok;
     }
 
 private:
-    static std::string literal(char c)
+    bool deeper(int depth)
     {
-        if (std::strchr("\\^$.|?*+()[]{}/", c) != nullptr && c != '\0')
-            return std::string("\\") + c;
-        return std::string(1, c);
+        if (depth > maxNesting)
+            ok = false;
+        return ok;
     }
 
-    std::string sequence()
+    Node sequence(int depth)
     {
-        std::string out;
+        Node out;
+        out.kind = Node::Sequence;
         while (ok && at < p.size() && p[at] != ')' && p[at] != '|')
-            out += item();
+            out.parts.push_back(item(depth));
         return out;
     }
 
-    std::string item()
+    Node item(int depth)
     {
-        if (p[at] == '#') {
+        if (!deeper(depth))
+            return {};
+        if (p[at] == '#' && at + 1 < p.size() && p[at + 1] != ')' && p[at + 1] != '|') {
             ++at;
-            if (at >= p.size() || p[at] == ')' || p[at] == '|')
-                return literal('#');
-            return "(?:" + item() + ")*";
+            Node out;
+            out.kind = Node::Repeat;
+            out.parts.push_back(item(depth + 1));
+            return out;
         }
-        return atom();
+        return atom(depth);
     }
 
-    std::string atom()
+    Node atom(int depth)
     {
+        Node out;
         const char c = p[at++];
         switch (c) {
         case '?':
-            return "[\\s\\S]";
+            out.kind = Node::AnyCharacter;
+            return out;
         case '%':
-            return "";
+            return out;
         case '\'':
-            return at < p.size() ? literal(p[at++]) : literal('\'');
-        case '(': {
-            std::string out = "(?:" + sequence();
+            out.kind = Node::Character;
+            out.character = at < p.size() ? p[at++] : '\'';
+            return out;
+        case '(':
+            out.kind = Node::Either;
+            out.parts.push_back(sequence(depth + 1));
             while (ok && at < p.size() && p[at] == '|') {
                 ++at;
-                out += "|" + sequence();
+                out.parts.push_back(sequence(depth + 1));
             }
             if (at >= p.size() || p[at] != ')')
                 ok = false;
             ++at;
-            return out + ")";
-        }
+            return out;
         case '[':
             return characterClass();
         default:
-            return literal(c);
+            out.kind = Node::Character;
+            out.character = c;
+            return out;
         }
     }
 
-    std::string characterClass()
+    Node characterClass()
     {
-        std::string out = "[";
+        Node out;
+        out.kind = Node::Class;
         if (at < p.size() && p[at] == '~') {
-            out += '^';
+            out.negatedClass = true;
             ++at;
         }
         bool first = true;
         while (at < p.size() && (p[at] != ']' || first)) {
-            char c = p[at++];
-            if (c == '\'' && at < p.size())
-                c = p[at++];
-            else if (c == '-' && !first && at < p.size() && p[at] != ']') {
-                out += '-';
-                first = false;
-                continue;
+            char from = p[at++];
+            if (from == '\'' && at < p.size())
+                from = p[at++];
+            char to = from;
+            if (at + 1 < p.size() && p[at] == '-' && p[at + 1] != ']') {
+                to = p[at + 1];
+                at += 2;
             }
-            if (c == '\\' || c == ']' || c == '[' || c == '^' || c == '-')
-                out += '\\';
-            out += c;
+            for (int c = static_cast<unsigned char>(from); c <= static_cast<unsigned char>(to); ++c)
+                out.members[lower(static_cast<char>(c))] = true;
             first = false;
         }
-        if (at >= p.size()) {
+        if (at >= p.size())
             ok = false;
-            return {};
-        }
         ++at;
-        return out + "]";
+        return out;
     }
 
     std::string const& p;
     size_t at = 0;
     bool ok = true;
 };
-
-}  // namespace
-
-bool FilePattern::toRegex(std::string const& pattern, std::string& regex)
-{
-    return Translation(pattern).all(regex);
-}
 
 FilePattern::FilePattern(std::string const& pattern)
 {
@@ -126,25 +136,70 @@ FilePattern::FilePattern(std::string const& pattern)
         negated = true;
         text.erase(0, 1);
     }
-    std::string regex;
-    if (!toRegex(text, regex))
-        return;
-    try {
-        expression = std::regex(regex, std::regex::ECMAScript | std::regex::icase);
-        readable = true;
-    } catch (std::regex_error const&) {
-        readable = false;
+    readable = Parser(text).all(root);
+}
+
+// The name positions reachable after node from any position in `from`.
+FilePattern::Positions FilePattern::step(Node const& node, Positions const& from, std::string const& name) const
+{
+    const size_t n = name.size();
+    Positions to(n + 1, 0);
+    switch (node.kind) {
+    case Node::Nothing:
+        return from;
+    case Node::AnyCharacter:
+    case Node::Character:
+    case Node::Class:
+        for (size_t i = 0; i < n; ++i) {
+            if (!from[i])
+                continue;
+            const unsigned char c = lower(name[i]);
+            bool fits = true;
+            if (node.kind == Node::Character)
+                fits = c == lower(node.character);
+            else if (node.kind == Node::Class)
+                fits = node.members[c] != node.negatedClass;
+            to[i + 1] = fits;
+        }
+        return to;
+    case Node::Sequence: {
+        Positions at = from;
+        for (Node const& part : node.parts)
+            at = step(part, at, name);
+        return at;
     }
+    case Node::Either:
+        for (Node const& part : node.parts) {
+            const Positions one = step(part, from, name);
+            for (size_t i = 0; i <= n; ++i)
+                to[i] |= one[i];
+        }
+        return to;
+    case Node::Repeat: {
+        // Grows until no new position is reached: at most n + 1 rounds.
+        to = from;
+        Positions frontier = from;
+        for (;;) {
+            const Positions next = step(node.parts[0], frontier, name);
+            bool grew = false;
+            for (size_t i = 0; i <= n; ++i) {
+                frontier[i] = next[i] && !to[i];
+                grew |= frontier[i] != 0;
+                to[i] |= next[i];
+            }
+            if (!grew)
+                return to;
+        }
+    }
+    }
+    return to;
 }
 
 bool FilePattern::matches(std::string const& name) const
 {
     if (!readable)
         return false;
-    try {
-        return std::regex_match(name, expression) != negated;
-    } catch (std::regex_error const&) {
-        // Too complex to decide: not listed.
-        return false;
-    }
+    Positions start(name.size() + 1, 0);
+    start[0] = 1;
+    return (step(root, start, name)[name.size()] != 0) != negated;
 }

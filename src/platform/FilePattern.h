@@ -6,23 +6,39 @@
 //   %        the empty text             'c     the character c itself
 //   ~p       (the whole pattern) any name p does not match
 // Any other character stands for itself; "#?" matches every name.
-// A pattern that cannot be read (an unclosed group or class) matches
-// nothing. Any thread.
+// A pattern that cannot be read (an unclosed group or class, brackets nested
+// deeper than maxNesting) matches nothing.
+// Matching keeps the set of name positions reached rather than trying
+// alternatives one by one, so its time is bounded by the pattern's length
+// times the name's length squared whatever the pattern. Any thread.
 
-#include <regex>
+#include <array>
 #include <string>
+#include <vector>
 
 class FilePattern {
 public:
+    static constexpr int maxNesting = 64;
+
     explicit FilePattern(std::string const& pattern);
     bool matches(std::string const& name) const;
     bool valid() const { return readable; }
 
-    // The pattern as an ECMAScript regular expression; false when unreadable.
-    static bool toRegex(std::string const& pattern, std::string& regex);
-
 private:
-    std::regex expression;
+    struct Node {
+        enum Kind { Sequence, Either, Repeat, AnyCharacter, Character, Class, Nothing };
+        Kind kind = Nothing;
+        char character = 0;
+        bool negatedClass = false;
+        std::array<bool, 256> members{};
+        std::vector<Node> parts;
+    };
+    using Positions = std::vector<char>;
+
+    class Parser;
+    Positions step(Node const& node, Positions const& from, std::string const& name) const;
+
+    Node root;
     bool readable = false;
     bool negated = false;
 };

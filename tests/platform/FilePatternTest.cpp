@@ -57,6 +57,20 @@ TEST(FilePatternValidity, UnclosedGroupsAndClassesAreUnreadable)
     EXPECT_FALSE(FilePattern("(a").valid());
     EXPECT_FALSE(FilePattern("[a").valid());
     EXPECT_FALSE(FilePattern("~(a").valid());
+    const int deep = FilePattern::maxNesting + 1;
+    EXPECT_FALSE(FilePattern(std::string(deep, '(') + "a" + std::string(deep, ')')).valid());
+    EXPECT_TRUE(FilePattern(std::string(8, '(') + "a" + std::string(8, ')')).matches("A"));
+    EXPECT_FALSE(FilePattern(std::string(200, '#') + "a").valid());
+}
+
+// Nested repeats that a backtracking matcher takes exponential time over.
+TEST(FilePatternValidity, NestedRepeatsOnLongNamesAnswer)
+{
+    const std::string name(250, 'a');
+    EXPECT_FALSE(FilePattern("#(#(#?))x").matches(name));
+    EXPECT_TRUE(FilePattern("#(#(a|aa))").matches(name));
+    EXPECT_FALSE(FilePattern("#(#(a|aa))b").matches(name));
+    EXPECT_TRUE(FilePattern("#(#(a|aa))b").matches(name + "b"));
 }
 
 }  // namespace
