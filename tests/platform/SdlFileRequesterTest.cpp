@@ -49,6 +49,10 @@ protected:
         e.key.keysym.unicode = unicode;
         ASSERT_EQ(SDL_PushEvent(&e), 0);
     }
+    // Last of a showing's events: should a click miss its row, the showing
+    // is cancelled instead of waiting for ever. A showing that ends earlier
+    // stops the video, which drops it.
+    static void guard() { key(SDLK_ESCAPE); }
 
     ScratchDir dir;
 };
@@ -61,6 +65,7 @@ TEST_F(SdlFileRequesterTest, EntersADrawerAndChoosesAFile)
     button(SDL_MOUSEBUTTONUP, rowY(1), SDL_BUTTON_RIGHT);  // not the left button
     click(1);                                         // music/
     click(1);                                         // song.mp3
+    guard();
     ASSERT_TRUE(r.request(kMp3));
     EXPECT_EQ(r.drawer, "music");
     EXPECT_EQ(r.file, "song.mp3");
@@ -71,6 +76,7 @@ TEST_F(SdlFileRequesterTest, EntersADrawerAndChoosesAFile)
     ASSERT_TRUE(r.allocate());
     click(0);
     click(2);  // a.mp3
+    guard();
     ASSERT_TRUE(r.request(kMp3));
     EXPECT_EQ(r.drawer, "");
     EXPECT_EQ(r.file, "a.mp3");
@@ -105,17 +111,26 @@ TEST_F(SdlFileRequesterTest, TypingEditsThePatternOnlyWithItsGadget)
     key(SDLK_BACKSPACE);
     key(SDLK_3, '3');
     click(2);  // "#?.mp3" lists a.mp3 after music/
+    guard();
     ASSERT_TRUE(r.request(editable));
     EXPECT_EQ(r.file, "a.mp3");
 
-    const FileRequester::Tag fixed[] = {{FileRequester::TagInitialPattern, 0, "#?.mpx"},
-                                        {FileRequester::TagDone, 0, nullptr}};
+    // Without the gadget neither edit would make a.mp3 listed.
+    const FileRequester::Tag fixedShort[] = {{FileRequester::TagInitialPattern, 0, "#?.mp"},
+                                             {FileRequester::TagDone, 0, nullptr}};
+    ASSERT_TRUE(r.allocate());
+    key(SDLK_3, '3');
+    click(2);  // no file row
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(r.request(fixedShort));
+
+    const FileRequester::Tag fixedLong[] = {{FileRequester::TagInitialPattern, 0, "#?.mp3x"},
+                                            {FileRequester::TagDone, 0, nullptr}};
     ASSERT_TRUE(r.allocate());
     key(SDLK_BACKSPACE);
-    key(SDLK_3, '3');
-    click(2);  // still no file row
+    click(2);
     key(SDLK_ESCAPE);
-    EXPECT_FALSE(r.request(fixed));
+    EXPECT_FALSE(r.request(fixedLong));
 }
 
 TEST_F(SdlFileRequesterTest, WheelAndPagesScrollWithinTheList)
@@ -134,6 +149,7 @@ TEST_F(SdlFileRequesterTest, WheelAndPagesScrollWithinTheList)
         button(SDL_MOUSEBUTTONDOWN, rowY(0), SDL_BUTTON_WHEELDOWN);
     button(SDL_MOUSEBUTTONDOWN, rowY(0), SDL_BUTTON_WHEELUP);
     click(1);  // entry 2 + 1 = 3: f01
+    guard();
     ASSERT_TRUE(r.request(kMp3));
     EXPECT_EQ(r.file, "f01.mp3");
 
@@ -142,6 +158,7 @@ TEST_F(SdlFileRequesterTest, WheelAndPagesScrollWithinTheList)
     key(SDLK_PAGEDOWN);
     key(SDLK_PAGEDOWN);
     click(0);
+    guard();
     ASSERT_TRUE(r.request(kMp3));
     EXPECT_EQ(r.file, "f08.mp3");
 
@@ -150,6 +167,7 @@ TEST_F(SdlFileRequesterTest, WheelAndPagesScrollWithinTheList)
     key(SDLK_PAGEUP);
     button(SDL_MOUSEBUTTONDOWN, rowY(0), SDL_BUTTON_WHEELUP);  // already at the top
     click(11);
+    guard();
     ASSERT_TRUE(r.request(kMp3));
     EXPECT_EQ(r.file, "f09.mp3");
 }
