@@ -13,7 +13,7 @@
 // printout (the previous request) and main2Exit. The device's break signal
 // may be raised from any thread.
 //
-// A start without a file (a count of 1) shows a file requester first: the
+// A start without a file (a count below 2) shows a file requester first: the
 // SDL one unless the caller hands in another. The requester's choice is
 // not played: the name passed to main2 is (the choice of a program goes to
 // fname and prog).
