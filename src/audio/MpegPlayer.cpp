@@ -1,11 +1,28 @@
 #include "MpegPlayer.h"
 
 #include "MpegTables.h"
+#include "SdlFileRequester.h"
 #include "WholeFile.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+// Kept in the executable even though no code reads it.
+[[gnu::used]] const char MpegPlayer::versionTag[] = "$VER: TUVEK 1.0 (23.03.2008)";
+
+const FileRequester::Tag MpegPlayer::tags[] = {
+    {FileRequester::TagPatternGadget, 1, nullptr},
+    {FileRequester::TagInitialPattern, 0, "#?.(mpg|mpeg|mp3|mp2)"},
+    {FileRequester::TagMultiSelect, 1, nullptr},
+    {FileRequester::TagDone, 0, nullptr},
+};
+
+const FileRequester::Tag MpegPlayer::tags2[] = {
+    {FileRequester::TagPatternGadget, 1, nullptr},
+    {FileRequester::TagInitialPattern, 0, "#?.(prg)"},
+    {FileRequester::TagDone, 0, nullptr},
+};
 
 MpegPlayer::MpegPlayer(SoundDevice& device) : device(device) {
     decoder.setPcmSink([this](const int16_t* samples, int frames, int channels) { printout(samples, frames, channels); });
@@ -16,9 +33,10 @@ MpegPlayer::~MpegPlayer() {
     playExit();
 }
 
-int MpegPlayer::main2(int, const char* name) {
+int MpegPlayer::main2(int count, const char* name) {
     decoder.output = 1;
     infile = name != nullptr ? name : "";
+    filespec = 1;
     if (!InitAHIDevice(0, 4)) return 1;
     link = nullptr;
     for (std::vector<uint8_t>& buffer : PlayBuffer) buffer.assign(playBufferSize, 0);
@@ -26,6 +44,19 @@ int MpegPlayer::main2(int, const char* name) {
     decoder.A_QUIET = 0;
     decoder.A_DOWNMIX = 0;
     initialise_decoder();
+    resetBuffers();
+    if (!(count > 1 && filespec) && !chooseWithRequester()) {
+        // Nothing is played: the loop ends at once.
+        inBuffer.clear();
+        decoder.setInput(nullptr, 0);
+        snd_eof = 1;
+        return 0;
+    }
+    play(infile.c_str(), nullptr);
+    return 0;
+}
+
+void MpegPlayer::resetBuffers() {
     PlayCnt = 0;
     Buffer = 0;
     BufferFill = 0;
@@ -34,8 +65,35 @@ int MpegPlayer::main2(int, const char* name) {
     snd_eof = 0;
     quit = 0;
     ended = false;
-    play(infile.c_str(), nullptr);
-    return 0;
+}
+
+bool MpegPlayer::chooseWithRequester() {
+    FileRequester* requester = fileRequester;
+    if (requester == nullptr) {
+        if (!ownRequester) ownRequester = std::make_unique<SdlFileRequester>();
+        requester = ownRequester.get();
+    }
+    if (!requester->allocate()) {
+        std::puts("Could not allocate File-Requester!");
+        return false;
+    }
+    smr = requester;
+    if (useprog == 0) {
+        if (!smr->request(tags)) {
+            std::puts("File-Requester cancelled!");
+            return false;
+        }
+    } else if (useprog != 2) {
+        if (!smr->request(tags2)) {
+            std::puts("Could not open File-Requester cancelled!");
+            return false;
+        }
+        fname = smr->drawer;
+        if (!fname.empty() && fname.back() != '/' && fname.back() != ':') fname += '/';
+        fname += smr->file;
+        prog = fname;
+    }
+    return true;
 }
 
 int MpegPlayer::play(const char* name, const char* outname) {
@@ -183,6 +241,8 @@ void MpegPlayer::main2Exit() {
     PlayCnt = 0;
     link = nullptr;
     CloseAHIDevice();
+    if (smr != nullptr) smr->free();
+    smr = nullptr;
 }
 
 void MpegPlayer::playExit() {

@@ -13,16 +13,23 @@
 // printout (the previous request) and main2Exit. The device's break signal
 // may be raised from any thread.
 //
+// A start without a file (a count below 2) shows a file requester first: the
+// SDL one unless the caller hands in another. The requester's choice is
+// not played: the name passed to main2 is (the choice of a program goes to
+// fname and prog).
+//
 // Messages go to the standard output as the decoder's do; the status line
 // goes to the error stream.
 
 #include "AUDIO_HEADER.h"
+#include "FileRequester.h"
 #include "MpegDecoder.h"
 #include "SoundDevice.h"
 #include "SoundRequest.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +43,22 @@ public:
     MpegPlayer(const MpegPlayer&) = delete;
     MpegPlayer& operator=(const MpegPlayer&) = delete;
 
+    // The program's version tag, kept in its data for version queries.
+    static const char versionTag[];
+    // File-requester tag lists: MPEG files (several may be chosen), and
+    // programs.
+    static const FileRequester::Tag tags[];
+    static const FileRequester::Tag tags2[];
+
     // 0 started (also when the file could not be loaded: its message says
     // so and decodeMPEGLoop then returns -1), 1 when the device cannot be
-    // had. There is no file requester: any count plays name.
+    // had. A count above 1 plays name at once; otherwise the requester of
+    // useprog comes first, and when it cannot be allocated or is cancelled
+    // main2 says so and returns 0 without playing (decodeMPEGLoop then
+    // returns -1).
     int main2(int count, const char* name);
+    // The requester main2 shows (not owned; null: an SDL one of its own).
+    void setFileRequester(FileRequester* requester) { fileRequester = requester; }
     // Loads name (not "-": there is no standard input to play from) and
     // decodes the first frame; the result of decodeMPEG, or -1 after a load
     // failure.
@@ -70,6 +89,13 @@ public:
     int A_MSG_STDOUT = 0;
     int noout = 1;
     std::FILE* out_file = nullptr;
+    // Requester variant: 0 MPEG files (tags), 2 none, any other a program
+    // (tags2, whose choice fills fname and prog).
+    int useprog = 0;
+    int filespec = 0;  // a file name is present; set by main2
+    std::string fname;
+    std::string prog;
+    FileRequester* smr = nullptr;  // the allocated requester, freed by main2Exit
 
     // Player state, readable by tests.
     MpegDecoder decoder;
@@ -92,9 +118,15 @@ public:
     bool ended = false;
 
 private:
+    // The requester step of a start without a file; false when it ends the
+    // start (its message printed).
+    bool chooseWithRequester();
+    void resetBuffers();
     int decodeFrame();
     void sendBuffer();
     void endOfStream();
 
     SoundDevice& device;
+    FileRequester* fileRequester = nullptr;
+    std::unique_ptr<FileRequester> ownRequester;
 };

@@ -1,6 +1,7 @@
 #include "SdlGadgetWindow.h"
 
 #include "ScreenModeTable.h"
+#include "SdlDrawing.h"
 #include "SdlVideoDriver.h"
 #include "TinyFont.h"
 
@@ -10,47 +11,12 @@
 #include <string>
 
 namespace {
-constexpr Uint32 background = 0xAAAAAA;
-constexpr Uint32 light = 0xFFFFFF;
-constexpr Uint32 dark = 0x000000;
-constexpr Uint32 fill = 0x6688BB;
-
-void box(SDL_Surface* s, int x, int y, int w, int h, Uint32 colour)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    SDL_Rect r{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    SDL_FillRect(s, &r, SDL_MapRGB(s->format, colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF));
-}
-
-// Raised (top-left light) or sunken (top-left dark) frame of one pixel.
-void frame(SDL_Surface* s, int x, int y, int w, int h, bool raised)
-{
-    Uint32 topLeft = raised ? light : dark;
-    Uint32 bottomRight = raised ? dark : light;
-    box(s, x, y, w, 1, topLeft);
-    box(s, x, y, 1, h, topLeft);
-    box(s, x, y + h - 1, w, 1, bottomRight);
-    box(s, x + w - 1, y, 1, h, bottomRight);
-}
-
-void text(SDL_Surface* s, int x, int y, std::string const& line, Uint32 colour)
-{
-    for (size_t i = 0; i < line.size(); ++i)
-        for (int r = 0; r < TinyFont::glyphHeight; ++r) {
-            uint8_t bits = TinyFont::row(line[i], r);
-            for (int c = 0; c < TinyFont::glyphWidth; ++c)
-                if (bits & (0x10 >> c))
-                    box(s, x + static_cast<int>(i) * TinyFont::advance + c, y + r, 1, 1, colour);
-        }
-}
-
 // A gadget's label sits to its left, centred on its height.
 void label(SDL_Surface* s, GadgetLayout const& g)
 {
     GadgetWindowSystem::Area a = GadgetWindowSystem::area(g);
     int x = a.left - 4 - TinyFont::textWidth(g.label);
-    text(s, x, a.top + (a.height - TinyFont::glyphHeight) / 2, g.label, dark);
+    SdlDrawing::text(s, x, a.top + (a.height - TinyFont::glyphHeight) / 2, g.label, SdlDrawing::dark);
 }
 
 std::string modeName(uint32_t id)
@@ -132,13 +98,13 @@ void SdlGadgetWindow::showCaption(std::string const& detail)
 
 void SdlGadgetWindow::draw()
 {
-    box(window, 0, 0, window->w, window->h, background);
+    SdlDrawing::box(window, 0, 0, window->w, window->h, SdlDrawing::background);
     for (GadgetLayout const& g : current.gadgets) {
         label(window, g);
         Area a = area(g);
-        frame(window, a.left, a.top, a.width, a.height, g.kind == GadgetKind::Button);
+        SdlDrawing::frame(window, a.left, a.top, a.width, a.height, g.kind == GadgetKind::Button);
         if (g.kind == GadgetKind::CheckBox && g.checked)
-            box(window, a.left + 3, a.top + 3, a.width - 6, a.height - 6, fill);
+            SdlDrawing::box(window, a.left + 3, a.top + 3, a.width - 6, a.height - 6, SdlDrawing::fill);
     }
     SDL_UpdateRect(window, 0, 0, 0, 0);
 }
@@ -190,12 +156,13 @@ DialogueEvent SdlGadgetWindow::waitEvent()
 
 void SdlGadgetWindow::drawModeList(std::vector<uint32_t> const& modes, int highlighted)
 {
-    box(window, 0, 0, window->w, window->h, background);
+    SdlDrawing::box(window, 0, 0, window->w, window->h, SdlDrawing::background);
     for (int i = 0; i < static_cast<int>(modes.size()); ++i) {
         if (i == highlighted)
-            box(window, 2, modeRowTop(i), window->w - 4, modeRowHeight - 2, fill);
-        frame(window, 2, modeRowTop(i), window->w - 4, modeRowHeight - 2, true);
-        text(window, 8, modeRowTop(i) + (modeRowHeight - 2 - TinyFont::glyphHeight) / 2, modeName(modes[i]), dark);
+            SdlDrawing::box(window, 2, modeRowTop(i), window->w - 4, modeRowHeight - 2, SdlDrawing::fill);
+        SdlDrawing::frame(window, 2, modeRowTop(i), window->w - 4, modeRowHeight - 2, true);
+        SdlDrawing::text(window, 8, modeRowTop(i) + (modeRowHeight - 2 - TinyFont::glyphHeight) / 2,
+                         modeName(modes[i]), SdlDrawing::dark);
     }
     SDL_UpdateRect(window, 0, 0, 0, 0);
 }

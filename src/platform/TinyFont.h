@@ -1,6 +1,7 @@
 #pragma once
-// A 5 x 7 pixel font for the labels of the configuration window: capital
-// letters, digits, blank and the signs * ! . -. Lower-case letters are
+// A 5 x 7 pixel font for the labels of the configuration window and the
+// file requester: capital letters, digits, blank and the signs
+// * ! . - / : _ ( ) | #. Lower-case letters are
 // drawn as capitals, except 'x', a small x (as in 320x240x16); anything else
 // draws as a blank. Each glyph advances 6 pixels.
 

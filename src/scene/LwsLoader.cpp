@@ -158,6 +158,7 @@ void LwsLoader::resetForRead()
     delete scanner;
     scanner = new StringInput();
     scanner->dontDefragMemory(2000);
+    scanner->setTempString(recordWords);
 }
 
 void LwsLoader::fail(char const* fileName, Status why, char const* reason)
@@ -190,6 +191,7 @@ void LwsLoader::read(char* fileName)
         }
         const int header = readHeader();
         if (header == 1) {
+            writeBH();
             collectBlock();
             read();
         }
@@ -244,6 +246,7 @@ void LwsLoader::rollBack(int groupCount)
 bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache)
 {
     tokenCacheName = (stem + ".bb").c_str();
+    tokenLogName = (stem + ".bh").c_str();
     const std::string cacheName = stem + ".bb";
     const std::string copyName = stem + ".ch";
 
@@ -379,6 +382,17 @@ void LwsLoader::collectBlock()
     scanner->clearTempBinary();
 }
 
+void LwsLoader::writeBH()
+{
+    if (scanner->stringRecording != 0 && memory == Memory::None && scanner->tempStringCount > 1 &&
+        scanner->tempString.getLength() > 0) {
+        std::string pass = text(scanner->tempString) + "\n";
+        FileTools files;
+        files.writeToFileEnd(tokenLogName.getString(), pass.data(), static_cast<int>(pass.size()));
+    }
+    scanner->clearTempString();
+}
+
 void LwsLoader::finishSideFiles(std::string const& stem)
 {
     // The packed store serves fixed files: nothing beside them is written.
@@ -424,6 +438,26 @@ int LwsLoader::readHeader()
     return 0;
 }
 
+void LwsLoader::readPreviewFirstFrame(String& keyword)
+{
+    if (is(keyword, "PreviewFirstFrame") && more())
+        PreviewFirstFrame = integer();
+}
+
+void LwsLoader::readPreviewLastFrame(String& keyword)
+{
+    if (is(keyword, "PreviewLastFrame") && more())
+        PreviewLastFrame = integer();
+}
+
+void LwsLoader::readFramesPerSecond(String& keyword)
+{
+    if (is(keyword, "FramesPerSecond") && more()) {
+        FramesPerSecond = real();
+        framesPerSecondSeen = true;
+    }
+}
+
 // One pass per keyword: the word is offered to every handler allowed in
 // the current phase; a handler does nothing unless the word is its own.
 void LwsLoader::read()
@@ -431,18 +465,9 @@ void LwsLoader::read()
     while (more()) {
         String keyword = word();
         if (more()) {
-            if (is(keyword, "PreviewFirstFrame")) {
-                if (more())
-                    PreviewFirstFrame = integer();
-            } else if (is(keyword, "PreviewLastFrame")) {
-                if (more())
-                    PreviewLastFrame = integer();
-            } else if (is(keyword, "FramesPerSecond")) {
-                if (more()) {
-                    FramesPerSecond = real();
-                    framesPerSecondSeen = true;
-                }
-            }
+            readPreviewFirstFrame(keyword);
+            readPreviewLastFrame(keyword);
+            readFramesPerSecond(keyword);
             computeAddLight(keyword);
             if (!currentLight) {
                 computeChunkLoadObject(keyword);
@@ -475,6 +500,7 @@ void LwsLoader::read()
             computeChunkBGImage(keyword);
             computeChunkBackdropColor(keyword);
         }
+        writeBH();
         collectBlock();
     }
 }

@@ -112,6 +112,28 @@ public:
     void computeChunkNodeDisplacement(String& word);
     // At "LWSC" reads the version word (and with runLoop the keyword loop).
     void typeOfFormat(String& word, bool runLoop);
+    // Keeps what follows the path's last separator ('\\' in version 1, '/'
+    // in version 3); a path without one becomes empty.
+    void cutTheBack(String* path);
+    // Parents are settled by the scene after the read; nothing to do here.
+    void fixParentObject();
+
+    // Entries of the keyword loop; each does nothing unless the word is its
+    // keyword, and stores its value only when one follows.
+    void readPreviewFirstFrame(String& word);
+    void readPreviewLastFrame(String& word);
+    void readFramesPerSecond(String& word);
+    // Camera values; nothing without a camera.
+    void computeChunkCameraPixelAspect(String& word);
+    void computeChunkCameraZoomFactor(String& word);
+    void computeChunkCameraApertureHeight(String& word);
+
+    // The token log ("name.bh"): each pass's scanned words, one a line, and
+    // a blank line after the pass. Written only while the scanner records
+    // words, which happens only when recordWords is set before a read (the
+    // player never sets it: it is a debugging aid); never for readMemory.
+    void writeBH();
+    bool recordWords = false;
 
     // Item-number decoding of parent and exclusion words: with boneRule a
     // word starting with '4' gives the three characters before its last four,
@@ -149,6 +171,7 @@ public:
     int BoneFalloffType = 0;
     Scene3d* scene;
     String tokenCacheName;
+    String tokenLogName;
     // Import state (cleared for every read of the scene's own file).
     unsigned char importMode = 0;
     String importObjectName;
@@ -228,6 +251,7 @@ private:
     void computeLight(String& word);
     void computeChunkParentLight(String& word);
     void computeCameraValues(String& word);
+    void setCameraValue(String& word, char const* keyword, void (EngineObject3d::*set)(float));
     void computeChunkParentCamera(String& word);
     void computeChunkBGImage(String& word);
     void computeChunkBackdropColor(String& word);

@@ -347,6 +347,14 @@ void LwsLoader::lwoLoad(String& path)
     System::println("lwoLoad... end");
 }
 
+void LwsLoader::cutTheBack(String* path)
+{
+    if (path)
+        *path = after(text(*path), version3 ? '/' : '\\').c_str();
+}
+
+void LwsLoader::fixParentObject() {}
+
 // With more than one parentless item in the group, the last of them is the
 // imported scene's own top: its children move to the group's first item and
 // it leaves the list (the group keeps it until it goes).

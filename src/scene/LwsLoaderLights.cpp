@@ -107,14 +107,29 @@ void LwsLoader::computeChunkParentLight(String& keyword)
 
 void LwsLoader::computeCameraValues(String& keyword)
 {
-    void (EngineObject3d::*set)(float) = nullptr;
-    if (is(keyword, "ApertureHeight"))
-        set = &EngineObject3d::setCameraApertureHeight;
-    else if (is(keyword, "ZoomFactor"))
-        set = &EngineObject3d::setCameraZoomFactor;
-    else if (is(keyword, "PixelAspect"))
-        set = &EngineObject3d::setCameraPixelAspect;
-    if (set && more())
+    computeChunkCameraApertureHeight(keyword);
+    computeChunkCameraZoomFactor(keyword);
+    computeChunkCameraPixelAspect(keyword);
+}
+
+void LwsLoader::computeChunkCameraApertureHeight(String& keyword)
+{
+    setCameraValue(keyword, "ApertureHeight", &EngineObject3d::setCameraApertureHeight);
+}
+
+void LwsLoader::computeChunkCameraZoomFactor(String& keyword)
+{
+    setCameraValue(keyword, "ZoomFactor", &EngineObject3d::setCameraZoomFactor);
+}
+
+void LwsLoader::computeChunkCameraPixelAspect(String& keyword)
+{
+    setCameraValue(keyword, "PixelAspect", &EngineObject3d::setCameraPixelAspect);
+}
+
+void LwsLoader::setCameraValue(String& keyword, char const* name, void (EngineObject3d::*set)(float))
+{
+    if (camera && is(keyword, name) && more())
         (camera->*set)(real());
 }
 
