@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the player need,
 # only those that are missing.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libbenchmark-dev libsdl1.2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libopengl-dev twolame lame mpg123 clang libclang-rt-14-dev)
+packages=(g++ cmake make libgtest-dev libbenchmark-dev libsdl1.2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth libopengl-dev twolame lame mpg123 libmpg123-dev clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
