@@ -1,4 +1,5 @@
 // Hybrid filterbank (inverse MDCT with overlap) and polyphase synthesis.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,32 +38,84 @@ void MpegDecoder::imdct(int block_type, int sb, int ch) {
         for (int i = 1; i < 18; i += 2) out[i] = -out[i];
 }
 
+namespace {
+
+// The matrixing V[j] = sum S[k] cos((16 + j)(2k + 1) pi/64) is a 32-point
+// DCT-II X[i] = sum S[k] cos((2k + 1) i pi/64) read at i = 16 + j and
+// folded by the cosine's symmetries. The DCT splits in halves (even outputs
+// from the sums, odd ones from the scaled differences), 80 multiplications
+// instead of 2048.
+template <int N>
+struct DctHalving {
+    float scale[N / 2];   // 1 / (2 cos((2n + 1) pi / 2N))
+    DctHalving() {
+        for (int n = 0; n < N / 2; ++n)
+            scale[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * 3.14159265358979323846 / (2 * N)));
+    }
+};
+
+template <int N>
+const DctHalving<N> dctHalving;
+
+template <int N>
+void dct(const float* in, float* out) {
+    if constexpr (N == 2) {
+        out[0] = in[0] + in[1];
+        out[1] = (in[0] - in[1]) * 0.70710678118654752f;
+    } else {
+        float sums[N / 2], differences[N / 2];
+        for (int n = 0; n < N / 2; ++n) {
+            sums[n] = in[n] + in[N - 1 - n];
+            differences[n] = (in[n] - in[N - 1 - n]) * dctHalving<N>.scale[n];
+        }
+        float even[N / 2], odd[N / 2];
+        dct<N / 2>(sums, even);
+        dct<N / 2>(differences, odd);
+        for (int k = 0; k < N / 2 - 1; ++k) {
+            out[2 * k] = even[k];
+            out[2 * k + 1] = odd[k] + odd[k + 1];
+        }
+        out[N - 2] = even[N / 2 - 1];
+        out[N - 1] = odd[N / 2 - 1];
+    }
+}
+
+}  // namespace
+
 void MpegDecoder::poly(int ch, int i) {
     const MpegFormulaTables& t = MpegFormulaTables::get();
     ch &= 1;
     historyStart[ch] = (historyStart[ch] - 64) & 1023;
     const int start = historyStart[ch];
-    float* v = history[ch] + start;
-    float S[32];
+    float S[32], X[32];
     for (int k = 0; k < 32; ++k) S[k] = res[k][i];
-    for (int j = 0; j < 64; ++j) {
-        float sum = 0.0f;
-        for (int k = 0; k < 32; ++k) sum += t.matrixing[j][k] * S[k];
-        v[j] = sum;
-    }
+    dct<32>(S, X);
+    float* v = history[ch] + start;
+    for (int j = 0; j < 16; ++j) v[j] = X[16 + j];
+    v[16] = 0.0f;
+    for (int j = 17; j < 48; ++j) v[j] = -X[48 - j];
+    for (int j = 48; j < 64; ++j) v[j] = -X[j - 48];
+
+    // Window sums: each run of 32 history values starts at a multiple of 32,
+    // so it never wraps and the loop over j runs on contiguous values.
     const float* h = history[ch];
-    const int channels = nch == 2 ? 2 : 1;
-    for (int j = 0; j < 32; ++j) {
-        float sum = 0.0f;
-        for (int m = 0; m < 8; ++m) {
-            sum += t.t_dewindow[64 * m + j] * h[(start + 128 * m + j) & 1023];
-            sum += t.t_dewindow[64 * m + 32 + j] * h[(start + 128 * m + 96 + j) & 1023];
+    float sum[32] = {};
+    for (int m = 0; m < 8; ++m) {
+        const float* d0 = t.t_dewindow + 64 * m;
+        const float* d1 = d0 + 32;
+        const float* h0 = h + ((start + 128 * m) & 1023);
+        const float* h1 = h + ((start + 128 * m + 96) & 1023);
+        for (int j = 0; j < 32; ++j) {
+            sum[j] += d0[j] * h0[j];
+            sum[j] += d1[j] * h1[j];
         }
+    }
+    const int channels = nch == 2 ? 2 : 1;
+    int16_t* out = sample_buffer + 32 * (i % 18) * channels + ch;
+    for (int j = 0; j < 32; ++j) {
         // Truncation toward zero, clipped to the 16-bit range.
-        int sample;
-        if (sum >= 32767.0f) sample = 32767;
-        else if (sum <= -32768.0f) sample = -32768;
-        else sample = static_cast<int>(sum);
-        sample_buffer[((32 * i + j) * channels + ch) % 1152] = static_cast<int16_t>(sample);
+        // (A NaN from a broken stream becomes -32768 rather than undefined.)
+        const float clipped = std::min(32767.0f, std::max(-32768.0f, sum[j]));
+        out[j * channels] = static_cast<int16_t>(static_cast<int>(clipped));
     }
 }
