@@ -58,7 +58,7 @@ template <int N>
 const DctHalving<N> dctHalving;
 
 template <int N>
-void dct(const float* in, float* out) {
+[[gnu::always_inline]] inline void dct(const float* in, float* out) {
     if constexpr (N == 2) {
         out[0] = in[0] + in[1];
         out[1] = (in[0] - in[1]) * 0.70710678118654752f;
@@ -80,28 +80,25 @@ void dct(const float* in, float* out) {
     }
 }
 
-}  // namespace
-
-void MpegDecoder::poly(int ch, int i) {
-    const MpegFormulaTables& t = MpegFormulaTables::get();
-    ch &= 1;
-    historyStart[ch] = (historyStart[ch] - 64) & 1023;
-    const int start = historyStart[ch];
-    float S[32], X[32];
-    for (int k = 0; k < 32; ++k) S[k] = res[k][i];
+// One time slot: matrixing into the history at start, window sums, 16-bit
+// samples every channels-th entry of out. Each run of 32 history values the
+// window reads starts at a multiple of 32, so it never wraps and the loop
+// over j runs on contiguous values. The wide form is the same code encoded
+// for AVX2 (no fused multiply-add, the same order of operations in each
+// lane), so it gives the same samples.
+[[gnu::always_inline]] inline void slotBody(const float* S, float* h, int start, const float* dewindow, int16_t* out,
+                                            int channels) {
+    float X[32];
     dct<32>(S, X);
-    float* v = history[ch] + start;
+    float* v = h + start;
     for (int j = 0; j < 16; ++j) v[j] = X[16 + j];
     v[16] = 0.0f;
     for (int j = 17; j < 48; ++j) v[j] = -X[48 - j];
     for (int j = 48; j < 64; ++j) v[j] = -X[j - 48];
 
-    // Window sums: each run of 32 history values starts at a multiple of 32,
-    // so it never wraps and the loop over j runs on contiguous values.
-    const float* h = history[ch];
     float sum[32] = {};
     for (int m = 0; m < 8; ++m) {
-        const float* d0 = t.t_dewindow + 64 * m;
+        const float* d0 = dewindow + 64 * m;
         const float* d1 = d0 + 32;
         const float* h0 = h + ((start + 128 * m) & 1023);
         const float* h1 = h + ((start + 128 * m + 96) & 1023);
@@ -110,12 +107,49 @@ void MpegDecoder::poly(int ch, int i) {
             sum[j] += d1[j] * h1[j];
         }
     }
-    const int channels = nch == 2 ? 2 : 1;
-    int16_t* out = sample_buffer + 32 * (i % 18) * channels + ch;
     for (int j = 0; j < 32; ++j) {
-        // Truncation toward zero, clipped to the 16-bit range.
-        // (A NaN from a broken stream becomes -32768 rather than undefined.)
+        // Truncation toward zero, clipped to the 16-bit range (a NaN from a
+        // broken stream becomes -32768 rather than undefined).
         const float clipped = std::min(32767.0f, std::max(-32768.0f, sum[j]));
         out[j * channels] = static_cast<int16_t>(static_cast<int>(clipped));
     }
+}
+
+void slot(const float* S, float* h, int start, const float* dewindow, int16_t* out, int channels) {
+    slotBody(S, h, start, dewindow, out, channels);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void slotWide(const float* S, float* h, int start, const float* dewindow, int16_t* out,
+                                      int channels) {
+    slotBody(S, h, start, dewindow, out, channels);
+}
+bool wideAvailable() { return __builtin_cpu_supports("avx2"); }
+#else
+void slotWide(const float* S, float* h, int start, const float* dewindow, int16_t* out, int channels) {
+    slotBody(S, h, start, dewindow, out, channels);
+}
+bool wideAvailable() { return false; }
+#endif
+
+bool wide = wideAvailable();
+
+}  // namespace
+
+bool MpegDecoder::setWideSynthesis(bool on) {
+    const bool previous = wide;
+    wide = on && wideAvailable();
+    return previous;
+}
+
+void MpegDecoder::poly(int ch, int i) {
+    const MpegFormulaTables& t = MpegFormulaTables::get();
+    ch &= 1;
+    historyStart[ch] = (historyStart[ch] - 64) & 1023;
+    float S[32];
+    for (int k = 0; k < 32; ++k) S[k] = res[k][i];
+    const int channels = nch == 2 ? 2 : 1;
+    int16_t* out = sample_buffer + 32 * (i % 18) * channels + ch;
+    if (wide) slotWide(S, history[ch], historyStart[ch], t.t_dewindow, out, channels);
+    else slot(S, history[ch], historyStart[ch], t.t_dewindow, out, channels);
 }
