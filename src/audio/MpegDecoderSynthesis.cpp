@@ -40,44 +40,27 @@ void MpegDecoder::imdct(int block_type, int sb, int ch) {
 
 namespace {
 
-// The matrixing V[j] = sum S[k] cos((16 + j)(2k + 1) pi/64) is a 32-point
-// DCT-II X[i] = sum S[k] cos((2k + 1) i pi/64) read at i = 16 + j and
-// folded by the cosine's symmetries. The DCT splits in halves (even outputs
-// from the sums, odd ones from the scaled differences), 80 multiplications
-// instead of 2048.
-template <int N>
-struct DctHalving {
-    float scale[N / 2];   // 1 / (2 cos((2n + 1) pi / 2N))
-    DctHalving() {
-        for (int n = 0; n < N / 2; ++n)
-            scale[n] = static_cast<float>(0.5 / std::cos((2 * n + 1) * 3.14159265358979323846 / (2 * N)));
+// The matrixing V[j] = sum S[k] cos((16 + j)(2k + 1) pi/64) has 33 distinct
+// rows: by the cosine's symmetries V[16 + d] = -V[16 - d], V[32] = -V[0] and
+// V[48 + d] = V[48 - d]. Their entries, stored k by k, let the sums for
+// many rows run side by side; each sum still adds its terms in k order, as
+// the plain matrix product does, so V comes out the same to the bit.
+constexpr int matrixRows = 40;   // 33 rows and padding to whole vectors
+
+struct MatrixingByColumn {
+    alignas(32) float m[32][matrixRows] = {};
+    MatrixingByColumn() {
+        const MpegFormulaTables& t = MpegFormulaTables::get();
+        for (int k = 0; k < 32; ++k) {
+            for (int r = 0; r <= 16; ++r) m[k][r] = t.matrixing[r][k];
+            for (int r = 17; r < 33; ++r) m[k][r] = t.matrixing[r + 16][k];
+        }
     }
 };
 
-template <int N>
-const DctHalving<N> dctHalving;
-
-template <int N>
-[[gnu::always_inline]] inline void dct(const float* in, float* out) {
-    if constexpr (N == 2) {
-        out[0] = in[0] + in[1];
-        out[1] = (in[0] - in[1]) * 0.70710678118654752f;
-    } else {
-        float sums[N / 2], differences[N / 2];
-        for (int n = 0; n < N / 2; ++n) {
-            sums[n] = in[n] + in[N - 1 - n];
-            differences[n] = (in[n] - in[N - 1 - n]) * dctHalving<N>.scale[n];
-        }
-        float even[N / 2], odd[N / 2];
-        dct<N / 2>(sums, even);
-        dct<N / 2>(differences, odd);
-        for (int k = 0; k < N / 2 - 1; ++k) {
-            out[2 * k] = even[k];
-            out[2 * k + 1] = odd[k] + odd[k + 1];
-        }
-        out[N - 2] = even[N / 2 - 1];
-        out[N - 1] = odd[N / 2 - 1];
-    }
+const MatrixingByColumn& matrixingByColumn() {
+    static const MatrixingByColumn table;
+    return table;
 }
 
 // One time slot: matrixing into the history at start, window sums, 16-bit
@@ -86,15 +69,18 @@ template <int N>
 // over j runs on contiguous values. The wide form is the same code encoded
 // for AVX2 (no fused multiply-add, the same order of operations in each
 // lane), so it gives the same samples.
-[[gnu::always_inline]] inline void slotBody(const float* S, float* h, int start, const float* dewindow, int16_t* out,
-                                            int channels) {
-    float X[32];
-    dct<32>(S, X);
+[[gnu::always_inline]] inline void slotBody(const float* S, int subbands, const float (*matrix)[matrixRows], float* h,
+                                            int start, const float* dewindow, int16_t* out, int channels) {
+    // Subbands from `subbands` on are zero and add nothing.
+    alignas(32) float u[matrixRows] = {};
+    for (int k = 0; k < subbands; ++k)
+        for (int r = 0; r < matrixRows; ++r) u[r] += matrix[k][r] * S[k];
     float* v = h + start;
-    for (int j = 0; j < 16; ++j) v[j] = X[16 + j];
-    v[16] = 0.0f;
-    for (int j = 17; j < 48; ++j) v[j] = -X[48 - j];
-    for (int j = 48; j < 64; ++j) v[j] = -X[j - 48];
+    for (int j = 0; j <= 16; ++j) v[j] = u[j];
+    for (int d = 1; d < 16; ++d) v[16 + d] = -u[16 - d];
+    v[32] = -u[0];
+    for (int j = 33; j <= 48; ++j) v[j] = u[j - 16];
+    for (int d = 1; d < 16; ++d) v[48 + d] = u[32 - d];
 
     float sum[32] = {};
     for (int m = 0; m < 8; ++m) {
@@ -115,19 +101,21 @@ template <int N>
     }
 }
 
-void slot(const float* S, float* h, int start, const float* dewindow, int16_t* out, int channels) {
-    slotBody(S, h, start, dewindow, out, channels);
+void slot(const float* S, int subbands, const float (*matrix)[matrixRows], float* h, int start, const float* dewindow,
+          int16_t* out, int channels) {
+    slotBody(S, subbands, matrix, h, start, dewindow, out, channels);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2")]] void slotWide(const float* S, float* h, int start, const float* dewindow, int16_t* out,
-                                      int channels) {
-    slotBody(S, h, start, dewindow, out, channels);
+[[gnu::target("avx2")]] void slotWide(const float* S, int subbands, const float (*matrix)[matrixRows], float* h,
+                                      int start, const float* dewindow, int16_t* out, int channels) {
+    slotBody(S, subbands, matrix, h, start, dewindow, out, channels);
 }
 bool wideAvailable() { return __builtin_cpu_supports("avx2"); }
 #else
-void slotWide(const float* S, float* h, int start, const float* dewindow, int16_t* out, int channels) {
-    slotBody(S, h, start, dewindow, out, channels);
+void slotWide(const float* S, int subbands, const float (*matrix)[matrixRows], float* h, int start,
+              const float* dewindow, int16_t* out, int channels) {
+    slotBody(S, subbands, matrix, h, start, dewindow, out, channels);
 }
 bool wideAvailable() { return false; }
 #endif
@@ -144,12 +132,17 @@ bool MpegDecoder::setWideSynthesis(bool on) {
 
 void MpegDecoder::poly(int ch, int i) {
     const MpegFormulaTables& t = MpegFormulaTables::get();
+    const float(*matrix)[matrixRows] = matrixingByColumn().m;
     ch &= 1;
     historyStart[ch] = (historyStart[ch] - 64) & 1023;
     float S[32];
-    for (int k = 0; k < 32; ++k) S[k] = res[k][i];
+    int subbands = 0;
+    for (int k = 0; k < 32; ++k) {
+        S[k] = res[k][i];
+        if (S[k] != 0.0f) subbands = k + 1;
+    }
     const int channels = nch == 2 ? 2 : 1;
     int16_t* out = sample_buffer + 32 * (i % 18) * channels + ch;
-    if (wide) slotWide(S, history[ch], historyStart[ch], t.t_dewindow, out, channels);
-    else slot(S, history[ch], historyStart[ch], t.t_dewindow, out, channels);
+    if (wide) slotWide(S, subbands, matrix, history[ch], historyStart[ch], t.t_dewindow, out, channels);
+    else slot(S, subbands, matrix, history[ch], historyStart[ch], t.t_dewindow, out, channels);
 }

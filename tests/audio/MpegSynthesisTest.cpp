@@ -198,20 +198,18 @@ std::vector<int16_t> synthesiseRandomBlocks(bool wide, int blocks, std::vector<i
     return out;
 }
 
-// The plain form's order: each channel's 18 slots of 32 samples per block.
-TEST(MpegSynthesis, FastMatrixingStaysWithinOneOfThePlainMatrixProduct) {
+// The matrixing runs the plain product's sums in the same order, so the
+// samples are the same, in both forms.
+TEST(MpegSynthesis, PolyGivesThePlainMatrixProductsSamples) {
     for (bool wide : {false, true}) {
         std::vector<int16_t> plain;
         const std::vector<int16_t> fast = synthesiseRandomBlocks(wide, 60, &plain);
         ASSERT_EQ(fast.size(), plain.size());
-        size_t differing = 0, loud = 0;
+        size_t loud = 0;
         for (size_t n = 0; n < fast.size(); ++n) {
-            ASSERT_NEAR(fast[n], plain[n], 1) << "wide " << wide << " sample " << n;
-            differing += fast[n] != plain[n];
+            ASSERT_EQ(fast[n], plain[n]) << "wide " << wide << " sample " << n;
             loud += std::abs(plain[n]) > 2000;
         }
-        // A rounding difference, not a systematic one: rare.
-        EXPECT_LT(differing, fast.size() / 100) << "wide " << wide;
         EXPECT_GT(loud, fast.size() / 20);
     }
 }
