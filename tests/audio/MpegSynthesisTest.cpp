@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MpegDecoder.h"
+#include "MpegFormulaTables.h"
 #include "MpegTables.h"
 #include "PlainPolySynthesis.h"
 
@@ -196,6 +197,20 @@ std::vector<int16_t> synthesiseRandomBlocks(bool wide, int blocks, std::vector<i
         }
     }
     return out;
+}
+
+// The matrixing computes 33 rows and folds the others from them, which
+// gives the plain product's values only if the table holds the symmetries
+// exactly.
+TEST(MpegSynthesis, MatrixingTableHoldsTheFoldedRowsExactly) {
+    const MpegFormulaTables& t = MpegFormulaTables::get();
+    for (int k = 0; k < 32; ++k) {
+        for (int d = 1; d < 16; ++d) {
+            ASSERT_EQ(t.matrixing[16 + d][k], -t.matrixing[16 - d][k]) << d << " " << k;
+            ASSERT_EQ(t.matrixing[48 + d][k], t.matrixing[48 - d][k]) << d << " " << k;
+        }
+        ASSERT_EQ(t.matrixing[32][k], -t.matrixing[0][k]) << k;
+    }
 }
 
 // The matrixing runs the plain product's sums in the same order, so the
