@@ -40,6 +40,10 @@ public:
     void initialise_globals();
     static void initialise_decoder();
     void setPcmSink(PcmSink sink) { pcmSink = std::move(sink); }
+    // Whether poly takes its AVX2 form where the CPU has it (the same
+    // operations, the same samples); tests turn it off to check the base
+    // form as well. Returns the previous setting.
+    static bool setWideSynthesis(bool on);
 
     // Input layer.
     unsigned getbits(int n);

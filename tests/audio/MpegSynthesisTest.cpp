@@ -2,13 +2,18 @@
 // double-precision evaluation of the standard's formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "MpegDecoder.h"
+#include "MpegFormulaTables.h"
 #include "MpegTables.h"
+#include "PlainPolySynthesis.h"
 
 namespace {
 
@@ -125,18 +130,108 @@ void compareWithTwin(double amplitude, int nch, int* clippedHigh, int* clippedLo
     }
 }
 
+// Sets poly's form for one scope.
+class SynthesisForm {
+public:
+    explicit SynthesisForm(bool wide) : previous(MpegDecoder::setWideSynthesis(wide)) {}
+    ~SynthesisForm() { MpegDecoder::setWideSynthesis(previous); }
+    static bool wideAvailable() {
+        const bool previous = MpegDecoder::setWideSynthesis(true);
+        return MpegDecoder::setWideSynthesis(previous);
+    }
+
+private:
+    bool previous;
+};
+
 TEST(MpegSynthesis, PolyMatchesTheStandardSynthesis) {
-    int high = 0, low = 0;
-    compareWithTwin(0.05, 2, &high, &low);
-    compareWithTwin(0.08, 1, &high, &low);
-    EXPECT_EQ(high + low, 0);
+    for (bool wide : {false, true}) {
+        SynthesisForm form(wide);
+        int high = 0, low = 0;
+        compareWithTwin(0.05, 2, &high, &low);
+        compareWithTwin(0.08, 1, &high, &low);
+        EXPECT_EQ(high + low, 0);
+    }
 }
 
 TEST(MpegSynthesis, FullScaleClipsToTheSixteenBitRange) {
-    int high = 0, low = 0;
-    compareWithTwin(20.0, 2, &high, &low);
-    EXPECT_GT(high, 0);
-    EXPECT_GT(low, 0);
+    for (bool wide : {false, true}) {
+        SynthesisForm form(wide);
+        int high = 0, low = 0;
+        compareWithTwin(20.0, 2, &high, &low);
+        EXPECT_GT(high, 0);
+        EXPECT_GT(low, 0);
+    }
+}
+
+// Blocks of random spectra (loud and quiet slots, runs of silent subbands,
+// some clipping) through poly in one form; the blocks of both channels.
+std::vector<int16_t> synthesiseRandomBlocks(bool wide, int blocks, std::vector<int16_t>* plain) {
+    SynthesisForm form(wide);
+    MpegDecoder decoder;
+    decoder.nch = 2;
+    PlainPolySynthesis twin[2];
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> loudness(0, 9);
+    std::vector<int16_t> out;
+    for (int b = 0; b < blocks; ++b) {
+        for (int ch = 0; ch < 2; ++ch) {
+            for (int i = 0; i < 18; ++i) {
+                const int level = loudness(random);
+                const float amplitude = level == 9 ? 1.5f : 0.4f / static_cast<float>(1 << level);
+                const int silentFrom = 8 + static_cast<int>(random() % 25);
+                float S[32];
+                for (int k = 0; k < 32; ++k) {
+                    S[k] = k < silentFrom ? amplitude * value(random) / (1 + k / 8) : 0.0f;
+                    decoder.res[k][i] = S[k];
+                }
+                decoder.poly(ch, i);
+                if (plain != nullptr) {
+                    int16_t reference[64];
+                    twin[ch].slot(S, reference + ch, 2);
+                    for (int j = 0; j < 32; ++j) plain->push_back(reference[2 * j + ch]);
+                }
+            }
+            for (int n = 0; n < 576; ++n) out.push_back(decoder.sample_buffer[2 * n + ch]);
+        }
+    }
+    return out;
+}
+
+// The matrixing computes 33 rows and folds the others from them, which
+// gives the plain product's values only if the table holds the symmetries
+// exactly.
+TEST(MpegSynthesis, MatrixingTableHoldsTheFoldedRowsExactly) {
+    const MpegFormulaTables& t = MpegFormulaTables::get();
+    for (int k = 0; k < 32; ++k) {
+        for (int d = 1; d < 16; ++d) {
+            ASSERT_EQ(t.matrixing[16 + d][k], -t.matrixing[16 - d][k]) << d << " " << k;
+            ASSERT_EQ(t.matrixing[48 + d][k], t.matrixing[48 - d][k]) << d << " " << k;
+        }
+        ASSERT_EQ(t.matrixing[32][k], -t.matrixing[0][k]) << k;
+    }
+}
+
+// The matrixing runs the plain product's sums in the same order, so the
+// samples are the same, in both forms.
+TEST(MpegSynthesis, PolyGivesThePlainMatrixProductsSamples) {
+    for (bool wide : {false, true}) {
+        std::vector<int16_t> plain;
+        const std::vector<int16_t> fast = synthesiseRandomBlocks(wide, 60, &plain);
+        ASSERT_EQ(fast.size(), plain.size());
+        size_t loud = 0;
+        for (size_t n = 0; n < fast.size(); ++n) {
+            ASSERT_EQ(fast[n], plain[n]) << "wide " << wide << " sample " << n;
+            loud += std::abs(plain[n]) > 2000;
+        }
+        EXPECT_GT(loud, fast.size() / 20);
+    }
+}
+
+TEST(MpegSynthesis, WideFormGivesTheSameSamplesAsTheBaseForm) {
+    if (!SynthesisForm::wideAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+    EXPECT_EQ(synthesiseRandomBlocks(true, 40, nullptr), synthesiseRandomBlocks(false, 40, nullptr));
 }
 
 TEST(MpegSynthesis, RightChannelLandsInOddEntries) {
