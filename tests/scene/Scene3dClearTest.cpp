@@ -131,6 +131,18 @@ TEST(Scene3dClear, OpenGLViewPortsAreTheWindowWhateverTheSceneSize)
     }
     EXPECT_EQ(viewPorts, 3) << gl.recorder.text();
     EXPECT_EQ(orthos, 2);
+
+    // The fire's frame, shown as one picture, likewise.
+    SGI square(64, 64);
+    Scene3d fire(&kit.images, &kit.textures, &kit.backgrounds, &kit.fonts, &square, &kit.screen, &kit.cache, true);
+    fire.setViewPort(0, 0, 80, 50);
+    fire.setFire(0, 599, 599, 2, 1, 0.001f, 80, 50);
+    gl.recorder.clearLog();
+    fire.run(10.0f);
+    ASSERT_GE(gl.recorder.count("glViewport"), 1) << gl.recorder.text();
+    for (GlCall const& c : gl.recorder.calls())
+        if (c.name == "glViewport")
+            EXPECT_EQ(c.args, (std::vector<double>{0, 0, 40, 25}));
 }
 
 TEST(Scene3dClear, SharedBackgroundKeepsItsPictureForScenesOfOtherSizes)
