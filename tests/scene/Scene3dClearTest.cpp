@@ -140,9 +140,11 @@ TEST(Scene3dClear, OpenGLViewPortsAreTheWindowWhateverTheSceneSize)
     gl.recorder.clearLog();
     fire.run(10.0f);
     ASSERT_GE(gl.recorder.count("glViewport"), 1) << gl.recorder.text();
-    for (GlCall const& c : gl.recorder.calls())
-        if (c.name == "glViewport")
+    for (GlCall const& c : gl.recorder.calls()) {
+        if (c.name == "glViewport") {
             EXPECT_EQ(c.args, (std::vector<double>{0, 0, 40, 25}));
+        }
+    }
 }
 
 TEST(Scene3dClear, SharedBackgroundKeepsItsPictureForScenesOfOtherSizes)
