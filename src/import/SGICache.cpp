@@ -92,9 +92,14 @@ int SGI::readFileAndConvertToRaw32()
     const String source = joined(joined(root, sourceFolder(depth), base), ".rgb");
     const String cacheBase = joined(root, cacheFolder(depth), base);
 
-    // Caches older than the source (an edited texture) are written anew.
-    for (const char* suffix : {".bin", "_16.bin", "_8.bin", "_Palette.bin"})
-        FileTools::removeOutOfDateCache(joined(cacheBase, suffix).getString(), source.getString());
+    // Caches older than the source (an edited texture) are written anew:
+    // those readBinaryData may read at this depth.
+    const bool smaller = depth == 8 || depth == 16;
+    const char* const caches[] = {mainCacheSuffix(depth), depth == 8 ? "_Palette.bin" : nullptr,
+                                  smaller ? ".bin" : nullptr};
+    for (const char* suffix : caches)
+        if (suffix != nullptr)
+            FileTools::removeOutOfDateCache(joined(cacheBase, suffix).getString(), source.getString());
     if (readBinaryData(cacheBase, depth) == 1)
         return 1;
     if (reader == nullptr)

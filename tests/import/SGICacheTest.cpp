@@ -289,6 +289,27 @@ TEST_F(SGICacheTest, SmallerDepthsFallBackToThe24BitCache)
     EXPECT_FALSE(scratch.exists("data/texturerbin8/wood_8.bin"));
 }
 
+// The 24-bit cache a smaller depth falls back to is a copy of that depth's
+// source too: older than it, it is not read.
+TEST_F(SGICacheTest, AnOutOfDateFallbackCacheIsNotRead)
+{
+    namespace fs = std::filesystem;
+    const std::vector<SgiPixel> painted = {{0, 0, 255, 7}, {0, 0, 255, 7}, {255, 255, 0, 7}, {0, 255, 0, 7}};
+    const uint32_t paintedWords[4] = {0x000000FF, 0x000000FF, 0x00FFFF00, 0x0000FF00};
+    for (int depth : {16, 8}) {
+        SCOPED_TRACE(depth);
+        setDepth(depth);
+        const std::string folder = "data/texturerbin" + std::to_string(depth);
+        const std::string source = "data/texturer" + std::to_string(depth) + "/wood.rgb";
+        writeCache(folder + "/wood.bin", 2, 2, woodBinBytes());
+        ASSERT_TRUE(SgiWriter::write(source, 2, 2, painted));
+        fs::last_write_time(folder + "/wood.bin", fs::last_write_time(source) - std::chrono::seconds(1));
+        SGI image(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(shownColours(image, depth), expectedColours(paintedWords, depth));
+        EXPECT_FALSE(scratch.exists(folder + "/wood.bin"));
+    }
+}
+
 TEST_F(SGICacheTest, CacheWrittenHereGivesZeroDisplacementParameters)
 {
     setDepth(24);
