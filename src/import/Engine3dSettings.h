@@ -44,9 +44,9 @@ public:
     float frameTime = 0.0f;       // time step of the self-timed engine loop, ms
     float fps = 0.0f;
     // OpenGL: the window's size in pixels, 0 while unknown. A picture laid
-    // out at another size (a render size twice the window's, a scene's scale
-    // resolution) is still drawn over the whole window, as the software path
-    // resamples its frame to the display.
+    // out at another size (a render size twice the window's) is still drawn
+    // over the whole window, as the software path resamples its frame to
+    // the display.
     int windowWidth = 0;
     int windowHeight = 0;
 
