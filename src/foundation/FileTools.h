@@ -79,6 +79,15 @@ public:
 
     char* getBuffer() const { return buffer; }
 
+    // A cache file (vertex lists, texture caches) is a copy of its source:
+    // it is out of date when both are on the disk and the cache was last
+    // written before the source (an edited texture or object). Such a cache
+    // is removed, so the load that follows rebuilds it from the source; true
+    // when it was. A cache without its source on the disk is kept, and so is
+    // everything while the packed store serves the reads (it holds the data
+    // set as it was packed). A removal that fails is reported on stderr.
+    static bool removeOutOfDateCache(const char* cache, const char* source);
+
     // Loading-progress hook called once at the start of every named read,
     // set by the player; nothing is called while it is null.
     using ProgressHook = void (*)();

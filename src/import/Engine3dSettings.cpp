@@ -33,5 +33,7 @@ void Engine3dSettings::setDefaults()
     depthBuffer = 0;
     backFaceCull = 1;
     fps = 0.0f;
+    windowWidth = 0;
+    windowHeight = 0;
     Rotations::createSinCosList();
 }

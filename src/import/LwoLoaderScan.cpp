@@ -21,6 +21,11 @@ int LwoLoader::scanLwoFile(String path, int)
 int LwoLoader::scanLwoFile(int)
 {
     deriveCachePaths();
+    // Lists older than the object file (an edited object) are written anew.
+    String rawPath = vertbinCachePath;
+    rawPath += "2";
+    for (String const* cache : {&vertexCachePath, &vertexeCachePath, &vertbinCachePath, &rawPath})
+        FileTools::removeOutOfDateCache(cache->getString(), objectPath.getString());
     remove(2);
     cacheState = 2;
     int result = readBinList();

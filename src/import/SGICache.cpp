@@ -12,6 +12,7 @@
 #include "Binary.h"
 #include "BinaryInput.h"
 #include "Engine3dSettings.h"
+#include "FileTools.h"
 #include "IntArrayList.h"
 #include "M.h"
 #include "SGI.h"
@@ -91,6 +92,14 @@ int SGI::readFileAndConvertToRaw32()
     const String source = joined(joined(root, sourceFolder(depth), base), ".rgb");
     const String cacheBase = joined(root, cacheFolder(depth), base);
 
+    // Caches older than the source (an edited texture) are written anew:
+    // those readBinaryData may read at this depth.
+    const bool smaller = depth == 8 || depth == 16;
+    const char* const caches[] = {mainCacheSuffix(depth), depth == 8 ? "_Palette.bin" : nullptr,
+                                  smaller ? ".bin" : nullptr};
+    for (const char* suffix : caches)
+        if (suffix != nullptr)
+            FileTools::removeOutOfDateCache(joined(cacheBase, suffix).getString(), source.getString());
     if (readBinaryData(cacheBase, depth) == 1)
         return 1;
     if (reader == nullptr)

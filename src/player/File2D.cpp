@@ -8,6 +8,7 @@
 
 #include "BitmapFont.h"
 #include "DrawSprite3D.h"
+#include "Engine3dSettings.h"
 #include "FileTools.h"
 #include "Gl.h"
 #include "M.h"
@@ -57,6 +58,12 @@ File2D::~File2D()
 
 void File2D::init(int w, int h, bool useOpenGL, int bpp)
 {
+    // A new count: nothing of an earlier load carries over, and the reads
+    // made here are not counted.
+    active = false;
+    total = -1;
+    counted = 0;
+    lastShown = -1;
     width = w;
     height = h;
     openGL = useOpenGL;
@@ -123,7 +130,9 @@ void File2D::draw()
 void File2D::drawOpenGL()
 {
     Gl& gl = Gl::current();
-    gl.viewport(0, 0, width, height);
+    // Laid out at the render size, shown over the whole window.
+    const Engine3dSettings* settings = Engine3dSettings::getInstance();
+    gl.viewport(0, 0, settings->viewPortWidth(width), settings->viewPortHeight(height));
     gl.matrixMode(GL_PROJECTION);
     gl.loadIdentity();
     gl.ortho(0, width, height, 0, 0, 2);

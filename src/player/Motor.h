@@ -78,6 +78,7 @@ void mainloop();
 // has them; buffer null in OpenGL.
 void drawOverlays(int* buffer, float frameTime, int width, int height);
 void swapscreens(float frameTime);
+// The OpenGL state of the run, for a window of width × height pixels.
 void initOpenGL(int width, int height);
 void generateOpenGLTextures();
 void exitprogram();

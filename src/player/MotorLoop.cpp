@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
+#include "Engine3dSettings.h"
 #include "Gl.h"
 #include "M.h"
 #include "Motor.h"
@@ -223,8 +224,13 @@ void swapscreens(float frameTime)
     display->flip();
 }
 
-void initOpenGL(int, int)
+void initOpenGL(int width, int height)
 {
+    // Scenes and the loading screen lay out at the render size and fill
+    // the window whatever that size is.
+    Engine3dSettings* settings = Engine3dSettings::getInstance();
+    settings->windowWidth = width;
+    settings->windowHeight = height;
     Gl& gl = Gl::current();
     gl.shadeModel(GL_SMOOTH);
     gl.enable(GL_DEPTH_TEST);

@@ -19,10 +19,12 @@ namespace {
 // Depth value of an empty pixel: farther than anything the clipper passes.
 constexpr float emptyDepth = 2621440.0f;
 
-// The flat 2D view of the whole scene picture, y growing downward.
+// The flat 2D view of the whole scene picture, y growing downward, over the
+// whole window.
 void flatView(Gl& gl, int x, int y, int w, int h)
 {
-    gl.viewport(x, y, w, h);
+    const Engine3dSettings* settings = Engine3dSettings::getInstance();
+    gl.viewport(x, y, settings->viewPortWidth(w), settings->viewPortHeight(h));
     gl.matrixMode(GL_PROJECTION);
     gl.loadIdentity();
     gl.ortho(0, w, h, 0, 0, 2);

@@ -3,6 +3,7 @@
 // buffer while the scene fire burns.
 #include "Scene3d.h"
 
+#include "Engine3dSettings.h"
 #include "Fire.h"
 #include "Gl.h"
 #include "IntArrayList.h"
@@ -70,7 +71,8 @@ void Scene3d::presentFrameOpenGL(int depth)
     }
     Gl& gl = Gl::current();
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.viewport(0, 0, width, height);
+    const Engine3dSettings* settings = Engine3dSettings::getInstance();
+    gl.viewport(0, 0, settings->viewPortWidth(width), settings->viewPortHeight(height));
     gl.matrixMode(GL_PROJECTION);
     gl.loadIdentity();
     gl.ortho(0, orthoWidth, orthoHeight, 0, 0, 2);

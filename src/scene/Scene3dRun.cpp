@@ -334,7 +334,8 @@ void Scene3d::run(float t)
                             0.015625f;
             const float b = std::cos(std::atan(static_cast<float>(height) / (static_cast<float>(height) * 0.5f))) *
                             0.015625f;
-            gl.viewport(viewPortX, viewPortY, width, height);
+            const Engine3dSettings* settings = Engine3dSettings::getInstance();
+            gl.viewport(viewPortX, viewPortY, settings->viewPortWidth(width), settings->viewPortHeight(height));
             gl.matrixMode(GL_PROJECTION);
             gl.loadIdentity();
             // Left +a, right -a: x mirrored, as the software projection.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,23 @@ TEST_F(DataStoreTest, WithoutIndexEveryReadGoesToTheDisk) {
     M::freex(r.buffer, r.memoryId);
     EXPECT_EQ(readFile("data/missing").status, 0);
     EXPECT_EQ(hookCalls, 4);
+}
+
+// The store is the data set as packed: an edit on the disk changes nothing
+// that is read, so no cache on the disk is out of date.
+TEST_F(DataStoreTest, WhileTheStoreServesNoCacheIsOutOfDate) {
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    dir.write("data/a.bin", "cache");
+    fs::last_write_time("data/a.bin", now - std::chrono::seconds(10));
+    fs::last_write_time("data/a.txt", now);
+    Read r = readFile("data/a.txt");
+    ASSERT_EQ(r.status, 1);
+    EXPECT_FALSE(FileTools::removeOutOfDateCache("data/a.bin", "data/a.txt"));
+    EXPECT_TRUE(dir.exists("data/a.bin"));
+    FileTools::resetStore();
+    std::remove("data/bIndex.bin");
+    EXPECT_TRUE(FileTools::removeOutOfDateCache("data/a.bin", "data/a.txt"));
 }
 
 TEST_F(DataStoreTest, WithoutBlobInMemoryEntriesAreReadFromTheBlobFile) {

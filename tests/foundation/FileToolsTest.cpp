@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,45 @@ TEST_F(FileToolsTest, PathsMatchIgnoringCaseWhenExactIsMissing) {
     EXPECT_EQ(dir.read("Data/Objects/Ship.LWO"), "ship!");
     EXPECT_EQ(tools.writeFile("data/objects/new.txt", "n", 1), 1);
     EXPECT_EQ(dir.read("Data/Objects/new.txt"), "n");
+}
+
+// The cache and its source get modification times set here, so the case
+// does not hang on how fast two writes follow each other.
+TEST_F(FileToolsTest, OnlyACacheOlderThanItsSourceIsRemoved) {
+    namespace fs = std::filesystem;
+    const auto base = fs::file_time_type::clock::now();
+    struct Case {
+        const char* name;
+        long long cacheNs;   // from base; cache and source written when set
+        long long sourceNs;
+        bool cache, source;
+        bool removed;
+    } const cases[] = {
+        {"older by a second", -1000000000LL, 0, true, true, true},
+        {"older by a microsecond", -1000, 0, true, true, true},
+        {"as old", 0, 0, true, true, false},
+        {"newer", 1000, 0, true, true, false},
+        {"no source", -1000000000LL, 0, true, false, false},
+        {"no cache", 0, 0, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("Data");
+        if (c.cache) {
+            dir.write("Data/Bin/Tex.bin", "cache");
+            fs::last_write_time("Data/Bin/Tex.bin", base + std::chrono::nanoseconds(c.cacheNs));
+        }
+        if (c.source) {
+            dir.write("Data/Tex/Tex.rgb", "source");
+            fs::last_write_time("Data/Tex/Tex.rgb", base + std::chrono::nanoseconds(c.sourceNs));
+        }
+        // Both named in another case than on the disk, as data sets do.
+        EXPECT_EQ(FileTools::removeOutOfDateCache("data/bin/tex.bin", "DATA/TEX/TEX.RGB"), c.removed);
+        EXPECT_EQ(dir.exists("Data/Bin/Tex.bin"), c.cache && !c.removed);
+        EXPECT_EQ(dir.exists("Data/Tex/Tex.rgb"), c.source);
+    }
+    EXPECT_FALSE(FileTools::removeOutOfDateCache(nullptr, "Data/Tex/Tex.rgb"));
+    EXPECT_FALSE(FileTools::removeOutOfDateCache("Data/Bin/Tex.bin", nullptr));
 }
 
 TEST_F(FileToolsTest, AmigaReaderReadsExactlyTheFile) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,6 +124,66 @@ TEST_P(SGILoadRoadTest, FirstRunWritesTheCacheAndTheSecondReadsTheSamePixels)
     }
 }
 
+// The colours an image shows, 0x00RRGGBB per pixel (RGB565 words at 16).
+std::vector<uint32_t> shownColours(SGI& image, int depth)
+{
+    std::vector<uint32_t> out;
+    for (int i = 0; i < image.getWidth() * image.getHeight(); ++i) {
+        if (depth == 24 && image.getBuffer())
+            out.push_back(image.getBuffer()[i]);
+        else if (depth == 16 && image.getBuffer16())
+            out.push_back(image.getBuffer16()[i]);
+        else if (depth == 8 && image.getBuffer8() && image.palette)
+            out.push_back(static_cast<uint32_t>(image.palette->getInt(image.getBuffer8()[i])));
+    }
+    return out;
+}
+
+std::vector<uint32_t> expectedColours(const uint32_t* words, int depth)
+{
+    std::vector<uint32_t> out;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(depth == 16 ? rgb565(words[i]) : words[i]);
+    return out;
+}
+
+// An edited source (written after its cache) is read again and its caches
+// written anew; a source whose time lies before its cache's is not.
+TEST_P(SGILoadRoadTest, ASourceNewerThanItsCacheIsReadAgain)
+{
+    namespace fs = std::filesystem;
+    const DepthCase c = GetParam();
+    setDepth(c.depth);
+    const std::string source = std::string("data/") + c.sourceFolder + "/wood.rgb";
+    ASSERT_TRUE(SgiWriter::write(source, 2, 2, wood));
+    const String name("data/texturer/wood.rgb");
+    {
+        SGI first(name);
+        ASSERT_EQ(shownColours(first, c.depth), expectedColours(woodWords, c.depth));
+    }
+    const auto cacheTime = fs::last_write_time(c.cacheFile);
+    const std::vector<SgiPixel> painted = {{0, 0, 255, 7}, {0, 0, 255, 7}, {255, 255, 0, 7}, {0, 255, 0, 7}};
+    const uint32_t paintedWords[4] = {0x000000FF, 0x000000FF, 0x00FFFF00, 0x0000FF00};
+
+    // Restored from an old copy: the cache stands.
+    ASSERT_TRUE(SgiWriter::write(source, 2, 2, painted));
+    fs::last_write_time(source, cacheTime - std::chrono::seconds(1));
+    {
+        SGI image(name);
+        EXPECT_EQ(shownColours(image, c.depth), expectedColours(woodWords, c.depth));
+    }
+
+    fs::last_write_time(source, cacheTime + std::chrono::milliseconds(1));
+    {
+        SGI edited(name);
+        EXPECT_EQ(shownColours(edited, c.depth), expectedColours(paintedWords, c.depth));
+    }
+    EXPECT_TRUE(scratch.exists(c.cacheFile));
+    std::remove(source.c_str());
+    SGI fromCache(name);
+    EXPECT_EQ(shownColours(fromCache, c.depth), expectedColours(paintedWords, c.depth));
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, SGILoadRoadTest,
                          ::testing::Values(DepthCase{24, "texturer", "data/texturerbin/wood.bin"},
                                            DepthCase{16, "texturer16", "data/texturerbin16/wood_16.bin"},
@@ -225,6 +287,27 @@ TEST_F(SGICacheTest, SmallerDepthsFallBackToThe24BitCache)
     EXPECT_EQ(image8.paletteSize, 3);
     EXPECT_EQ(image8.getBuffer8()[3], 2);
     EXPECT_FALSE(scratch.exists("data/texturerbin8/wood_8.bin"));
+}
+
+// The 24-bit cache a smaller depth falls back to is a copy of that depth's
+// source too: older than it, it is not read.
+TEST_F(SGICacheTest, AnOutOfDateFallbackCacheIsNotRead)
+{
+    namespace fs = std::filesystem;
+    const std::vector<SgiPixel> painted = {{0, 0, 255, 7}, {0, 0, 255, 7}, {255, 255, 0, 7}, {0, 255, 0, 7}};
+    const uint32_t paintedWords[4] = {0x000000FF, 0x000000FF, 0x00FFFF00, 0x0000FF00};
+    for (int depth : {16, 8}) {
+        SCOPED_TRACE(depth);
+        setDepth(depth);
+        const std::string folder = "data/texturerbin" + std::to_string(depth);
+        const std::string source = "data/texturer" + std::to_string(depth) + "/wood.rgb";
+        writeCache(folder + "/wood.bin", 2, 2, woodBinBytes());
+        ASSERT_TRUE(SgiWriter::write(source, 2, 2, painted));
+        fs::last_write_time(folder + "/wood.bin", fs::last_write_time(source) - std::chrono::seconds(1));
+        SGI image(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(shownColours(image, depth), expectedColours(paintedWords, depth));
+        EXPECT_FALSE(scratch.exists(folder + "/wood.bin"));
+    }
 }
 
 TEST_F(SGICacheTest, CacheWrittenHereGivesZeroDisplacementParameters)

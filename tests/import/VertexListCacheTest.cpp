@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -566,6 +568,7 @@ struct PrecedenceCase {
     int cacheState;
     int triangles;  // object 2, raw list 1, ".vertex" 3, ".vertexe" 4
     bool fromRawList;
+    bool objectEdited = false;  // the object file written after its caches
 };
 
 std::ostream& operator<<(std::ostream& out, PrecedenceCase const& c)
@@ -593,6 +596,13 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
         dir.write("o/vertex/s.vertex", textList(3, false));
     if (c.vertexe)
         dir.write("o/vertexe/s.vertexe", textList(4, true));
+    if (c.objectEdited) {
+        namespace fs = std::filesystem;
+        const auto edited = fs::last_write_time("o/s.lwo");
+        for (const char* cache : {"o/vertbin/s.vertbin2", "o/vertex/s.vertex", "o/vertexe/s.vertexe"})
+            if (fs::exists(cache))
+                fs::last_write_time(cache, edited - std::chrono::seconds(1));
+    }
 
     ObjectLinkedList<SGI> images;
     ObjectLinkedList<SGI> textures;
@@ -640,9 +650,12 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"GeometryOnlyList", true, false, true, true, true, 1, 1, 3, false},
         PrecedenceCase{"NoCacheParsesAndRebuilds", true, false, false, false, true, 1, 2, 2, true},
         PrecedenceCase{"FullTextListWithoutObject", false, false, false, true, true, 1, 2, 4, true},
-        // The raw list is converted from the old ".vertexe" before the parse
-        // rewrites it; the caches are never compared with the object file.
+        // The raw list is converted from the ".vertexe", not older than the
+        // object file, before the parse rewrites it.
         PrecedenceCase{"FullTextListReparsesObject", true, false, false, true, true, 1, 2, 4, true},
+        // Caches older than the object file are made anew from it.
+        PrecedenceCase{"EditedObjectIsParsedAgain", true, true, true, true, true, 1, 2, 2, true, true},
+        PrecedenceCase{"EditedObjectBeforeItsTextList", true, false, false, true, true, 1, 2, 2, true, true},
         PrecedenceCase{"CacheFoldersMissing", true, false, false, false, false, 0, 0, 0, false},
         PrecedenceCase{"NothingAtAll", false, false, false, false, true, 0, 0, 0, false}),
     [](auto const& info) { return std::string(info.param.name); });

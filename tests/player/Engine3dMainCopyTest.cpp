@@ -82,6 +82,36 @@ TEST_F(FrameCopyTest, AScaleEqualToTheOutputIsARowCopyAtThePitch)
     }
 }
 
+// Only a scale resolution equal to the output in both sides is a row copy:
+// the output's width with fewer rows is resampled, and the scene buffer,
+// exactly the scale's size, is never read past.
+TEST_F(FrameCopyTest, AScaleOfTheOutputsWidthButAnotherHeightIsResampled)
+{
+    setUp(320, 240);
+    struct {
+        int scaleHeight;
+        int outHeight;
+    } const cases[] = {{2, 4}, {4, 2}, {3, 7}};
+    for (auto const& c : cases) {
+        scene->setSceneScaleResolution(8, c.scaleHeight);
+        std::vector<uint16_t> exact(static_cast<size_t>(8) * c.scaleHeight);
+        for (int y = 0; y < c.scaleHeight; ++y)
+            for (int x = 0; x < 8; ++x)
+                exact[static_cast<size_t>(y) * 8 + x] = pat(x, y);
+        scene->setChunkyBuffer(reinterpret_cast<int*>(exact.data()));
+        std::vector<uint16_t> out(static_cast<size_t>(8) * c.outHeight, 0xFFFF);
+        main.copyScreenBufferAndResize16(reinterpret_cast<short*>(out.data()), 8, c.outHeight, 1);
+        for (int y = 0; y < c.outHeight; ++y) {
+            // Nearest row, by the definition of the resampling.
+            int const row = y * c.scaleHeight / c.outHeight;
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(out[static_cast<size_t>(y) * 8 + x], pat(x, row))
+                    << c.scaleHeight << "->" << c.outHeight << " at " << x << "," << y;
+        }
+    }
+    scene->setChunkyBuffer(nullptr);
+}
+
 TEST_F(FrameCopyTest, ModeZeroWithTheRenderSizeAsScaleIsAPlainCopy)
 {
     setUp(321, 1);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{"NoNumberCountsAsNoFile", "abc", 1, {"1"}},
                       PercentCase{"MinusOne", "-1", 1, {"1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A render size twice the window's ("-resolution0"): laid out at the render
+// size, shown over the whole window.
+TEST_F(File2DTest, OpenGLFillsTheWindowAtAnotherRenderSize)
+{
+    scratch.write("data/fileCounter.txt", "200");
+    Engine3dSettings::getInstance()->windowWidth = 160;
+    Engine3dSettings::getInstance()->windowHeight = 100;
+    initOpenGL(320, 200);
+    read();
+    ASSERT_GE(gl.calls().size(), 4u);
+    EXPECT_EQ(gl.calls()[0].name, "glViewport");
+    EXPECT_EQ(gl.calls()[0].args, (std::vector<double>{0, 0, 160, 100}));
+    EXPECT_EQ(gl.calls()[3].args, (std::vector<double>{0, 320, 200, 0, 0, 2}));
+}
+
+// Each start-up counts anew: a second init() keeps nothing of the first
+// load's count or total, and its own reads (font, counter) are not counted.
+TEST_F(File2DTest, ASecondInitStartsAFreshCount)
+{
+    scratch.write("data/fileCounter.txt", "200");
+    File2D* screen = initOpenGL();
+    read(3);
+    EXPECT_EQ(screen->total, 200);
+    EXPECT_EQ(screen->counted, 3);
+    std::remove("data/fileCounter.txt");
+    screen->init(640, 480, true, 24);
+    EXPECT_EQ(screen->total, -1);
+    EXPECT_EQ(screen->counted, 0);
+    EXPECT_EQ(screen->lastShown, -1);
+}
 
 TEST_F(File2DTest, OpenGLDrawingCentresTheText)
 {

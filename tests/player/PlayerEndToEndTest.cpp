@@ -17,6 +17,7 @@
 #include "Scroller2D.h"
 #include "ScriptedGadgetWindow.h"
 #include "SdlVideoCheck.h"
+#include "SgiWriter.h"
 #include "Twisted2D.h"
 
 #include <SDL.h>
@@ -37,6 +38,9 @@ namespace {
 
 constexpr int frameTime = 40;                // ms per frame, fixed
 constexpr int sceneFrames = 5400 / frameTime;  // the sample scene's length in frames
+// Largest difference of a colour channel between two renderings by Mesa of
+// one frame, and between a pixel and the backdrop for it to count as drawn.
+constexpr int channelTolerance = 8;
 
 struct Frame {
     int width = 0;
@@ -93,11 +97,12 @@ int dumpedFrameCount(std::string const& folder)
 
 // Runs the executable in the scratch folder; its exit status, -1 when it did
 // not exit normally (a crash).
+// frameMs: the fixed frame time; a long one makes a short run.
 int runPlayer(ScratchDir const& dir, std::string const& environment, std::string const& args,
-              std::string const& launcher = "")
+              std::string const& launcher = "", int frameMs = frameTime)
 {
     std::string command = "cd '" + dir.path() + "' && env " + environment + " PLAYER_CONFIG_SCRIPT='gadget 122' PLAYER_FRAME_TIME=" +
-                          std::to_string(frameTime) + " PLAYER_FRAME_DUMP='" + dir.path() + "/frames' " + launcher + " '" PLAYER_EXECUTABLE "' " + args + " > run.log 2>&1";
+                          std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + dir.path() + "/frames' " + launcher + " '" PLAYER_EXECUTABLE "' " + args + " > run.log 2>&1";
     int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status))
         return -1;
@@ -302,7 +307,126 @@ TEST(PlayerEndToEndOpenGLTest, OpenGLPlaysTheSequenceToItsEnd)
     ASSERT_EQ(inProcess.pixels.size(), first.pixels.size());
     EXPECT_GT(colourCount(inProcess), 8u);
     // Both are Mesa, but through GLX on Xvfb and through EGL here.
-    EXPECT_LE(largestChannelDifference(inProcess, first), 8);
+    EXPECT_LE(largestChannelDifference(inProcess, first), channelTolerance);
+}
+
+// The pixels of a frame that differ from its backdrop (the top-left pixel)
+// by more than the tolerance in some channel.
+std::vector<bool> drawnPixels(Frame const& f)
+{
+    std::vector<bool> drawn;
+    Frame backdrop{1, 1, {f.pixels.at(0)}};
+    for (uint32_t p : f.pixels)
+        drawn.push_back(largestChannelDifference(Frame{1, 1, {p}}, backdrop) > channelTolerance);
+    return drawn;
+}
+
+struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+Box boxOf(std::vector<bool> const& drawn, int width)
+{
+    Box b;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i]) {
+            int const x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+            b.left = std::min(b.left, x);
+            b.right = std::max(b.right, x);
+            b.top = std::min(b.top, y);
+            b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+}
+
+// "-resolution0" renders at 320 x 200 for a 160 x 100 display. Software
+// resamples its frame to the display; OpenGL must show the same picture
+// over its whole window, not the render size's corner of it. The overlays
+// are off: each path draws them with code of its own. Texture filtering and
+// shading differ between the rasterizers, so the comparison is of what is
+// drawn where: the same backdrop, and the scene's pixels in the same place.
+TEST(PlayerEndToEndOpenGLTest, ResolutionZeroShowsTheSoftwarePicture)
+{
+    REQUIRE_EXTERNAL_TOOL("xvfb-run");
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    dir.write("data/scroller.txt", "key 0\n");
+    dir.write("data/twistedbar.txt", "key 0\n");
+    std::filesystem::create_directories(dir.path() + "/frames");
+    // Two seconds a frame: the first frame is all that is compared.
+    ASSERT_EQ(runPlayer(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "-bpp32 -resolution0", "", 2000), 0)
+        << dir.read("run.log");
+    Frame software = loadFrame(dir.path() + "/frames/" + frameName(0));
+    std::filesystem::remove_all(dir.path() + "/frames");
+    std::filesystem::create_directories(dir.path() + "/frames");
+    ASSERT_EQ(runPlayer(dir, "-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+                        "-gl -resolution0", "xvfb-run -a -s '-screen 0 640x480x24'", 2000),
+              0)
+        << dir.read("run.log");
+    Frame openGL = loadFrame(dir.path() + "/frames/" + frameName(0));
+
+    ASSERT_EQ(software.width, 160);
+    ASSERT_EQ(software.height, 100);
+    ASSERT_EQ(openGL.width, 160);
+    ASSERT_EQ(openGL.height, 100);
+    EXPECT_LE(largestChannelDifference(Frame{1, 1, {software.pixels[0]}}, Frame{1, 1, {openGL.pixels[0]}}),
+              channelTolerance);
+    std::vector<bool> const a = drawnPixels(software), b = drawnPixels(openGL);
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    // The sample's cube and moon cover some 7 % of the frame.
+    ASSERT_GT(either, a.size() / 50);
+    EXPECT_GT(static_cast<double>(both) / static_cast<double>(either), 0.95);
+    Box const s = boxOf(a, 160), g = boxOf(b, 160);
+    EXPECT_NEAR(s.left, g.left, 1);
+    EXPECT_NEAR(s.right, g.right, 1);
+    EXPECT_NEAR(s.top, g.top, 1);
+    EXPECT_NEAR(s.bottom, g.bottom, 1);
+}
+
+// The caches of a first run are copies of the sources: a texture edited
+// afterwards shows in the next run's first frame, just as a run that never
+// had the caches shows it.
+TEST(PlayerEndToEndTest, AnEditedTextureShowsInTheNextRun)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    std::string const frames = dir.path() + "/frames";
+    auto firstFrame = [&]() {
+        std::filesystem::remove_all(frames);
+        std::filesystem::create_directories(frames);
+        EXPECT_EQ(runPlayer(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "-bpp16", "", 2000), 0)
+            << dir.read("run.log");
+        return loadFrame(frames + "/" + frameName(0));
+    };
+    Frame const before = firstFrame();
+    ASSERT_TRUE(dir.exists("data/texturerbin16/demo_16.bin"));
+
+    // The cube's texture painted over in one colour, which the sample's
+    // frame does not hold.
+    int const side = SampleDataSet::demoTextureSize;
+    ASSERT_TRUE(SgiWriter::write("data/texturer16/demo.rgb", side, side,
+                                 std::vector<SgiPixel>(static_cast<size_t>(side) * side, SgiPixel{0, 255, 0, 255})));
+    Frame const edited = firstFrame();
+
+    std::filesystem::remove_all(dir.path() + "/data/texturerbin16");
+    std::filesystem::create_directories(dir.path() + "/data/texturerbin16");
+    Frame const fresh = firstFrame();
+
+    ASSERT_EQ(edited.pixels.size(), before.pixels.size());
+    EXPECT_NE(edited.pixels, before.pixels);
+    EXPECT_EQ(edited.pixels, fresh.pixels);
+    auto green = [](Frame const& f) {
+        return std::count_if(f.pixels.begin(), f.pixels.end(), [](uint32_t p) {
+            return ((p >> 8) & 0xFF) > 0x80 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+        });
+    };
+    EXPECT_EQ(green(before), 0);
+    EXPECT_GT(green(edited), 100);
 }
 
 TEST(PlayerEndToEndTest, AnUnknownVideoDriverFails)

@@ -178,12 +178,21 @@ TEST_F(SDL12Test, SetPaletteTakesTheListAndBlackensTheRest)
     EXPECT_EQ(shown[0].r, 0x11);
     EXPECT_TRUE(allBlack(shown, 3, 256));
 
-    // More than 256 colours: only the first 256 are taken.
+    // More than 256 colours: only the first 256 are taken, and nothing
+    // after the palette (the fields behind it in the object) is written.
     IntArrayList many(300);
     many.clearBuffer(0x00010203);
+    sdl.mouseX = 11;
+    sdl.mouseY = 12;
+    uint32_t const flags = sdl.videoFlags;
     sdl.setPalette(8, &many);
     EXPECT_EQ(shown[255].r, 0x01);
     EXPECT_EQ(shown[255].b, 0x03);
+    EXPECT_EQ(sdl.depth, 8);
+    EXPECT_EQ(sdl.videoFlags, flags);
+    EXPECT_EQ(sdl.mouseX, 11);
+    EXPECT_EQ(sdl.mouseY, 12);
+    EXPECT_EQ(sdl.leftButton, 0);
 
     sdl.setPalette(8, nullptr);
     EXPECT_TRUE(allBlack(shown, 0, 256));

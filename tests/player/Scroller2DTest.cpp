@@ -106,6 +106,21 @@ TEST_F(Scroller2DTest, ScrollAdvancesByDtAndWrapsAt31)
     }
 }
 
+// An offset of exactly 31 is a whole character: the next frame moves to the
+// next one instead of scrolling on.
+TEST_F(Scroller2DTest, AnOffsetOfExactly31MovesToTheNextCharacter)
+{
+    auto s = make("AB");
+    s->scrollOffset = 31.0f;
+    EXPECT_EQ(glyphsOf(frame(*s, 5.0f))[0], 0);
+    EXPECT_FLOAT_EQ(s->scrollOffset, 0.0f);
+    EXPECT_EQ(s->startIndex, 1);
+    const std::vector<Quad> quads = frame(*s, 5.0f);
+    EXPECT_EQ(quads[0].glyph, 1);
+    EXPECT_FLOAT_EQ(quads[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(s->scrollOffset, 5.0f);
+}
+
 TEST_F(Scroller2DTest, WavePhaseRestartsAfter360)
 {
     auto s = make("A");

@@ -102,6 +102,51 @@ TEST(Scene3dClear, OpenGLClearsDepthThenDrawsTheColourQuad)
     EXPECT_TRUE(gl.recorder.calls().empty()) << gl.recorder.text();
 }
 
+// A scene laid out at another size than the window (a render size twice the
+// window's) still fills the window in OpenGL: every view port of the frame
+// (clear, 3D, text) is the window, every flat projection the scene's size.
+TEST(Scene3dClear, OpenGLViewPortsAreTheWindowWhateverTheSceneSize)
+{
+    RunSettings settings(24, 1, 1);
+    Engine3dSettings::getInstance()->windowWidth = 40;
+    Engine3dSettings::getInstance()->windowHeight = 25;
+    GlScope gl;
+    RunKit kit;
+    makeFont(kit.fonts);
+    kit.loadCubes({0});
+    Scene3d& s = *kit.scene;
+    s.setViewPort(0, 0, 80, 50);
+    s.setBackGroundColour(1, 2, 3);
+    s.initFrontText(String("AB"));
+    s.run(0.0f);
+    int viewPorts = 0, orthos = 0;
+    for (GlCall const& c : gl.recorder.calls()) {
+        if (c.name == "glViewport") {
+            ++viewPorts;
+            EXPECT_EQ(c.args, (std::vector<double>{0, 0, 40, 25}));
+        } else if (c.name == "glOrtho") {
+            ++orthos;
+            EXPECT_EQ(c.args, (std::vector<double>{0, 80, 50, 0, 0, 2}));
+        }
+    }
+    EXPECT_EQ(viewPorts, 3) << gl.recorder.text();
+    EXPECT_EQ(orthos, 2);
+
+    // The fire's frame, shown as one picture, likewise.
+    SGI square(64, 64);
+    Scene3d fire(&kit.images, &kit.textures, &kit.backgrounds, &kit.fonts, &square, &kit.screen, &kit.cache, true);
+    fire.setViewPort(0, 0, 80, 50);
+    fire.setFire(0, 599, 599, 2, 1, 0.001f, 80, 50);
+    gl.recorder.clearLog();
+    fire.run(10.0f);
+    ASSERT_GE(gl.recorder.count("glViewport"), 1) << gl.recorder.text();
+    for (GlCall const& c : gl.recorder.calls()) {
+        if (c.name == "glViewport") {
+            EXPECT_EQ(c.args, (std::vector<double>{0, 0, 40, 25}));
+        }
+    }
+}
+
 TEST(Scene3dClear, SharedBackgroundKeepsItsPictureForScenesOfOtherSizes)
 {
     RunSettings settings;

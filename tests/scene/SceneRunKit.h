@@ -39,6 +39,8 @@ struct RunSettings {
         to.lightOption = from.lightOption;
         to.depthBuffer = from.depthBuffer;
         to.textureMemory = from.textureMemory;
+        to.windowWidth = from.windowWidth;
+        to.windowHeight = from.windowHeight;
     }
 };
 

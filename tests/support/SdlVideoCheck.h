@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+// A test binary run by hand gets the dummy driver too unless the environment
+// names one: without a display SDL would otherwise pick a text-mode driver
+// that draws into the terminal. Set once, before any test runs.
+inline const bool sdlDummyVideoUnlessChosen = setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
+
 inline std::string sdlVideoProblem()
 {
     std::string problem;
