@@ -68,20 +68,16 @@ void ResampleColumns::planBlocks()
 
 void ResampleColumns::row32(uint32_t const* line, uint32_t* target) const
 {
-    if (CpuForms::wide()) {
+    if (CpuForms::wide())
         row32Wide(line, target);
-        return;
-    }
-    for (int x = 0; x < width_; ++x)
-        target[x] = line[columns_[static_cast<std::size_t>(x)]];
+    else
+        lookup(line, target, 0, static_cast<std::size_t>(width_));
 }
 
 void ResampleColumns::row16(uint16_t const* line, uint16_t* target) const
 {
-    if (CpuForms::wide()) {
+    if (CpuForms::wide())
         row16Wide(line, target);
-        return;
-    }
-    for (int x = 0; x < width_; ++x)
-        target[x] = line[columns_[static_cast<std::size_t>(x)]];
+    else
+        lookup(line, target, 0, static_cast<std::size_t>(width_));
 }

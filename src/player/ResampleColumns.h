@@ -11,6 +11,7 @@
 // unaligned loads; other blocks, and the row's tail, take the table one
 // pixel at a time. Rebuilt only when the sizes change; main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,14 @@ private:
     void planBlocks();
     void row32Wide(uint32_t const* line, uint32_t* target) const;
     void row16Wide(uint16_t const* line, uint16_t* target) const;
+
+    // Pixels from..to of a row, one column at a time.
+    template <class T>
+    void lookup(T const* line, T* target, std::size_t from, std::size_t to) const
+    {
+        for (std::size_t x = from; x < to; ++x)
+            target[x] = line[columns_[x]];
+    }
 
     std::vector<int> columns_;
     int sourceWidth_ = -1;

@@ -38,13 +38,11 @@
             break;
         }
         case Lookup:
-            for (std::size_t i = 0; i < 8; ++i)
-                out[i] = line[columns_[b * 8 + i]];
+            lookup(line, target, b * 8, b * 8 + 8);
             break;
         }
     }
-    for (int x = static_cast<int>(blocks * 8); x < width_; ++x)
-        target[x] = line[columns_[static_cast<std::size_t>(x)]];
+    lookup(line, target, blocks * 8, static_cast<std::size_t>(width_));
 }
 
 [[gnu::target("avx2")]] void ResampleColumns::row16Wide(uint16_t const* line, uint16_t* target) const
@@ -69,11 +67,9 @@
             break;
         }
         case Lookup:
-            for (std::size_t i = 0; i < 8; ++i)
-                out[i] = line[columns_[b * 8 + i]];
+            lookup(line, target, b * 8, b * 8 + 8);
             break;
         }
     }
-    for (int x = static_cast<int>(blocks * 8); x < width_; ++x)
-        target[x] = line[columns_[static_cast<std::size_t>(x)]];
+    lookup(line, target, blocks * 8, static_cast<std::size_t>(width_));
 }
