@@ -4,6 +4,7 @@
 // process.
 #include <gtest/gtest.h>
 
+#include "BmpFrame.h"
 #include "EglContext.h"
 #include "Engine3dMain.h"
 #include "ExternalTool.h"
@@ -41,31 +42,6 @@ constexpr int sceneFrames = 5400 / frameTime;  // the sample scene's length in f
 // Largest difference of a colour channel between two renderings by Mesa of
 // one frame, and between a pixel and the backdrop for it to count as drawn.
 constexpr int channelTolerance = 8;
-
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-};
-
-Frame loadFrame(std::string const& path)
-{
-    Frame frame;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded)
-        return frame;
-    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_BlitSurface(loaded, nullptr, rgb, nullptr);
-    frame.width = rgb->w;
-    frame.height = rgb->h;
-    for (int y = 0; y < rgb->h; ++y) {
-        auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(rgb->pixels) + y * rgb->pitch);
-        frame.pixels.insert(frame.pixels.end(), row, row + rgb->w);
-    }
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(loaded);
-    return frame;
-}
 
 int largestChannelDifference(Frame const& a, Frame const& b)
 {

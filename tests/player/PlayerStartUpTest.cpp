@@ -4,11 +4,11 @@
 // hangs fails instead of stalling the suite.
 #include <gtest/gtest.h>
 
+#include "BmpFrame.h"
 #include "RequireComponent.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
-#include <SDL.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -88,31 +88,6 @@ int dumpedFrames(ScratchDir const& dir)
     while (dir.exists(frameName(n)))
         ++n;
     return n;
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-};
-
-Picture loadPicture(std::string const& path)
-{
-    Picture p;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded)
-        return p;
-    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_BlitSurface(loaded, nullptr, rgb, nullptr);
-    p.width = rgb->w;
-    p.height = rgb->h;
-    for (int y = 0; y < rgb->h; ++y) {
-        auto const* row = reinterpret_cast<uint32_t const*>(static_cast<uint8_t const*>(rgb->pixels) + y * rgb->pitch);
-        p.pixels.insert(p.pixels.end(), row, row + rgb->w);
-    }
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(loaded);
-    return p;
 }
 
 void writeSample(ScratchDir const& dir)
@@ -226,23 +201,23 @@ TEST(PlayerStartUpTest, ATextModeDriverNamedInSdlVideodriverIsUsed)
 }
 
 // The unscaled run of the sample: the frames the runs below must show.
-std::vector<Picture> referenceFrames()
+std::vector<Frame> referenceFrames()
 {
     ScratchDir dir;
     writeSample(dir);
     PlayerRun const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<Picture> frames;
+    std::vector<Frame> frames;
     for (int i = 0; i < dumpedFrames(dir); ++i)
-        frames.push_back(loadPicture(dir.path() + "/" + frameName(i)));
+        frames.push_back(loadFrame(dir.path() + "/" + frameName(i)));
     return frames;
 }
 
-void expectFrames(ScratchDir const& dir, std::vector<Picture> const& expected)
+void expectFrames(ScratchDir const& dir, std::vector<Frame> const& expected)
 {
     ASSERT_EQ(dumpedFrames(dir), static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
-        Picture const p = loadPicture(dir.path() + "/" + frameName(static_cast<int>(i)));
+        Frame const p = loadFrame(dir.path() + "/" + frameName(static_cast<int>(i)));
         ASSERT_EQ(p.width, 320) << "frame " << i;
         ASSERT_EQ(p.height, 240) << "frame " << i;
         EXPECT_TRUE(p.pixels == expected[i].pixels) << "frame " << i;
@@ -253,7 +228,7 @@ void expectFrames(ScratchDir const& dir, std::vector<Picture> const& expected)
 // beyond any screen: one warning, then the default 320 x 240 picture.
 TEST(PlayerStartUpTest, AHugeSizeInDefaultTxtFallsBackToTheDefaultSize)
 {
-    std::vector<Picture> const expected = referenceFrames();
+    std::vector<Frame> const expected = referenceFrames();
     ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
     for (const char* size : {"width 30000\nheight 30000\n", "width 320\nheight 4097\n"}) {
         ScratchDir dir;
@@ -276,7 +251,7 @@ TEST(PlayerStartUpTest, TheLargestAcceptedSizeIsKept)
     PlayerRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=5400");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("data/default.txt"), std::string::npos) << run.err;
-    Picture const first = loadPicture(dir.path() + "/" + frameName(0));
+    Frame const first = loadFrame(dir.path() + "/" + frameName(0));
     EXPECT_EQ(first.width, 4096);
     EXPECT_EQ(first.height, 8);
 }
@@ -286,7 +261,7 @@ TEST(PlayerStartUpTest, TheLargestAcceptedSizeIsKept)
 // (reported once, at start-up) and the scene plays as it does without it.
 TEST(PlayerStartUpTest, AScaleRecordWithoutAPositiveSizeIsIgnoredAndReportedOnce)
 {
-    std::vector<Picture> const expected = referenceFrames();
+    std::vector<Frame> const expected = referenceFrames();
     ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
     ScratchDir dir;
     writeSample(dir);
