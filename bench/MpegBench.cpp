@@ -145,7 +145,14 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    // [rounds] [--dump DIR]: DIR receives each stream's PCM as it decodes, so
+    // two builds' outputs can be compared byte for byte.
+    int rounds = 9;
+    std::string dumpDir;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--dump" && i + 1 < argc) dumpDir = argv[++i];
+        else rounds = std::max(1, std::atoi(argv[i]));
+    }
     if (ExternalTool::find("lame").empty() || ExternalTool::find("twolame").empty()) {
         std::printf("mpeg_bench: lame and twolame are needed to make the streams; skipped\n");
         return 0;
@@ -192,6 +199,13 @@ int main(int argc, char** argv) {
         // Room for our output and a few frames more for the other side.
         s.pcm.assign(static_cast<size_t>(s.rate * seconds * s.channels) + 8 * 1152 * 2 + 1152 * 4, 0);
         s.samples = decodeOurs(*decoder, s);
+        if (!dumpDir.empty()) {
+            const std::string path = dumpDir + "/" + std::to_string(&s - streams.data()) + ".pcm";
+            FILE* file = std::fopen(path.c_str(), "wb");
+            if (file == nullptr || std::fwrite(s.pcm.data(), sizeof(int16_t), s.samples, file) != s.samples)
+                std::printf("mpeg_bench: %s could not be written\n", path.c_str());
+            if (file != nullptr) std::fclose(file);
+        }
     }
 
     std::printf("%d rounds of %.0f s streams, processor time, median ms per decode; ratio = mpg123 / ours "

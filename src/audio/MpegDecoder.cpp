@@ -36,16 +36,6 @@ void MpegDecoder::initialise_globals() {
 
 void MpegDecoder::initialise_decoder() { MpegFormulaTables::get(); }
 
-unsigned MpegDecoder::getbits(int n) {
-    if (n <= 0) return 0;
-    const int byte = data >> 3;
-    uint32_t word = static_cast<uint32_t>(buffer[byte]) << 24 | static_cast<uint32_t>(buffer[byte + 1]) << 16 |
-                    static_cast<uint32_t>(buffer[byte + 2]) << 8 | buffer[byte + 3];
-    word <<= data & 7;
-    data = (data + n) & 32767;
-    return word >> (32 - n);
-}
-
 unsigned MpegDecoder::stagingBits(int n) {
     if (n <= 0) return 0;
     const int byte = std::clamp(_bptr >> 3, 0, 32);

@@ -46,7 +46,7 @@ public:
     static bool setWideSynthesis(bool on);
 
     // Input layer.
-    unsigned getbits(int n);
+    unsigned getbits(int n);   // defined below: inlined into the frame loops
     int fillbfr(unsigned n);
     int gethdr(AUDIO_HEADER* header);
     void parse_header(AUDIO_HEADER* header);
@@ -150,3 +150,13 @@ private:
     bool headerShown = false;   // the first show_header names the file size
     PcmSink pcmSink;
 };
+
+inline unsigned MpegDecoder::getbits(int n) {
+    if (n <= 0) return 0;
+    const int byte = data >> 3;
+    uint32_t word = static_cast<uint32_t>(buffer[byte]) << 24 | static_cast<uint32_t>(buffer[byte + 1]) << 16 |
+                    static_cast<uint32_t>(buffer[byte + 2]) << 8 | buffer[byte + 3];
+    word <<= data & 7;
+    data = (data + n) & 32767;
+    return word >> (32 - n);
+}

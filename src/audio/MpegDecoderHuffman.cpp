@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "MpegDecoder.h"
+#include "MpegFormulaTables.h"
 #include "MpegTables.h"
 
 namespace {
@@ -22,6 +23,16 @@ int MpegDecoder::huffman_decode(int table, int* x, int* y) {
     const uint32_t w = (static_cast<uint32_t>(buffer[byte]) << 24 | static_cast<uint32_t>(buffer[byte + 1]) << 16 |
                         static_cast<uint32_t>(buffer[byte + 2]) << 8 | buffer[byte + 3])
                        << (data & 7);
+    // Most words are short: one look-up by the next 8 bits finds them.
+    static const int16_t (*const first)[256] = MpegFormulaTables::get().huffmanFirst;
+    const int shortWord = first[table][w >> 24];
+    if (shortWord >= 0) {
+        const uint32_t e = words[shortWord];
+        data = (data + codeLength(e)) & 32767;
+        *x = static_cast<int>((e >> 4) & 15);
+        *y = static_cast<int>(e & 15);
+        return codeLength(e);
+    }
     const int k = static_cast<int>(w >> 28);
     const uint32_t lag = w >> 13;
 

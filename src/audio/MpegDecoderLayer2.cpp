@@ -77,6 +77,9 @@ int MpegDecoder::layer2_frame(AUDIO_HEADER* h, int) {
             return 0;
         }
     }
+    // nch's value as a constant the compiler sees to be at most 2 (it bounds
+    // the writes below).
+    const int channels = h->mode == 3 ? 1 : 2;
     const AllocationTable table = allocationTable(tableIndex);
     const int sblimit = table.sblimit;
     // Joint stereo may name a bound above the table's last subband.
@@ -89,16 +92,16 @@ int MpegDecoder::layer2_frame(AUDIO_HEADER* h, int) {
 
     for (int sb = 0; sb < sblimit; ++sb) {
         if (sb < bound) {
-            for (int ch = 0; ch < nch; ++ch) allocation[ch][sb] = static_cast<uint8_t>(getbits(table.nbal[sb]));
+            for (int ch = 0; ch < channels; ++ch) allocation[ch][sb] = static_cast<uint8_t>(getbits(table.nbal[sb]));
         } else {
             allocation[0][sb] = allocation[1][sb] = static_cast<uint8_t>(getbits(table.nbal[sb]));
         }
     }
     for (int sb = 0; sb < sblimit; ++sb)
-        for (int ch = 0; ch < nch; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
             if (allocation[ch][sb]) selection[ch][sb] = static_cast<uint8_t>(getbits(2));
     for (int sb = 0; sb < sblimit; ++sb) {
-        for (int ch = 0; ch < nch; ++ch) {
+        for (int ch = 0; ch < channels; ++ch) {
             if (!allocation[ch][sb]) continue;
             float* f = scale[ch][sb];
             switch (selection[ch][sb]) {
@@ -135,7 +138,7 @@ int MpegDecoder::layer2_frame(AUDIO_HEADER* h, int) {
     for (int gr = 0; gr < 12; ++gr) {
         for (int sb = 0; sb < sblimit; ++sb) {
             if (sb < bound) {
-                for (int ch = 0; ch < nch; ++ch) {
+                for (int ch = 0; ch < channels; ++ch) {
                     const int q = table.classes[sb][allocation[ch][sb] & 15];
                     if (!q) continue;
                     unsigned values[3];

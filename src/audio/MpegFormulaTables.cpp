@@ -57,6 +57,26 @@ MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_down
         tab[i] = static_cast<float>(std::pow(2.0, i / 4.0));
         tabi[i] = static_cast<float>(std::pow(2.0, -i / 4.0));
     }
+    for (int t = 0; t < 34; ++t) {
+        int16_t* first = huffmanFirst[t];
+        for (int v = 0; v < 256; ++v) first[v] = -1;
+        // Two words covering the same bits (no prefix code) leave them to the search.
+        bool taken[256] = {};
+        bool clash[256] = {};
+        for (int p = 0; p < MpegTables::tableSizes[t]; ++p) {
+            const uint32_t word = MpegTables::tables[t][p];
+            const int len = static_cast<int>((word >> 8) & 31);
+            if (len > 8) continue;
+            const int start = static_cast<int>(word >> 24) & (0xFF00 >> len) & 0xFF;
+            for (int v = start; v < start + (256 >> len); ++v) {
+                if (taken[v]) clash[v] = true;
+                taken[v] = true;
+                first[v] = static_cast<int16_t>(p);
+            }
+        }
+        for (int v = 0; v < 256; ++v)
+            if (clash[v]) first[v] = -1;
+    }
 }
 
 int MpegFormulaTables::layer2Table(int samplingFrequency, int channelRate) {

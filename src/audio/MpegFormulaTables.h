@@ -34,6 +34,11 @@ struct MpegFormulaTables {
     float t_downmix[2][32];
     float tab[4];
     float tabi[4];
+    // Layer III Huffman: for each table and next 8 bits, the index of the
+    // code word of at most 8 bits that they begin with, or -1 where the
+    // word is longer (or the table gives no single word) and the search
+    // decides.
+    int16_t huffmanFirst[34][256];
 
     static const MpegFormulaTables& get();
 

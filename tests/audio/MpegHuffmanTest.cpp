@@ -2,6 +2,7 @@
 // count1 and length rules of one granule's spectrum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,60 @@ TEST_P(HuffmanTableTest, EveryCodeWordDecodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, HuffmanTableTest, ::testing::Range(0, 34));
+
+// The search by the first four bits and a binary search that decoded every
+// word before the 8-bit look-up, kept as the reference: the word it picks
+// from the next 19 bits, or -1.
+int searchedWord(int table, uint32_t w) {
+    const uint32_t* words = MpegTables::tables[table];
+    const int last = MpegTables::tableSizes[table] - 1;
+    auto same = [](uint32_t a, uint32_t b, int len) { return len == 0 || (a >> (32 - len)) == (b >> (32 - len)); };
+    const int k = static_cast<int>(w >> 28);
+    const uint32_t lag = w >> 13;
+    int p = MpegTables::h_cue[table][k];
+    if (same(words[p], lag << 13, lengthOf(words[p]))) return p;
+    if (k == 15) return -1;
+    const uint32_t key = lag << 13 | 0x1FF;
+    int n = MpegTables::h_cue[table][k + 1] - MpegTables::h_cue[table][k];
+    int h = n >> 1;
+    p += h;
+    n -= h;
+    while (n > 1) {
+        h = n >> 1;
+        p = std::clamp(words[p] < key ? p + h : p - h, 0, last);
+        n -= h;
+    }
+    if (!same(words[p], key, lengthOf(words[p]))) p = std::clamp(key >= words[p] ? p + 1 : p - 1, 0, last);
+    return p;
+}
+
+// Every 19-bit window of every table (any bits, coded or not): the decoder
+// picks the reference's word and moves by its length.
+TEST(MpegHuffman, EveryWindowDecodesAsTheSearch) {
+    MpegDecoder decoder;
+    decoder.output = 0;
+    for (int table = 0; table < 34; ++table) {
+        int mismatches = 0;
+        for (uint32_t lag = 0; lag < (1u << 19); ++lag) {
+            const uint32_t w = lag << 13 | (lag & 0x1FFF);   // the bits past the 19th vary too
+            for (int i = 0; i < 4; ++i) decoder.buffer[8 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
+            decoder.data = 64;
+            int x = -1, y = -1;
+            const int len = decoder.huffman_decode(table, &x, &y);
+            const int p = searchedWord(table, w);
+            bool ok;
+            if (p < 0) {
+                ok = len == -1;
+            } else {
+                const uint32_t e = MpegTables::tables[table][p];
+                ok = len == lengthOf(e) && x == static_cast<int>((e >> 4) & 15) && y == static_cast<int>(e & 15) &&
+                     decoder.data == 64 + len;
+            }
+            if (!ok && ++mismatches <= 3) ADD_FAILURE() << "table " << table << " window " << std::hex << w;
+        }
+        EXPECT_EQ(mismatches, 0) << "table " << table;
+    }
+}
 
 TEST(MpegHuffman, SharedTables) {
     EXPECT_EQ(MpegTables::tables[4], MpegTables::tables[5]);
