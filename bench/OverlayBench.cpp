@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "ObjectArrayList.h"
+#include "DrawSprite3D.h"
 #include "ReferenceOverlays.h"
+#include "SampleDataSet.h"
+#include "Scroller2D.h"
 #include "SGI.h"
 #include "ScratchDir.h"
 #include "Twisted2D.h"
@@ -69,6 +72,28 @@ std::unique_ptr<Twisted2D> makeBar(int depth)
     return t;
 }
 
+// Times ours and the twin side by side after checking that they drew the
+// same bytes; prints one row.
+void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const& ourFrame,
+             std::vector<uint8_t> const& twinFrame, std::function<void()> const& ours,
+             std::function<void()> const& twin)
+{
+    ours();
+    twin();
+    if (ourFrame != twinFrame) {
+        std::printf("%s: pixels differ from the former code\n", name);
+        std::exit(1);
+    }
+    std::vector<double> ourTimes, twinTimes, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        double const a = timeBatch(batch, ours), b = timeBatch(batch, twin);
+        ourTimes.push_back(a / batch * 1e6);
+        twinTimes.push_back(b / batch * 1e6);
+        ratios.push_back(b / a);
+    }
+    std::printf("%-28s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -118,6 +143,46 @@ int main(int argc, char** argv)
         char name[64];
         std::snprintf(name, sizeof name, "twisted bar, depth %d", depth);
         std::printf("%-28s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
+    }
+    // The scroller and lone sprites over the sample data's font and texture.
+    SampleDataSet::write("data");
+    for (int depth : {24, 16, 8}) {
+        Scroller2D ours(false, depth), twin(false, depth);
+        ours.createFonts();
+        twin.createFonts();
+        std::vector<uint8_t> ourFrame(static_cast<size_t>(W) * H * bytesPerPixel(depth), 0x11);
+        std::vector<uint8_t> twinFrame = ourFrame;
+        char name[64];
+        std::snprintf(name, sizeof name, "scroller, depth %d", depth);
+        // 7 ms a frame: the scroll passes through every offset, 31 included.
+        compare(name, rounds, 100, ourFrame, twinFrame,
+                [&] { ours.updateScroller(reinterpret_cast<unsigned int*>(ourFrame.data()), 7.0f, W, H, -1); },
+                [&] { ReferenceOverlays::updateScroller(twin, reinterpret_cast<unsigned int*>(twinFrame.data()), 7.0f, W, H); });
+
+        SGI image(256, 256);
+        for (int i = 0; i < 256 * 256; ++i) {
+            uint32_t const v = (i * 2654435761u) >> 8;
+            image.pixels32[i] = i % 13 == 0 ? 0u : v;
+            image.pixels16[i] = static_cast<uint16_t>(i % 13 == 0 ? 0u : v | 1u);
+            image.pixels8[i] = static_cast<uint8_t>(i % 13 == 0 ? 0u : v | 1u);
+        }
+        struct {
+            char const* what;
+            float x, y, w, h;
+        } const sprites[] = {{"256x256 sprite 1:1", 100.3f, 80.6f, 256.0f, 256.0f},
+                             {"256x256 sprite to 180x300", -20.0f, 200.0f, 180.0f, 300.0f}};
+        for (auto const& sp : sprites) {
+            std::snprintf(name, sizeof name, "%s, %d", sp.what, depth);
+            compare(name, rounds, 100, ourFrame, twinFrame,
+                    [&] {
+                        DrawSprite3D::getInstance()->drawSprite(reinterpret_cast<int*>(ourFrame.data()), &image, sp.x,
+                                                                sp.y, sp.w, sp.h, W, H, depth, -1);
+                    },
+                    [&] {
+                        ReferenceOverlays::drawSprite(reinterpret_cast<int*>(twinFrame.data()), W, &image, sp.x, sp.y,
+                                                      sp.w, sp.h, 0.0f, 0.0f, 256.0f, 256.0f, W, H, depth, -1);
+                    });
+        }
     }
     std::printf("(microseconds per frame's overlay, medians of %d alternating rounds; ratio = before / ours)\n",
                 rounds);

@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "BitmapFont.h"
 #include "DrawSprite3D.h"
+#include "Scroller2D.h"
+#include "TMapareSprite2DLow.h"
+#include "TMapareSprite2DLow16.h"
+#include "TMapareSprite2DLow8.h"
+#include "TPolytri.h"
 #include "Twisted2D.h"
 
 namespace {
@@ -24,7 +30,79 @@ bool inBar(const Twisted2D& t, int column, int bandRow)
     return column >= 0 && column < b && row >= 0 && row < b;
 }
 
+bool finite(float a, float b, float c, float d) { return std::isfinite(a + b + c + d); }
+
+TMapareSprite2DLow sprite32;
+TMapareSprite2DLow16 sprite16;
+TMapareSprite2DLow8 sprite8;
+
+template <class Mapper>
+void fill(Mapper& mapper, void* frame, int pitch, int screenHeight, const void* texels, SGI* image,
+          const SpriteClip& c, float sh, float us, float vs)
+{
+    mapper.frameBuffer = static_cast<decltype(mapper.frameBuffer)>(frame);
+    mapper.zBuffer = nullptr;
+    mapper.pitch = pitch;
+    mapper.lastRow = screenHeight - 1;
+    mapper.textureWidth = image->getWidth();
+    mapper.textureHeight = image->getHeight();
+    const float top = sh - c.y;
+    const float bottom = sh - c.y - c.height;
+    const float left = c.x;
+    const float right = c.x + c.width;
+    const float uA = c.uf * us, uB = c.uEnd * us;
+    const float vA = c.vf * vs, vB = c.vEnd * vs;
+    TPolytri* t = TPolytri::getInstance();
+    t->z0 = t->z1 = t->z2 = 1.0f;
+    t->texels = const_cast<void*>(texels);
+    auto corners = [t](float xa, float ya, float ua, float va, float xb, float yb, float ub, float vb, float xc,
+                       float yc, float uc, float vc) {
+        t->x0 = xa, t->y0 = ya, t->tu0 = ua, t->tv0 = va;
+        t->x1 = xb, t->y1 = yb, t->tu1 = ub, t->tv1 = vb;
+        t->x2 = xc, t->y2 = yc, t->tu2 = uc, t->tv2 = vc;
+    };
+    corners(left, bottom, uA, vB, left, top, uA, vA, right, top, uB, vA);
+    mapper.drawtpolyperspsubtri(t);
+    corners(right, top, uB, vA, right, bottom, uB, vB, left, bottom, uA, vB);
+    mapper.drawtpolyperspsubtri(t);
+}
+
 }  // namespace
+
+void ReferenceOverlays::drawSprite(int* buffer, int pitch, SGI* image, float x, float y, float width, float height,
+                                   float uf, float vf, float us, float vs, int screenWidth, int screenHeight,
+                                   int depth, int palette)
+{
+    if (buffer == nullptr || image == nullptr || image->getWidth() < 1 || image->getHeight() < 1)
+        return;
+    if (screenWidth < 1 || screenHeight < 1 || pitch < screenWidth)
+        return;
+    if (!finite(x, y, width, height) || !finite(uf, vf, us, vs))
+        return;
+    const float sw = static_cast<float>(screenWidth);
+    const float sh = static_cast<float>(screenHeight);
+    SpriteClip c;
+    if (!DrawSprite3D::clip(x, y, width, height, uf, vf, sw, sh, &c) || !finite(c.uf, c.vf, c.uEnd, c.vEnd))
+        return;
+    switch (depth) {
+    case 24:
+        if (image->getBuffer() != nullptr)
+            fill(sprite32, buffer, pitch, screenHeight, image->getBuffer(), image, c, sh, us, vs);
+        break;
+    case 16:
+        if (image->getBuffer16() != nullptr)
+            fill(sprite16, buffer, pitch, screenHeight, image->getBuffer16(), image, c, sh, us, vs);
+        break;
+    case 8: {
+        const uint8_t* texels = palette == -1 ? image->getBuffer8() : image->getBuffer8(palette);
+        if (texels != nullptr)
+            fill(sprite8, buffer, pitch, screenHeight, texels, image, c, sh, us, vs);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void ReferenceOverlays::drawLine(const Twisted2D& t, unsigned int* source, unsigned int* band, int column, int top,
                                  int bottom, int shadeA, int shadeB, int shadeC)
@@ -154,7 +232,55 @@ void ReferenceOverlays::twistedBar(Twisted2D& t, int angle, unsigned int* buffer
     const float b = static_cast<float>(t.bar->getWidth());
     const float f0 = t.bandStart();
     const float e = t.bandEnd();
-    DrawSprite3D::getInstance()->drawSpriteUpdateBuffer(reinterpret_cast<int*>(buffer), t.bar, static_cast<float>(bx),
-                                                        static_cast<float>(by), bw, bh, 0.0f, f0, b, e,
-                                                        static_cast<float>(W), static_cast<float>(H), t.frameDepth, -1);
+    drawSprite(reinterpret_cast<int*>(buffer), W, t.bar, static_cast<float>(bx), static_cast<float>(by), bw, bh, 0.0f,
+               f0, b, e, W, H, t.frameDepth, -1);
+}
+
+void ReferenceOverlays::updateScroller(Scroller2D& s, unsigned int* buffer, float dt, int W, int H)
+{
+    const char* chars = s.text != nullptr ? s.text->getString() : nullptr;
+    if (chars == nullptr || s.text->getLength() <= 0)
+        return;
+    const float xs = static_cast<float>(W) / 640.0f;
+    const float ys = static_cast<float>(H) / 480.0f;
+    const float gw = xs * 32.0f;
+    const float gh = ys * 32.0f;
+
+    if (s.wavePhase >= 360.0f)
+        s.wavePhase = 0.0f;
+    s.wavePhase = s.wavePhase + dt;
+
+    const float amplitude = ys * 100.0f;
+    const float centre = ys * 270.0f;
+    const float step = ys * 4.0f;
+    s.characterOffset = 0.0f;
+    int pos = s.startIndex;
+    for (int i = 0; i < Scroller2D::slots; ++i) {
+        unsigned char ch = static_cast<unsigned char>(chars[pos]);
+        if (ch == 0) {
+            ch = static_cast<unsigned char>(chars[0]);
+            pos = 1;
+        } else {
+            pos = pos + 1;
+        }
+        s.characterOffset = s.characterOffset + step;
+        const float angle = (s.wavePhase + s.characterOffset) * 3.1415927f / 180.0f;
+        const float x = static_cast<float>(i) * gw - xs * s.scrollOffset;
+        const float y = static_cast<float>(std::sin(static_cast<double>(angle)) * amplitude + centre);
+        SGI* glyph = BitmapFont::glyph(s.glyphs, ch);
+        if (glyph == nullptr)
+            continue;
+        drawSprite(reinterpret_cast<int*>(buffer), W, glyph, x, y, gw, gh, 0.0f, 0.0f,
+                   static_cast<float>(glyph->getWidth()), static_cast<float>(glyph->getHeight()), W, H, s.frameDepth,
+                   -1);
+    }
+
+    if (s.scrollOffset >= 31.0f) {
+        s.scrollOffset = s.scrollOffset - 31.0f;
+        s.startIndex = s.startIndex + 1;
+        if (chars[s.startIndex] == 0)
+            s.startIndex = 0;
+    } else {
+        s.scrollOffset = s.scrollOffset + dt;
+    }
 }

@@ -6,6 +6,8 @@
 // fast one built alike draw the same frame. Do not speed it up.
 #include <cstdint>
 
+class SGI;
+class Scroller2D;
 class Twisted2D;
 
 class ReferenceOverlays {
@@ -16,6 +18,15 @@ public:
                            int palette);
     // The band alone (false when no bar can be drawn).
     static bool renderBand(Twisted2D& t, int angle, int palette);
+
+    // DrawSprite3D::drawSpritePitch: the rectangle clipped and filled as two
+    // triangles by the sprite mappers (the twin's own instances).
+    static void drawSprite(int* buffer, int pitch, SGI* image, float x, float y, float width, float height, float uf,
+                           float vf, float us, float vs, int screenWidth, int screenHeight, int depth, int palette);
+
+    // Scroller2D::updateScroller in software mode: draws s's glyphs and
+    // advances its state by dt ms.
+    static void updateScroller(Scroller2D& s, unsigned int* buffer, float dt, int screenWidth, int screenHeight);
 
     // One face column at each depth, as Twisted2D::drawLine, drawLine16 and drawLine8.
     static void drawLine(const Twisted2D& t, unsigned int* source, unsigned int* band, int column, int top,
