@@ -13,7 +13,9 @@
 #include "MapperTestKit.h"
 #include "ObjectArrayList.h"
 #include "OverlayTestKit.h"
+#include "DrawSprite3D.h"
 #include "ReferenceOverlays.h"
+#include "Scroller2D.h"
 #include "ScratchDir.h"
 #include "Twisted2D.h"
 
@@ -133,6 +135,87 @@ TEST_P(TwistedTwinTest, FaceColumnsMatchTheFormerCode)
                 EXPECT_EQ(band16, twin16) << where;
                 EXPECT_EQ(band8, twin8) << where;
             }
+    }
+}
+
+class SpriteTwinTest : public TwistedTwinTest {};
+
+INSTANTIATE_TEST_SUITE_P(Depths, SpriteTwinTest, ::testing::Values(24, 16, 8),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
+// Sprites at their own size, near it and scaled, cut by every edge of the
+// screen, with texture windows, holes and a frame wider than the screen.
+TEST_P(SpriteTwinTest, SpritesMatchTheFormerCode)
+{
+    const struct {
+        int w, h;
+    } images[] = {{32, 32}, {256, 64}, {37, 29}, {1, 1}};
+    const struct {
+        float x, y, w, h, uf, vf;
+    } places[] = {
+        {10.0f, 20.0f, 1.0f, 1.0f, 0.0f, 0.0f},       // own size (times the image's)
+        {100.3f, 80.6f, 1.0f, 1.0f, 0.0f, 0.0f},      // own size between pixels
+        {-7.5f, 3.0f, 1.0f, 1.0f, 0.0f, 0.0f},        // cut left
+        {3.0f, -11.25f, 1.0f, 1.0f, 0.0f, 0.0f},      // cut top
+        {-0.5f, -0.5f, 1.0f, 1.0f, 0.25f, 0.5f},      // window, cut top left
+        {60.0f, 50.0f, 1.0f, 1.0f, 0.0f, 0.0f},       // cut right and bottom on the small screen
+        {-300.0f, -200.0f, 40.0f, 40.0f, 0.0f, 0.0f}, // past every edge
+        {5.0f, 6.0f, 2.0f, 0.5f, 0.0f, 0.0f},         // scaled
+        {5.0f, 6.0f, 1.0009f, 1.0f, 0.0f, 0.0f},      // almost its own size
+        {12.0f, 7.0f, 0.999f, 2.0f, 0.0f, 0.0f},
+    };
+    const struct {
+        int w, h, pitch;
+    } screens[] = {{640, 480, 640}, {77, 61, 77}, {77, 61, 96}};
+    forEachCpuForm([&] {
+        for (const auto& im : images) {
+            SGI image(im.w, im.h);
+            fillImage(image, [](int x, int y) { return texel(x, y, 3); });
+            for (const auto& screen : screens)
+                for (const auto& p : places) {
+                    GuardedScreen a(depth(), screen.w, screen.h, 0x3C, screen.pitch);
+                    GuardedScreen b(depth(), screen.w, screen.h, 0x3C, screen.pitch);
+                    const float w = p.w * im.w, h = p.h * im.h;
+                    DrawSprite3D::getInstance()->drawSpritePitch(a.buffer(), screen.pitch, &image, p.x, p.y, w, h,
+                                                                 p.uf, p.vf, float(im.w), float(im.h), screen.w,
+                                                                 screen.h, depth(), -1);
+                    ReferenceOverlays::drawSprite(b.buffer(), screen.pitch, &image, p.x, p.y, w, h, p.uf, p.vf,
+                                                  float(im.w), float(im.h), screen.w, screen.h, depth(), -1);
+                    ASSERT_EQ(a.bytes, b.bytes) << im.w << "x" << im.h << " at " << p.x << "," << p.y << " size "
+                                                << w << "x" << h << " on " << screen.w << "x" << screen.h;
+                    ASSERT_TRUE(a.guardsIntact());
+                }
+        }
+    });
+}
+
+class ScrollerTwinTest : public TwistedTwinTest {};
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScrollerTwinTest, ::testing::Values(24, 16, 8),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
+// Frame after frame, with steps that land the scroll exactly on 31 and past
+// it: the same screens and the same state as the twin's.
+TEST_P(ScrollerTwinTest, FramesMatchTheFormerCode)
+{
+    writeFontFiles(scratch);
+    scratch.write("data/scrollertext.txt", "Hello, twin! 0123");
+    const float steps[] = {31.0f, 7.0f, 24.0f, 0.5f, 30.5f, 1.0f, 40.0f, 13.0f};
+    for (const auto& size : {std::pair{640, 480}, std::pair{320, 240}, std::pair{100, 75}}) {
+        Scroller2D ours(false, depth()), twin(false, depth());
+        ours.createFonts();
+        twin.createFonts();
+        GuardedScreen a(depth(), size.first, size.second, 0x21), b(depth(), size.first, size.second, 0x21);
+        for (int frame = 0; frame < 40; ++frame) {
+            const float dt = steps[frame % 8];
+            ours.updateScroller(reinterpret_cast<unsigned int*>(a.buffer()), dt, size.first, size.second, -1);
+            ReferenceOverlays::updateScroller(twin, reinterpret_cast<unsigned int*>(b.buffer()), dt, size.first,
+                                              size.second);
+            ASSERT_EQ(a.bytes, b.bytes) << "frame " << frame << " on " << size.first;
+            ASSERT_EQ(ours.scrollOffset, twin.scrollOffset);
+            ASSERT_EQ(ours.startIndex, twin.startIndex);
+            ASSERT_TRUE(a.guardsIntact());
+        }
     }
 }
 
