@@ -210,10 +210,32 @@ void Twisted2D::drawLine16(uint16_t* source, uint16_t* band, int column, int top
     const uint16_t* from = source + column;
     uint16_t* out = band + (static_cast<long>(top) + first) * lw + column;
 #if defined(__SSE2__)
-    // The channels widened to bytes (red · 8, green · 4, blue · 8), shaded as
-    // at 32 bits, and cut back.
+    // Eight rows at a time: the channels widened to 8 bits (red · 8, green ·
+    // 4, blue · 8) in 16-bit lanes, the shade added and clamped, cut back.
+    // (A shade beyond ±255 clamps as ±255 does.)
+    auto amount = [](int t) { return _mm_set1_epi16(static_cast<short>(std::clamp(t, -255, 255))); };
+    const __m128i addR = amount(tA), addG = amount(tB), addB = amount(tC);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i mask5 = _mm_set1_epi16(0xF8), mask6 = _mm_set1_epi16(0xFC);
+    auto clamp = [&](__m128i c, __m128i add) { return _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(c, add), zero), full); };
+    int j = first;
+    for (; j + 8 <= end; j += 8) {
+        alignas(16) uint16_t lanes[8];
+        for (int i = 0; i < 8; ++i)
+            lanes[i] = from[static_cast<long>(logoRow(j + i, step, lh - 1)) * lw];
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        const __m128i red = clamp(_mm_and_si128(_mm_srli_epi16(x, 8), mask5), addR);
+        const __m128i green = clamp(_mm_and_si128(_mm_srli_epi16(x, 3), mask6), addG);
+        const __m128i blue = clamp(_mm_and_si128(_mm_slli_epi16(x, 3), mask5), addB);
+        const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(red, mask5), 8),
+                                                         _mm_slli_epi16(_mm_and_si128(green, mask6), 3)),
+                                            _mm_srli_epi16(blue, 3));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), packed);
+        for (int i = 0; i < 8; ++i, out += lw)
+            *out = lanes[i];
+    }
     const ByteShade shade(tA, tB, tC);
-    for (int j = first; j < end; ++j, out += lw) {
+    for (; j < end; ++j, out += lw) {
         const uint32_t texel = from[static_cast<long>(logoRow(j, step, lh - 1)) * lw];
         const uint32_t wide = ((texel & 0xF800u) << 8) | ((texel & 0x07E0u) << 5) | ((texel & 0x001Fu) << 3);
         const uint32_t c = shade(wide);
