@@ -1,7 +1,12 @@
 #include "SpriteFill.h"
 
+#include "CpuForms.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -37,10 +42,37 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
             frame[i] = row[i];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Eight words at a time; the last few through masked loads and stores, so
+// nothing past the row's end is read or written.
+[[gnu::target("avx2")]] void keyedCopyWide(uint32_t* frame, const uint32_t* row, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        __m256i* out = reinterpret_cast<__m256i*>(frame + i);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(t, _mm256_loadu_si256(out), _mm256_cmpeq_epi32(t, zero)));
+    }
+    if (i < n) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(row + i), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(frame + i), _mm256_andnot_si256(_mm256_cmpeq_epi32(t, zero), lanes),
+                               t);
+    }
+}
+#endif
+
 }  // namespace
 
 void SpriteFill::keyedCopy(uint32_t* frame, const uint32_t* row, int n)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    if (CpuForms::wide()) {
+        keyedCopyWide(frame, row, n);
+        return;
+    }
+#endif
     int i = 0;
 #if defined(__SSE2__)
     i = keyedBlocks(frame, row, n, [](__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); });

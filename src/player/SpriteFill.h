@@ -33,6 +33,7 @@ private:
     template <class Pixel>
     static void rows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart, int yEnd, const Pixel* texels,
                      uint32_t shift, uint32_t mask);
+    static float scale(float w);
     // frame[i] = row[i] for i < n where row[i] is not 0.
     static void keyedCopy(uint32_t* frame, const uint32_t* row, int n);
     static void keyedCopy(uint16_t* frame, const uint16_t* row, int n);
@@ -86,6 +87,9 @@ void SpriteFill::run(Pixel* frame, int n, const uint32_t (&q)[2], const uint32_t
     keyedCopy(frame, line, n);
 }
 
+// 65536 / w; a sprite's w is 1 throughout, whose quotient needs no division.
+inline float SpriteFill::scale(float w) { return w == 1.0f ? 65536.0f : 65536.0f / w; }
+
 template <class Pixel>
 void SpriteFill::rows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart, int yEnd, const Pixel* texels,
                       uint32_t shift, uint32_t mask)
@@ -102,13 +106,13 @@ void SpriteFill::rows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int ySt
         float qw[2] = {s.qLeft[0] + s.dqdx[0] * p, s.qLeft[1] + s.dqdx[1] * p};
         uint32_t q[2], qEnd[2], dq[2];
         {
-            const float t = 65536.0f / w;
+            const float t = scale(w);
             for (int k = 0; k < 2; ++k)
                 q[k] = toFixed(qw[k] * t);
         }
         while (n > 15) {
             w += s.dwdx16;
-            const float t = 65536.0f / w;
+            const float t = scale(w);
             for (int k = 0; k < 2; ++k) {
                 qw[k] += s.dqdx16[k];
                 qEnd[k] = toFixed(qw[k] * t);
@@ -126,7 +130,7 @@ void SpriteFill::rows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int ySt
             run(frame, 1, q, none, texels, shift, mask);
         } else if (n > 0) {
             const float fn = static_cast<float>(n);
-            const float t = 65536.0f / (w + s.dwdx * fn);
+            const float t = scale(w + s.dwdx * fn);
             for (int k = 0; k < 2; ++k) {
                 qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
                 dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
