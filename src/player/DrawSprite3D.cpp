@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Gl.h"
+#include "SpriteFill.h"
 #include "TPolytri.h"
 
 namespace {
@@ -82,9 +83,9 @@ void DrawSprite3D::fill(Mapper& mapper, void* frame, int pitch, int screenHeight
         t->x2 = xc, t->y2 = yc, t->tu2 = uc, t->tv2 = vc;
     };
     corners(left, bottom, uA, vB, left, top, uA, vA, right, top, uB, vA);
-    mapper.drawtpolyperspsubtri(t);
+    SpriteFill::triangle(mapper, *t);
     corners(right, top, uB, vA, right, bottom, uB, vB, left, bottom, uA, vB);
-    mapper.drawtpolyperspsubtri(t);
+    SpriteFill::triangle(mapper, *t);
 }
 
 void DrawSprite3D::drawSpritePitch(int* buffer, int pitch, SGI* image, float x, float y, float width, float height,

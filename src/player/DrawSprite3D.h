@@ -1,8 +1,8 @@
 #pragma once
 // Sprite drawer of the 2D overlays: a textured screen rectangle.
 // Software: the rectangle is clipped to the frame and filled as two
-// triangles by the sprite mapper of the frame depth (texel 0 leaves the
-// frame untouched; no depth test or write). OpenGL: one textured quad
+// triangles with the rows and texels of the sprite mapper of the frame depth
+// (SpriteFill; texel 0 leaves the frame untouched; no depth test or write). OpenGL: one textured quad
 // through Gl::current(); the caller sets the projection and blending.
 //
 // Rectangle: top-left x, y and width, height in pixels, y growing

@@ -7,11 +7,17 @@
 #include "DrawSprite3D.h"
 #include "Gl.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int sineEntries = 4096;
 
+#if !defined(__SSE2__)
 int clampChannel(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+#endif
 
 // Degrees reduced into 0 .. 359.
 int wrapDegrees(long long a)
@@ -116,71 +122,148 @@ int Twisted2D::columnFaces(int x, int angle, Face faces[4]) const
     return n;
 }
 
-bool Twisted2D::inBar(int column, int bandRow) const
+bool Twisted2D::faceRows(int column, int top, int bottom, int* first, int* end) const
 {
+    const long long n = static_cast<long long>(bottom) - top;
+    if (n <= 0 || !logoUsable())
+        return false;
     const int b = logo->getWidth();
-    const int row = (b - logo->getHeight()) / 2 + bandRow;
-    return column >= 0 && column < b && row >= 0 && row < b;
+    if (column < 0 || column >= b)
+        return false;
+    // Band row top + j is bar row base + j; only rows inside the bar are drawn.
+    const long long base = static_cast<long long>(b - logo->getHeight()) / 2 + top;
+    *first = static_cast<int>(std::max(0LL, -base));
+    *end = static_cast<int>(std::min(n, b - base));
+    return *first < *end;
 }
+
+namespace {
+
+// Row r of the logo that face row j shows: the column squeezed or stretched
+// onto the face's rows by a float step, as the rows were always picked.
+inline int logoRow(int j, float step, int lastRow)
+{
+    return std::min(static_cast<int>(static_cast<float>(j) * step), lastRow);
+}
+
+#if defined(__SSE2__)
+// clampChannel(c + t) on red, green and blue at once: saturating byte adds of
+// the positive amounts and subtractions of the negative ones (|t| >= 255
+// saturates either way, as the clamp does).
+struct ByteShade {
+    __m128i add, sub;
+
+    ByteShade(int tA, int tB, int tC)
+    {
+        auto up = [](int t) { return t > 0 ? std::min(t, 255) : 0; };
+        auto down = [](int t) { return t < 0 ? (t < -255 ? 255 : -t) : 0; };
+        add = _mm_cvtsi32_si128((up(tA) << 16) | (up(tB) << 8) | up(tC));
+        sub = _mm_cvtsi32_si128((down(tA) << 16) | (down(tB) << 8) | down(tC));
+    }
+    uint32_t operator()(uint32_t texel) const
+    {
+        const __m128i t = _mm_cvtsi32_si128(static_cast<int>(texel));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_subs_epu8(_mm_adds_epu8(t, add), sub))) | 0xFF000000u;
+    }
+};
+#endif
+
+}  // namespace
 
 void Twisted2D::drawLine(unsigned int* source, unsigned int* band, int column, int top, int bottom, int shadeA,
                          int shadeB, int shadeC)
 {
-    const int n = bottom - top;
-    if (n <= 0 || source == nullptr || band == nullptr || !logoUsable())
+    int first = 0, end = 0;
+    if (source == nullptr || band == nullptr || !faceRows(column, top, bottom, &first, &end))
         return;
     const int lw = logo->getWidth();
     const int lh = logo->getHeight();
-    const float step = static_cast<float>(lh) / static_cast<float>(n);
+    const float step = static_cast<float>(lh) / static_cast<float>(bottom - top);
     const int tA = 2 * shadeA - 254, tB = 2 * shadeB - 254, tC = 2 * shadeC - 254;
-    for (int j = 0; j < n; ++j) {
-        if (!inBar(column, top + j))
-            continue;
-        const int r = std::min(static_cast<int>(static_cast<float>(j) * step), lh - 1);
-        const uint32_t texel = source[r * lw + column];
+    const unsigned int* from = source + column;
+    unsigned int* out = band + (static_cast<long>(top) + first) * lw + column;
+#if defined(__SSE2__)
+    const ByteShade shade(tA, tB, tC);
+    for (int j = first; j < end; ++j, out += lw)
+        *out = shade(from[static_cast<long>(logoRow(j, step, lh - 1)) * lw]);
+#else
+    for (int j = first; j < end; ++j, out += lw) {
+        const uint32_t texel = from[static_cast<long>(logoRow(j, step, lh - 1)) * lw];
         const uint32_t red = clampChannel(static_cast<int>((texel >> 16) & 0xFF) + tA);
         const uint32_t green = clampChannel(static_cast<int>((texel >> 8) & 0xFF) + tB);
         const uint32_t blue = clampChannel(static_cast<int>(texel & 0xFF) + tC);
-        band[(top + j) * lw + column] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+        *out = 0xFF000000u | (red << 16) | (green << 8) | blue;
     }
+#endif
 }
 
 void Twisted2D::drawLine16(uint16_t* source, uint16_t* band, int column, int top, int bottom, int shadeA, int shadeB,
                            int shadeC)
 {
-    const int n = bottom - top;
-    if (n <= 0 || source == nullptr || band == nullptr || !logoUsable())
+    int first = 0, end = 0;
+    if (source == nullptr || band == nullptr || !faceRows(column, top, bottom, &first, &end))
         return;
     const int lw = logo->getWidth();
     const int lh = logo->getHeight();
-    const float step = static_cast<float>(lh) / static_cast<float>(n);
+    const float step = static_cast<float>(lh) / static_cast<float>(bottom - top);
     const int tA = 2 * shadeA - 254, tB = 2 * shadeB - 254, tC = 2 * shadeC - 254;
-    for (int j = 0; j < n; ++j) {
-        if (!inBar(column, top + j))
-            continue;
-        const int r = std::min(static_cast<int>(static_cast<float>(j) * step), lh - 1);
-        const int texel = source[r * lw + column];
+    const uint16_t* from = source + column;
+    uint16_t* out = band + (static_cast<long>(top) + first) * lw + column;
+#if defined(__SSE2__)
+    // Eight rows at a time: the channels widened to 8 bits (red · 8, green ·
+    // 4, blue · 8) in 16-bit lanes, the shade added and clamped, cut back.
+    // (A shade beyond ±255 clamps as ±255 does.)
+    auto amount = [](int t) { return _mm_set1_epi16(static_cast<short>(std::clamp(t, -255, 255))); };
+    const __m128i addR = amount(tA), addG = amount(tB), addB = amount(tC);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i mask5 = _mm_set1_epi16(0xF8), mask6 = _mm_set1_epi16(0xFC);
+    auto clamp = [&](__m128i c, __m128i add) { return _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(c, add), zero), full); };
+    int j = first;
+    for (; j + 8 <= end; j += 8) {
+        alignas(16) uint16_t lanes[8];
+        for (int i = 0; i < 8; ++i)
+            lanes[i] = from[static_cast<long>(logoRow(j + i, step, lh - 1)) * lw];
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        const __m128i red = clamp(_mm_and_si128(_mm_srli_epi16(x, 8), mask5), addR);
+        const __m128i green = clamp(_mm_and_si128(_mm_srli_epi16(x, 3), mask6), addG);
+        const __m128i blue = clamp(_mm_and_si128(_mm_slli_epi16(x, 3), mask5), addB);
+        const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(red, mask5), 8),
+                                                         _mm_slli_epi16(_mm_and_si128(green, mask6), 3)),
+                                            _mm_srli_epi16(blue, 3));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), packed);
+        for (int i = 0; i < 8; ++i, out += lw)
+            *out = lanes[i];
+    }
+    const ByteShade shade(tA, tB, tC);
+    for (; j < end; ++j, out += lw) {
+        const uint32_t texel = from[static_cast<long>(logoRow(j, step, lh - 1)) * lw];
+        const uint32_t wide = ((texel & 0xF800u) << 8) | ((texel & 0x07E0u) << 5) | ((texel & 0x001Fu) << 3);
+        const uint32_t c = shade(wide);
+        *out = static_cast<uint16_t>(((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu));
+    }
+#else
+    for (int j = first; j < end; ++j, out += lw) {
+        const int texel = from[static_cast<long>(logoRow(j, step, lh - 1)) * lw];
         const int red = clampChannel(((texel >> 11) & 31) * 8 + tA);
         const int green = clampChannel(((texel >> 5) & 63) * 4 + tB);
         const int blue = clampChannel((texel & 31) * 8 + tC);
-        band[(top + j) * lw + column] = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+        *out = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
     }
+#endif
 }
 
 void Twisted2D::drawLine8(unsigned char* source, unsigned char* band, int column, int top, int bottom)
 {
-    const int n = bottom - top;
-    if (n <= 0 || source == nullptr || band == nullptr || !logoUsable())
+    int first = 0, end = 0;
+    if (source == nullptr || band == nullptr || !faceRows(column, top, bottom, &first, &end))
         return;
     const int lw = logo->getWidth();
     const int lh = logo->getHeight();
-    const float step = static_cast<float>(lh) / static_cast<float>(n);
-    for (int j = 0; j < n; ++j) {
-        if (!inBar(column, top + j))
-            continue;
-        const int r = std::min(static_cast<int>(static_cast<float>(j) * step), lh - 1);
-        band[(top + j) * lw + column] = source[r * lw + column];
-    }
+    const float step = static_cast<float>(lh) / static_cast<float>(bottom - top);
+    const unsigned char* from = source + column;
+    unsigned char* out = band + (static_cast<long>(top) + first) * lw + column;
+    for (int j = first; j < end; ++j, out += lw)
+        *out = from[static_cast<long>(logoRow(j, step, lh - 1)) * lw];
 }
 
 bool Twisted2D::renderBand(int angle, int palette)

@@ -73,7 +73,9 @@ public:
 
 private:
     bool logoUsable() const;
-    bool inBar(int column, int bandRow) const;
+    // The rows j of a face (band rows top .. bottom-1) that lie inside the
+    // bar image: first .. end-1; false when there are none.
+    bool faceRows(int column, int top, int bottom, int* first, int* end) const;
     // Clears the band and renders every column into it; false when no bar
     // can be drawn.
     bool renderBand(int angle, int palette);
