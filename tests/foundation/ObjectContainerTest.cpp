@@ -218,8 +218,9 @@ TEST_F(ObjectContainerTest, ArrayAppendsThroughGrowthKeepEveryObject)
             }
             ASSERT_NE(list.getObject(i), nullptr) << i;
             EXPECT_EQ(list.getObject(i)->id, expected[i]) << i;
-            if (i > 2)
+            if (i > 2) {
                 EXPECT_EQ(keyOf(list, i), "k" + std::to_string(expected[i])) << i;
+            }
         }
         EXPECT_EQ(list.getObjectIndexByName(String("k99")), list.getSize() - 1);
         EXPECT_EQ(list.getObjectByName(String("k0")), nullptr);  // the first removal took it
