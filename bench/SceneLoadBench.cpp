@@ -1,13 +1,18 @@
-// Load of a generated version-3 scene of 200 objects (instances of one
-// cube, each with a nine-envelope motion), once from its text (writing the
-// side files, as a first load does) and once from its token cache. Reports
-// scene entries (non-empty lines) per second.
-#include <benchmark/benchmark.h>
-
+// Load of a generated version-3 scene of N objects (instances of one cube,
+// each with a nine-envelope motion, each parented to the one before), from
+// its text (writing the side files, as a first load does) and from its token
+// cache. The two loads alternate in one process; each sample is the process
+// CPU time of one load; figures are medians.
+// Usage: scene_load_bench [objects] [rounds] (default: 200, 800, 3,200 and
+// 12,800 objects; 5 rounds).
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "LwoLoader.h"
 #include "LwoWriter.h"
@@ -21,13 +26,25 @@
 
 namespace {
 
-constexpr int kObjects = 200;
 const char* kScene = "data/Scene/bench.lws";
 
-std::string sceneText()
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string sceneText(int objects)
 {
     LwsScene scene;
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < objects; ++i) {
         LwsObject object;
         object.path = "Objects/Cube.lwo";
         object.motion = LwsMotion::still(i, 0, -i, 0.1 * i);
@@ -41,23 +58,12 @@ std::string sceneText()
     return LwsWriter::text(scene);
 }
 
-struct Fixture {
-    ScratchDir dir;
-    std::string text = sceneText();
-    long entries = 0;
-    Fixture()
-    {
-        dir.write("data/object/Cube.lwo", LwoWriter::oneTriangle("Cube"));
-        for (const char* folder : {"vertex", "vertexe", "vertbin"})
-            dir.makeDir(std::string("data/object/") + folder);
-        dir.write(kScene, text);
-        for (size_t at = 0; at < text.size();) {
-            const size_t end = std::min(text.find('\n', at), text.size());
-            entries += end > at ? 1 : 0;
-            at = end + 1;
-        }
-    }
-    void load()
+int table = 1;  // the table's stream; the loaders' progress lines go to /dev/null
+
+// Loads the scene once; returns the CPU seconds taken.
+double load()
+{
+    const double start = cpuSeconds();
     {
         ObjectLinkedList<SGI> images, textures;
         ObjectLinkedList<LwoLoader> cache;
@@ -67,32 +73,47 @@ struct Fixture {
         LwsLoader loader(&scene, &images, &textures, &screen, &groups, &cache);
         std::string name = kScene;
         loader.read(name.data());
-        benchmark::DoNotOptimize(groups.size);
     }
-};
+    return cpuSeconds() - start;
+}
 
-void BM_SceneLoadFromText(benchmark::State& state)
+void measure(int objects, int rounds)
 {
-    Fixture fixture;
-    for (auto _ : state) {
+    ScratchDir dir;
+    dir.write("data/object/Cube.lwo", LwoWriter::oneTriangle("Cube"));
+    for (const char* folder : {"vertex", "vertexe", "vertbin"})
+        dir.makeDir(std::string("data/object/") + folder);
+    dir.write(kScene, sceneText(objects));
+    load();  // the object's side files, made once
+    std::vector<double> text, cache, ratios;
+    for (int r = 0; r < rounds; ++r) {
         std::remove("data/Scene/bench.bb");
         std::remove("data/Scene/bench.ch");
-        fixture.load();
+        const double t = load();
+        const double c = load();
+        text.push_back(t);
+        cache.push_back(c);
+        ratios.push_back(t / c);
     }
-    state.SetItemsProcessed(state.iterations() * fixture.entries);
+    const double perObject = median(cache) / objects * 1e6;
+    dprintf(table, "%8d %12.1f %12.1f %14.2f %12.2f\n", objects, median(text) * 1e3, median(cache) * 1e3, perObject,
+            median(ratios));
 }
-BENCHMARK(BM_SceneLoadFromText)->Unit(benchmark::kMillisecond);
-
-void BM_SceneLoadFromCache(benchmark::State& state)
-{
-    Fixture fixture;
-    fixture.load();
-    for (auto _ : state)
-        fixture.load();
-    state.SetItemsProcessed(state.iterations() * fixture.entries);
-}
-BENCHMARK(BM_SceneLoadFromCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::vector<int> sizes = {200, 800, 3200, 12800};
+    if (only > 0)
+        sizes = {only};
+    table = dup(1);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (table < 0 || quiet < 0 || dup2(quiet, 1) < 0)
+        table = 1;
+    dprintf(table, "%8s %12s %12s %14s %12s\n", "objects", "text ms", "cache ms", "cache us/obj", "text/cache");
+    for (int objects : sizes)
+        measure(objects, rounds);
+}

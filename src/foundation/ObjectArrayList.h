@@ -15,6 +15,7 @@
 #include "String.h"
 #include "StringTools.h"
 
+#include <algorithm>
 #include <climits>
 
 template <class T>
@@ -32,7 +33,7 @@ public:
             return;
         for (int i = 0; i < n; ++i)
             slots[i] = nullptr;
-        size = n;
+        size = capacity = n;
     }
 
     ~ObjectArrayList()
@@ -113,6 +114,7 @@ public:
             M::freex(slots, memoryId);
             slots = nullptr;
             memoryId = -1;
+            capacity = 0;
         }
     }
 
@@ -142,21 +144,31 @@ private:
 
     void append(T* object, String const& key)
     {
-        if (size == INT_MAX || !fitsAllocator(size + 1))
+        if (size == INT_MAX)
             return;
-        int id = -1;
-        Element** block = static_cast<Element**>(M::mallocx(static_cast<unsigned>((size + 1) * sizeof(Element*)), &id));
-        if (!block)
-            return;
-        for (int i = 0; i < size; ++i)
-            block[i] = slots[i];
+        if (size == capacity) {
+            // Doubling keeps a list built by appends linear in its length.
+            const int grown = size > INT_MAX / 2 ? INT_MAX : std::max(4, 2 * size);
+            const int room = fitsAllocator(grown) ? grown : size + 1;
+            if (!fitsAllocator(room))
+                return;
+            int id = -1;
+            Element** block = static_cast<Element**>(M::mallocx(static_cast<unsigned>(room * sizeof(Element*)), &id));
+            if (!block)
+                return;
+            for (int i = 0; i < size; ++i)
+                block[i] = slots[i];
+            if (slots)
+                M::freex(slots, memoryId);
+            slots = block;
+            memoryId = id;
+            capacity = room;
+        }
         Element* element = new Element(key);
         element->object = object;
-        block[size] = element;
-        if (slots)
-            M::freex(slots, memoryId);
-        slots = block;
-        memoryId = id;
+        slots[size] = element;
         ++size;
     }
+
+    int capacity = 0;  // slots the block holds; size .. capacity-1 are unused
 };

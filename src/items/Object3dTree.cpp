@@ -6,6 +6,8 @@
 #include "Object3dChildObject.h"
 #include "SplineOrLinearHandler.h"
 
+#include <algorithm>
+
 namespace {
 
 // 1-based parent position of an item's current motion, -1 without one.
@@ -196,12 +198,12 @@ void Object3d::treeSortParentObject(int mode)
 void Object3d::resizeTree()
 {
     const std::size_t n = static_cast<std::size_t>(children->getSize()) + 1;
-    level.assign(n, -2);
-    nextLevel.assign(n, -2);
-    level.clear();
-    nextLevel.clear();
-    level.reserve(n);
-    nextLevel.reserve(n);
+    // Room doubles, so that a group filled one item at a time stays linear.
+    for (std::vector<int>* list : {&level, &nextLevel}) {
+        list->clear();
+        if (list->capacity() < n)
+            list->reserve(std::max(n, 2 * list->capacity()));
+    }
     delete parentPairList0;
     delete parentPairList1;
     parentPairList0 = nullptr;

@@ -24,27 +24,36 @@ Clipping3d* Clipping3d::getInstance()
     return clipping3d;
 }
 
-Clipping3d::Clipping3d()
-    : workList(new ObjectArrayList<TMapareData>(kWorkRecords)),
-      cornerOrder(new IntArrayList(4)),
-      planeDistances(new FloatArrayList(3))
+Clipping3d::Clipping3d() : cornerOrder(&cornerOrderList), planeDistances(&planeDistanceList)
 {
-    for (int i = 0; i < kWorkRecords; ++i) {
-        records[i] = new TMapareData(i, kChannels);
-        workList->setObject(records[i], i);
-        views[i] = makeView(records[i]);
-    }
+    cornerOrderList.data = cornerOrderValues.data();
+    cornerOrderList.size = static_cast<int>(cornerOrderValues.size());
+    planeDistanceList.data = planeDistanceValues.data();
+    planeDistanceList.size = static_cast<int>(planeDistanceValues.size());
 }
 
 Clipping3d::~Clipping3d()
 {
-    delete cornerOrder;
-    delete planeDistances;
-    delete workList;  // deletes the records
+    delete workList;
+    // Take the loans back before the lists would free them.
+    cornerOrderList.data = nullptr, cornerOrderList.size = 0;
+    planeDistanceList.data = nullptr, planeDistanceList.size = 0;
+}
+
+void Clipping3d::makeRecords()
+{
+    if (workList)
+        return;
+    workList = new WorkRecords();
+    records = workList->records.data();
+    views = workList->views.data();
+    for (int i = 0; i < kWorkRecords; ++i)
+        views[i] = makeView(&records[i]);
 }
 
 void Clipping3d::init(int w, int h, float near, float far)
 {
+    makeRecords();
     nearZ = near;
     farZ = far;
     width = widthCopy = static_cast<float>(w);
@@ -85,7 +94,7 @@ Clipping3d::PieceView Clipping3d::makeView(TMapareData* record)
 Clipping3d::PieceView Clipping3d::viewOf(TMapareData* record) const
 {
     const int id = record->id;
-    if (id >= 0 && id < kWorkRecords && records[id] == record)
+    if (records && id >= 0 && id < kWorkRecords && &records[id] == record)
         return views[id];
     return makeView(record);
 }
@@ -97,9 +106,9 @@ int Clipping3d::channelLimit() const
 
 TMapareData* Clipping3d::firstFreeRecord() const
 {
-    for (TMapareData* r : records)
-        if (!r->active && !r->clippedThisPass)
-            return r;
+    for (int i = 0; records && i < kWorkRecords; ++i)
+        if (!records[i].active && !records[i].clippedThisPass)
+            return &records[i];
     return nullptr;
 }
 
@@ -320,10 +329,11 @@ void Clipping3d::loadChannels(const PieceView& p, int triangle, const int n[3], 
 
 void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
 {
+    makeRecords();  // a clip before any init: bound now, once
     channelsInUse = channels;
     const int previous = std::clamp(resultCount, 0, kWorkRecords);
     for (int i = 0; i < previous; ++i)
-        records[i]->active = 0, records[i]->clippedThisPass = 0;
+        records[i].active = 0, records[i].clippedThisPass = 0;
 
     const PieceView& first = views[0];
     const int n[3] = {corner0[triangle], corner1[triangle], corner2[triangle]};
@@ -333,7 +343,7 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
         first.y[k] = y[k] = vertexY[n[k]];
         first.z[k] = z[k] = vertexZ[n[k]];
     }
-    records[0]->active = 1;
+    records[0].active = 1;
     // The side-plane distances of the corners, the sums setPlane and the
     // passes form, once for both the reject test and the trivial accept.
     // dist[k][plane]: corner k's distance from each side plane.
@@ -381,7 +391,7 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
     for (int k = 0; k < 3; ++k)
         planeDistances->data[k] = dist[k][last];
     if (rejectedBy >= 0) {
-        records[0]->active = 0;
+        records[0].active = 0;
         return;
     }
     loadChannels(first, triangle, n, channels, kind);
@@ -390,26 +400,26 @@ void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
         return;
     }
 
-    clipZ(records[0], nearZ, 0);
-    records[0]->clippedThisPass = 0;
-    records[1]->clippedThisPass = 0;
+    clipZ(&records[0], nearZ, 0);
+    records[0].clippedThisPass = 0;
+    records[1].clippedThisPass = 0;
 
     // The live pieces are always records 0 .. count-1: a split takes the
     // first free record and no cut frees one. A pass therefore stops at the
     // first free record; pieces split off in the pass are marked and skipped.
-    for (int i = 0; i < kWorkRecords && records[i]->active; ++i)
-        if (!records[i]->clippedThisPass)
-            clipZ(records[i], farZ, 1);
+    for (int i = 0; i < kWorkRecords && records[i].active; ++i)
+        if (!records[i].clippedThisPass)
+            clipZ(&records[i], farZ, 1);
     for (int plane = 0; plane < kSidePlanes; ++plane) {
         setPlane(plane);
-        for (int i = 0; i < kWorkRecords && records[i]->active; ++i)
-            records[i]->clippedThisPass = 0;
-        for (int i = 0; i < kWorkRecords && records[i]->active; ++i)
-            if (!records[i]->clippedThisPass)
-                clipXY(records[i], plane);
+        for (int i = 0; i < kWorkRecords && records[i].active; ++i)
+            records[i].clippedThisPass = 0;
+        for (int i = 0; i < kWorkRecords && records[i].active; ++i)
+            if (!records[i].clippedThisPass)
+                clipXY(&records[i], plane);
     }
     int count = 0;
-    while (count < kWorkRecords && records[count]->active)
+    while (count < kWorkRecords && records[count].active)
         ++count;
     resultCount = count;
 }
@@ -440,7 +450,7 @@ bool Clipping3d::onScreen(float sx, float sy) const
 
 int Clipping3d::project(TPolytri* t, int piece, bool withTexture)
 {
-    if (piece < 0 || piece >= kWorkRecords || !records[piece]->active)
+    if (!records || piece < 0 || piece >= kWorkRecords || !records[piece].active)
         return 0;
     const PieceView& p = views[piece];
 #if defined(__SSE2__)
@@ -487,7 +497,7 @@ int Clipping3d::project(TPolytri* t, int piece, bool withTexture)
         t->tu0 = u[0], t->tu1 = u[1], t->tu2 = u[2];
         t->tv0 = v[0], t->tv1 = v[1], t->tv2 = v[2];
     }
-    lastPiece = records[piece];
+    lastPiece = &records[piece];
     return 1;
 }
 
@@ -575,7 +585,9 @@ TMapareData* Clipping3d::newPolygonClipZ(TMapareData* piece)
 {
     if (TMapareData* r = newPolygonClipXY(piece))
         return r;
-    TMapareData* last = records[kWorkRecords - 1];
+    if (!records)
+        return nullptr;
+    TMapareData* last = &records[kWorkRecords - 1];
     if (last != piece)
         last->copy(piece, channelsInUse);
     return last;

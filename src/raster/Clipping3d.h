@@ -10,12 +10,15 @@
 // getClippedData()/getClippedChannelData(k) and draw piece k when it returns
 // 1, before the next projection (lastPiece is the piece just projected).
 //
-// Ownership: the clipper owns its work records (made once, reused: clipping
-// allocates nothing). The bound inputs point into a mesh's lists; they are
+// Ownership: the clipper owns its work records, made in one block by the
+// first init (an item's clipper is bound when the item first draws, so an
+// item that never draws costs none) and reused: clipping allocates nothing. The bound inputs point into a mesh's lists; they are
 // neither owned nor checked: corner indices must be valid vertex indices and
 // the triangle index valid for the per-triangle lists.
 // Main thread only; one triangle at a time per instance.
 #include <array>
+#include <cstddef>
+#include <utility>
 
 #include "FloatArrayList.h"
 #include "IntArrayList.h"
@@ -89,9 +92,10 @@ public:
     float widthCopy = 0.0f, heightCopy = 0.0f;
     float halfWidth = 0.0f, halfHeight = 0.0f;
     int capacity = kWorkRecords;
-    ObjectArrayList<TMapareData>* workList;
-    IntArrayList* cornerOrder;       // entries 0..2: corner order of the cut in progress
-    FloatArrayList* planeDistances;  // corner distances from the current side plane
+    class WorkRecords;
+    WorkRecords* workList = nullptr;  // null until the first init
+    IntArrayList* cornerOrder;        // entries 0..2: corner order of the cut in progress
+    FloatArrayList* planeDistances;   // corner distances from the current side plane
 
     // Bound inputs (per vertex by corner index, per triangle by triangle).
     float* vertexIntensity = nullptr;
@@ -135,6 +139,7 @@ private:
     };
 
     static PieceView makeView(TMapareData* record);
+    void makeRecords();
     PieceView viewOf(TMapareData* record) const;
     int channelLimit() const;
     void setPlane(int plane);
@@ -151,6 +156,35 @@ private:
     bool whollyInside(const PieceView& piece);
     bool onScreen(float sx, float sy) const;
 
-    std::array<TMapareData*, kWorkRecords> records{};  // the work list's records, for direct access
-    std::array<PieceView, kWorkRecords> views{};
+    // The work list's records and their views (null until bound), for direct access.
+    TMapareData* records = nullptr;
+    PieceView* views = nullptr;
+
+    // The two small lists lend their values from here (no allocation).
+    std::array<int, 4> cornerOrderValues{};
+    std::array<float, 3> planeDistanceValues{};
+    IntArrayList cornerOrderList;
+    FloatArrayList planeDistanceList;
+
+public:
+    // The work records and their views, one block. Record i has id i and
+    // kChannels channel lists.
+    class WorkRecords {
+    public:
+        WorkRecords() : WorkRecords(std::make_index_sequence<kWorkRecords>()) {}
+        WorkRecords(WorkRecords const&) = delete;
+        WorkRecords& operator=(WorkRecords const&) = delete;
+
+        TMapareData* getObject(int index) { return index >= 0 && index < size ? &records[index] : nullptr; }
+        static constexpr int size = kWorkRecords;
+
+    private:
+        friend class Clipping3d;
+        template <std::size_t... I>
+        explicit WorkRecords(std::index_sequence<I...>) : records{TMapareData(static_cast<int>(I), kChannels)...}
+        {
+        }
+        std::array<TMapareData, kWorkRecords> records;
+        std::array<PieceView, kWorkRecords> views{};
+    };
 };

@@ -1,31 +1,27 @@
 #include "TMapareData.h"
 
-namespace {
+#include <algorithm>
 
-void copyCorners(FloatArrayList* to, const FloatArrayList* from)
-{
-    if (to->size < TMapareData::kCorners || from->size < TMapareData::kCorners)
-        return;
-    for (int k = 0; k < TMapareData::kCorners; ++k)
-        to->data[k] = from->data[k];
-}
-
-}  // namespace
-
-TMapareData::TMapareData(int id, int channels)
-    : xList(new FloatArrayList(kCorners)),
-      yList(new FloatArrayList(kCorners)),
-      zList(new FloatArrayList(kCorners)),
-      channelList(new ObjectArrayList<FloatArrayList>(channels)),
-      channelCount(channels < 0 ? 0 : channels),
+TMapareData::TMapareData(int id, int channelsAsked)
+    : xList(nullptr),
+      yList(nullptr),
+      zList(nullptr),
+      channelList(&channels),
+      channelCount(std::clamp(channelsAsked, 0, kMaxChannels)),
       active(0),
       clippedThisPass(0),
       cutKind(-1),
       cutPlane(-1),
       id(id)
 {
+    for (int i = 0; i < kLists; ++i) {
+        lists[i].data = values[i].data();
+        lists[i].size = kCorners;
+    }
+    xList = &lists[0], yList = &lists[1], zList = &lists[2];
+    channels.size = channelCount;
     for (int i = 0; i < channelCount; ++i)
-        channelList->setObject(new FloatArrayList(kCorners), i);
+        channels.lists[i] = &lists[3 + i];
 }
 
 TMapareData::TMapareData(TMapareData* source, int channels) : TMapareData(-1, channels)
@@ -35,21 +31,16 @@ TMapareData::TMapareData(TMapareData* source, int channels) : TMapareData(-1, ch
 
 TMapareData::~TMapareData()
 {
-    delete xList;
-    delete yList;
-    delete zList;
-    delete channelList;  // deletes every value list it holds
+    for (FloatArrayList& list : lists)
+        list.data = nullptr, list.size = 0;
 }
 
-void TMapareData::copy(TMapareData* source, int channels)
+void TMapareData::copy(TMapareData* source, int count)
 {
-    copyCorners(xList, source->xList);
-    copyCorners(yList, source->yList);
-    copyCorners(zList, source->zList);
-    for (int i = 0; i < channels; ++i) {
-        FloatArrayList* to = channelList->getObject(i);
-        const FloatArrayList* from = source->channelList->getObject(i);
-        if (to && from)
-            copyCorners(to, from);
-    }
+    values[0] = source->values[0];
+    values[1] = source->values[1];
+    values[2] = source->values[2];
+    const int n = std::min({count, channelCount, source->channelCount});
+    for (int i = 0; i < n; ++i)
+        values[3 + i] = source->values[3 + i];
 }

@@ -3,17 +3,34 @@
 // corners and up to channelCount per-corner channel value lists (texture u,
 // v, light intensity, red, green, blue light). Value k of every list belongs
 // to corner k, which becomes corner k of the projected screen triangle.
-// Ownership: the record owns its three coordinate lists, its channel list and
-// every value list in it; all are made with three zeros, never resized, and
-// deleted by the destructor. The flags (active, clippedThisPass) and the cut
-// bookkeeping belong to the clipper that owns the record. Not copyable: use
-// copy(). Main thread only.
+// Ownership: the record holds its three coordinate lists, its channel lists
+// and all their values inside itself, so that making one costs no allocation
+// beyond its own (a clipper makes all of its records in one block). The
+// lists are made with three zeros and never resized. The flags (active,
+// clippedThisPass) and the cut bookkeeping belong to the clipper that owns
+// the record. Not copyable: use copy(). Main thread only.
+#include <array>
+
 #include "FloatArrayList.h"
-#include "ObjectArrayList.h"
 
 class TMapareData {
 public:
-    // Record number id with channels value lists (channels < 1: none).
+    static constexpr int kCorners = 3;
+    static constexpr int kMaxChannels = 5;  // u, v and three light values
+
+    // The channel value lists by channel number; null past size.
+    class ChannelLists {
+    public:
+        FloatArrayList* getObject(int index) const { return index >= 0 && index < size ? lists[index] : nullptr; }
+        int size = 0;
+
+    private:
+        friend class TMapareData;
+        std::array<FloatArrayList*, kMaxChannels> lists{};
+    };
+
+    // Record number id with channels value lists (channels < 1: none; more
+    // than kMaxChannels: kMaxChannels).
     TMapareData(int id, int channels);
     // A record of channels value lists holding source's coordinates and the
     // values of every channel source has; flags 0, cut fields -1, id -1.
@@ -30,7 +47,7 @@ public:
     FloatArrayList* xList;
     FloatArrayList* yList;
     FloatArrayList* zList;
-    ObjectArrayList<FloatArrayList>* channelList;
+    ChannelLists* channelList;
     int channelCount;
     int active;           // 1 while the record holds a live piece
     int clippedThisPass;  // 1 when cut or created in the current plane pass
@@ -38,5 +55,12 @@ public:
     int cutPlane;         // 10 near, 11 far, 0..3 side planes; -1 never cut
     int id;               // index in the owning clipper's work list
 
-    static constexpr int kCorners = 3;
+private:
+    static constexpr int kLists = 3 + kMaxChannels;  // x, y, z, then the channels
+
+    // The lists lend their values from here; the destructor takes the
+    // loans back before the lists would free them.
+    std::array<std::array<float, kCorners>, kLists> values{};
+    std::array<FloatArrayList, kLists> lists;
+    ChannelLists channels;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 using namespace LwsWords;
@@ -308,8 +309,12 @@ bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
     char const* data = records->getBuffer();
     const int size = records->getSize();
     std::vector<char> tags;
-    std::vector<std::string> texts;
     bool sound = size > 0;
+    // Texts are looked at in place: a copy of every one would cost more
+    // than the whole replay.
+    bool header = false;
+    bool lastWasName = false;  // the previous record is the string "LWSC"
+    char const* lastText = nullptr;  // the last record's text; null when not a string
     for (int at = 0; sound && at < size;) {
         if (at + 2 > size) {
             sound = false;
@@ -330,14 +335,12 @@ bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
         if (!sound)
             break;
         tags.push_back(tag);
-        texts.emplace_back(tag == Binary::TagString ? payload : "");
+        lastText = tag == Binary::TagString ? payload : nullptr;
+        header = header || (lastWasName && lastText && (std::strcmp(lastText, "1") == 0 || std::strcmp(lastText, "3") == 0));
+        lastWasName = lastText && std::strcmp(lastText, "LWSC") == 0;
         at += 2 + length;
     }
-    bool header = false;
-    for (size_t i = 0; sound && !header && i + 1 < tags.size(); ++i)
-        header = tags[i] == Binary::TagString && texts[i] == "LWSC" && tags[i + 1] == Binary::TagString &&
-                 (texts[i + 1] == "1" || texts[i + 1] == "3");
-    const bool ended = sound && !tags.empty() && tags.back() == Binary::TagString && texts.back() == endMarker;
+    const bool ended = sound && lastText && std::strcmp(lastText, endMarker) == 0;
     if (!sound || !header || !ended) {
         delete records;
         std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n", cacheName.c_str());

@@ -191,6 +191,44 @@ TEST_F(ObjectContainerTest, ArrayUnkeyedAppendsUseIndexKeys)
     EXPECT_EQ(list.getObjectIndexByName(String("1")), 1);
 }
 
+// Appends past several growths of the block, to a list made with slots and
+// after removals: every object stays at its index under its key and is
+// deleted once.
+TEST_F(ObjectContainerTest, ArrayAppendsThroughGrowthKeepEveryObject)
+{
+    {
+        ObjectArrayList<Counted> list(3);
+        list.setObject(new Counted(-1), 1);
+        std::vector<int> expected = {0, -1, 0};
+        for (int i = 0; i < 100; ++i) {
+            list.addLast(new Counted(i), String(("k" + std::to_string(i)).c_str()));
+            expected.push_back(i);
+            if (i % 10 == 9) {  // removals in between
+                Counted* taken = list.getObject(3);
+                list.removeObject(3);
+                delete taken;
+                expected.erase(expected.begin() + 3);
+            }
+        }
+        ASSERT_EQ(list.getSize(), static_cast<int>(expected.size()));
+        for (int i = 0; i < list.getSize(); ++i) {
+            if (i == 0 || i == 2) {
+                EXPECT_EQ(list.getObject(i), nullptr);
+                continue;
+            }
+            ASSERT_NE(list.getObject(i), nullptr) << i;
+            EXPECT_EQ(list.getObject(i)->id, expected[i]) << i;
+            if (i > 2) {
+                EXPECT_EQ(keyOf(list, i), "k" + std::to_string(expected[i])) << i;
+            }
+        }
+        EXPECT_EQ(list.getObjectIndexByName(String("k99")), list.getSize() - 1);
+        EXPECT_EQ(list.getObjectByName(String("k0")), nullptr);  // the first removal took it
+        EXPECT_EQ(Counted::deleted, 10);
+    }
+    EXPECT_EQ(Counted::deleted, 10 + 1 + 100 - 10);
+}
+
 TEST_F(ObjectContainerTest, ArraySlotOverwriteDeletesOldObject)
 {
     Counted* outsider = new Counted(99);

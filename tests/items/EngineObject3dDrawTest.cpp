@@ -198,3 +198,37 @@ TEST(DrawRoad, TheItemClipperKeepsItsFirstSize)
 }
 
 }  // namespace
+
+namespace {
+
+// Created, left undrawn, then drawn: the clipper holds its records from the
+// first draw only, keeps them for later draws, and draws the same thing as
+// an item drawn at once. A light never draws and has no clipper.
+TEST(DrawRoad, TheClipperRecordsComeWithTheFirstDraw)
+{
+    RoadScene late, early;
+    EXPECT_EQ(late.light->clipper, nullptr);
+    early.item->draw3dAcc(&early.lights, 0, 0, 0);
+    ASSERT_NE(late.item->clipper, nullptr);
+    EXPECT_EQ(late.item->clipper->workList, nullptr);
+    EXPECT_EQ(late.item->clipper->width, 0.0f);
+
+    MapperWatch watch;
+    WATCH(watch, TColourMapareFMedium);
+    late.item->draw3dAcc(&late.lights, 0, 0, 0);
+    Clipping3d::WorkRecords* block = late.item->clipper->workList;
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(watch.drew().empty());
+    EXPECT_EQ(late.item->clipper->lastPiece, block->getObject(0));
+    late.item->draw3dAcc(&late.lights, 0, 0, 0);
+    EXPECT_EQ(late.item->clipper->workList, block);
+
+    TPolytri* shared = TPolytri::getInstance();
+    const float lateCorners[6] = {shared->x0, shared->y0, shared->x1, shared->y1, shared->x2, shared->y2};
+    early.item->draw3dAcc(&early.lights, 0, 0, 0);
+    const float earlyCorners[6] = {shared->x0, shared->y0, shared->x1, shared->y1, shared->x2, shared->y2};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(lateCorners[k], earlyCorners[k]) << k;
+}
+
+}  // namespace

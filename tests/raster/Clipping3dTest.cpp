@@ -674,3 +674,63 @@ TEST(ClipperTrivialAccept, SamePiecesAsTheFullWalk)
 }
 
 }  // namespace
+
+// An item's clipper holds no records until its first init; the records are
+// one block (each record's coordinates and channels inside it) that a later
+// init keeps, as does a clip asked of a clipper never initialised.
+TEST(ClipperRecords, MadeInOneBlockByTheFirstInitAndKept)
+{
+    Clipping3d clip;
+    EXPECT_EQ(clip.workList, nullptr);
+    clip.init(320, 240, 1.0f, 1060.0f);
+    Clipping3d::WorkRecords* block = clip.workList;
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->size, Clipping3d::kWorkRecords);
+    const auto* first = reinterpret_cast<const char*>(block);
+    auto inside = [&](const void* p, const void* from, size_t bytes) {
+        const auto* c = static_cast<const char*>(p);
+        return c >= static_cast<const char*>(from) && c < static_cast<const char*>(from) + bytes;
+    };
+    for (int i = 0; i < block->size; ++i) {
+        TMapareData* r = block->getObject(i);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->id, i);
+        EXPECT_EQ(r->channelCount, Clipping3d::kChannels);
+        EXPECT_TRUE(inside(r, first, sizeof(Clipping3d::WorkRecords))) << i;
+        for (const FloatArrayList* list : {r->xList, r->yList, r->zList})
+            EXPECT_TRUE(inside(list->data, r, sizeof(TMapareData))) << i;
+        ASSERT_EQ(r->channelList->size, Clipping3d::kChannels);
+        for (int c = 0; c < Clipping3d::kChannels; ++c)
+            EXPECT_TRUE(inside(r->channelList->getObject(c)->data, r, sizeof(TMapareData))) << i << " " << c;
+    }
+    EXPECT_EQ(block->getObject(-1), nullptr);
+    EXPECT_EQ(block->getObject(Clipping3d::kWorkRecords), nullptr);
+
+    // Rebound: same records, and they clip as a fresh clipper's do.
+    Mesh mesh;
+    const int t = mesh.add({-40, -1, 5}, {1.5, 0.5, 6}, {0.2, 2, 7});  // cut by the left plane
+    mesh.bind(clip);
+    clip.clipPolygonAgainst6Planes(t, 5, 5);
+    clip.init(320, 240, 1.0f, 1060.0f);
+    EXPECT_EQ(clip.workList, block);
+    Clipping3d fresh;
+    fresh.init(320, 240, 1.0f, 1060.0f);
+    mesh.bind(fresh);
+    clip.clipPolygonAgainst6Planes(t, 5, 5);
+    fresh.clipPolygonAgainst6Planes(t, 5, 5);
+    ASSERT_GT(clip.resultCount, 1);
+    ASSERT_EQ(clip.resultCount, fresh.resultCount);
+    for (int k = 0; k < clip.resultCount; ++k)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(corner(piece(clip, k), j).x, corner(piece(fresh, k), j).x);
+            EXPECT_EQ(channel(piece(clip, k), 4, j), channel(piece(fresh, k), 4, j));
+        }
+
+    // A clip before any init makes the records then.
+    Clipping3d unbound;
+    mesh.bind(unbound);
+    unbound.clipPolygonAgainst6Planes(t, 5, 5);
+    ASSERT_NE(unbound.workList, nullptr);
+    EXPECT_GE(unbound.resultCount, 1);
+    EXPECT_EQ(unbound.workList->getObject(0)->active, 1);
+}

@@ -202,6 +202,16 @@ INSTANTIATE_TEST_SUITE_P(
                        c[c.find("LWSC") + 3] = 'X';
                        return c;
                    }},
+        DamageCase{"WrongVersion",  // the record after "LWSC" holds "4"
+                   [](std::string c) {
+                       c[c.find("LWSC") + 7] = '4';
+                       return c;
+                   }},
+        DamageCase{"EndMarkerChanged",
+                   [](std::string c) {
+                       c[c.rfind("SceneEnd") + 8] = ',';
+                       return c;
+                   }},
         DamageCase{"WrongKind",
                    [](std::string c) {
                        // The first int record becomes a float one.
