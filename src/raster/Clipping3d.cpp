@@ -29,6 +29,12 @@ Clipping3d::Clipping3d()
       cornerOrder(new IntArrayList(4)),
       planeDistances(new FloatArrayList(3))
 {
+}
+
+void Clipping3d::makeRecords()
+{
+    if (records[0])
+        return;
     for (int i = 0; i < kWorkRecords; ++i) {
         records[i] = new TMapareData(i, kChannels);
         workList->setObject(records[i], i);
@@ -45,6 +51,7 @@ Clipping3d::~Clipping3d()
 
 void Clipping3d::init(int w, int h, float near, float far)
 {
+    makeRecords();
     nearZ = near;
     farZ = far;
     width = widthCopy = static_cast<float>(w);
@@ -320,6 +327,7 @@ void Clipping3d::loadChannels(const PieceView& p, int triangle, const int n[3], 
 
 void Clipping3d::clipPolygonAgainst6Planes(int triangle, int channels, int kind)
 {
+    makeRecords();
     channelsInUse = channels;
     const int previous = std::clamp(resultCount, 0, kWorkRecords);
     for (int i = 0; i < previous; ++i)
@@ -440,6 +448,7 @@ bool Clipping3d::onScreen(float sx, float sy) const
 
 int Clipping3d::project(TPolytri* t, int piece, bool withTexture)
 {
+    makeRecords();
     if (piece < 0 || piece >= kWorkRecords || !records[piece]->active)
         return 0;
     const PieceView& p = views[piece];
@@ -562,6 +571,7 @@ void Clipping3d::copyPolygonPointClipXY(TMapareData* to, TMapareData* from, int 
 
 TMapareData* Clipping3d::newPolygonClipXY(TMapareData* piece)
 {
+    makeRecords();
     TMapareData* r = firstFreeRecord();
     if (!r)
         return nullptr;

@@ -10,8 +10,9 @@
 // getClippedData()/getClippedChannelData(k) and draw piece k when it returns
 // 1, before the next projection (lastPiece is the piece just projected).
 //
-// Ownership: the clipper owns its work records (made once, reused: clipping
-// allocates nothing). The bound inputs point into a mesh's lists; they are
+// Ownership: the clipper owns its work records, made once by the first init()
+// (or clip) and reused: clipping allocates nothing, and an item that never
+// draws (a null object) never makes them. The bound inputs point into a mesh's lists; they are
 // neither owned nor checked: corner indices must be valid vertex indices and
 // the triangle index valid for the per-triangle lists.
 // Main thread only; one triangle at a time per instance.
@@ -134,6 +135,8 @@ private:
         std::array<float*, kChannels> channel{};  // null where the record lacks one
     };
 
+    // The work records and their views, once; nothing when made.
+    void makeRecords();
     static PieceView makeView(TMapareData* record);
     PieceView viewOf(TMapareData* record) const;
     int channelLimit() const;

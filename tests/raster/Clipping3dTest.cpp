@@ -583,6 +583,22 @@ TEST(ClipperPool, LargeTrianglesNeverRunOutOfRecordsAndLoseNothing)
     RecordProperty("trianglesBeyond16", beyondSixteen);
 }
 
+// A null item's clipper never clips: its records wait for the first set-up,
+// which makes them once.
+TEST(ClipperPool, RecordsAreMadeOnceByTheFirstSetUp)
+{
+    Clipping3d clip;
+    ASSERT_EQ(clip.workList->size, Clipping3d::kWorkRecords);
+    EXPECT_EQ(clip.workList->getObject(0), nullptr);
+    clip.init(320, 240, 0.0f, 1060.0f);
+    TMapareData* last = clip.workList->getObject(Clipping3d::kWorkRecords - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->id, Clipping3d::kWorkRecords - 1);
+    EXPECT_EQ(last->channelCount, Clipping3d::kChannels);
+    clip.init(640, 480, 1.0f, 100.0f);
+    EXPECT_EQ(clip.workList->getObject(Clipping3d::kWorkRecords - 1), last);
+}
+
 TEST(ClipperPool, SplitWithNoFreeRecordWritesNothing)
 {
     Clipping3d clip;
