@@ -211,6 +211,19 @@ TEST(LwoDiscontinuousMap, ParseFromMemoryMatchesTheFileAndWritesNoLog)
     EXPECT_FLOAT_EQ(f.at(memory.cornerU2, 2), 0.9f);
     EXPECT_EQ(valuesOf(memory.triangleSurfaces), valuesOf(file.triangleSurfaces));
 
+    // Every byte is read, the last included: there the last polygon gets its surface.
+    const std::string tagsLast = LwoWriter()
+                                     .tags({"A", "B"})
+                                     .points(pointRow(4))
+                                     .polygons({{0, 1, 2}, {1, 2, 3}})
+                                     .surface("A", LwoWriter::colour(1, 0, 0))
+                                     .surface("B", LwoWriter::colour(0, 1, 0))
+                                     .polygonTags({{0, 0}, {1, 1}})
+                                     .bytes();
+    LwoLoader last(&images, nullptr, nullptr);
+    ASSERT_EQ(last.parseObjectBytes(tagsLast.data(), static_cast<int>(tagsLast.size())), 1);
+    EXPECT_EQ(valuesOf(last.triangleSurfaces), (std::vector<int>{0, 1}));
+
     // What a failed file read reports: nothing, or nothing of a known type.
     for (std::string const& bytes : {std::string(), std::string("FORM\0\0\0\4LWO3", 12)}) {
         LwoLoader refused(&images, nullptr, nullptr);
