@@ -1,6 +1,8 @@
 // A whole scene from the bytes: loaded as the scene's own file (parent
 // references resolved and ordered, lights listed, time set), then imported
-// again as another scene file in every way an import reads one.
+// again as another scene file in every way an import reads one. The scene
+// file is served from memory, so no input writes a file: neither the scene
+// nor the side files a read from the disk leaves beside it.
 // fuzz-links: scene
 #include "FuzzTarget.h"
 
@@ -27,6 +29,9 @@ void prepareFolders()
     fuzz::writeFile("data/object/Cube.lwo", LwoWriter::oneTriangle("Cube"));
     for (char const* folder : {"data/object/vertex", "data/object/vertexe", "data/object/vertbin"})
         fuzz::makeDir(folder);
+    // The object's caches written once here: every input finds them.
+    ObjectLinkedList<SGI> images, textures;
+    LwoLoader(&images, &textures, nullptr).scanLwoFile(String("data/object/Cube.lwo"));
 }
 
 }  // namespace
@@ -35,10 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::enterScratch();
     prepareFolders();
-    // Side files of an earlier input must not stand in for this one.
-    fuzz::removeFile("data/Scene/s.bb");
-    fuzz::removeFile("data/Scene/s.ch");
-    fuzz::writeFile(kScene, data, size < (1u << 20) ? size : (1u << 20));
 
     ObjectLinkedList<SGI> images, textures, backgrounds, fonts;
     ObjectLinkedList<LwoLoader> cache;
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unsigned long long seen = 0;
     {
         Scene3d scene(&images, &textures, &backgrounds, &fonts, nullptr, &screen, &cache, true);
+        scene.lwsLoader->serveFromMemory(kScene, reinterpret_cast<const char*>(data),
+                                         static_cast<int>(size < (1u << 20) ? size : (1u << 20)));
         String file(kScene);
         scene.lwsLoad(file);
         scene.preCalcScene(0.0f);

@@ -104,6 +104,11 @@ public:
     // FORM type other than LWO2 and LWOB: no parse). A truncated or corrupt
     // file keeps whatever its chunks gave.
     int parseObjectFile();
+    // Parses an object held in memory as parseObjectFile() parses the file
+    // (status 3 for no bytes): nothing is read from the disk and nothing
+    // written, "map.txt" included. For tools and fuzzing; the player reads
+    // files.
+    int parseObjectBytes(const char* bytes, int size);
     // The chunk handlers of the texture block that only steer the loop.
     int computeChunkBLOK(String& tag, int length);
     int computeChunkTMAP(String& tag, int length);
@@ -473,6 +478,10 @@ private:
     }
 
     // Reader helpers (LwoLoaderParse.cpp).
+    // The parse of what binaryInput holds after a read of the given status.
+    int parseInput(int status);
+    // Off while parsing from memory: the discontinuous-map names go to no file.
+    bool appendMapNames = true;
     void readChunks();
     int offerChunk(String& tag, int length);
     int readSurfaceHeader(int payloadLength);

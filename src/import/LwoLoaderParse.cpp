@@ -3,11 +3,13 @@
 #include "LwoLoader.h"
 
 #include "BinaryInput.h"
+#include "M.h"
 #include "SGIObject.h"
 #include "System.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -97,12 +99,38 @@ void LwoLoader::deriveCachePaths()
 
 int LwoLoader::parseObjectFile()
 {
+    if (!binaryInput)
+        binaryInput = new BinaryInput();
+    return parseInput(binaryInput->readFile(objectPath));
+}
+
+int LwoLoader::parseObjectBytes(const char* bytes, int size)
+{
+    if (!binaryInput)
+        binaryInput = new BinaryInput();
+    int status = 3;
+    if (bytes && size > 0) {
+        // Laid out as a file read leaves it: its own block, a NUL after it.
+        int memoryId = -1;
+        char* copy = static_cast<char*>(M::mallocx(static_cast<unsigned int>(size) + 1, &memoryId));
+        if (copy) {
+            std::memcpy(copy, bytes, static_cast<std::size_t>(size));
+            copy[size] = '\0';
+            binaryInput->setInternBuffer(copy, size, memoryId);
+            status = 1;
+        }
+    }
+    appendMapNames = false;
+    status = parseInput(status);
+    appendMapNames = true;
+    return status;
+}
+
+int LwoLoader::parseInput(int status)
+{
     init();
     isLwo2 = shortChunkLengths = blockMode = false;
     currentSurface = 0;
-    if (!binaryInput)
-        binaryInput = new BinaryInput();
-    int status = binaryInput->readFile(objectPath);
     if (status == 1) {
         binaryInput->setBigEndian(true);
         binaryInput->getWord(4);  // FORM tag, not examined

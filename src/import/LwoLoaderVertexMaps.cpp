@@ -354,7 +354,8 @@ void LwoLoader::applyVMAD(FloatArrayList* corners[6], SurfaceValues<std::string>
         String name(*element->value);
         std::string line = name.getString() ? name.getString() : "";
         line += '\n';
-        files.writeToFileEnd("map.txt", line.data(), static_cast<int>(line.size()));
+        if (appendMapNames)
+            files.writeToFileEnd("map.txt", line.data(), static_cast<int>(line.size()));
 
         IntArrayList* points = lookUp(pointMaps, name);
         IntArrayList* polygons = lookUp(polygonMaps, name);

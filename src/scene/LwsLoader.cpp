@@ -122,17 +122,24 @@ void LwsLoader::readMemory(char const* bytes, int size, bool asTokenCache)
     memoryBytes.clear();
 }
 
+void LwsLoader::serveFromMemory(std::string const& fileName, char const* bytes, int size)
+{
+    servedName = fileName;
+    servedBytes.assign(bytes ? bytes : "", bytes && size > 0 && !fileName.empty() ? static_cast<size_t>(size) : 0);
+}
+
 int LwsLoader::fuzzOne(unsigned char const* data, size_t size)
 {
     const int length = static_cast<int>(std::min<size_t>(size, 1 << 20));
     int built = 0;
     for (bool asCache : {false, true}) {
         ObjectLinkedList<SGI> images, textures;
-        ObjectLinkedList<LwoLoader> meshes;
         ObjectArrayList<Object3d> sceneGroups;
         ScreenHandler screen;
         {
-            LwsLoader loader(nullptr, &images, &textures, &screen, &sceneGroups, &meshes);
+            // No mesh cache: objects stay null items, so no object file is
+            // looked for on the disk (the object reader has targets of its own).
+            LwsLoader loader(nullptr, &images, &textures, &screen, &sceneGroups, nullptr);
             loader.readMemory(reinterpret_cast<char const*>(data), length, asCache);
         }
         built += sceneGroups.size;
@@ -171,6 +178,14 @@ void LwsLoader::fail(char const* fileName, Status why, char const* reason)
 void LwsLoader::read(char* fileName)
 {
     const std::string name = fileName ? fileName : "";
+    if (memory == Memory::None && !servedName.empty() && name == servedName) {
+        memory = Memory::Text;
+        memoryBytes = servedBytes;
+        read(fileName);
+        memory = Memory::None;
+        memoryBytes.clear();
+        return;
+    }
     const size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? std::string() : name.substr(0, dot);
 

@@ -67,6 +67,11 @@ public:
     // Reads a scene text (or, with asTokenCache, a token cache's records)
     // from memory; no side file is read or written.
     void readMemory(char const* bytes, int size, bool asTokenCache);
+    // Serves the scene file of this name from memory for every later read
+    // and import of it: its words come from a copy of bytes, as readMemory
+    // reads them, and no side file is read or written for it. An empty name
+    // ends it. For fuzzing and tools; the player reads files.
+    void serveFromMemory(std::string const& fileName, char const* bytes, int size);
     // One call for fuzzing: the bytes read as a scene text and as a token
     // cache into scenes of their own; the number of groups built.
     static int fuzzOne(unsigned char const* data, size_t size);
@@ -281,6 +286,8 @@ private:
     enum class Memory { None, Text, Cache };
     Memory memory = Memory::None;   // readMemory's source, in memoryBytes
     std::string memoryBytes;
+    std::string servedName;  // see serveFromMemory
+    std::string servedBytes;
     std::vector<std::unique_ptr<SplineOrLinearHandler>> refusedMotions;
     std::vector<std::unique_ptr<EngineObject3d>> unfiledBones;
 };

@@ -47,6 +47,12 @@ bool LwsLoader::openOtherScene(char const* fileName)
     scanner->dontDefragMemory(2000);
     replaying = false;
     cacheDamaged = false;
+    if (!servedName.empty() && name == servedName) {
+        if (servedBytes.empty())
+            return false;
+        scanner->setInternBuffer(servedBytes.data(), static_cast<int>(servedBytes.size()));
+        return true;
+    }
     const std::string copyName = before(name, '.') + ".ch";
     // A scrambled copy older than the scene file is out of date.
     if (newerOrEqual(copyName, name) && useText(copyName, true))

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -131,6 +132,7 @@ TEST(LwoVertexMaps, RecordsReadVariableLengthIndices)
 struct VmadFixture {
     ScratchDir dir;
     std::unique_ptr<TexturedMesh> t;
+    std::string bytes;  // the object file
 
     explicit VmadFixture(LwoBytes const& seam, LwoBytes const& other = LwoBytes())
     {
@@ -152,7 +154,8 @@ struct VmadFixture {
         if (other.size() > 0)
             file.discontinuousMap("TXUV", 2, "other", other);
         file.surface("A", block("uv")).surface("B", block("other"));
-        t = parseTextured(dir, file.bytes());
+        bytes = file.bytes();
+        t = parseTextured(dir, bytes);
     }
     float at(ObjectLinkedList<FloatArrayList>* list, int triangle) { return floatAt(list, "COLR", triangle); }
 };
@@ -181,6 +184,52 @@ TEST(LwoDiscontinuousMap, ReachesEveryTriangleOfItsPolygon)
     std::stringstream content;
     content << log.rdbuf();
     EXPECT_EQ(content.str(), "uv\n");
+}
+
+// The parse from memory (fuzzing, tools) reads what the parse of the file
+// reads, texture block and discontinuous map included, and leaves no log.
+TEST(LwoDiscontinuousMap, ParseFromMemoryMatchesTheFileAndWritesNoLog)
+{
+    LwoBytes seam;
+    seam.u2(0).u2(0).f4(0.5f).f4(0.25f);
+    seam.u2(5).u2(1).f4(0.9f).f4(-0.5f);
+    VmadFixture f(seam);
+    ASSERT_EQ(std::remove("map.txt"), 0);
+
+    ObjectLinkedList<SGI> images;
+    LwoLoader memory(&images, nullptr, nullptr);
+    ASSERT_EQ(memory.parseObjectBytes(f.bytes.data(), static_cast<int>(f.bytes.size())), 1);
+    EXPECT_FALSE(std::ifstream("map.txt").good());
+    LwoLoader& file = *f.t->mesh;
+    ASSERT_EQ(trianglesOf(memory), trianglesOf(file));
+    ASSERT_EQ(trianglesOf(memory).size(), 4u);
+    for (auto field : {&LwoLoader::cornerU1, &LwoLoader::cornerV1, &LwoLoader::cornerU2, &LwoLoader::cornerV2,
+                       &LwoLoader::cornerU3, &LwoLoader::cornerV3})
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(f.at(memory.*field, t), f.at(file.*field, t)) << t;
+    EXPECT_FLOAT_EQ(f.at(memory.cornerV1, 0), 0.75f);
+    EXPECT_FLOAT_EQ(f.at(memory.cornerU2, 2), 0.9f);
+    EXPECT_EQ(valuesOf(memory.triangleSurfaces), valuesOf(file.triangleSurfaces));
+
+    // Every byte is read, the last included: there the last polygon gets its surface.
+    const std::string tagsLast = LwoWriter()
+                                     .tags({"A", "B"})
+                                     .points(pointRow(4))
+                                     .polygons({{0, 1, 2}, {1, 2, 3}})
+                                     .surface("A", LwoWriter::colour(1, 0, 0))
+                                     .surface("B", LwoWriter::colour(0, 1, 0))
+                                     .polygonTags({{0, 0}, {1, 1}})
+                                     .bytes();
+    LwoLoader last(&images, nullptr, nullptr);
+    ASSERT_EQ(last.parseObjectBytes(tagsLast.data(), static_cast<int>(tagsLast.size())), 1);
+    EXPECT_EQ(valuesOf(last.triangleSurfaces), (std::vector<int>{0, 1}));
+
+    // What a failed file read reports: nothing, or nothing of a known type.
+    for (std::string const& bytes : {std::string(), std::string("FORM\0\0\0\4LWO3", 12)}) {
+        LwoLoader refused(&images, nullptr, nullptr);
+        EXPECT_EQ(refused.parseObjectBytes(bytes.data(), static_cast<int>(bytes.size())), 3);
+        EXPECT_TRUE(trianglesOf(refused).empty());
+    }
 }
 
 TEST(LwoDiscontinuousMap, AppliesOnlyWhereItsUvMapIsUsed)

@@ -329,6 +329,48 @@ TEST(LwsLoaderMemory, TextAndCacheFromMemoryAgree)
     EXPECT_EQ(describe(kit), first);
 }
 
+// A file served from memory reads as the same text on the disk reads, by
+// the scene's own read and by an import, and nothing is written beside it.
+TEST(LwsLoaderMemory, ServedFileReadsAsTheDiskFileAndLeavesNoSideFile)
+{
+    SceneKit kit;
+    const std::string scene = realistic3();
+    kit.loadText(scene);
+    const std::string fromDisk = describe(kit);
+    kit.restart();
+    String disk(kScene);
+    kit.loader->readObject(disk);
+    const int imported = kit.groupCount();
+    ASSERT_GT(imported, 0);
+
+    // The served name has no file; an old side file beside it is not read.
+    const std::string name = "data/Scene/served.lws";
+    kit.dir.write("data/Scene/served.bb", kit.dir.read("data/Scene/t.bb"));
+    kit.restart();
+    kit.loader->serveFromMemory(name, scene.data(), static_cast<int>(scene.size()));
+    kit.load(name);
+    EXPECT_EQ(kit.loader->getStatus(), LwsLoader::Read);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+    EXPECT_EQ(describe(kit), fromDisk);
+    kit.restart();
+    kit.loader->serveFromMemory(name, scene.data(), static_cast<int>(scene.size()));
+    String served(name.c_str());
+    kit.loader->readObject(served);
+    EXPECT_EQ(kit.groupCount(), imported);
+    EXPECT_FALSE(kit.dir.exists("data/Scene/served.lws"));
+    EXPECT_FALSE(kit.dir.exists("data/Scene/served.ch"));
+
+    // Served no more: the disk again, where there is no such scene.
+    std::filesystem::remove(kit.dir.path() + "/data/Scene/served.bb");
+    kit.restart();
+    kit.loader->serveFromMemory("", nullptr, 0);
+    ::testing::internal::CaptureStderr();
+    kit.load(name);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kit.loader->getStatus(), LwsLoader::NoSource);
+    EXPECT_EQ(kit.groupCount(), 0);
+}
+
 TEST(LwsLoaderMemory, FuzzEntryTakesOddBytes)
 {
     ScratchDir dir;
