@@ -35,5 +35,16 @@ void Engine3dSettings::setDefaults()
     fps = 0.0f;
     windowWidth = 0;
     windowHeight = 0;
+    layoutWidth = 0;
+    layoutHeight = 0;
     Rotations::createSinCosList();
+}
+
+Engine3dSettings::ViewPort Engine3dSettings::viewPort(int x, int y, int w, int h) const
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || layoutWidth <= 0 || layoutHeight <= 0)
+        return {x, y, w, h};
+    auto scale = [](int v, int to, int from) { return static_cast<int>(static_cast<long long>(v) * to / from); };
+    return {scale(x, windowWidth, layoutWidth), scale(y, windowHeight, layoutHeight), scale(w, windowWidth, layoutWidth),
+            scale(h, windowHeight, layoutHeight)};
 }

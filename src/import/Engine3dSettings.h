@@ -43,17 +43,22 @@ public:
     int backFaceCull = 1;         // default back-face flag of every item
     float frameTime = 0.0f;       // time step of the self-timed engine loop, ms
     float fps = 0.0f;
-    // OpenGL: the window's size in pixels, 0 while unknown. A picture laid
-    // out at another size (a render size twice the window's) is still drawn
-    // over the whole window, as the software path resamples its frame to
-    // the display.
+    // OpenGL: the window's size and the render size the scenes and the
+    // loading screen lay out at, in pixels, 0 while unknown. A picture laid
+    // out at another size than the window (a render size twice the
+    // window's) is still drawn to scale over the window, as the software
+    // path resamples its frame to the display.
     int windowWidth = 0;
     int windowHeight = 0;
+    int layoutWidth = 0;
+    int layoutHeight = 0;
 
-    // The OpenGL view port's size for a picture laid out at w × h: the
-    // window's when known, else w × h.
-    int viewPortWidth(int w) const { return windowWidth > 0 ? windowWidth : w; }
-    int viewPortHeight(int h) const { return windowHeight > 0 ? windowHeight : h; }
+    // The OpenGL view port of a part laid out at x, y, w × h: scaled by the
+    // window's size over the layout's when both are known, else as given.
+    struct ViewPort {
+        int x, y, width, height;
+    };
+    ViewPort viewPort(int x, int y, int w, int h) const;
 
     // Shared resources as the loaders look for them here. The working engine
     // holds the real ones and hands them down, so in this record they stay

@@ -132,7 +132,8 @@ void File2D::drawOpenGL()
     Gl& gl = Gl::current();
     // Laid out at the render size, shown over the whole window.
     const Engine3dSettings* settings = Engine3dSettings::getInstance();
-    gl.viewport(0, 0, settings->viewPortWidth(width), settings->viewPortHeight(height));
+    const Engine3dSettings::ViewPort v = settings->viewPort(0, 0, width, height);
+    gl.viewport(v.x, v.y, v.width, v.height);
     gl.matrixMode(GL_PROJECTION);
     gl.loadIdentity();
     gl.ortho(0, width, height, 0, 0, 2);

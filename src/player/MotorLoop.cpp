@@ -231,6 +231,8 @@ void initOpenGL(int width, int height)
     Engine3dSettings* settings = Engine3dSettings::getInstance();
     settings->windowWidth = width;
     settings->windowHeight = height;
+    settings->layoutWidth = SCRWIDTH;
+    settings->layoutHeight = SCRHEIGHT;
     Gl& gl = Gl::current();
     gl.shadeModel(GL_SMOOTH);
     gl.enable(GL_DEPTH_TEST);

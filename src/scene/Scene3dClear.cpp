@@ -24,7 +24,8 @@ constexpr float emptyDepth = 2621440.0f;
 void flatView(Gl& gl, int x, int y, int w, int h)
 {
     const Engine3dSettings* settings = Engine3dSettings::getInstance();
-    gl.viewport(x, y, settings->viewPortWidth(w), settings->viewPortHeight(h));
+    const Engine3dSettings::ViewPort v = settings->viewPort(x, y, w, h);
+    gl.viewport(v.x, v.y, v.width, v.height);
     gl.matrixMode(GL_PROJECTION);
     gl.loadIdentity();
     gl.ortho(0, w, h, 0, 0, 2);

@@ -72,7 +72,8 @@ void Scene3d::presentFrameOpenGL(int depth)
     Gl& gl = Gl::current();
     gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Engine3dSettings* settings = Engine3dSettings::getInstance();
-    gl.viewport(0, 0, settings->viewPortWidth(width), settings->viewPortHeight(height));
+    const Engine3dSettings::ViewPort port = settings->viewPort(0, 0, width, height);
+    gl.viewport(port.x, port.y, port.width, port.height);
     gl.matrixMode(GL_PROJECTION);
     gl.loadIdentity();
     gl.ortho(0, orthoWidth, orthoHeight, 0, 0, 2);

@@ -335,7 +335,8 @@ void Scene3d::run(float t)
             const float b = std::cos(std::atan(static_cast<float>(height) / (static_cast<float>(height) * 0.5f))) *
                             0.015625f;
             const Engine3dSettings* settings = Engine3dSettings::getInstance();
-            gl.viewport(viewPortX, viewPortY, settings->viewPortWidth(width), settings->viewPortHeight(height));
+            const Engine3dSettings::ViewPort v = settings->viewPort(viewPortX, viewPortY, width, height);
+            gl.viewport(v.x, v.y, v.width, v.height);
             gl.matrixMode(GL_PROJECTION);
             gl.loadIdentity();
             // Left +a, right -a: x mirrored, as the software projection.

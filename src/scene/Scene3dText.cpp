@@ -67,7 +67,8 @@ void Scene3d::drawText()
     const bool openGL = settings->openGLMode == 1;
     if (openGL) {
         Gl& gl = Gl::current();
-        gl.viewport(viewPortX, viewPortY, settings->viewPortWidth(W), settings->viewPortHeight(H));
+        const Engine3dSettings::ViewPort v = settings->viewPort(viewPortX, viewPortY, W, H);
+        gl.viewport(v.x, v.y, v.width, v.height);
         gl.matrixMode(GL_PROJECTION);
         gl.loadIdentity();
         gl.ortho(0, W, H, 0, 0, 2);

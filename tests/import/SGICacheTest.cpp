@@ -378,9 +378,11 @@ TEST_P(SGIBadCacheTest, IsRejectedWithoutReadingPastItsRecordsAndTheSourceIsNotT
     const BadCache c = GetParam();
     setDepth(c.depth);
     writeCache(c.file, c.w, c.h, std::string(c.payloadBytes < 0 ? 0 : c.payloadBytes, '\x55'), c.payloadBytes >= 0);
-    ASSERT_TRUE(SgiWriter::write(std::string("data/") + (c.depth == 24 ? "texturer" : c.depth == 16 ? "texturer16" : "texturer8") +
-                                     "/wood.rgb",
-                                 2, 2, wood));
+    std::string const source =
+        std::string("data/") + (c.depth == 24 ? "texturer" : c.depth == 16 ? "texturer16" : "texturer8") + "/wood.rgb";
+    ASSERT_TRUE(SgiWriter::write(source, 2, 2, wood));
+    // The cache is not older than its source, whatever the clock's tick.
+    std::filesystem::last_write_time(source, std::filesystem::last_write_time(c.file) - std::chrono::seconds(1));
     SGI image(String("data/texturer/wood.rgb"));
     EXPECT_EQ(image.getWidth(), 0);
     EXPECT_EQ(image.getHeight(), 0);

@@ -151,6 +151,8 @@ TEST_F(File2DTest, OpenGLFillsTheWindowAtAnotherRenderSize)
     scratch.write("data/fileCounter.txt", "200");
     Engine3dSettings::getInstance()->windowWidth = 160;
     Engine3dSettings::getInstance()->windowHeight = 100;
+    Engine3dSettings::getInstance()->layoutWidth = 320;
+    Engine3dSettings::getInstance()->layoutHeight = 200;
     initOpenGL(320, 200);
     read();
     ASSERT_GE(gl.calls().size(), 4u);

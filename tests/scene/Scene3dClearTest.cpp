@@ -110,6 +110,8 @@ TEST(Scene3dClear, OpenGLViewPortsAreTheWindowWhateverTheSceneSize)
     RunSettings settings(24, 1, 1);
     Engine3dSettings::getInstance()->windowWidth = 40;
     Engine3dSettings::getInstance()->windowHeight = 25;
+    Engine3dSettings::getInstance()->layoutWidth = 80;
+    Engine3dSettings::getInstance()->layoutHeight = 50;
     GlScope gl;
     RunKit kit;
     makeFont(kit.fonts);

@@ -41,6 +41,8 @@ struct RunSettings {
         to.textureMemory = from.textureMemory;
         to.windowWidth = from.windowWidth;
         to.windowHeight = from.windowHeight;
+        to.layoutWidth = from.layoutWidth;
+        to.layoutHeight = from.layoutHeight;
     }
 };
 
