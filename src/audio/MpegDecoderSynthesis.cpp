@@ -1,4 +1,5 @@
 // Hybrid filterbank (inverse MDCT with overlap) and polyphase synthesis.
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -120,7 +121,7 @@ void slotWide(const float* S, int subbands, const float (*matrix)[matrixRows], f
 bool wideAvailable() { return false; }
 #endif
 
-bool wide = wideAvailable();
+std::atomic<bool> wide{wideAvailable()};  // set by tests while a decode thread may read it
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "SdlFileRequester.h"
 
 #include "SdlDrawing.h"
+#include "SdlVideoDriver.h"
 #include "TinyFont.h"
 
 #include <SDL.h>
@@ -22,8 +23,14 @@ bool SdlFileRequester::startVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
+    SdlVideoDriver guard;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
         return false;
+    // A text-mode driver would draw the requester on the terminal.
+    if (!guard.accepted()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     videoStarted = true;
     return true;
 }
