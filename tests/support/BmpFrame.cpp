@@ -9,6 +9,10 @@ Frame loadFrame(std::string const& path)
     if (!loaded)
         return frame;
     SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (!rgb) {
+        SDL_FreeSurface(loaded);
+        return frame;
+    }
     SDL_BlitSurface(loaded, nullptr, rgb, nullptr);
     frame.width = rgb->w;
     frame.height = rgb->h;
