@@ -13,25 +13,13 @@
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "Scene3d.h"
 #include "ScratchDir.h"
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The loop the copy used before its column table: a float sum per pixel.
 void floatLoop(uint32_t const* src, int sw, int sh, uint32_t* out, int w, int h, int pitch)
@@ -56,14 +44,6 @@ struct Case {
     char const* name;
     int renderWidth, renderHeight, scaleWidth, scaleHeight, width, height, mode;
 };
-
-double timeBatch(int batch, std::function<void()> const& f)
-{
-    double const start = cpuSeconds();
-    for (int i = 0; i < batch; ++i)
-        f();
-    return cpuSeconds() - start;
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "ObjectArrayList.h"
 #include "DrawSprite3D.h"
 #include "ReferenceOverlays.h"
@@ -24,27 +25,6 @@
 #include "Twisted2D.h"
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeBatch(int batch, std::function<void()> const& f)
-{
-    double const start = cpuSeconds();
-    for (int i = 0; i < batch; ++i)
-        f();
-    return cpuSeconds() - start;
-}
 
 int bytesPerPixel(int depth) { return depth == 24 ? 4 : depth == 16 ? 2 : 1; }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "LwoLoader.h"
 #include "LwoWriter.h"
 #include "LwsLoader.h"
@@ -27,19 +28,6 @@
 namespace {
 
 const char* kScene = "data/Scene/bench.lws";
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 std::string sceneText(int objects)
 {
