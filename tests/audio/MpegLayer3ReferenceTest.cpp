@@ -74,9 +74,10 @@ struct RewriteCase {
 
 class Layer3RewrittenModeTest : public ::testing::TestWithParam<RewriteCase> {};
 
-// Sets every frame's mode to joint stereo and its mode extension by the
-// rule; false when the bytes are not a sequence of layer III frames.
-bool rewriteModeExtensions(std::string& stream, int (*extension)(int, int)) {
+// Sets every frame's mode extension by the rule and, when `joint`, its mode
+// to joint stereo; false when the bytes are not a sequence of layer III
+// frames.
+bool rewriteModeExtensions(std::string& stream, int (*extension)(int, int), bool joint = true) {
     static constexpr int kbits[2][15] = {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
                                          {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
     static constexpr int hertz[2][3] = {{22050, 24000, 16000}, {44100, 48000, 32000}};
@@ -87,7 +88,7 @@ bool rewriteModeExtensions(std::string& stream, int (*extension)(int, int)) {
         const int id = byte(1) >> 3 & 1, rateIndex = byte(2) >> 4, sf = byte(2) >> 2 & 3, padding = byte(2) >> 1 & 1;
         if (rateIndex == 0 || rateIndex == 15 || sf == 3) return false;
         const int ext = extension(n, byte(3) >> 4 & 3);
-        stream[at + 3] = static_cast<char>((byte(3) & 0x0F) | 0x40 | ext << 4);
+        stream[at + 3] = static_cast<char>((joint ? (byte(3) & 0x0F) | 0x40 : byte(3) & 0xCF) | ext << 4);
         at += static_cast<size_t>((id ? 144000 : 72000) * kbits[id][rateIndex] / hertz[id][sf] + padding);
     }
     return at == stream.size();
@@ -125,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
         // read and mpg123 takes other positions as illegal.
         RewriteCase{"IntensityAt32k", 32000, "-b 48 -m j", [](int n, int old) { return n % 2 ? old | 1 : old; }}),
     [](const ::testing::TestParamInfo<RewriteCase>& info) { return info.param.name; });
+
+// The mode extension means something in joint stereo only: a dual-channel
+// stream with its bits set decodes as without them (as mpg123 does too),
+// the second channel's scale factors read as usual.
+TEST(MpegLayer3Stream, DualChannelIgnoresTheModeExtension) {
+    REQUIRE_EXTERNAL_TOOL("lame");
+    for (const int rate : {22050, 32000}) {
+        ScratchDir dir;
+        ASSERT_TRUE(WavWriter::write16(dir.path() + "/in.wav", mpegTestSignal(rate, 2, 0.4), 2, rate));
+        ASSERT_EQ(ExternalTool::run("lame -t --quiet --resample " + kiloHertz(rate) + " -b 64 -m d in.wav out.mp3 >/dev/null 2>&1"), 0);
+        const std::string plain = dir.read("out.mp3");
+        std::string marked = plain;
+        ASSERT_TRUE(rewriteModeExtensions(marked, [](int n, int) { return 1 + n % 3; }, false));
+        ASSERT_NE(marked, plain);
+        const std::vector<uint8_t> a(plain.begin(), plain.end()), b(marked.begin(), marked.end());
+        const DecodedMpeg expected = decodeMpegStream(a.data(), a.size());
+        ASSERT_GT(expected.pcm.size(), 0u);
+        EXPECT_EQ(decodeMpegStream(b.data(), b.size()).pcm, expected.pcm) << rate;
+    }
+}
 
 TEST(MpegLayer3Stream, DownmixIsTheFirstChannel) {
     REQUIRE_EXTERNAL_TOOL("lame");
