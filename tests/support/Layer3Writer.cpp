@@ -230,6 +230,7 @@ Layer3Writer::FrameLength Layer3Writer::frameLength(const Layer3Frame& frame) co
     // lengths add up to one.
     const int numerator = rate * (mpeg1 ? 144000 : 72000);
     FrameLength length;
+    length.fs = fs;
     length.rest = paddingRest + numerator % fs;
     length.padding = frame.padding >= 0 ? frame.padding : length.rest >= fs ? 1 : 0;
     length.bytes = numerator / fs + length.padding;
@@ -325,12 +326,11 @@ bool Layer3Writer::add(const Layer3Frame& frame) {
     for (long long at = reservoirEnd; at < begin; ++at) place(at, static_cast<uint8_t>(0x5A ^ (at * 37)));
     for (long long i = 0; i < mainBytes; ++i) place(begin + i, main.bytes[static_cast<size_t>(i)]);
     lastBegin = static_cast<int>(slotBytes - begin);
-    const int fs = MpegTables::t_sampling_frequency[frame.ID][frame.samplingFrequency];
     lastFramesBack = 0;
     for (long long base = slotBytes; base > begin && lastFramesBack + 1 < static_cast<int>(slots.size()); ++lastFramesBack)
         base -= slots[slots.size() - 2 - lastFramesBack].second;
     slotBytes += slot;
     reservoirEnd = begin + mainBytes;
-    if (frame.padding < 0) paddingRest = frameSize.rest - padding * fs;
+    if (frame.padding < 0) paddingRest = frameSize.rest - padding * frameSize.fs;
     return true;
 }

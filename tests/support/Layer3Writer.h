@@ -84,6 +84,7 @@ public:
 private:
     struct FrameLength {
         int bytes, sideBytes, padding;
+        int fs;
         int rest;   // padding remainder before this frame's padding is taken
     };
     FrameLength frameLength(const Layer3Frame& frame) const;
