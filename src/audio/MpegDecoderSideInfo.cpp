@@ -94,7 +94,9 @@ int MpegDecoder::decode_scalefactors(SIDE_INFO* info, AUDIO_HEADER* header, int 
     // Lower sampling frequencies: one granule, stored under granule 0.
     int slen[4] = {0, 0, 0, 0};
     int rule = 0;
-    const bool intensity = (header->mode_extension == 1 || header->mode_extension == 3) && ch == 1;
+    // The mode extension counts in joint stereo only; a dual-channel stream
+    // may carry any bits there.
+    const bool intensity = header->mode == 1 && (header->mode_extension & 1) && ch == 1;
     if (intensity) {
         const int isc = compress >> 1;
         intensity_scale = compress & 1;

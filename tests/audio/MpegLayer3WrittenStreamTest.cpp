@@ -4,7 +4,9 @@
 // by sample with an independent decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 #include "ExternalTool.h"
 #include "Layer3Writer.h"
 #include "MpegReference.h"
+#include "MpegTables.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -172,27 +175,41 @@ std::vector<uint8_t> writeStream(const StreamCase& c) {
     return writer.bytes();
 }
 
+// Independent decoders: mpg123's raw output, and lame's decoder, which
+// leaves out the first 529 sample frames.
+enum class Reference { mpg123, lame };
+
+// Decodes the stream with the project and with a reference decoder and
+// checks every sample; returns the reference's RMS level.
+double compareWithReferenceDecoder(const std::vector<uint8_t>& bytes, Reference reference = Reference::mpg123) {
+    ScratchDir dir;
+    const std::string stream(bytes.begin(), bytes.end());
+    dir.write("in.mp3", stream);
+    const bool lame = reference == Reference::lame;
+    EXPECT_EQ(ExternalTool::run(lame ? "lame --quiet --decode -t in.mp3 ref.raw" : "mpg123 -q --no-gapless -s in.mp3 > ref.raw 2>/dev/null"), 0);
+    const DecodedMpeg ours = decodeMpegStream(bytes.data(), bytes.size());
+    const std::vector<int16_t> theirs = readRaw16(dir.read("ref.raw"));
+    const size_t skip = lame ? 529 * static_cast<size_t>(ours.channels) : 0;
+    EXPECT_EQ(ours.pcm.size(), theirs.size() + skip);
+    double power = 0;
+    for (size_t i = 0; i < std::min(theirs.size(), ours.pcm.size() - std::min(skip, ours.pcm.size())); ++i) {
+        if (!withinOutputStage(ours.pcm[i + skip], theirs[i])) {
+            ADD_FAILURE() << "sample " << i + skip << " of " << theirs.size() + skip << " (granule "
+                          << (i + skip) / (std::max(ours.channels, 1) * 576) << "): " << ours.pcm[i + skip] << " vs " << theirs[i];
+            return 0;
+        }
+        power += static_cast<double>(theirs[i]) * theirs[i];
+    }
+    return theirs.empty() ? 0 : std::sqrt(power / static_cast<double>(theirs.size()));
+}
+
 class Layer3WrittenStreamTest : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(Layer3WrittenStreamTest, MatchesTheReferenceDecoder) {
     REQUIRE_EXTERNAL_TOOL("mpg123");
-    const StreamCase& c = GetParam();
-    const std::vector<uint8_t> bytes = writeStream(c);
+    const std::vector<uint8_t> bytes = writeStream(GetParam());
     ASSERT_FALSE(bytes.empty());
-    ScratchDir dir;
-    const std::string stream(bytes.begin(), bytes.end());
-    dir.write("in.mp3", stream);
-    ASSERT_EQ(ExternalTool::run("mpg123 -q --no-gapless -s in.mp3 > ref.raw 2>/dev/null"), 0);
-    const DecodedMpeg ours = decodeMpegStream(bytes.data(), bytes.size());
-    const std::vector<int16_t> theirs = readRaw16(dir.read("ref.raw"));
-    ASSERT_EQ(ours.pcm.size(), theirs.size());
-    double power = 0;
-    for (size_t i = 0; i < theirs.size(); ++i) {
-        ASSERT_TRUE(withinOutputStage(ours.pcm[i], theirs[i]))
-            << "sample " << i << " of " << theirs.size() << ": " << ours.pcm[i] << " vs " << theirs[i];
-        power += static_cast<double>(theirs[i]) * theirs[i];
-    }
-    EXPECT_GT(std::sqrt(power / static_cast<double>(theirs.size())), 300.0) << "the stream should not be near silence";
+    EXPECT_GT(compareWithReferenceDecoder(bytes), 300.0) << "the stream should not be near silence";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,6 +241,246 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Mpeg2EveryBlockJointAt22k", {0, 0, 14, 1, -1, -1, false, 12}, false, 576, 288, 1.0},
         StreamCase{"Mpeg2EveryBlockStereoAt24k", {0, 1, 14, 0, 0, -1, false, 12}, false, 500, -1, 2.0}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// Streams whose frames differ as real ones do: the bit rate (and with it
+// the frame length), mid/side on and off (no intensity stereo), how far the spectrum reaches on
+// each channel (none, a few lines, all 576 as big values), block kinds,
+// region splits, scale-factor widths over the whole range, stuffing bits
+// after the count1 codes, and main data reaching back over several frames
+// or starting late behind ancillary bytes.
+struct VaryingCase {
+    const char* name;
+    int ID;
+    int samplingFrequency;
+    int mode;
+    int blockKinds;    // 0 long only; 1 long, start and stop; 2 every kind
+    unsigned seed;
+    int frames = 40;
+    // Frame lengths chosen so that the main data passes multiples of 4096
+    // bytes (the decoder's ring) by one byte.
+    bool steerWraps = false;
+};
+
+void varyChannel(Layer3Channel& c, const VaryingCase& v, std::mt19937& random, int shrink) {
+    static constexpr int spans[] = {576, 576, 0, 12, 60, 200, 400, 520};
+    int lines = spans[random() % 8];
+    if (lines && lines < 576) lines += static_cast<int>(random() % 40);
+    lines >>= shrink;
+    static constexpr double peaks[] = {0.4, 1.0, 3.0, 12.0};
+    fill(c, random, 0, lines, peaks[random() % 4]);
+    // Small escape values in 13 bits each: reads that reach far past the
+    // byte they start in (such as across the end of the decoder's ring) and
+    // whose last bits matter.
+    const bool escapes = v.steerWraps && lines > 0;
+    for (int j = 0; escapes && j < 24; ++j) c.values[j] = (random() % 2 ? 1 : -1) * (15 + static_cast<int>(random() % 64));
+    int lastBig = -1;
+    for (int j = 0; j < 576; ++j)
+        if (std::abs(c.values[j]) > 1) lastBig = j;
+    // Big values over the whole spectrum, or over more pairs than needed,
+    // or (-1) just enough.
+    const unsigned bigKind = random() % 4;
+    c.bigValues = bigKind == 0 ? 288 : bigKind == 1 ? (lastBig + 2) / 2 + static_cast<int>(random() % (289 - (lastBig + 2) / 2)) : -1;
+    // No count1 quadruple starting at line 574 with values (the reference
+    // drops it whole; see QuadrupleAtTheEnd).
+    if (c.bigValues > 0 && c.bigValues % 2 && (c.values[574] || c.values[575])) ++c.bigValues;
+    const unsigned pick = random();
+    c.region0Count = static_cast<int>(pick % 16);
+    c.region1Count = static_cast<int>(pick / 16 % 8);
+    c.scalefacScale = static_cast<int>(pick / 128 % 2);
+    c.count1Table = static_cast<int>(pick / 256 % 2);
+    if (v.ID) c.preflag = static_cast<int>(pick / 512 % 2);
+    if (pick / 1024 % 3 == 0) {
+        c.tableSelect[0] = 24 + static_cast<int>(pick / 4096 % 8);
+        c.tableSelect[1] = 16 + static_cast<int>(pick / 32768 % 8);
+        c.tableSelect[2] = 24 + static_cast<int>(pick / 262144 % 8);
+    }
+    if (escapes) c.region0Count = 4, c.tableSelect[0] = 31;
+    c.globalGain = escapes ? 160 : 150 + static_cast<int>(random() % 40);
+    c.scalefacCompress = static_cast<int>(random() % (v.ID ? 16 : 512));
+    for (int& gain : c.subblockGain) gain = static_cast<int>(random() % 4);
+    c.stuffing = random() % 4 == 0 ? static_cast<int>(random() % 60) : 0;
+    if (shrink > 4) {
+        c.scalefacCompress = c.stuffing = 0;
+        c.bigValues = c.tableSelect[0] = c.tableSelect[1] = c.tableSelect[2] = -1;
+    }
+}
+
+// A frame drawn again after its main data did not fit is drawn smaller
+// (`shrink` halving its lines each time).
+Layer3Frame varyingFrame(const VaryingCase& v, std::mt19937& random, int shrink) {
+    Layer3Frame f;
+    f.ID = v.ID, f.samplingFrequency = v.samplingFrequency, f.mode = v.mode;
+    // Mostly the higher rates; a low one now and then makes the following
+    // frames reach back over several frames for their main data.
+    f.bitrateIndex = random() % 4 ? 9 + static_cast<int>(random() % 6) : 1 + static_cast<int>(random() % 8);
+    f.modeExtension = v.mode == 1 ? 2 * static_cast<int>(random() % 2) : 0;
+    f.gap = random() % 3 == 0 ? static_cast<int>(random() % 300) : 0;
+    for (auto& granule : f.granule) {
+        const unsigned kind = random() % 5;
+        for (Layer3Channel& c : granule) {
+            const unsigned own = v.mode == 1 ? kind : random() % 5;
+            const int type = v.blockKinds == 0 ? 0 : v.blockKinds == 1 ? static_cast<int>(own % 4 == 2 ? 0 : own % 4) : own == 4 ? 2 : static_cast<int>(own);
+            c.blockType = type;
+            c.mixed = v.blockKinds == 2 && own == 4;
+            varyChannel(c, v, random, shrink);
+        }
+    }
+    if (v.ID)
+        for (int ch = 0; ch < 2; ++ch)
+            for (int g = 0; g < 4; ++g)
+                f.scfsi[ch][g] = f.granule[0][ch].blockType != 2 && f.granule[1][ch].blockType != 2 && random() % 2;
+    for (int gr = 0; gr < 2; ++gr) {
+        for (int ch = 0; ch < 2; ++ch) {
+            Layer3Channel& c = f.granule[gr][ch];
+            int longWidth[22], shortWidth[13];
+            Layer3Writer::scalefactorWidths(f, gr, ch, longWidth, shortWidth);
+            for (int b = 0; b < 22; ++b) c.scalefacL[b] = longWidth[b] > 0 ? static_cast<int>(random() % (1u << longWidth[b])) : 0;
+            for (int b = 0; b < 13; ++b)
+                for (int w = 0; w < 3; ++w)
+                    c.scalefacS[b][w] = shortWidth[b] > 0 ? static_cast<int>(random() % (1u << shortWidth[b])) : 0;
+        }
+    }
+    return f;
+}
+
+struct WrittenStream {
+    std::vector<uint8_t> bytes;
+    int mostFramesBack = 0;
+    // Frames whose main data starts one byte before a multiple of 4096
+    // bytes that the previous frame's main data passed by one.
+    int closeWraps = 0;
+};
+
+// Bit rate and padding of a frame that passes the next multiple of 4096
+// main-data bytes by exactly one (true), or that leaves a room the smallest
+// frames (with and without padding) can fill to that; unchanged while the
+// multiple is far.
+bool steer(const Layer3Writer& writer, Layer3Frame& frame) {
+    const int target = 4097 - static_cast<int>(writer.mainDataBytes() % 4096);
+    auto slot = [&](int rate, int padding) {
+        Layer3Frame f = frame;
+        f.bitrateIndex = rate, f.padding = padding;
+        return writer.slotOf(f);
+    };
+    // Sums of the smallest frames' slots (s and s + 1) reach every count
+    // from (s - 1) s on, and some below.
+    const int small = slot(1, 0);
+    auto fillable = [small](int rest) {
+        for (int n = 0; n * small <= rest; ++n)
+            if (rest - n * small <= n) return true;
+        return false;
+    };
+    if (target > 1400) return false;
+    for (int rate = 14; rate >= 1; --rate)
+        for (int padding = 0; padding < 2; ++padding)
+            if (const int rest = target - slot(rate, padding); rest == 0 || (rest > 0 && fillable(rest))) {
+                frame.bitrateIndex = rate, frame.padding = padding;
+                return rest == 0;
+            }
+    return false;
+}
+
+WrittenStream writeVaryingStream(const VaryingCase& v) {
+    std::mt19937 random(v.seed);
+    Layer3Writer writer;
+    WrittenStream out;
+    bool wrappedByOne = false;
+    for (int n = 0; n < v.frames; ++n) {
+        for (int shrink = 0;; ++shrink) {
+            Layer3Frame f = varyingFrame(v, random, shrink);
+            if (v.steerWraps) {
+                // The frame that wraps carries no main data of its own, so
+                // the next one can start before the ring's end.
+                if (steer(writer, f))
+                    for (auto& granule : f.granule)
+                        for (Layer3Channel& c : granule) c = Layer3Channel{};
+                // After a wrap by one byte the decoder's ring holds the rest of
+                // the front from an earlier pass until the next fill: this
+                // frame's main data starts in the ring's last byte with an
+                // escape value, whose 13 further bits reach past the front's
+                // first byte.
+                if (wrappedByOne && shrink < 4) {
+                    f.mainDataBegin = 2;
+                    Layer3Channel& c = f.granule[0][0];
+                    c.scalefacCompress = 0;
+                    std::fill(std::begin(c.scalefacL), std::end(c.scalefacL), 0);
+                    std::fill(&c.scalefacS[0][0], &c.scalefacS[0][0] + 39, 0);
+                }
+            }
+            if (writer.add(f)) break;
+            if (shrink == 12) {
+                ADD_FAILURE() << v.name << " frame " << n << ": " << writer.error();
+                return {};
+            }
+        }
+        if (wrappedByOne && writer.mainDataBegin() == 2) ++out.closeWraps;
+        const long long after = writer.mainDataBytes();
+        wrappedByOne = after % 4096 == 1;
+        out.mostFramesBack = std::max(out.mostFramesBack, writer.framesBack());
+    }
+    out.bytes = writer.bytes();
+    return out;
+}
+
+class Layer3VaryingStreamTest : public ::testing::TestWithParam<VaryingCase> {};
+
+TEST_P(Layer3VaryingStreamTest, MatchesTheReferenceDecoder) {
+    const VaryingCase& c = GetParam();
+    REQUIRE_EXTERNAL_TOOL(c.steerWraps ? "lame" : "mpg123");
+    const WrittenStream stream = writeVaryingStream(c);
+    ASSERT_FALSE(stream.bytes.empty());
+    EXPECT_GT(compareWithReferenceDecoder(stream.bytes, c.steerWraps ? Reference::lame : Reference::mpg123), 100.0)
+        << "the stream should not be near silence";
+    EXPECT_GE(stream.mostFramesBack, 2) << "main data should reach back over several frames";
+    if (c.steerWraps) {
+        EXPECT_GE(stream.closeWraps, 1);
+    }
+}
+
+// Intensity stereo is left to the fixed-shape streams above: at the lower
+// sampling frequencies mpg123 takes other positions as illegal than the
+// largest value of each field.
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Layer3VaryingStreamTest,
+    ::testing::Values(
+        VaryingCase{"Mpeg2JointLongAt22k", 0, 0, 1, 0, 1},
+        VaryingCase{"Mpeg2JointAt22k", 0, 0, 1, 2, 2},
+        VaryingCase{"Mpeg2JointAt24k", 0, 1, 1, 1, 3},
+        VaryingCase{"Mpeg2JointAt16k", 0, 2, 1, 2, 4},
+        VaryingCase{"Mpeg2StereoAt16k", 0, 2, 0, 2, 5},
+        VaryingCase{"Mpeg1Joint", 1, 0, 1, 2, 6},
+        VaryingCase{"Mpeg1JointAt32k", 1, 2, 1, 1, 7},
+        // mpg123 decodes some of the 3-byte frames this steering needs
+        // differently from both lame's decoder and ours (the values decoded
+        // here are the written ones), so lame is the reference.
+        VaryingCase{"Mpeg2RingWrapsAt22k", 0, 0, 1, 1, 8, 60, true}),
+    [](const ::testing::TestParamInfo<VaryingCase>& info) { return info.param.name; });
+
+// A count1 quadruple that starts at line 574 carries lines 574 and 575 (its
+// last two values fall past the spectrum): the stream decodes as the same
+// spectrum coded with those lines as big values. mpg123 drops such a
+// quadruple whole.
+TEST(Layer3WrittenStream, QuadrupleAtTheEnd) {
+    auto decode = [](int bigValues, bool lastLines) {
+        std::mt19937 random(5);
+        Layer3Writer writer;
+        for (int n = 0; n < 4; ++n) {
+            Layer3Frame f;
+            f.ID = 0, f.mode = 1, f.modeExtension = 2;
+            for (Layer3Channel& c : f.granule[0]) {
+                fill(c, random, 0, 500, 3.0);
+                c.values[574] = lastLines ? 1 : 0, c.values[575] = lastLines ? -1 : 0;
+                c.bigValues = bigValues;
+            }
+            EXPECT_TRUE(writer.add(f)) << writer.error();
+        }
+        return decodeMpegStream(writer.bytes().data(), writer.bytes().size()).pcm;
+    };
+    const std::vector<int16_t> quadruple = decode(287, true);
+    ASSERT_EQ(quadruple.size(), 4u * 1152);
+    EXPECT_EQ(quadruple, decode(288, true));
+    EXPECT_NE(quadruple, decode(287, false));
+}
 
 // Damaged streams with mixed blocks and intensity stereo (bounds, positions
 // and band counts from corrupt side information) decode within the buffers.

@@ -183,21 +183,33 @@ bool Layer3Writer::writeHuffman(MpegBitWriter& bits, const Layer3Frame& frame, c
             if (v != 0) bits.put(v < 0 ? 1 : 0, 1);
         }
     }
+    // A quadruple starting at 574 reaches two lines past the spectrum,
+    // which stay 0.
+    auto value = [&c](int j) { return j < 576 ? c.values[j] : 0; };
     int last = 575;
     while (last >= bv && c.values[last] == 0) --last;
-    for (int j = bv; j <= last; j += 4) {
+    const int quadTable = 32 + (c.count1Table & 1);
+    int j = bv;
+    for (; j <= last; j += 4) {
         int q = 0;
         for (int i = 0; i < 4; ++i) {
-            if (std::abs(c.values[j + i]) > 1) return fail("count1 value above 1");
-            if (c.values[j + i]) q |= 8 >> i;
+            if (std::abs(value(j + i)) > 1) return fail("count1 value above 1");
+            if (value(j + i)) q |= 8 >> i;
         }
         uint32_t code;
         int length;
-        codeFor(32 + (c.count1Table & 1), q, 0, code, length);
+        codeFor(quadTable, q, 0, code, length);
         bits.put(code, length);
         for (int i = 0; i < 4; ++i)
-            if (c.values[j + i]) bits.put(c.values[j + i] < 0 ? 1 : 0, 1);
+            if (value(j + i)) bits.put(value(j + i) < 0 ? 1 : 0, 1);
     }
+    uint32_t zero;
+    int zeroLength;
+    codeFor(quadTable, 0, 0, zero, zeroLength);
+    int left = c.stuffing;
+    for (; j < 576 && left >= zeroLength; j += 4, left -= zeroLength) bits.put(zero, zeroLength);
+    if (j >= 576)
+        for (; left > 0; --left) bits.put(left % 3 == 0 ? 1 : 0, 1);
     return true;
 }
 
@@ -207,6 +219,28 @@ int Layer3Writer::writeGranule(MpegBitWriter& bits, const Layer3Frame& frame, in
     const size_t start = bits.bitCount();
     if (!writeHuffman(bits, frame, frame.granule[gr][ch])) return -1;
     return part2 + static_cast<int>(bits.bitCount() - start);
+}
+
+Layer3Writer::FrameLength Layer3Writer::frameLength(const Layer3Frame& frame) const {
+    const bool mpeg1 = frame.ID == 1;
+    const int channels = frame.mode == 3 ? 1 : 2;
+    const int rate = MpegTables::t_bitrate[frame.ID][2][frame.bitrateIndex];
+    const int fs = MpegTables::t_sampling_frequency[frame.ID][frame.samplingFrequency];
+    // Padding as encoders set it: a byte whenever the fractional frame
+    // lengths add up to one.
+    const int numerator = rate * (mpeg1 ? 144000 : 72000);
+    FrameLength length;
+    length.fs = fs;
+    length.rest = paddingRest + numerator % fs;
+    length.padding = frame.padding >= 0 ? frame.padding : length.rest >= fs ? 1 : 0;
+    length.bytes = numerator / fs + length.padding;
+    length.sideBytes = 4 + (mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17));
+    return length;
+}
+
+int Layer3Writer::slotOf(const Layer3Frame& frame) const {
+    const FrameLength length = frameLength(frame);
+    return length.bytes - length.sideBytes;
 }
 
 bool Layer3Writer::add(const Layer3Frame& frame) {
@@ -221,23 +255,22 @@ bool Layer3Writer::add(const Layer3Frame& frame) {
         for (int ch = 0; ch < channels; ++ch)
             if ((length[gr][ch] = writeGranule(main, frame, gr, ch)) < 0) return false;
 
-    const int rate = MpegTables::t_bitrate[frame.ID][2][frame.bitrateIndex];
-    const int fs = MpegTables::t_sampling_frequency[frame.ID][frame.samplingFrequency];
-    // Padding as encoders set it: a byte whenever the fractional frame
-    // lengths add up to one.
-    const int numerator = rate * (mpeg1 ? 144000 : 72000);
-    paddingRest += numerator % fs;
-    const int padding = paddingRest >= fs ? 1 : 0;
-    paddingRest -= padding * fs;
-    const int frameBytes = numerator / fs + padding;
-    const int sideBytes = 4 + (mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17));
+    const FrameLength frameSize = frameLength(frame);
+    const int padding = frameSize.padding, frameBytes = frameSize.bytes, sideBytes = frameSize.sideBytes;
     const int slot = frameBytes - sideBytes;
     const long long earliest = slotBytes - (mpeg1 ? 511 : 255);
-    const long long begin = std::max(reservoirEnd, earliest);
     const long long mainBytes = static_cast<long long>(main.bytes.size());
+    long long begin = std::max(reservoirEnd, earliest);
     if (begin + mainBytes > slotBytes + slot)
         return fail("main data does not fit: " + std::to_string(mainBytes) + " bytes, " +
                     std::to_string(slotBytes + slot - begin) + " free");
+    begin = std::max(begin, std::min(begin + frame.gap, std::min(slotBytes, slotBytes + slot - mainBytes)));
+    if (frame.mainDataBegin >= 0) {
+        const long long wanted = slotBytes - frame.mainDataBegin;
+        if (wanted < std::max(reservoirEnd, earliest)) return fail("main_data_begin reaches used bytes");
+        if (wanted + mainBytes > slotBytes + slot) return fail("main_data_begin too small for the main data");
+        begin = wanted;
+    }
 
     MpegBitWriter side;
     putHeader(side, {frame.ID, 1, 1, frame.bitrateIndex, frame.samplingFrequency, padding, frame.mode, frame.modeExtension});
@@ -277,18 +310,27 @@ bool Layer3Writer::add(const Layer3Frame& frame) {
     stream.insert(stream.end(), side.bytes.begin(), side.bytes.end());
     stream.resize(frameStart + frameBytes, 0);
     slots.emplace_back(frameStart + sideBytes, slot);
-    // Main data bytes to their places in the slots of this and earlier frames.
-    for (long long i = 0; i < mainBytes; ++i) {
-        long long at = begin + i, base = slotBytes + slot;
+    // Bytes of the main-data sequence to their places in the slots of this
+    // and earlier frames.
+    auto place = [&](long long at, uint8_t byte) {
+        long long base = slotBytes + slot;
         for (auto s = slots.rbegin(); s != slots.rend(); ++s) {
             base -= s->second;
             if (at >= base) {
-                stream[s->first + static_cast<size_t>(at - base)] = main.bytes[static_cast<size_t>(i)];
-                break;
+                stream[s->first + static_cast<size_t>(at - base)] = byte;
+                return;
             }
         }
-    }
+    };
+    // Ancillary bytes that a decoder reading them as main data would notice.
+    for (long long at = reservoirEnd; at < begin; ++at) place(at, static_cast<uint8_t>(0x5A ^ (at * 37)));
+    for (long long i = 0; i < mainBytes; ++i) place(begin + i, main.bytes[static_cast<size_t>(i)]);
+    lastBegin = static_cast<int>(slotBytes - begin);
+    lastFramesBack = 0;
+    for (long long base = slotBytes; base > begin && lastFramesBack + 1 < static_cast<int>(slots.size()); ++lastFramesBack)
+        base -= slots[slots.size() - 2 - lastFramesBack].second;
     slotBytes += slot;
     reservoirEnd = begin + mainBytes;
+    if (frame.padding < 0) paddingRest = frameSize.rest - padding * frameSize.fs;
     return true;
 }

@@ -29,6 +29,10 @@ struct Layer3Channel {
     int values[576] = {};
     // Pairs coded as big values; -1: just enough for every value above 1.
     int bigValues = -1;
+    // Bits after the count1 codes, counted in part2_3_length: zero
+    // quadruples while they stay below line 576 (whole codes only), then
+    // filler bits the decoder must skip.
+    int stuffing = 0;
 };
 
 struct Layer3Frame {
@@ -39,6 +43,15 @@ struct Layer3Frame {
     int modeExtension = 0;
     int scfsi[2][4] = {};
     Layer3Channel granule[2][2];   // [gr][ch]; MPEG-2 uses granule 0
+    // Ancillary bytes left before this frame's main data, as far as the
+    // reservoir and the frame's own slot allow; the main data then starts
+    // later than it could (a smaller main_data_begin).
+    int gap = 0;
+    // main_data_begin itself when not -1; the frame fails when its main
+    // data cannot start there.
+    int mainDataBegin = -1;
+    // The padding bit; -1: as encoders set it.
+    int padding = -1;
 };
 
 class Layer3Writer {
@@ -48,6 +61,16 @@ public:
     bool add(const Layer3Frame& frame);
     const std::vector<uint8_t>& bytes() const { return stream; }
     const std::string& error() const { return message; }
+    // The last frame's main_data_begin, and how many earlier frames' slots
+    // its main data starts back in.
+    int mainDataBegin() const { return lastBegin; }
+    int framesBack() const { return lastFramesBack; }
+    // Main-data bytes of all frames so far: where a decoder that keeps
+    // every frame's main data in order stands.
+    long long mainDataBytes() const { return slotBytes; }
+    // Main-data bytes the frame would carry as the next one (its length
+    // less header and side information, with the padding it would get).
+    int slotOf(const Layer3Frame& frame) const;
 
     // Short band table row and long band table row of a frame (last line of
     // each band), for tests that place values band by band.
@@ -59,6 +82,12 @@ public:
     static void scalefactorWidths(const Layer3Frame& frame, int gr, int ch, int longWidth[22], int shortWidth[13]);
 
 private:
+    struct FrameLength {
+        int bytes, sideBytes, padding;
+        int fs;
+        int rest;   // padding remainder before this frame's padding is taken
+    };
+    FrameLength frameLength(const Layer3Frame& frame) const;
     bool fail(const std::string& text);
     // Main data of one granule and channel appended to bits; its part 2
     // and 3 length in bits, -1 on failure.
@@ -72,5 +101,7 @@ private:
     long long reservoirEnd = 0;   // first free byte of the main-data sequence
     long long slotBytes = 0;      // main-data bytes of all frames so far
     int paddingRest = 0;
+    int lastBegin = 0;
+    int lastFramesBack = 0;
     std::string message;
 };
