@@ -460,6 +460,80 @@ private:
     bool ended = false;
 };
 
+// The raw list's values read straight from its bytes, as Binary's no-chunk
+// reads give them (little-endian words; a text as its length byte, then
+// that many bytes holding a NUL), a run at a time: a large list holds
+// millions of them. A read past the end gives 0 and fails every read after.
+class RawReader {
+public:
+    RawReader(char const* bytes, long long size) : bytes(bytes), size(bytes ? size : 0) {}
+    bool failed() const { return refused; }
+    int integer() { return static_cast<int>(fits(4) ? word(take(4)) : 0u); }
+    float real() { return std::bit_cast<float>(fits(4) ? word(take(4)) : 0u); }
+    char const* text()
+    {
+        if (!fits(1))
+            return nullptr;
+        const long long n = static_cast<unsigned char>(bytes[at]);
+        if (n < 1 || at + 1 + n > size || !std::memchr(bytes + at + 1, 0, static_cast<std::size_t>(n))) {
+            refused = true;
+            return nullptr;
+        }
+        char const* t = bytes + at + 1;
+        at += 1 + n;
+        return t;
+    }
+    // n words into out; nothing when they are not all there.
+    template <class T>
+    void values(T* out, std::size_t n)
+    {
+        if (!fits(4LL * static_cast<long long>(n)))
+            return;
+        char const* p = take(4LL * static_cast<long long>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = std::bit_cast<T>(word(p + 4 * i));
+    }
+    // n records of six floats and two ints, the floats to uv (6 each), the
+    // ints to first and second.
+    void polygons(float* uv, int* first, int* second, std::size_t n)
+    {
+        if (!fits(32LL * static_cast<long long>(n)))
+            return;
+        char const* p = take(32LL * static_cast<long long>(n));
+        for (std::size_t i = 0; i < n; ++i, p += 32) {
+            for (std::size_t k = 0; k < 6; ++k)
+                uv[6 * i + k] = std::bit_cast<float>(word(p + 4 * k));
+            first[i] = static_cast<int>(word(p + 24));
+            second[i] = static_cast<int>(word(p + 28));
+        }
+    }
+
+private:
+    static std::uint32_t word(char const* p)
+    {
+        const auto* b = reinterpret_cast<unsigned char const*>(p);
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    }
+    bool fits(long long n)
+    {
+        if (!refused && n <= size - at)
+            return true;
+        refused = true;
+        return false;
+    }
+    char const* take(long long n)
+    {
+        char const* p = bytes + at;
+        at += n;
+        return p;
+    }
+
+    char const* bytes;
+    long long size;
+    long long at = 0;
+    bool refused = false;
+};
+
 bool fail(std::string* error, char const* reason)
 {
     if (error)
@@ -825,11 +899,11 @@ std::string VertexListData::encodedByBinary(bool chunked) const
 
 bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
 {
-    raw.resetInternIndexNoChunk();
+    RawReader in(raw.getBuffer(), raw.getSize());
     const long long size = raw.getSize();
-    int vertices = raw.getNoChunkInt();
-    int triangles = raw.getNoChunkInt();
-    if (raw.hasReadError())
+    int vertices = in.integer();
+    int triangles = in.integer();
+    if (in.failed())
         return fail(error, "no counts");
     // Geometry is 12 bytes per triangle and per point; the texture part
     // adds 32 per triangle and at least the name count and bone flag.
@@ -840,11 +914,9 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
     if (needed > size)
         return fail(error, "counts larger than the data");
     setSizes(triangles, vertices, size, 0, error);
-    for (int& c : corners)
-        c = raw.getNoChunkInt();
-    for (float& p : points)
-        p = raw.getNoChunkFloat();
-    if (raw.hasReadError())
+    in.values(corners.data(), corners.size());
+    in.values(points.data(), points.size());
+    if (in.failed())
         return fail(error, "geometry cut short");
     if (!checkCorners(error))
         return false;
@@ -853,7 +925,7 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
         return true;
 
     hasTexturePart = true;
-    int names = raw.getNoChunkInt();
+    int names = in.integer();
     // Every name takes at least its length byte and NUL, and the polygons
     // after them 32 bytes each: a count is trusted no further than that.
     const long long geometry = 12LL + 12LL * vertices + 12LL * triangles;
@@ -861,33 +933,27 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
         return fail(error, "bad texture count");
     // Grown as names are read, so memory follows the bytes present.
     for (int n = 0; n < names; ++n) {
-        char* text = raw.getNoChunkString();
+        char const* text = in.text();
         if (!text)
             return fail(error, "texture names cut short");
         textureNames.emplace_back(text);
     }
-    for (int t = 0; t < triangleCount; ++t) {
-        std::size_t at = static_cast<std::size_t>(t);
-        for (int k = 0; k < 6; ++k)
-            uv[at * 6 + static_cast<std::size_t>(k)] = raw.getNoChunkFloat();
-        colours[at] = raw.getNoChunkInt();
-        textures[at] = raw.getNoChunkInt();
-    }
-    int flag = raw.getNoChunkInt();
-    if (raw.hasReadError())
+    in.polygons(uv.data(), colours.data(), textures.data(), static_cast<std::size_t>(triangleCount));
+    int flag = in.integer();
+    if (in.failed())
         return fail(error, "polygons cut short");
     if (flag != 1)
         return true;
-    int count = raw.getNoChunkInt();
-    if (raw.hasReadError() || count < 0 || 8LL * count > size)
+    int count = in.integer();
+    if (in.failed() || count < 0 || 8LL * count > size)
         return fail(error, "bad bone count");
     hasBones = true;
     bones.resize(static_cast<std::size_t>(count));
     for (auto& [vertex, weight] : bones) {
-        vertex = raw.getNoChunkInt();
-        weight = raw.getNoChunkFloat();
+        vertex = in.integer();
+        weight = in.real();
     }
-    if (raw.hasReadError())
+    if (in.failed())
         return fail(error, "bone weights cut short");
     return true;
 }
