@@ -431,6 +431,62 @@ void LwoLoader::makeNormals()
     makeVerticesNormals();
 }
 
+// The cross products are the same as the points give again (w x u with
+// w = b - c is u x (c - b) to the bit), and so are their lengths: only a
+// triangle whose length is not finite, where which NaN comes out may depend
+// on operand order, has every normal made from the points instead.
+void LwoLoader::unitTriangleNormals()
+{
+    const int n = cornerA ? cornerA->size : 0;
+    const bool direct = vertexX && vertexY && vertexZ && cornerB && cornerC && triangleNormalX && triangleNormalY &&
+                        triangleNormalZ && cornerB->size == n && cornerC->size == n && triangleNormalX->size == n &&
+                        triangleNormalY->size == n && triangleNormalZ->size == n;
+    if (!direct || n == 0) {
+        makeNormalsForObjectProportional();
+        return;
+    }
+    float* const xs = triangleNormalX->data;
+    float* const ys = triangleNormalY->data;
+    float* const zs = triangleNormalZ->data;
+    int t = 0;
+#if defined(__SSE2__)
+    // Four at a time, the scalar form's operations in its order.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 infinity = _mm_set1_ps(INFINITY);
+    for (; t + 4 <= n; t += 4) {
+        const __m128 x = _mm_loadu_ps(xs + t), y = _mm_loadu_ps(ys + t), z = _mm_loadu_ps(zs + t);
+        const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+        const __m128 length =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
+                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+        // Not finite: NaN (unordered) or infinite (equal to infinity).
+        if (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(length, length), _mm_cmpeq_ps(length, infinity)))) {
+            makeNormalsForObjectProportional();
+            return;
+        }
+        const __m128 live = _mm_cmpneq_ps(length, zero);
+        _mm_storeu_ps(xs + t, _mm_and_ps(live, _mm_div_ps(x, length)));
+        _mm_storeu_ps(ys + t, _mm_and_ps(live, _mm_div_ps(y, length)));
+        _mm_storeu_ps(zs + t, _mm_and_ps(live, _mm_div_ps(z, length)));
+    }
+#endif
+    for (; t < n; ++t) {
+        const float x = xs[t], y = ys[t], z = zs[t];
+        const float length = static_cast<float>(std::sqrt(static_cast<double>(x * x + y * y + z * z)));
+        if (!std::isfinite(length)) {
+            makeNormalsForObjectProportional();
+            return;
+        }
+        if (length == 0.0f) {
+            xs[t] = ys[t] = zs[t] = 0.0f;
+            continue;
+        }
+        xs[t] = x / length;
+        ys[t] = y / length;
+        zs[t] = z / length;
+    }
+}
+
 void LwoLoader::makeNormalsForObjectProportional()
 {
     if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC || !triangleNormalX ||

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -460,6 +461,96 @@ private:
     bool ended = false;
 };
 
+// value(i) for i from 0 as a random-access range: vector::assign then
+// writes each value once, where resize would zero them all first.
+template <class F>
+class Generated {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<F const&, std::size_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = value_type const*;
+    using reference = value_type;
+
+    Generated(F const* value, std::size_t i) : value(value), i(i) {}
+    value_type operator*() const { return (*value)(i); }
+    Generated& operator++() { return ++i, *this; }
+    Generated& operator--() { return --i, *this; }
+    Generated operator++(int) { return Generated(value, i++); }
+    Generated& operator+=(difference_type n) { return i += static_cast<std::size_t>(n), *this; }
+    difference_type operator-(Generated const& other) const { return static_cast<difference_type>(i - other.i); }
+    bool operator==(Generated const& other) const { return i == other.i; }
+    bool operator!=(Generated const& other) const { return i != other.i; }
+
+private:
+    F const* value;
+    std::size_t i;
+};
+
+template <class T, class F>
+void assignGenerated(std::vector<T>& v, std::size_t n, F const& value)
+{
+    v.assign(Generated<F>(&value, 0), Generated<F>(&value, n));
+}
+
+// The first words of consecutive records (perRecord of them, each record
+// stride bytes) as one random-access range of T, for vector::assign as
+// Generated; stepped without a division per value.
+template <class T>
+class RecordWords {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T const*;
+    using reference = T;
+
+    RecordWords(char const* record, std::ptrdiff_t word, std::ptrdiff_t perRecord, std::ptrdiff_t stride)
+        : record(record), word(word), perRecord(perRecord), stride(stride)
+    {
+    }
+    T operator*() const;
+    RecordWords& operator++()
+    {
+        if (++word == perRecord)
+            word = 0, record += stride;
+        return *this;
+    }
+    RecordWords operator++(int)
+    {
+        RecordWords before = *this;
+        ++*this;
+        return before;
+    }
+    RecordWords& operator--()
+    {
+        if (word-- == 0)
+            word = perRecord - 1, record -= stride;
+        return *this;
+    }
+    RecordWords& operator+=(difference_type n)
+    {
+        const difference_type at = word + n;
+        // Whole records moved, rounded down for a step back.
+        const difference_type records = at >= 0 ? at / perRecord : -((perRecord - 1 - at) / perRecord);
+        record += records * stride;
+        word = at - records * perRecord;
+        return *this;
+    }
+    difference_type operator-(RecordWords const& other) const
+    {
+        return (record - other.record) / stride * perRecord + (word - other.word);
+    }
+    bool operator==(RecordWords const& other) const { return record == other.record && word == other.word; }
+    bool operator!=(RecordWords const& other) const { return !(*this == other); }
+
+private:
+    char const* record;
+    std::ptrdiff_t word;
+    std::ptrdiff_t perRecord;
+    std::ptrdiff_t stride;
+};
+
 // The raw list's values read straight from its bytes, as Binary's no-chunk
 // reads give them (little-endian words; a text as its length byte, then
 // that many bytes holding a NUL), a run at a time: a large list holds
@@ -483,37 +574,16 @@ public:
         at += 1 + n;
         return t;
     }
-    // n words into out; nothing when they are not all there.
-    template <class T>
-    void values(T* out, std::size_t n)
-    {
-        if (!fits(4LL * static_cast<long long>(n)))
-            return;
-        char const* p = take(4LL * static_cast<long long>(n));
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = std::bit_cast<T>(word(p + 4 * i));
-    }
-    // n records of six floats and two ints, the floats to uv (6 each), the
-    // ints to first and second.
-    void polygons(float* uv, int* first, int* second, std::size_t n)
-    {
-        if (!fits(32LL * static_cast<long long>(n)))
-            return;
-        char const* p = take(32LL * static_cast<long long>(n));
-        for (std::size_t i = 0; i < n; ++i, p += 32) {
-            for (std::size_t k = 0; k < 6; ++k)
-                uv[6 * i + k] = std::bit_cast<float>(word(p + 4 * k));
-            first[i] = static_cast<int>(word(p + 24));
-            second[i] = static_cast<int>(word(p + 28));
-        }
-    }
+    // The next n bytes, or null when they are not all there.
+    char const* block(long long n) { return fits(n) ? take(n) : nullptr; }
 
-private:
     static std::uint32_t word(char const* p)
     {
         const auto* b = reinterpret_cast<unsigned char const*>(p);
         return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     }
+
+private:
     bool fits(long long n)
     {
         if (!refused && n <= size - at)
@@ -533,6 +603,12 @@ private:
     long long at = 0;
     bool refused = false;
 };
+
+template <class T>
+T RecordWords<T>::operator*() const
+{
+    return std::bit_cast<T>(RawReader::word(record + 4 * word));
+}
 
 bool fail(std::string* error, char const* reason)
 {
@@ -913,17 +989,27 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
     const long long needed = fixed + 12LL * vertices + (withTextures ? 44LL : 12LL) * triangles;
     if (needed > size)
         return fail(error, "counts larger than the data");
-    setSizes(triangles, vertices, size, 0, error);
-    in.values(corners.data(), corners.size());
-    in.values(points.data(), points.size());
-    if (in.failed())
+    triangleCount = triangles;
+    vertexCount = vertices;
+    char const* const cornerBytes = in.block(12LL * triangles);
+    char const* const pointBytes = in.block(12LL * vertices);
+    if (!cornerBytes || !pointBytes)
         return fail(error, "geometry cut short");
+    assignGenerated(corners, static_cast<std::size_t>(triangles) * 3,
+                    [cornerBytes](std::size_t i) { return static_cast<int>(RawReader::word(cornerBytes + 4 * i)); });
+    assignGenerated(points, static_cast<std::size_t>(vertices) * 3, [pointBytes](std::size_t i) {
+        return std::bit_cast<float>(RawReader::word(pointBytes + 4 * i));
+    });
     if (!checkCorners(error))
         return false;
-    clearTexturePart();
-    if (!withTextures)
+    if (!withTextures) {
+        clearTexturePart();
         return true;
+    }
 
+    textureNames.clear();
+    hasBones = false;
+    bones.clear();
     hasTexturePart = true;
     int names = in.integer();
     // Every name takes at least its length byte and NUL, and the polygons
@@ -938,10 +1024,15 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
             return fail(error, "texture names cut short");
         textureNames.emplace_back(text);
     }
-    in.polygons(uv.data(), colours.data(), textures.data(), static_cast<std::size_t>(triangleCount));
+    // Records of six floats (the uv) and two ints (colour, texture).
+    char const* const polygons = in.block(32LL * triangles);
     int flag = in.integer();
-    if (in.failed())
+    if (!polygons || in.failed())
         return fail(error, "polygons cut short");
+    const std::size_t T = static_cast<std::size_t>(triangles);
+    uv.assign(RecordWords<float>(polygons, 0, 6, 32), RecordWords<float>(polygons + 32 * T, 0, 6, 32));
+    assignGenerated(colours, T, [polygons](std::size_t i) { return static_cast<int>(RawReader::word(polygons + 32 * i + 24)); });
+    assignGenerated(textures, T, [polygons](std::size_t i) { return static_cast<int>(RawReader::word(polygons + 32 * i + 28)); });
     if (flag != 1)
         return true;
     int count = in.integer();
