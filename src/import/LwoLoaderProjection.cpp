@@ -224,13 +224,18 @@ void LwoLoader::calcTextureMapping()
             lists[k] = (*corners[k])->addLast(carries ? new FloatArrayList(triangles) : new FloatArrayList(), channel);
         if (!carries)
             continue;
-        pointUVs.assign(static_cast<std::size_t>(points), PointUV{0, false, 0.0f, 0.0f});
+        // Made when the channel first meets such a projection.
+        bool pointsCleared = false;
         for (int t = 0; t < triangles; ++t) {
             const int surface = triangleSurfaces->getInt(t);
             const int projection = layer.of(surface).projection;
             if (projection == 0)
                 continue;  // no projection: (0, 0), as the lists start
             const bool shared = perPoint(projection) && cornerA && cornerB && cornerC;
+            if (shared && !pointsCleared) {
+                pointUVs.assign(static_cast<std::size_t>(points), PointUV{0, false, 0.0f, 0.0f});
+                pointsCleared = true;
+            }
             for (int k = 0; k < 3; ++k) {
                 const int vertex = shared ? cornerLists[k]->getInt(t) : -1;
                 PointUV* known = vertex >= 0 && vertex < points ? &pointUVs[static_cast<std::size_t>(vertex)] : nullptr;
