@@ -1,15 +1,18 @@
 // Object loading beside a general model-import library: per object, the
 // bare parse (the file read into the mesh's lists, nothing written), the
-// first load (no caches yet: parse, ".vertexe", binary lists; the caches
-// are removed again outside the timing) and the library's ReadFile without
-// post-processing. Two objects written once into a scratch folder: a
-// textured one of 8,766 triangles (four surfaces, a UV map with a seam, two
-// image clips and blocks of four projections) and a 100,352-triangle grid.
-// The three kinds alternate in one process; times are the medians of the
-// rounds, ratios the medians of each round's own ratio; all on warm heap
-// memory (see main). Not run by CI.
-// Usage: lwo_load_bench [rounds] [object]   (default 15 rounds, both objects)
-//        lwo_load_bench --write DIR    writes the two objects and exits
+// library's ReadFile without post-processing, the first load (no caches
+// yet: parse, ".vertexe", binary lists) and the cached load after it (every
+// cache present, as a scene's later runs find them). Objects written once
+// into a scratch folder: a textured one of 8,766 triangles (four surfaces, a
+// UV map with a seam, two image clips and blocks of four projections), an
+// untextured 100,352-triangle grid, and the same grid in four bands of
+// surfaces mapped planar, cylindrical, spherical, and all three mixed.
+// The kinds alternate in one process and are timed in processor time;
+// times are the medians of the rounds, ratios the medians of each round's
+// own ratio; all on warm heap memory (see main). Not run by CI.
+// Usage: lwo_load_bench [rounds] [object]   (default 15 rounds, every object)
+//        lwo_load_bench --write DIR    writes the objects and exits
+#include "BenchTiming.h"
 #include "LwoLoader.h"
 #include "LwoWriter.h"
 #include "SGI.h"
@@ -22,7 +25,6 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +35,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A wavy sheet of columns x rows quads, quads running along rows, with the
 // points' UVs; the first `quads` quads only.
@@ -157,6 +157,51 @@ std::string gridObject()
         .bytes();
 }
 
+// A textured 224 x 224-quad grid (100,352 triangles, quads fanned by the
+// reader) in four bands of rows, one surface each; every surface maps one
+// image by the projection and axis given (file codes: 0 planar, 1
+// cylindrical, 2 spherical, 4 front; axis 0 X, 1 Y, 2 Z), centred on the
+// grid, sized to it, rotated a little on all three axes.
+struct Mapping {
+    int projection;
+    int axis;
+};
+
+std::string texturedGrid(std::vector<Mapping> const& mappings)
+{
+    constexpr int side = 224;
+    const Sheet s = sheet(side, side, side * side);
+    const int surfaces = static_cast<int>(mappings.size());
+    std::vector<std::vector<int>> polygons;
+    std::vector<std::pair<int, int>> tags;
+    for (int q = 0; q < s.quads; ++q) {
+        polygons.push_back(quadAt(s, q));
+        tags.push_back({q, q / side * surfaces / side});
+    }
+    std::vector<std::string> names;
+    for (int k = 0; k < surfaces; ++k)
+        names.push_back("Band" + std::to_string(k));
+    LwoWriter writer;
+    writer.tags(names).chunk("LAYR", layer()).points(s.points).polygons(polygons).polygonTags(tags);
+    writer.clip(1, "Images/bands.iff").clip(2, "Images/rock.tga");
+    for (int k = 0; k < surfaces; ++k) {
+        LwoBytes block;
+        block.raw(LwoWriter::projection(mappings[static_cast<std::size_t>(k)].projection).str())
+            .raw(LwoWriter::axis(mappings[static_cast<std::size_t>(k)].axis).str())
+            .raw(LwoWriter::textureMapping({11.2f, 0.1f, 11.2f}, {22.4f, 0.8f, 22.4f}, {0.1f, 0.2f, 0.3f}).str())
+            .raw(LwoWriter::image(1 + k % 2).str())
+            .raw(LwoWriter::wrapCount("WRPW", 2).str())
+            .raw(LwoWriter::wrapCount("WRPH", 1).str());
+        LwoBytes sub;
+        sub.raw(LwoWriter::colour(0.2f * static_cast<float>(k), 0.5f, 0.3f).str())
+            .raw(LwoWriter::value("DIFF", 1.0f).str())
+            .raw(LwoWriter::smoothingAngle(1.2f).str())
+            .raw(LwoWriter::imageBlock("COLR", block).str());
+        writer.surface(names[static_cast<std::size_t>(k)], sub);
+    }
+    return writer.bytes();
+}
+
 struct Object {
     const char* name;  // base name in the scratch folder's "o/"
     std::string bytes;
@@ -164,18 +209,17 @@ struct Object {
 
 std::vector<Object> objects()
 {
-    return {{"textured", texturedObject()}, {"grid", gridObject()}};
+    return {{"textured", texturedObject()},
+            {"grid", gridObject()},
+            {"planar", texturedGrid({{0, 0}, {0, 1}, {0, 2}, {4, 2}})},
+            {"cylinder", texturedGrid({{1, 0}, {1, 1}, {1, 2}, {1, 1}})},
+            {"sphere", texturedGrid({{2, 0}, {2, 1}, {2, 2}, {2, 1}})},
+            {"mixed", texturedGrid({{0, 1}, {1, 1}, {2, 1}, {0, 2}})}};
 }
 
-double msSince(Clock::time_point start)
+double msSince(double start)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    return (cpuSeconds() - start) * 1000.0;
 }
 
 void removeCaches(std::string const& base)
@@ -192,11 +236,12 @@ struct Mesh {
     LwoLoader loader{&images, &textures, nullptr};
 };
 
-double timeParse(std::string const& path, int* triangles)
+// Not inlined, so a profiler can single each kind out.
+[[gnu::noinline]] double timeParse(std::string const& path, int* triangles)
 {
     auto mesh = std::make_unique<Mesh>();
     mesh->loader.objectPath = String(path.c_str());
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     mesh->loader.deriveCachePaths();
     const int status = mesh->loader.parseObjectFile();
     const double ms = msSince(start);
@@ -204,23 +249,30 @@ double timeParse(std::string const& path, int* triangles)
     return ms;
 }
 
-double timeFirstLoad(std::string const& path, std::string const& base, int* status)
+// Leaves the caches it writes for the cached load after it.
+[[gnu::noinline]] double timeFirstLoad(std::string const& path, std::string const& base, int* status)
 {
     removeCaches(base);
     auto mesh = std::make_unique<Mesh>();
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     *status = mesh->loader.scanLwoFile(String(path.c_str()));
-    const double ms = msSince(start);
-    mesh.reset();
-    removeCaches(base);
-    return ms;
+    return msSince(start);
+}
+
+// The load a scene's later runs make: every cache present.
+[[gnu::noinline]] double timeCachedLoad(std::string const& path, int* status)
+{
+    auto mesh = std::make_unique<Mesh>();
+    const double start = cpuSeconds();
+    *status = mesh->loader.scanLwoFile(String(path.c_str()));
+    return msSince(start);
 }
 
 #ifdef PLAYER_HAVE_ASSIMP
-double timeLibrary(std::string const& path, int* faces)
+[[gnu::noinline]] double timeLibrary(std::string const& path, int* faces)
 {
     auto importer = std::make_unique<Assimp::Importer>();
-    const auto start = Clock::now();
+    const double start = cpuSeconds();
     const aiScene* scene = importer->ReadFile(path, 0);
     const double ms = msSince(start);
     *faces = 0;
@@ -269,41 +321,45 @@ int main(int argc, char** argv)
     for (const char* folder : {"o/vertex", "o/vertexe", "o/vertbin"})
         dir.makeDir(folder);
 
-    std::printf("%-9s %8s %9s %8s %10s %10s %10s %12s %12s\n", "object", "KB", "triangles", "parse", "first-load",
-                "library", "lib faces", "first/parse", "lib/parse");
+    std::printf("%-9s %7s %9s %7s %7s %7s %7s %9s %10s %10s %10s\n", "object", "KB", "triangles", "parse",
+                "library", "cached", "first", "lib faces", "lib/parse", "parse/cache", "first/parse");
     for (Object const& object : objects()) {
         if (!only.empty() && only != object.name)
             continue;
         const std::string path = std::string("o/") + object.name + ".lwo";
         dir.write(path, object.bytes);
-        std::vector<double> parse, first, library;
-        int triangles = 0, status = 0, faces = 0;
+        std::vector<double> parse, first, cached, library;
+        int triangles = 0, status = 0, cachedStatus = 0, faces = -1;
         for (int r = 0; r < rounds; ++r) {
             parse.push_back(timeParse(path, &triangles));
-            first.push_back(timeFirstLoad(path, object.name, &status));
 #ifdef PLAYER_HAVE_ASSIMP
             library.push_back(timeLibrary(path, &faces));
 #endif
+            first.push_back(timeFirstLoad(path, object.name, &status));
+            cached.push_back(timeCachedLoad(path, &cachedStatus));
         }
-        if (status != 1)
-            std::printf("%s: the first load failed (status %d)\n", object.name, status);
+        removeCaches(object.name);
+        if (status != 1 || cachedStatus != 1)
+            std::printf("%s: a load failed (first %d, cached %d)\n", object.name, status, cachedStatus);
         // Ratios from the same round, then their median: steadier than a
         // ratio of medians on a machine shared with other work.
-        std::vector<double> firstRatio, libraryRatio;
+        std::vector<double> firstRatio, cachedRatio, libraryRatio;
         for (std::size_t r = 0; r < parse.size(); ++r) {
             firstRatio.push_back(first[r] / parse[r]);
+            cachedRatio.push_back(parse[r] / cached[r]);
             if (r < library.size())
                 libraryRatio.push_back(library[r] / parse[r]);
         }
-        const double p = median(parse), f = median(first), l = median(library);
-        if (library.empty())
-            std::printf("%-9s %8.1f %9d %8.2f %10.2f %10s %10s %12.2f %12s\n", object.name,
-                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, "-", "-", median(firstRatio), "-");
-        else
-            std::printf("%-9s %8.1f %9d %8.2f %10.2f %10.2f %10d %12.2f %12.2f\n", object.name,
-                        static_cast<double>(object.bytes.size()) / 1024.0, triangles, p, f, l, faces, median(firstRatio),
-                        median(libraryRatio));
+        char libraryText[16] = "-", ratioText[16] = "-";
+        if (!library.empty()) {
+            std::snprintf(libraryText, sizeof libraryText, "%.2f", median(library));
+            std::snprintf(ratioText, sizeof ratioText, "%.2f", median(libraryRatio));
+        }
+        std::printf("%-9s %7.1f %9d %7.2f %7s %7.2f %7.2f %9d %10s %10.2f %10.2f\n", object.name,
+                    static_cast<double>(object.bytes.size()) / 1024.0, triangles, median(parse), libraryText,
+                    median(cached), median(first), faces, ratioText, median(cachedRatio), median(firstRatio));
     }
-    std::printf("(milliseconds, medians of %d alternating rounds; ratios: medians of the rounds' own)\n", rounds);
+    std::printf("(processor milliseconds, medians of %d alternating rounds; ratios: medians of the rounds' own;\n"
+                " lib/parse and parse/cache above 1 mean the parse, the cached load, is the faster)\n", rounds);
     return 0;
 }

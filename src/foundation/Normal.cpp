@@ -32,6 +32,13 @@ Vec3 unitNormal(Vec3 a, Vec3 b, Vec3 c) {
 
 }  // namespace
 
+void Normal::unitNormalOf(float const a[3], float const b[3], float const c[3], float out[3]) {
+    const Vec3 n = unitNormal({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]});
+    out[0] = n.x;
+    out[1] = n.y;
+    out[2] = n.z;
+}
+
 void Normal::makePolygonNormals(IntArrayList* cornerA, IntArrayList* cornerB, IntArrayList* cornerC,
                                 FloatArrayList* x, FloatArrayList* y, FloatArrayList* z,
                                 FloatArrayList* nx, FloatArrayList* ny, FloatArrayList* nz) {

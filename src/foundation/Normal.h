@@ -18,6 +18,9 @@ public:
     static void makePolygonNormals(IntArrayList* cornerA, IntArrayList* cornerB, IntArrayList* cornerC,
                                    FloatArrayList* x, FloatArrayList* y, FloatArrayList* z,
                                    FloatArrayList* nx, FloatArrayList* ny, FloatArrayList* nz);
+    // The unit normal makePolygonNormals gives the triangle a, b, c (each
+    // x, y, z), to the bit, zero signs included.
+    static void unitNormalOf(float const a[3], float const b[3], float const c[3], float out[3]);
     // out[t] = n[t] * upper 3x3 of m for t below cornerA's size; not
     // renormalised. The corner and vertex lists are not read.
     static void makePolygonNormals(float m[4][4], IntArrayList* cornerA, IntArrayList* cornerB,

@@ -489,6 +489,9 @@ private:
     // Normals (LwoLoaderNormals.cpp). The two makeNormalsWithDistance forms:
     // raw normals, or unit normals (degenerate triangles skipped).
     void makeTrianglePlanes(int n, bool unitNormals);
+    // The raw triangle normals makeNormalsWithDistance left scaled to unit
+    // length: what makeNormalsForObjectProportional makes of the points.
+    void unitTriangleNormals();
     void accumulateSurfaceNormals(int setLimit);
     // Point index: LWO2's variable-length form, LWOB's two bytes; -1 when
     // the read fails.

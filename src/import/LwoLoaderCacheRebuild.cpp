@@ -45,20 +45,33 @@ ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
     return keyed;
 }
 
-// Values side by side (value i of list k at values[i * n + k]) into the n
+// Values side by side (value i of list k at values[i * N + k]) into the N
 // fresh lists of count values each; a list without storage takes none.
-template <class T, class List>
-void spread(T const* values, std::initializer_list<List*> lists, int count)
+template <std::size_t N, class T, class List>
+void spread(T const* values, List* const (&lists)[N], int count)
 {
+    bool whole = true;
+    for (List* list : lists)
+        whole = whole && list->data && list->size == count;
+    if (whole) {
+        // One pass over the values, row by row: a pass per list would read
+        // them all N times.
+        T* outs[N];
+        for (std::size_t k = 0; k < N; ++k)
+            outs[k] = lists[k]->data;
+        for (int i = 0; i < count; ++i) {
+            T const* row = values + static_cast<std::size_t>(i) * N;
+            for (std::size_t k = 0; k < N; ++k)
+                outs[k][i] = row[k];
+        }
+        return;
+    }
     // Indexed, not a pointer stepped: values is null for an empty list.
-    const std::size_t n = lists.size();
-    std::size_t k = 0;
-    for (List* list : lists) {
-        T* out = list->data;
-        if (out && list->size == count)
+    for (std::size_t k = 0; k < N; ++k) {
+        T* out = lists[k]->data;
+        if (out && lists[k]->size == count)
             for (int i = 0; i < count; ++i)
-                out[i] = values[static_cast<std::size_t>(i) * n + k];
-        ++k;
+                out[i] = values[static_cast<std::size_t>(i) * N + k];
     }
 }
 
@@ -179,8 +192,7 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
         makeNormalsWithDistanceCollision(T);
         return;
     }
-    // makeNormals below makes the unit triangle normals again: only the
-    // plane distances, the same in both forms, are kept from this.
+    // Raw normals and plane distances; the normals are made unit below.
     makeNormalsWithDistance(T);
 
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
@@ -230,5 +242,7 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
 
     initBackFaceCull();
     initLightHandler();
-    makeNormals();
+    // makeNormals() without its cross products again.
+    unitTriangleNormals();
+    makeVerticesNormals();
 }

@@ -431,6 +431,93 @@ void LwoLoader::makeNormals()
     makeVerticesNormals();
 }
 
+// The cross products are the points' own again up to the sign of a zero
+// (w x u with w = b - c is u x (c - b), but b - c and c - b are both +0
+// where they meet), and their lengths are the same: a triangle with a zero
+// component is made from its points, and where a length is not finite
+// (which NaN comes out may depend on operand order) every normal is.
+void LwoLoader::unitTriangleNormals()
+{
+    const int n = cornerA ? cornerA->size : 0;
+    const bool direct = vertexX && vertexY && vertexZ && cornerB && cornerC && triangleNormalX && triangleNormalY &&
+                        triangleNormalZ && cornerB->size == n && cornerC->size == n && triangleNormalX->size == n &&
+                        triangleNormalY->size == n && triangleNormalZ->size == n;
+    if (!direct || n == 0) {
+        makeNormalsForObjectProportional();
+        return;
+    }
+    float* const xs = triangleNormalX->data;
+    float* const ys = triangleNormalY->data;
+    float* const zs = triangleNormalZ->data;
+    const unsigned points = static_cast<unsigned>(std::min({vertexX->size, vertexY->size, vertexZ->size}));
+    // False when the whole mesh must go the points' way.
+    auto one = [&](int t) {
+        const float x = xs[t], y = ys[t], z = zs[t];
+        const float length = static_cast<float>(std::sqrt(static_cast<double>(x * x + y * y + z * z)));
+        if (!std::isfinite(length))
+            return false;
+        if (x == 0.0f || y == 0.0f || z == 0.0f) {
+            const unsigned corners[3] = {static_cast<unsigned>(cornerA->data[t]), static_cast<unsigned>(cornerB->data[t]),
+                                         static_cast<unsigned>(cornerC->data[t])};
+            float p[3][3];
+            for (int k = 0; k < 3; ++k) {
+                if (corners[k] >= points)
+                    return false;
+                p[k][0] = vertexX->data[corners[k]];
+                p[k][1] = vertexY->data[corners[k]];
+                p[k][2] = vertexZ->data[corners[k]];
+            }
+            float out[3];
+            Normal::unitNormalOf(p[0], p[1], p[2], out);
+            xs[t] = out[0], ys[t] = out[1], zs[t] = out[2];
+            return true;
+        }
+        if (length == 0.0f) {
+            xs[t] = ys[t] = zs[t] = 0.0f;
+            return true;
+        }
+        xs[t] = x / length;
+        ys[t] = y / length;
+        zs[t] = z / length;
+        return true;
+    };
+    int t = 0;
+#if defined(__SSE2__)
+    // Four at a time, the scalar form's operations in its order; a group
+    // with a zero component or a length not finite goes the scalar way.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 infinity = _mm_set1_ps(INFINITY);
+    for (; t + 4 <= n; t += 4) {
+        const __m128 x = _mm_loadu_ps(xs + t), y = _mm_loadu_ps(ys + t), z = _mm_loadu_ps(zs + t);
+        const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+        const __m128 length =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
+                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+        const __m128 special =
+            _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(length, length), _mm_cmpeq_ps(length, infinity)),
+                      _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(x, zero), _mm_cmpeq_ps(y, zero)), _mm_cmpeq_ps(z, zero)));
+        if (_mm_movemask_ps(special)) {
+            for (int k = t; k < t + 4; ++k)
+                if (!one(k)) {
+                    makeNormalsForObjectProportional();
+                    return;
+                }
+            continue;
+        }
+        // A length of 0 with no zero component: squares that underflow.
+        const __m128 live = _mm_cmpneq_ps(length, zero);
+        _mm_storeu_ps(xs + t, _mm_and_ps(live, _mm_div_ps(x, length)));
+        _mm_storeu_ps(ys + t, _mm_and_ps(live, _mm_div_ps(y, length)));
+        _mm_storeu_ps(zs + t, _mm_and_ps(live, _mm_div_ps(z, length)));
+    }
+#endif
+    for (; t < n; ++t)
+        if (!one(t)) {
+            makeNormalsForObjectProportional();
+            return;
+        }
+}
+
 void LwoLoader::makeNormalsForObjectProportional()
 {
     if (!vertexX || !vertexY || !vertexZ || !cornerA || !cornerB || !cornerC || !triangleNormalX ||

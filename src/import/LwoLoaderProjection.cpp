@@ -11,9 +11,11 @@
 #include "Rotations.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,29 @@ float over(float offset, float size)
     return std::isfinite(q) ? q : 0.0f;
 }
 
+// pivot x bank x pitch x heading x position of the rotation given, in the
+// nine scratch matrices m; returns the product.
+float const (*rotationOf(float heading, float pitch, float bank, float (*m)[4][4]))[4]
+{
+    // m[0] bank, m[1] heading, m[2] pitch, m[3] pivot, m[4] position.
+    Rotations::makeObject3dMatris(heading, pitch, bank, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, m[0], m[1], m[2], m[3],
+                                  m[4]);
+    for (int i = 5; i < 9; ++i)
+        Matris::clear4x4Matris(m[i]);
+    Matris::mul4x4Matris(m[3], m[0], m[5]);
+    Matris::mul4x4Matris(m[5], m[2], m[6]);
+    Matris::mul4x4Matris(m[6], m[1], m[7]);
+    Matris::mul4x4Matris(m[7], m[4], m[8]);
+    return m[8];
+}
+
+void rotate(float const (*r)[4], float x, float y, float z, float* ox, float* oy, float* oz)
+{
+    *ox = x * r[0][0] + y * r[1][0] + z * r[2][0] + r[3][0];
+    *oy = x * r[0][1] + y * r[1][1] + z * r[2][1] + r[3][1];
+    *oz = x * r[0][2] + y * r[1][2] + z * r[2][2] + r[3][2];
+}
+
 struct Layer {
     int projection;
     int axis;
@@ -33,6 +58,23 @@ struct Layer {
     float cx, cy, cz;
     float h, p, b;
     float widthWraps, heightWraps;
+    // The rotation of planar Y, made once per surface rather than per corner.
+    float rotation[4][4];
+};
+
+// The projections whose coordinates depend on the point and the surface
+// alone (not on the triangle): planar, cylindrical, spherical, front.
+bool perPoint(int projection)
+{
+    return projection == 1 || projection == 2 || projection == 3 || projection == 5;
+}
+
+// A point's coordinates as last computed in one channel, and for which
+// surface: the triangles around a point share them.
+struct PointUV {
+    int surface;
+    bool known;
+    float u, v;
 };
 
 constexpr double cylinderPi = 3.14;
@@ -115,6 +157,10 @@ struct LwoLoader::ChannelLayer {
         }
         layer.widthWraps = valueAt(widthWraps, s);
         layer.heightWraps = valueAt(heightWraps, s);
+        if (layer.projection == 1 && layer.axis == 2) {
+            float scratch[9][4][4] = {};
+            std::memcpy(layer.rotation, rotationOf(layer.h, layer.p, layer.b, scratch), sizeof layer.rotation);
+        }
         cached = true;
         cachedSurface = s;
         return layer;
@@ -146,6 +192,9 @@ void LwoLoader::calcTextureMapping()
                                                     KeyedWalk(layerRotationB)};
     KeyedWalk<SurfaceValues<float>> widthWraps(layerWidthWraps), heightWraps(layerHeightWraps);
     KeyedWalk<SurfaceValues<std::string>> uvMapNames(layerUvMapName);
+    IntArrayList* const cornerLists[3] = {cornerA, cornerB, cornerC};
+    const int points = vertexX ? vertexX->size : 0;
+    std::vector<PointUV> pointUVs;
 
     int i = 0;
     for (auto* name = textureChannels->head; name && i < textureChannels->count; name = name->next, ++i) {
@@ -175,16 +224,36 @@ void LwoLoader::calcTextureMapping()
             lists[k] = (*corners[k])->addLast(carries ? new FloatArrayList(triangles) : new FloatArrayList(), channel);
         if (!carries)
             continue;
+        // Made when the channel first meets such a projection.
+        bool pointsCleared = false;
         for (int t = 0; t < triangles; ++t) {
-            if (layer.of(triangleSurfaces->getInt(t)).projection == 0)
+            const int surface = triangleSurfaces->getInt(t);
+            const int projection = layer.of(surface).projection;
+            if (projection == 0)
                 continue;  // no projection: (0, 0), as the lists start
+            const bool shared = perPoint(projection) && cornerA && cornerB && cornerC;
+            if (shared && !pointsCleared) {
+                pointUVs.assign(static_cast<std::size_t>(points), PointUV{0, false, 0.0f, 0.0f});
+                pointsCleared = true;
+            }
             for (int k = 0; k < 3; ++k) {
+                const int vertex = shared ? cornerLists[k]->getInt(t) : -1;
+                PointUV* known = vertex >= 0 && vertex < points ? &pointUVs[static_cast<std::size_t>(vertex)] : nullptr;
                 float u = 0.0f;
                 float v = 0.0f;
-                cornerUV(layer, t, k, &u, &v);
-                // Whatever the input, no NaN or infinity reaches the caches.
-                lists[2 * k]->setFloat(std::isfinite(u) ? u : 0.0f, t);
-                lists[2 * k + 1]->setFloat(std::isfinite(v) ? v : 0.0f, t);
+                if (known && known->known && known->surface == surface) {
+                    u = known->u;
+                    v = known->v;
+                } else {
+                    cornerUV(layer, t, k, &u, &v);
+                    // Whatever the input, no NaN or infinity reaches the caches.
+                    u = std::isfinite(u) ? u : 0.0f;
+                    v = std::isfinite(v) ? v : 0.0f;
+                    if (known)
+                        *known = PointUV{surface, true, u, v};
+                }
+                lists[2 * k]->setFloat(u, t);
+                lists[2 * k + 1]->setFloat(v, t);
             }
         }
     }
@@ -235,7 +304,7 @@ void LwoLoader::cornerUV(ChannelLayer& lists, int triangle, int corner, float* u
             *v = -over(dy, sy) + 0.5f;
         } else if (layer.axis == 2) {
             float ox, oy, oz;
-            initRotate(dx, 0.0f, dz, layer.h, layer.p, layer.b, &ox, &oy, &oz);
+            rotate(layer.rotation, dx, 0.0f, dz, &ox, &oy, &oz);
             *u = over(ox, sx) + 0.5f;
             *v = -over(oz, sz) + 0.5f;
         } else if (layer.axis == 3) {
@@ -337,19 +406,5 @@ void LwoLoader::cornerUV(ChannelLayer& lists, int triangle, int corner, float* u
 void LwoLoader::initRotate(float x, float y, float z, float heading, float pitch, float bank, float* ox, float* oy,
                            float* oz)
 {
-    float(*m)[4][4] = workMatrices;
-    // m[0] bank, m[1] heading, m[2] pitch, m[3] pivot, m[4] position.
-    Rotations::makeObject3dMatris(heading, pitch, bank, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, m[0], m[1], m[2], m[3],
-                                  m[4]);
-    for (int i = 5; i < 9; ++i)
-        Matris::clear4x4Matris(m[i]);
-    // pivot x bank x pitch x heading x position
-    Matris::mul4x4Matris(m[3], m[0], m[5]);
-    Matris::mul4x4Matris(m[5], m[2], m[6]);
-    Matris::mul4x4Matris(m[6], m[1], m[7]);
-    Matris::mul4x4Matris(m[7], m[4], m[8]);
-    float const(*r)[4] = m[8];
-    *ox = x * r[0][0] + y * r[1][0] + z * r[2][0] + r[3][0];
-    *oy = x * r[0][1] + y * r[1][1] + z * r[2][1] + r[3][1];
-    *oz = x * r[0][2] + y * r[1][2] + z * r[2][2] + r[3][2];
+    rotate(rotationOf(heading, pitch, bank, workMatrices), x, y, z, ox, oy, oz);
 }

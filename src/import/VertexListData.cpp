@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -460,6 +461,155 @@ private:
     bool ended = false;
 };
 
+// value(i) for i from 0 as a random-access range: vector::assign then
+// writes each value once, where resize would zero them all first.
+template <class F>
+class Generated {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<F const&, std::size_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = value_type const*;
+    using reference = value_type;
+
+    Generated(F const* value, std::size_t i) : value(value), i(i) {}
+    value_type operator*() const { return (*value)(i); }
+    Generated& operator++() { return ++i, *this; }
+    Generated& operator--() { return --i, *this; }
+    Generated operator++(int) { return Generated(value, i++); }
+    Generated& operator+=(difference_type n) { return i += static_cast<std::size_t>(n), *this; }
+    difference_type operator-(Generated const& other) const { return static_cast<difference_type>(i - other.i); }
+    bool operator==(Generated const& other) const { return i == other.i; }
+    bool operator!=(Generated const& other) const { return i != other.i; }
+
+private:
+    F const* value;
+    std::size_t i;
+};
+
+template <class T, class F>
+void assignGenerated(std::vector<T>& v, std::size_t n, F const& value)
+{
+    v.assign(Generated<F>(&value, 0), Generated<F>(&value, n));
+}
+
+// The first words of consecutive records (perRecord of them, each record
+// stride bytes) as one random-access range of T, for vector::assign as
+// Generated; stepped without a division per value.
+template <class T>
+class RecordWords {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T const*;
+    using reference = T;
+
+    RecordWords(char const* record, std::ptrdiff_t word, std::ptrdiff_t perRecord, std::ptrdiff_t stride)
+        : record(record), word(word), perRecord(perRecord), stride(stride)
+    {
+    }
+    T operator*() const;
+    RecordWords& operator++()
+    {
+        if (++word == perRecord)
+            word = 0, record += stride;
+        return *this;
+    }
+    RecordWords operator++(int)
+    {
+        RecordWords before = *this;
+        ++*this;
+        return before;
+    }
+    RecordWords& operator--()
+    {
+        if (word-- == 0)
+            word = perRecord - 1, record -= stride;
+        return *this;
+    }
+    RecordWords& operator+=(difference_type n)
+    {
+        const difference_type at = word + n;
+        // Whole records moved, rounded down for a step back.
+        const difference_type records = at >= 0 ? at / perRecord : -((perRecord - 1 - at) / perRecord);
+        record += records * stride;
+        word = at - records * perRecord;
+        return *this;
+    }
+    difference_type operator-(RecordWords const& other) const
+    {
+        return (record - other.record) / stride * perRecord + (word - other.word);
+    }
+    bool operator==(RecordWords const& other) const { return record == other.record && word == other.word; }
+    bool operator!=(RecordWords const& other) const { return !(*this == other); }
+
+private:
+    char const* record;
+    std::ptrdiff_t word;
+    std::ptrdiff_t perRecord;
+    std::ptrdiff_t stride;
+};
+
+// The raw list's values read straight from its bytes, as Binary's no-chunk
+// reads give them (little-endian words; a text as its length byte, then
+// that many bytes holding a NUL), a run at a time: a large list holds
+// millions of them. A read past the end gives 0 and fails every read after.
+class RawReader {
+public:
+    RawReader(char const* bytes, long long size) : bytes(bytes), size(bytes ? size : 0) {}
+    bool failed() const { return refused; }
+    int integer() { return static_cast<int>(fits(4) ? word(take(4)) : 0u); }
+    float real() { return std::bit_cast<float>(fits(4) ? word(take(4)) : 0u); }
+    char const* text()
+    {
+        if (!fits(1))
+            return nullptr;
+        const long long n = static_cast<unsigned char>(bytes[at]);
+        if (n < 1 || at + 1 + n > size || !std::memchr(bytes + at + 1, 0, static_cast<std::size_t>(n))) {
+            refused = true;
+            return nullptr;
+        }
+        char const* t = bytes + at + 1;
+        at += 1 + n;
+        return t;
+    }
+    // The next n bytes, or null when they are not all there.
+    char const* block(long long n) { return fits(n) ? take(n) : nullptr; }
+
+    static std::uint32_t word(char const* p)
+    {
+        const auto* b = reinterpret_cast<unsigned char const*>(p);
+        return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+    }
+
+private:
+    bool fits(long long n)
+    {
+        if (!refused && n <= size - at)
+            return true;
+        refused = true;
+        return false;
+    }
+    char const* take(long long n)
+    {
+        char const* p = bytes + at;
+        at += n;
+        return p;
+    }
+
+    char const* bytes;
+    long long size;
+    long long at = 0;
+    bool refused = false;
+};
+
+template <class T>
+T RecordWords<T>::operator*() const
+{
+    return std::bit_cast<T>(RawReader::word(record + 4 * word));
+}
+
 bool fail(std::string* error, char const* reason)
 {
     if (error)
@@ -825,11 +975,11 @@ std::string VertexListData::encodedByBinary(bool chunked) const
 
 bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
 {
-    raw.resetInternIndexNoChunk();
+    RawReader in(raw.getBuffer(), raw.getSize());
     const long long size = raw.getSize();
-    int vertices = raw.getNoChunkInt();
-    int triangles = raw.getNoChunkInt();
-    if (raw.hasReadError())
+    int vertices = in.integer();
+    int triangles = in.integer();
+    if (in.failed())
         return fail(error, "no counts");
     // Geometry is 12 bytes per triangle and per point; the texture part
     // adds 32 per triangle and at least the name count and bone flag.
@@ -839,21 +989,29 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
     const long long needed = fixed + 12LL * vertices + (withTextures ? 44LL : 12LL) * triangles;
     if (needed > size)
         return fail(error, "counts larger than the data");
-    setSizes(triangles, vertices, size, 0, error);
-    for (int& c : corners)
-        c = raw.getNoChunkInt();
-    for (float& p : points)
-        p = raw.getNoChunkFloat();
-    if (raw.hasReadError())
+    triangleCount = triangles;
+    vertexCount = vertices;
+    char const* const cornerBytes = in.block(12LL * triangles);
+    char const* const pointBytes = in.block(12LL * vertices);
+    if (!cornerBytes || !pointBytes)
         return fail(error, "geometry cut short");
+    assignGenerated(corners, static_cast<std::size_t>(triangles) * 3,
+                    [cornerBytes](std::size_t i) { return static_cast<int>(RawReader::word(cornerBytes + 4 * i)); });
+    assignGenerated(points, static_cast<std::size_t>(vertices) * 3, [pointBytes](std::size_t i) {
+        return std::bit_cast<float>(RawReader::word(pointBytes + 4 * i));
+    });
     if (!checkCorners(error))
         return false;
-    clearTexturePart();
-    if (!withTextures)
+    if (!withTextures) {
+        clearTexturePart();
         return true;
+    }
 
+    textureNames.clear();
+    hasBones = false;
+    bones.clear();
     hasTexturePart = true;
-    int names = raw.getNoChunkInt();
+    int names = in.integer();
     // Every name takes at least its length byte and NUL, and the polygons
     // after them 32 bytes each: a count is trusted no further than that.
     const long long geometry = 12LL + 12LL * vertices + 12LL * triangles;
@@ -861,33 +1019,32 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
         return fail(error, "bad texture count");
     // Grown as names are read, so memory follows the bytes present.
     for (int n = 0; n < names; ++n) {
-        char* text = raw.getNoChunkString();
+        char const* text = in.text();
         if (!text)
             return fail(error, "texture names cut short");
         textureNames.emplace_back(text);
     }
-    for (int t = 0; t < triangleCount; ++t) {
-        std::size_t at = static_cast<std::size_t>(t);
-        for (int k = 0; k < 6; ++k)
-            uv[at * 6 + static_cast<std::size_t>(k)] = raw.getNoChunkFloat();
-        colours[at] = raw.getNoChunkInt();
-        textures[at] = raw.getNoChunkInt();
-    }
-    int flag = raw.getNoChunkInt();
-    if (raw.hasReadError())
+    // Records of six floats (the uv) and two ints (colour, texture).
+    char const* const polygons = in.block(32LL * triangles);
+    int flag = in.integer();
+    if (!polygons || in.failed())
         return fail(error, "polygons cut short");
+    const std::size_t T = static_cast<std::size_t>(triangles);
+    uv.assign(RecordWords<float>(polygons, 0, 6, 32), RecordWords<float>(polygons + 32 * T, 0, 6, 32));
+    assignGenerated(colours, T, [polygons](std::size_t i) { return static_cast<int>(RawReader::word(polygons + 32 * i + 24)); });
+    assignGenerated(textures, T, [polygons](std::size_t i) { return static_cast<int>(RawReader::word(polygons + 32 * i + 28)); });
     if (flag != 1)
         return true;
-    int count = raw.getNoChunkInt();
-    if (raw.hasReadError() || count < 0 || 8LL * count > size)
+    int count = in.integer();
+    if (in.failed() || count < 0 || 8LL * count > size)
         return fail(error, "bad bone count");
     hasBones = true;
     bones.resize(static_cast<std::size_t>(count));
     for (auto& [vertex, weight] : bones) {
-        vertex = raw.getNoChunkInt();
-        weight = raw.getNoChunkFloat();
+        vertex = in.integer();
+        weight = in.real();
     }
-    if (raw.hasReadError())
+    if (in.failed())
         return fail(error, "bone weights cut short");
     return true;
 }

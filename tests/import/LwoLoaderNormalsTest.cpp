@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -280,8 +281,13 @@ TEST(LwoVertexNormals, ManyAtATimeGiveTheOneAtATimeValues)
 // A mesh built from a raw vertex list has the unit triangle normals of
 // Normal::makePolygonNormals and the plane distances of the collision form,
 // bit for bit, however it gets there.
-TEST(LwoVertexNormals, RawListLoadGivesPolygonNormalsAndCollisionDistances)
+// With and without points that are not finite (which send the whole mesh
+// the slow way): the unit normals must come out to the bit either way.
+class RawListNormals : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
 {
+    const bool nonFinite = GetParam();
     VertexListData list;
     for (int i = 0; i < 64; ++i) {
         list.points.insert(list.points.end(),
@@ -295,8 +301,10 @@ TEST(LwoVertexNormals, RawListLoadGivesPolygonNormalsAndCollisionDistances)
     setPoint(7, {1e-30f, 2e-30f, 0.0f});
     setPoint(9, {1.0f, 1.0f, 1.0f});
     setPoint(8, {1.0f, 1.0f, 1.0f});
-    list.points[3 * 11] = std::numeric_limits<float>::infinity();
-    list.points[3 * 13 + 1] = std::nanf("");
+    if (nonFinite) {
+        list.points[3 * 11] = std::numeric_limits<float>::infinity();
+        list.points[3 * 13 + 1] = std::nanf("");
+    }
     setPoint(20, {1e-12f, 0.0f, 0.0f});
     setPoint(21, {0.0f, 1e-12f, 0.0f});
     setPoint(22, {0.0f, 0.0f, 1e-12f});
@@ -337,7 +345,32 @@ TEST(LwoVertexNormals, RawListLoadGivesPolygonNormalsAndCollisionDistances)
         for (std::size_t t = 0; t < 211; ++t)
             EXPECT_TRUE(sameFloat(loaded[k][t], expected[k][t])) << k << " " << t;
     }
+    if (nonFinite)
+        return;
+    // And from the definition: (B - A) x (C - A) over its length, zero for
+    // a triangle too small to have one.
+    for (std::size_t t = 0; t < 211; ++t) {
+        auto point = [&](int corner) {
+            const std::size_t at = 3 * static_cast<std::size_t>(list.corners[3 * t + static_cast<std::size_t>(corner)]);
+            return std::array<double, 3>{list.points[at], list.points[at + 1], list.points[at + 2]};
+        };
+        const auto a = point(0), b = point(1), c = point(2);
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length < 1e-20) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(loaded[k][t], 0.0f) << t;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(loaded[k][t], n[k] / length, 1e-4) << k << " " << t;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Points, RawListNormals, ::testing::Values(false, true),
+                         [](auto const& info) { return info.param ? "NotAllFinite" : "Finite"; });
 
 TEST(LwoVertexNormals, UnusedVectorPointsAreTheAxes)
 {

@@ -1,11 +1,15 @@
 // Texture coordinates of triangle corners by projection.
 #include "LwoTextureTestSupport.h"
 
+#include "ReferenceMatrices.h"
 #include "SinCosTables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -179,6 +183,102 @@ TEST(LwoTextureMapping, EveryLayerGetsItsCornerListsAndNoNonFiniteValue)
         for (int layer = 0; layer < 2; ++layer) {
             ASSERT_EQ(list->getObject(layer)->size, 1);
             EXPECT_TRUE(std::isfinite(list->getObject(layer)->getFloat(0)));
+        }
+    }
+}
+
+// A 3 x 2-quad sheet: the front row on surface A, the back row on B, the
+// points between them shared. Channel COLR maps A planar Y turned on all
+// three axes and B spherical Z; channel DIFF maps A cylindrical X and B not
+// at all. Every corner of every triangle is checked against the formulas
+// worked in double precision here: a point's coordinates are its surface's
+// and its channel's, whichever triangle met it first.
+TEST(LwoTextureMapping, SharedPointsTakeTheProjectionOfEachSurfaceAndChannel)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeSinCosTables("data"));
+    std::vector<LwoPoint> points;
+    for (int z = 0; z <= 2; ++z)
+        for (int x = 0; x <= 3; ++x)
+            points.push_back({0.7f * static_cast<float>(x) - 1.0f, 0.3f * static_cast<float>(x * z) - 0.4f,
+                              0.9f * static_cast<float>(z) - 0.8f});
+    std::vector<std::vector<int>> triangles;
+    std::vector<std::pair<int, int>> tags;
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 3; ++x) {
+            const int a = row * 4 + x;
+            triangles.push_back({a, a + 4, a + 5});
+            triangles.push_back({a, a + 5, a + 1});
+            tags.push_back({static_cast<int>(triangles.size()) - 2, row});
+            tags.push_back({static_cast<int>(triangles.size()) - 1, row});
+        }
+    // Degrees that the reader's 180 / 3.14 turns radians back into.
+    const float h = 30, p = 20, b = 10;
+    const LwoPoint centre{0.2f, -0.1f, 0.3f}, size{1.5f, 2.0f, 2.5f};
+    auto block = [&](const char* channel, int projection, int axis, LwoPoint rotation) {
+        return LwoWriter::imageBlock(
+            channel, LwoBytes()
+                         .raw(LwoWriter::projection(projection).str())
+                         .raw(LwoWriter::axis(axis).str())
+                         .raw(LwoWriter::textureMapping(centre, size, rotation).str())
+                         .raw(LwoWriter::wrapCount("WRPW", 2).str())
+                         .raw(LwoWriter::wrapCount("WRPH", 3).str()));
+    };
+    constexpr float toRadians = 57.3248405456543f;
+    const std::string file =
+        LwoWriter()
+            .tags({"A", "B"})
+            .points(points)
+            .polygons(triangles)
+            .polygonTags(tags)
+            .surface("A", LwoBytes()
+                              .raw(block("COLR", 0, 1, {h / toRadians, p / toRadians, b / toRadians}).str())
+                              .raw(block("DIFF", 1, 0, {0, 0, 0}).str()))
+            .surface("B", block("COLR", 2, 2, {0, 0, 0}))
+            .bytes();
+    auto t = parseTextured(dir, file);
+    LwoLoader& m = *t->mesh;
+    ASSERT_EQ(m.triangleSurfaces->size, 12);
+
+    constexpr double pi314 = 3.14;
+    using UV = std::pair<double, double>;
+    const double cx = centre.x, cy = centre.y, cz = centre.z, sx = size.x, sz = size.z, sy = size.y;
+    const reference::Mat turn = reference::placement({0, 0, 0}, h, p, b);
+    // Planar Y: the offset with y dropped, turned, then X and -Z over the size.
+    std::function<UV(LwoPoint)> planarY = [&](LwoPoint q) {
+        const reference::Vec r = reference::apply({q.x - cx, 0.0, q.z - cz}, turn);
+        return UV{r[0] / sx + 0.5, -r[2] / sz + 0.5};
+    };
+    // Spherical Z, on the unscaled offset: longitude around Z from +X
+    // toward -Y, latitude toward -Z scaled by a quarter.
+    std::function<UV(LwoPoint)> sphereZ = [&](LwoPoint q) {
+        const double dx = q.x - cx, dy = q.y - cy, dz = q.z - cz;
+        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        return UV{std::atan2(-dy, dx) / pi314 * 2 * 0.5 - 2 * 0.25, std::asin(-dz / length) * 3 * 0.25 + 3 * 0.5};
+    };
+    // Cylindrical X: the angle of (-Z, Y) over the size, X along its length.
+    std::function<UV(LwoPoint)> cylinderX = [&](LwoPoint q) {
+        const double angle = std::atan2((q.y - cy) / sy, -(q.z - cz) / sz);
+        return UV{1.0 - (angle * 0.5 * 2 / pi314 + 0.25), -(q.x - cx) / sx + 0.5};
+    };
+    std::function<UV(LwoPoint)> none = [](LwoPoint) { return UV{0, 0}; };
+    struct Channel {
+        const char* name;
+        std::function<UV(LwoPoint)>* bySurface[2];
+    };
+    IntArrayList* corners[3] = {m.cornerA, m.cornerB, m.cornerC};
+    ObjectLinkedList<FloatArrayList>* us[3] = {m.cornerU1, m.cornerU2, m.cornerU3};
+    ObjectLinkedList<FloatArrayList>* vs[3] = {m.cornerV1, m.cornerV2, m.cornerV3};
+    for (Channel const& c : {Channel{"COLR", {&planarY, &sphereZ}}, Channel{"DIFF", {&cylinderX, &none}}}) {
+        for (int tri = 0; tri < 12; ++tri) {
+            const int surface = m.triangleSurfaces->getInt(tri);
+            ASSERT_TRUE(surface == 0 || surface == 1);
+            for (int k = 0; k < 3; ++k) {
+                const LwoPoint q = points[static_cast<std::size_t>(corners[k]->getInt(tri))];
+                const UV expected = (*c.bySurface[surface])(q);
+                EXPECT_NEAR(floatAt(us[k], c.name, tri), expected.first, 2e-4) << c.name << " " << tri << " " << k;
+                EXPECT_NEAR(floatAt(vs[k], c.name, tri), expected.second, 2e-4) << c.name << " " << tri << " " << k;
+            }
         }
     }
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -277,6 +279,77 @@ TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
     EXPECT_EQ(mesh.cornerA->size, 1);
     ASSERT_NE(mesh.boneWeights, nullptr);
     EXPECT_FLOAT_EQ(mesh.boneWeights->getObject(0)->getFloat(2), 0.25f);
+}
+
+// Every value in its place: the raw bytes are laid out here by hand from
+// their definition (little-endian words, V before T, a length byte before
+// each NUL-ended name), and read back whole and geometry only.
+TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
+{
+    constexpr int T = 5, V = 4;
+    std::string raw;
+    auto word = [&](std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            raw.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    };
+    auto real = [&](float f) { word(std::bit_cast<std::uint32_t>(f)); };
+    auto uvOf = [](int t, int k) { return static_cast<float>(t) + 0.125f * static_cast<float>(k + 1); };
+    word(V);
+    word(T);
+    for (int t = 0; t < T; ++t)
+        for (int k = 0; k < 3; ++k)
+            word(static_cast<std::uint32_t>((t + k) % V));
+    for (int i = 0; i < 3 * V; ++i)
+        real(-1.5f + static_cast<float>(i));
+    word(2);
+    for (std::string name : {"data/texturer/a.rgb", "b"}) {
+        raw.push_back(static_cast<char>(name.size() + 1));
+        raw.append(name.c_str(), name.size() + 1);
+    }
+    for (int t = 0; t < T; ++t) {
+        for (int k = 0; k < 6; ++k)
+            real(uvOf(t, k));
+        word(static_cast<std::uint32_t>(0x10203 * t));
+        word(static_cast<std::uint32_t>(t % 3 - 1));
+    }
+    word(1);
+    word(2);
+    word(3), real(0.75f), word(1), real(-2.0f);
+
+    for (bool withTextures : {true, false}) {
+        Binary bytes;
+        bytes.setBinary(raw.data(), static_cast<int>(raw.size()));
+        VertexListData d;
+        std::string reason;
+        ASSERT_TRUE(d.readRaw(bytes, withTextures, &reason)) << reason;
+        ASSERT_EQ(d.triangleCount, T);
+        ASSERT_EQ(d.vertexCount, V);
+        for (int t = 0; t < T; ++t)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(d.corners[static_cast<std::size_t>(3 * t + k)], (t + k) % V);
+        for (int i = 0; i < 3 * V; ++i)
+            EXPECT_EQ(d.points[static_cast<std::size_t>(i)], -1.5f + static_cast<float>(i));
+        ASSERT_EQ(d.uv.size(), 6u * T);
+        ASSERT_EQ(d.colours.size(), std::size_t{T});
+        ASSERT_EQ(d.textures.size(), std::size_t{T});
+        if (!withTextures) {
+            // The texture part reads as zeros.
+            EXPECT_TRUE(d.textureNames.empty());
+            EXPECT_FALSE(d.hasBones);
+            for (int t = 0; t < T; ++t)
+                EXPECT_EQ(d.textures[static_cast<std::size_t>(t)], 0);
+            continue;
+        }
+        EXPECT_EQ(d.textureNames, (std::vector<std::string>{"data/texturer/a.rgb", "b"}));
+        for (int t = 0; t < T; ++t) {
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(d.uv[static_cast<std::size_t>(6 * t + k)], uvOf(t, k)) << t << " " << k;
+            EXPECT_EQ(d.colours[static_cast<std::size_t>(t)], 0x10203 * t);
+            EXPECT_EQ(d.textures[static_cast<std::size_t>(t)], t % 3 - 1);
+        }
+        ASSERT_TRUE(d.hasBones);
+        EXPECT_EQ(d.bones, (std::vector<std::pair<int, float>>{{3, 0.75f}, {1, -2.0f}}));
+    }
 }
 
 TEST(VertexListRaw, CornerBeyondThePointsRejectsTheList)
