@@ -144,8 +144,8 @@ private:
     bool copyInput(uint8_t* to, unsigned n);
 
     // Polyphase history: the last 16 matrixing results (64 values each) of
-    // each channel, newest at historyStart.
-    float history[2][1024] = {};
+    // each channel, newest at historyStart; aligned for whole-vector loads.
+    alignas(64) float history[2][1024] = {};
     int historyStart[2] = {};
     // Matrixing done ahead for the next slots of one channel, with the
     // inputs it was done for; ahead: the channel, the first slot and the

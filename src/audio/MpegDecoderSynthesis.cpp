@@ -110,6 +110,18 @@ template <int N, typename T>
     unfold(a, v);
 }
 
+// The scaled window, aligned so the vector forms' loads never straddle a
+// cache line.
+struct AlignedWindow {
+    alignas(64) float d[512];
+    AlignedWindow() { std::memcpy(d, MpegFormulaTables::get().t_dewindow, sizeof d); }
+};
+
+const float* dewindow() {
+    static const AlignedWindow table;
+    return table.d;
+}
+
 // Truncation toward zero, clipped to the 16-bit range (a NaN from a broken
 // stream becomes -32768 rather than undefined).
 inline int16_t toSample(float sum) {
@@ -304,7 +316,7 @@ MpegDecoder::SynthesisForm MpegDecoder::setSynthesisForm(SynthesisForm wanted) {
 }
 
 void MpegDecoder::poly(int ch, int i) {
-    const MpegFormulaTables& t = MpegFormulaTables::get();
+    const float* window = dewindow();
     ch &= 1;
     historyStart[ch] = (historyStart[ch] - 64) & 1023;
     float* h = history[ch];
@@ -317,15 +329,15 @@ void MpegDecoder::poly(int ch, int i) {
 #if defined(__x86_64__) && defined(__GNUC__)
     case SynthesisForm::avx2:
         matrixingAvx2(res, i, ch, S, v, aheadInput, aheadOutput, ahead);
-        windowAvx2(h, historyStart[ch], t.t_dewindow, out, channels, ch);
+        windowAvx2(h, historyStart[ch], window, out, channels, ch);
         return;
     case SynthesisForm::sse2:
         matrixingSse2(res, i, ch, S, v, aheadInput, aheadOutput, ahead);
-        windowSse2(h, historyStart[ch], t.t_dewindow, out, channels, ch);
+        windowSse2(h, historyStart[ch], window, out, channels, ch);
         return;
 #endif
     default:
         matrixing(S, v);
-        windowPlain(h, historyStart[ch], t.t_dewindow, out, channels);
+        windowPlain(h, historyStart[ch], window, out, channels);
     }
 }
