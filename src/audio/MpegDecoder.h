@@ -40,10 +40,12 @@ public:
     void initialise_globals();
     static void initialise_decoder();
     void setPcmSink(PcmSink sink) { pcmSink = std::move(sink); }
-    // Whether poly takes its AVX2 form where the CPU has it (the same
-    // operations, the same samples); tests turn it off to check the base
-    // form as well. Returns the previous setting.
-    static bool setWideSynthesis(bool on);
+    // The instructions poly runs on: each form gives the same samples.
+    // The best the processor has is the default; tests pick lower ones to
+    // check them too (a form the processor lacks gives the best it has).
+    // Returns the previous form.
+    enum class SynthesisForm { plain, sse2, avx2 };
+    static SynthesisForm setSynthesisForm(SynthesisForm form);
 
     // Input layer.
     unsigned getbits(int n);   // defined below: inlined into the frame loops
@@ -142,9 +144,15 @@ private:
     bool copyInput(uint8_t* to, unsigned n);
 
     // Polyphase history: the last 16 matrixing results (64 values each) of
-    // each channel, newest at historyStart.
-    float history[2][1024] = {};
+    // each channel, newest at historyStart; aligned for whole-vector loads.
+    alignas(64) float history[2][1024] = {};
     int historyStart[2] = {};
+    // Matrixing done ahead for the next slots of one channel, with the
+    // inputs it was done for; ahead: the channel, the first slot and the
+    // number of slots.
+    float aheadInput[4][32] = {};
+    float aheadOutput[4][64] = {};
+    int ahead[3] = {-1, 0, 0};
 
     bool layer2NoTableReported = false;
     bool headerShown = false;   // the first show_header names the file size

@@ -1,14 +1,31 @@
 #include "PlainPolySynthesis.h"
 
+#include <cmath>
+
 #include "MpegFormulaTables.h"
+
+namespace {
+
+// cos((16 + j)(2k + 1) pi/64) in double, stored as floats.
+struct Matrixing {
+    float m[64][32];
+    Matrixing() {
+        const double pi = 3.14159265358979323846;
+        for (int j = 0; j < 64; ++j)
+            for (int k = 0; k < 32; ++k) m[j][k] = static_cast<float>(std::cos((16 + j) * (2 * k + 1) * pi / 64));
+    }
+};
+
+}  // namespace
 
 void PlainPolySynthesis::slot(const float S[32], int16_t* out, int stride) {
     const MpegFormulaTables& t = MpegFormulaTables::get();
+    static const Matrixing matrixing;
     start = (start - 64) & 1023;
     float* v = history + start;
     for (int j = 0; j < 64; ++j) {
         float sum = 0.0f;
-        for (int k = 0; k < 32; ++k) sum += t.matrixing[j][k] * S[k];
+        for (int k = 0; k < 32; ++k) sum += matrixing.m[j][k] * S[k];
         v[j] = sum;
     }
     for (int j = 0; j < 32; ++j) {
