@@ -4,11 +4,13 @@
 // instances built alike; the pixels are compared before timing. The sides
 // alternate in one process; each sample is the process CPU time of a batch
 // of frames; ratios are the medians of each round's own ratio.
-// Usage: overlay_bench [rounds] (default 15).
+// Usage: overlay_bench [rounds] [text] (default 15 rounds; with text, only the
+// rows whose name holds it).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -25,6 +27,10 @@
 #include "Twisted2D.h"
 
 namespace {
+
+char const* only = nullptr;
+
+bool wanted(char const* name) { return only == nullptr || std::strstr(name, only) != nullptr; }
 
 int bytesPerPixel(int depth) { return depth == 24 ? 4 : depth == 16 ? 2 : 1; }
 
@@ -58,6 +64,8 @@ void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const
              std::vector<uint8_t> const& twinFrame, std::function<void()> const& ours,
              std::function<void()> const& twin)
 {
+    if (!wanted(name))
+        return;
     ours();
     twin();
     if (ourFrame != twinFrame) {
@@ -79,10 +87,15 @@ void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const
 int main(int argc, char** argv)
 {
     int const rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    only = argc > 2 ? argv[2] : nullptr;
     ScratchDir dir;
     int const W = 640, H = 480;
     std::printf("%-28s %10s %10s %8s\n", "overlay", "ours us", "before us", "ratio");
     for (int depth : {24, 16, 8}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "twisted bar, depth %d", depth);
+        if (!wanted(name))
+            continue;
         auto ours = makeBar(depth);
         auto twin = makeBar(depth);
         std::vector<uint8_t> ourFrame(static_cast<size_t>(W) * H * bytesPerPixel(depth), 0x11);
@@ -120,8 +133,6 @@ int main(int argc, char** argv)
             twinTimes.push_back(b / batch * 1e6);
             ratios.push_back(b / a);
         }
-        char name[64];
-        std::snprintf(name, sizeof name, "twisted bar, depth %d", depth);
         std::printf("%-28s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
     }
     // The scroller and lone sprites over the sample data's font and texture.
