@@ -1,6 +1,7 @@
 #include "SpriteFill.h"
 
 #include "CpuForms.h"
+#include "PixelQuads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,91 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
 #endif
 
 }  // namespace
+
+#if defined(__SSE2__)
+void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
+{
+    SpanSetup<2>& s = h.s;
+    // The edges stepped in registers, each value as advanceRow steps it.
+    float xLeft = s.xLeft, xRight = s.xRight, w = s.wLeft, q0 = s.qLeft[0], q1 = s.qLeft[1];
+    for (int i = 0; i < 4; ++i) {
+        const int y = y0 + i;
+        if (y < h.first || y >= h.end) {
+            out.xLeft[i] = out.xRight[i] = out.qLeft0[i] = out.qLeft1[i] = 0.0f;
+            continue;
+        }
+        out.xLeft[i] = xLeft;
+        out.xRight[i] = xRight;
+        out.qLeft0[i] = q0;
+        out.qLeft1[i] = q1;
+        w += s.wStepLeft;
+        q0 += s.qStepLeft[0];
+        q1 += s.qStepLeft[1];
+        xLeft += s.slopeLeft;
+        xRight += s.slopeRight;
+    }
+    s.xLeft = xLeft;
+    s.xRight = xRight;
+    s.wLeft = w;
+    s.qLeft[0] = q0;
+    s.qLeft[1] = q1;
+    const __m128i zero = _mm_setzero_si128(), pitches = _mm_set1_epi32(pitch);
+    // clampedColumn of four values.
+    auto column = [&](__m128 x) {
+        __m128i c = _mm_cvttps_epi32(x);
+        c = _mm_andnot_si128(_mm_cmpgt_epi32(zero, c), c);
+        const __m128i over = _mm_cmpgt_epi32(c, pitches);
+        return _mm_or_si128(_mm_and_si128(over, pitches), _mm_andnot_si128(over, c));
+    };
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    auto below = [&](__m128i a, __m128i b) {  // a < b as unsigned
+        return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+    };
+    auto select = [](__m128i lanes, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(lanes, a), _mm_andnot_si128(lanes, b));
+    };
+    const __m128 left0 = _mm_load_ps(out.xLeft);
+    const __m128i xs = column(left0);
+    const __m128i n = _mm_sub_epi32(column(_mm_load_ps(out.xRight)), xs);
+    const __m128 p = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_sub_ps(left0, _mm_cvtepi32_ps(xs)));
+    const __m128 scale = _mm_set1_ps(65536.0f);
+    const __m128 du = _mm_set1_ps(s.dqdx[0]), du16 = _mm_set1_ps(s.dqdx16[0]);
+    const __m128i v = quad::truncSaturated4(
+        _mm_mul_ps(_mm_add_ps(_mm_load_ps(out.qLeft1), _mm_mul_ps(_mm_set1_ps(s.dqdx[1]), p)), scale));
+    __m128 qw = _mm_add_ps(_mm_load_ps(out.qLeft0), _mm_mul_ps(du, p));
+    const __m128i u = quad::truncSaturated4(_mm_mul_ps(qw, scale));
+    // The runs of 16 as segment<true> steps them, each lane for as many as
+    // its row has; a run is direct where its u grows by 16 texels and
+    // (qEnd - q) >> 4 is 65536.
+    const __m128i sixteen = _mm_set1_epi32(16);
+    __m128i q = u, left = n, bad = zero;
+    for (;;) {
+        const __m128i full = _mm_cmpgt_epi32(left, _mm_set1_epi32(15));
+        if (_mm_movemask_epi8(full) == 0)
+            break;
+        const __m128 qwNext = _mm_add_ps(qw, du16);
+        const __m128i qEnd = quad::truncSaturated4(_mm_mul_ps(qwNext, scale));
+        const __m128i step = below(_mm_sub_epi32(_mm_sub_epi32(qEnd, q), _mm_set1_epi32(0x100000)), sixteen);
+        const __m128i on = _mm_cmpeq_epi32(_mm_sub_epi32(_mm_srli_epi32(qEnd, 16), _mm_srli_epi32(q, 16)), sixteen);
+        bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_and_si128(step, on), full));
+        qw = _mm_castsi128_ps(select(full, _mm_castps_si128(qwNext), _mm_castps_si128(qw)));
+        q = select(full, qEnd, q);
+        left = _mm_sub_epi32(left, _mm_and_si128(full, sixteen));
+    }
+    // The last run of n > 1 pixels steps divideShort(qEnd - q, n), which is
+    // 65536 exactly for qEnd - q in 65536·n .. 65536·n + n - 1.
+    const __m128i tail = _mm_cmpgt_epi32(left, _mm_set1_epi32(1));
+    const __m128i qEnd =
+        quad::truncSaturated4(_mm_mul_ps(_mm_add_ps(qw, _mm_mul_ps(du, _mm_cvtepi32_ps(left))), scale));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(below(_mm_sub_epi32(_mm_sub_epi32(qEnd, q), _mm_slli_epi32(left, 16)), left),
+                                             tail));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.xs), xs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.n), n);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.u), u);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.v), v);
+    out.direct = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(bad))) & 15u;
+}
+#endif
 
 void SpriteFill::keyedCopy(uint32_t* frame, const uint32_t* row, int n)
 {

@@ -78,6 +78,20 @@ private:
     };
 
     static int halves(const TPolytri& t, Half* out);
+#if defined(__SSE2__)
+    // Rows y0 .. y0 + 3 of a flat half side by side (lane i: row y0 + i; a
+    // row outside the half has n = 0): their edges as the half's rows step
+    // them, and as segment<true> finds them, first column xs, pixel count n,
+    // u at the first pixel, v, and in bit i of direct whether every run of
+    // row i steps one texel a pixel and starts where the last one ended.
+    struct Lanes {
+        alignas(16) float xLeft[4], xRight[4], qLeft0[4], qLeft1[4];
+        alignas(16) int32_t xs[4], n[4];
+        alignas(16) uint32_t u[4], v[4];
+        unsigned direct;
+    };
+    static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
+#endif
     // One row of a half; Flat: w is 1 and v steps by 0 across the rows (a
     // sprite's own triangles), whose steps then need not be taken.
     template <bool Flat, class Pixel>
@@ -123,6 +137,41 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
         yBegin = std::min(yBegin, h[k].first);
         yEnd = std::max(yEnd, h[k].end);
     }
+#if defined(__SSE2__)
+    // Four rows at a time: the flat halves' rows found side by side, then
+    // laid down row by row.
+    Lanes lanes[4];
+    for (int y0 = yBegin; y0 < yEnd; y0 += 4) {
+        for (int k = 0; k < total; ++k)
+            if (h[k].flat)
+                flatLanes(h[k], y0, target.pitch, lanes[k]);
+        for (int y = y0; y < y0 + 4 && y < yEnd; ++y) {
+            for (int k = 0; k < total; ++k) {
+                if (y < h[k].first || y >= h[k].end)
+                    continue;
+                if (!h[k].flat) {
+                    segment<false>(row, target, h[k].s, y);
+                    h[k].s.advanceRow();
+                    continue;
+                }
+                const Lanes& l = lanes[k];
+                const int i = y - y0;
+                if (l.n[i] <= 0)
+                    continue;
+                Pixel* frame = target.frame + static_cast<long>(target.lastRow - y) * target.pitch + l.xs[i];
+                if ((l.direct >> i) & 1u && row.stretch(frame, l.n[i], l.u[i], l.v[i]))
+                    continue;
+                SpanSetup<2> s = h[k].s;
+                s.xLeft = l.xLeft[i];
+                s.xRight = l.xRight[i];
+                s.qLeft[0] = l.qLeft0[i];
+                s.qLeft[1] = l.qLeft1[i];
+                segment<true>(row, target, s, y);
+            }
+            row.flush();
+        }
+    }
+#else
     for (int y = yBegin; y < yEnd; ++y) {
         for (int k = 0; k < total; ++k)
             if (y >= h[k].first && y < h[k].end) {
@@ -134,6 +183,7 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
             }
         row.flush();
     }
+#endif
 }
 
 inline int SpriteFill::halves(const TPolytri& t, Half* out)
