@@ -70,18 +70,27 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
 void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
 {
     SpanSetup<2>& s = h.s;
-    // The edges stepped in registers, each value as advanceRow steps it.
+    // The edges stepped in registers, each value as advanceRow steps it, and
+    // shifted into the lanes from the top (no vector load of scalar stores).
     float xLeft = s.xLeft, xRight = s.xRight, w = s.wLeft, q0 = s.qLeft[0], q1 = s.qLeft[1];
+    __m128 lefts = _mm_setzero_ps(), rights = lefts, us = lefts, vs = lefts;
+    auto push = [](__m128 lanes, float value) {
+        return _mm_or_ps(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(lanes), 4)),
+                         _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(_mm_set_ss(value)), 12)));
+    };
     for (int i = 0; i < 4; ++i) {
         const int y = y0 + i;
         if (y < h.first || y >= h.end) {
-            out.xLeft[i] = out.xRight[i] = out.qLeft0[i] = out.qLeft1[i] = 0.0f;
+            lefts = push(lefts, 0.0f);
+            rights = push(rights, 0.0f);
+            us = push(us, 0.0f);
+            vs = push(vs, 0.0f);
             continue;
         }
-        out.xLeft[i] = xLeft;
-        out.xRight[i] = xRight;
-        out.qLeft0[i] = q0;
-        out.qLeft1[i] = q1;
+        lefts = push(lefts, xLeft);
+        rights = push(rights, xRight);
+        us = push(us, q0);
+        vs = push(vs, q1);
         w += s.wStepLeft;
         q0 += s.qStepLeft[0];
         q1 += s.qStepLeft[1];
@@ -93,6 +102,10 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
     s.wLeft = w;
     s.qLeft[0] = q0;
     s.qLeft[1] = q1;
+    _mm_store_ps(out.xLeft, lefts);
+    _mm_store_ps(out.xRight, rights);
+    _mm_store_ps(out.qLeft0, us);
+    _mm_store_ps(out.qLeft1, vs);
     const __m128i zero = _mm_setzero_si128(), pitches = _mm_set1_epi32(pitch);
     // clampedColumn of four values.
     auto column = [&](__m128 x) {
@@ -108,15 +121,14 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
     auto select = [](__m128i lanes, __m128i a, __m128i b) {
         return _mm_or_si128(_mm_and_si128(lanes, a), _mm_andnot_si128(lanes, b));
     };
-    const __m128 left0 = _mm_load_ps(out.xLeft);
-    const __m128i xs = column(left0);
-    const __m128i n = _mm_sub_epi32(column(_mm_load_ps(out.xRight)), xs);
-    const __m128 p = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_sub_ps(left0, _mm_cvtepi32_ps(xs)));
+    const __m128i xs = column(lefts);
+    const __m128i n = _mm_sub_epi32(column(rights), xs);
+    const __m128 p = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_sub_ps(lefts, _mm_cvtepi32_ps(xs)));
     const __m128 scale = _mm_set1_ps(65536.0f);
     const __m128 du = _mm_set1_ps(s.dqdx[0]), du16 = _mm_set1_ps(s.dqdx16[0]);
     const __m128i v = quad::truncSaturated4(
-        _mm_mul_ps(_mm_add_ps(_mm_load_ps(out.qLeft1), _mm_mul_ps(_mm_set1_ps(s.dqdx[1]), p)), scale));
-    __m128 qw = _mm_add_ps(_mm_load_ps(out.qLeft0), _mm_mul_ps(du, p));
+        _mm_mul_ps(_mm_add_ps(vs, _mm_mul_ps(_mm_set1_ps(s.dqdx[1]), p)), scale));
+    __m128 qw = _mm_add_ps(us, _mm_mul_ps(du, p));
     const __m128i u = quad::truncSaturated4(_mm_mul_ps(qw, scale));
     // The runs of 16 as segment<true> steps them, each lane for as many as
     // its row has; a run is direct where its u grows by 16 texels and
