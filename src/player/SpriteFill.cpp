@@ -64,7 +64,199 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// The texel windows below: n (1 <= n <= 16) pixels from u stepping by du in
+// the texture row at index base, keyed into frame, from windows of the
+// texture row loaded whole and permuted. Only where u steps forwards by at
+// most two texels a pixel, without a wrap of u or of the index (false,
+// nothing drawn, otherwise): eight pixels then span at most 15 texels and
+// sixteen at most 31, and a window moved back from the texture's end still
+// holds them.
+inline bool windowFits(int n, uint32_t u, uint32_t du, uint32_t base, uint32_t mask)
+{
+    const uint64_t last = uint64_t{u} + uint64_t{du} * static_cast<uint32_t>(n - 1);
+    return du <= 0x20000u && last <= 0xFFFFFFFFu && uint64_t{base} + (last >> 16) <= mask;
+}
+
+// First texel of the window of size texels for a group from u on.
+inline uint32_t windowStart(uint32_t u, uint32_t base, uint32_t mask, uint32_t size)
+{
+    const uint32_t start = base + (u >> 16);
+    return start > mask - (size - 1u) ? mask - (size - 1u) : start;
+}
+
+// Window positions of four pixels from u on (steps: 0, du, 2du, 3du).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i windowLanes(uint32_t u, __m128i steps, uint32_t offset)
+{
+    return _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), steps), 16),
+                         _mm_set1_epi32(static_cast<int>(offset)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint32_t* frame, int n, uint32_t u, uint32_t du,
+                                                                   const uint32_t* texels, uint32_t base,
+                                                                   uint32_t mask)
+{
+    if (!windowFits(n, u, du, base, mask))
+        return false;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
+    for (int i = 0; i < n; i += 8) {
+        const uint32_t first = u + static_cast<uint32_t>(i) * du;
+        const uint32_t start = windowStart(first, base, mask, 16u);
+        const __m256i at =
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
+                             _mm256_set1_epi32(static_cast<int>(base - start)));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start + 8));
+        const __m256i t = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
+                                             _mm256_permutevar8x32_epi32(high, at),
+                                             _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+        const __m256i hole = _mm256_cmpeq_epi32(t, _mm256_setzero_si256());
+        __m256i* out = reinterpret_cast<__m256i*>(frame + i);
+        if (n - i >= 8) {
+            _mm256_storeu_si256(out, _mm256_blendv_epi8(t, _mm256_loadu_si256(out), hole));
+        } else {
+            const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_andnot_si256(hole, valid), t);
+        }
+    }
+    return true;
+}
+
+// The last m < size pixels of a group: its texels t laid down one by one.
+template <class Pixel, int Size>
+[[gnu::always_inline]] inline void keyedPart(Pixel* frame, __m128i t, int m)
+{
+    alignas(16) Pixel words[16 / sizeof(Pixel)];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), t);
+    for (int j = 0; j < m; ++j)
+        if (words[j] != 0)
+            frame[j] = words[j];
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint16_t* frame, int n, uint32_t u, uint32_t du,
+                                                                   const uint16_t* texels, uint32_t base,
+                                                                   uint32_t mask)
+{
+    if (!windowFits(n, u, du, base, mask))
+        return false;
+    const __m128i steps = _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(du)), _mm_setr_epi32(0, 1, 2, 3));
+    for (int i = 0; i < n; i += 8) {
+        const uint32_t first = u + static_cast<uint32_t>(i) * du;
+        const uint32_t start = windowStart(first, base, mask, 16u);
+        const __m128i at = _mm_packus_epi32(windowLanes(first, steps, base - start),
+                                            windowLanes(first + 4u * du, steps, base - start));
+        // Bytes 2a and 2a + 1 of word a; a shuffle reads the low four bits.
+        const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(at, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start + 8));
+        const __m128i t = _mm_blendv_epi8(_mm_shuffle_epi8(low, bytes), _mm_shuffle_epi8(high, bytes),
+                                          _mm_cmpgt_epi16(at, _mm_set1_epi16(7)));
+        if (n - i >= 8) {
+            __m128i* out = reinterpret_cast<__m128i*>(frame + i);
+            _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi16(t, _mm_setzero_si128())));
+        } else {
+            keyedPart<uint16_t, 8>(frame + i, t, n - i);
+        }
+    }
+    return true;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint8_t* frame, int n, uint32_t u, uint32_t du,
+                                                                   const uint8_t* texels, uint32_t base,
+                                                                   uint32_t mask)
+{
+    if (!windowFits(n, u, du, base, mask))
+        return false;
+    const uint32_t start = windowStart(u, base, mask, 32u);
+    const uint32_t offset = base - start;
+    const __m128i steps = _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(du)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i at = _mm_packus_epi16(
+        _mm_packus_epi32(windowLanes(u, steps, offset), windowLanes(u + 4u * du, steps, offset)),
+        _mm_packus_epi32(windowLanes(u + 8u * du, steps, offset), windowLanes(u + 12u * du, steps, offset)));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start + 16));
+    const __m128i t = _mm_blendv_epi8(_mm_shuffle_epi8(low, at), _mm_shuffle_epi8(high, at),
+                                      _mm_cmpgt_epi8(at, _mm_set1_epi8(15)));
+    if (n == 16) {
+        __m128i* out = reinterpret_cast<__m128i*>(frame);
+        _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi8(t, _mm_setzero_si128())));
+    } else {
+        keyedPart<uint8_t, 16>(frame, t, n);
+    }
+    return true;
+}
+
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline void keyedRun(Pixel* frame, int n, uint32_t u, uint32_t du,
+                                                                  const Pixel* texels, uint32_t base, uint32_t mask)
+{
+    if (windowRun(frame, n, u, du, texels, base, mask))
+        return;
+    for (int i = 0; i < n; ++i, u += du) {
+        const Pixel t = texels[(base + (u >> 16)) & mask];
+        if (t != 0)
+            frame[i] = t;
+    }
+}
+
+// segment<true>'s runs with their pixels laid down at once.
+template <class Pixel>
+[[gnu::target("avx2")]] void scaledRowWide(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, float dqdx,
+                                           float dqdx16, const Pixel* texels, uint32_t mask)
+{
+    while (n > 15) {
+        qw += dqdx16;
+        const uint32_t qEnd = toFixed(qw * 65536.0f);
+        keyedRun(frame, 16, q, static_cast<uint32_t>(static_cast<int32_t>(qEnd - q) >> 4), texels, base, mask);
+        q = qEnd;
+        frame += 16;
+        n -= 16;
+    }
+    if (n == 1) {
+        keyedRun(frame, 1, q, 0u, texels, base, mask);
+    } else if (n > 0) {
+        const uint32_t qEnd = toFixed((qw + dqdx * static_cast<float>(n)) * 65536.0f);
+        keyedRun(frame, n, q, static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - q), n)), texels, base,
+                 mask);
+    }
+}
+#endif
+
+template <class Pixel>
+bool scaledRowOf(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                 const Pixel* texels, uint32_t mask)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // A window of 32 texels (16 of 32-bit or 16-bit ones) must fit.
+    if (CpuForms::wide() && mask >= (sizeof(Pixel) == 1 ? 31u : 15u)) {
+        scaledRowWide(frame, n, qw, q, base, s.dqdx[0], s.dqdx16[0], texels, mask);
+        return true;
+    }
+#endif
+    (void)frame, (void)n, (void)qw, (void)q, (void)base, (void)s, (void)texels, (void)mask;
+    return false;
+}
+
 }  // namespace
+
+bool SpriteFill::scaledRow(uint32_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                           const uint32_t* texels, uint32_t mask)
+{
+    return scaledRowOf(frame, n, qw, q, base, s, texels, mask);
+}
+
+bool SpriteFill::scaledRow(uint16_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                           const uint16_t* texels, uint32_t mask)
+{
+    return scaledRowOf(frame, n, qw, q, base, s, texels, mask);
+}
+
+bool SpriteFill::scaledRow(uint8_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                           const uint8_t* texels, uint32_t mask)
+{
+    return scaledRowOf(frame, n, qw, q, base, s, texels, mask);
+}
 
 #if defined(__SSE2__)
 void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
@@ -128,7 +320,8 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
     const __m128 du = _mm_set1_ps(s.dqdx[0]), du16 = _mm_set1_ps(s.dqdx16[0]);
     const __m128i v = quad::truncSaturated4(
         _mm_mul_ps(_mm_add_ps(vs, _mm_mul_ps(_mm_set1_ps(s.dqdx[1]), p)), scale));
-    __m128 qw = _mm_add_ps(us, _mm_mul_ps(du, p));
+    const __m128 qw0 = _mm_add_ps(us, _mm_mul_ps(du, p));
+    __m128 qw = qw0;
     const __m128i u = quad::truncSaturated4(_mm_mul_ps(qw, scale));
     // The runs of 16 as segment<true> steps them, each lane for as many as
     // its row has; a run is direct where its u grows by 16 texels and
@@ -136,7 +329,8 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
     const __m128i sixteen = _mm_set1_epi32(16);
     __m128i q = u, left = n, bad = zero;
     for (;;) {
-        const __m128i full = _mm_cmpgt_epi32(left, _mm_set1_epi32(15));
+        // Done when no lane has a run left, or none can be direct any more.
+        const __m128i full = _mm_andnot_si128(bad, _mm_cmpgt_epi32(left, _mm_set1_epi32(15)));
         if (_mm_movemask_epi8(full) == 0)
             break;
         const __m128 qwNext = _mm_add_ps(qw, du16);
@@ -159,6 +353,7 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
     _mm_store_si128(reinterpret_cast<__m128i*>(out.n), n);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.u), u);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.v), v);
+    _mm_store_ps(out.qw, qw0);
     out.direct = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(bad))) & 15u;
 }
 #endif

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "CpuForms.h"
 #include "FixedPoint.h"
 #include "MapperBase.h"
 #include "SpanFill.h"
@@ -88,10 +89,22 @@ private:
         alignas(16) float xLeft[4], xRight[4], qLeft0[4], qLeft1[4];
         alignas(16) int32_t xs[4], n[4];
         alignas(16) uint32_t u[4], v[4];
+        alignas(16) float qw[4];  // u at the first pixel, before its conversion
         unsigned direct;
     };
     static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
 #endif
+    // A row of a flat half as segment<true> draws it, with u = q (qw before
+    // its conversion) at the first pixel and texture row base; runs that
+    // step at most two texels a pixel without a wrap through windows of
+    // the texture row (AVX2, 32-bit texels), the others texel by texel;
+    // false (nothing drawn) where it has no such form.
+    static bool scaledRow(uint32_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                          const uint32_t* texels, uint32_t mask);
+    static bool scaledRow(uint16_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                          const uint16_t* texels, uint32_t mask);
+    static bool scaledRow(uint8_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                          const uint8_t* texels, uint32_t mask);
     // One row of a half; Flat: w is 1 and v steps by 0 across the rows (a
     // sprite's own triangles), whose steps then need not be taken.
     template <bool Flat, class Pixel>
@@ -120,9 +133,9 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
     bool scaled = false;
     for (int k = 0; k < total; ++k) {
         const SpanSetup<2>& s = h[k].s;
-        // A sprite drawn at another width than its texels' reads scattered
-        // texels: the mapper's own fill gathers them faster.
-        scaled = scaled || !(std::fabs(s.dqdx[0] - 1.0f) < 0x1p-10f) || s.dqdx[1] != 0.0f;
+        // Without the wide forms' texel windows, a sprite drawn at another
+        // width than its texels' is gathered faster by the mapper's own fill.
+        scaled = scaled || (!CpuForms::wide() && (!(std::fabs(s.dqdx[0] - 1.0f) < 0x1p-10f) || s.dqdx[1] != 0.0f));
         h[k].flat = s.dwdx == 0.0f && s.wLeft == 1.0f && s.wStepLeft == 0.0f && s.dqdx[1] == 0.0f;
     }
     if (scaled) {
@@ -161,6 +174,14 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
                 Pixel* frame = target.frame + static_cast<long>(target.lastRow - y) * target.pitch + l.xs[i];
                 if ((l.direct >> i) & 1u && row.stretch(frame, l.n[i], l.u[i], l.v[i]))
                     continue;
+                if (!((l.direct >> i) & 1u) && row.wholeTexture) {
+                    // Scaled across: laid straight into the frame, after what
+                    // is pending (a row's parts overlap only at odd corners).
+                    row.flush();
+                    if (scaledRow(frame, l.n[i], l.qw[i], l.u[i], ((l.v[i] >> 16) << row.shift), h[k].s, texels,
+                                  row.mask))
+                        continue;
+                }
                 SpanSetup<2> s = h[k].s;
                 s.xLeft = l.xLeft[i];
                 s.xRight = l.xRight[i];
