@@ -221,7 +221,27 @@ template <class Pixel>
                  mask);
     }
 }
+
+template <class Pixel>
+[[gnu::target("avx2")]] void keyedRunWide(Pixel* frame, int n, uint32_t u, uint32_t du, const Pixel* texels,
+                                          uint32_t base, uint32_t mask)
+{
+    keyedRun(frame, n, u, du, texels, base, mask);
+}
 #endif
+
+template <class Pixel>
+bool scaledRunOf(Pixel* frame, int n, uint32_t u, uint32_t du, uint32_t base, const Pixel* texels, uint32_t mask)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (CpuForms::wide() && mask >= (sizeof(Pixel) == 1 ? 31u : 15u)) {
+        keyedRunWide(frame, n, u, du, texels, base, mask);
+        return true;
+    }
+#endif
+    (void)frame, (void)n, (void)u, (void)du, (void)base, (void)texels, (void)mask;
+    return false;
+}
 
 template <class Pixel>
 bool scaledRowOf(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
@@ -349,6 +369,16 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
         quad::truncSaturated4(_mm_mul_ps(_mm_add_ps(qw, _mm_mul_ps(du, _mm_cvtepi32_ps(left))), scale));
     bad = _mm_or_si128(bad, _mm_andnot_si128(below(_mm_sub_epi32(_mm_sub_epi32(qEnd, q), _mm_slli_epi32(left, 16)), left),
                                              tail));
+    // A row without a run of 16 is one run: its step, as divideShort (the
+    // double quotient of |x| < 2^31 by n <= 15 truncates to the int one).
+    {
+        const __m128i x = _mm_sub_epi32(qEnd, q);
+        const __m128i n1 = select(tail, left, _mm_set1_epi32(1));
+        const __m128i low = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(x), _mm_cvtepi32_pd(n1)));
+        const __m128i high = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)),
+                                                         _mm_cvtepi32_pd(_mm_unpackhi_epi64(n1, n1))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.du), _mm_and_si128(tail, _mm_unpacklo_epi64(low, high)));
+    }
     _mm_store_si128(reinterpret_cast<__m128i*>(out.xs), xs);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.n), n);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.u), u);
@@ -389,4 +419,22 @@ void SpriteFill::keyedCopy(uint8_t* frame, const uint8_t* row, int n)
     i = keyedBlocks(frame, row, n, [](__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); });
 #endif
     keyedTail(frame, row, i, n);
+}
+
+bool SpriteFill::scaledRun(uint32_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint32_t* texels,
+                           uint32_t mask)
+{
+    return scaledRunOf(frame, n, u, du, base, texels, mask);
+}
+
+bool SpriteFill::scaledRun(uint16_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint16_t* texels,
+                           uint32_t mask)
+{
+    return scaledRunOf(frame, n, u, du, base, texels, mask);
+}
+
+bool SpriteFill::scaledRun(uint8_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint8_t* texels,
+                           uint32_t mask)
+{
+    return scaledRunOf(frame, n, u, du, base, texels, mask);
 }

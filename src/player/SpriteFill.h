@@ -90,6 +90,7 @@ private:
         alignas(16) int32_t xs[4], n[4];
         alignas(16) uint32_t u[4], v[4];
         alignas(16) float qw[4];  // u at the first pixel, before its conversion
+        alignas(16) uint32_t du[4];  // the step of a row of at most 15 pixels
         unsigned direct;
     };
     static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
@@ -99,6 +100,13 @@ private:
     // step at most two texels a pixel without a wrap through windows of
     // the texture row (AVX2, 32-bit texels), the others texel by texel;
     // false (nothing drawn) where it has no such form.
+    // n <= 15 pixels of one run so (u stepping by du in texture row base).
+    static bool scaledRun(uint32_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint32_t* texels,
+                          uint32_t mask);
+    static bool scaledRun(uint16_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint16_t* texels,
+                          uint32_t mask);
+    static bool scaledRun(uint8_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint8_t* texels,
+                          uint32_t mask);
     static bool scaledRow(uint32_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
                           const uint32_t* texels, uint32_t mask);
     static bool scaledRow(uint16_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
@@ -178,8 +186,9 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
                     // Scaled across: laid straight into the frame, after what
                     // is pending (a row's parts overlap only at odd corners).
                     row.flush();
-                    if (scaledRow(frame, l.n[i], l.qw[i], l.u[i], ((l.v[i] >> 16) << row.shift), h[k].s, texels,
-                                  row.mask))
+                    const uint32_t base = (l.v[i] >> 16) << row.shift;
+                    if (l.n[i] < 16 ? scaledRun(frame, l.n[i], l.u[i], l.du[i], base, texels, row.mask)
+                                    : scaledRow(frame, l.n[i], l.qw[i], l.u[i], base, h[k].s, texels, row.mask))
                         continue;
                 }
                 SpanSetup<2> s = h[k].s;
