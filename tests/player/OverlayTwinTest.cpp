@@ -235,6 +235,33 @@ TEST_P(SpriteTwinTest, SpritesSweptAcrossTheScreenMatchTheFormerCode)
     });
 }
 
+// Sprites a few millionths off their own size: runs whose step rounds to one
+// texel a pixel, or just misses it, at every sub-pixel position.
+TEST_P(SpriteTwinTest, SpritesNearTheirOwnSizeMatchTheFormerCode)
+{
+    SGI image(64, 16);
+    fillImage(image, [](int x, int y) { return texel(x, y, 7); });
+    forEachCpuForm([&] {
+        GuardedScreen a(depth(), 90, 20, 0x3C), b(depth(), 90, 20, 0x3C);
+        for (int j = -48; j <= 48; ++j) {
+            const float w = 64.0f * (1.0f + static_cast<float>(j) * 0x1p-17f);
+            for (int step = 0; step < 64; ++step) {
+                // Pixel centres just past a column's edge too: u starts a
+                // hair below a whole texel.
+                const float x = static_cast<float>(j & 7) +
+                                (step < 32 ? 3.0f + static_cast<float>(step) / 32.0f
+                                           : 3.5f + static_cast<float>(step - 31) * 0x1p-16f);
+                const float y = 1.0f + static_cast<float>(step % 5) * 0.3f;
+                DrawSprite3D::getInstance()->drawSprite(a.buffer(), &image, x, y, w, 16.0f, 90, 20, depth(), -1);
+                ReferenceOverlays::drawSprite(b.buffer(), 90, &image, x, y, w, 16.0f, 0.0f, 0.0f, 64.0f, 16.0f, 90, 20,
+                                              depth(), -1);
+                ASSERT_EQ(a.bytes, b.bytes) << "width " << w << " at " << x << "," << y;
+            }
+        }
+        ASSERT_TRUE(a.guardsIntact());
+    });
+}
+
 // Large sprites over a whole frame: the wide forms' windows near the
 // texture's last texels, rows of hundreds of pixels.
 TEST_P(SpriteTwinTest, LargeSpritesMatchTheFormerCode)
