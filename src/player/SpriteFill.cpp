@@ -140,18 +140,22 @@ template <class Pixel, int Size>
 {
     if (!windowFits(n, u, du, base, mask))
         return false;
-    const __m128i steps = _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(du)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
     for (int i = 0; i < n; i += 8) {
         const uint32_t first = u + static_cast<uint32_t>(i) * du;
         const uint32_t start = windowStart(first, base, mask, 16u);
-        const __m128i at = _mm_packus_epi32(windowLanes(first, steps, base - start),
-                                            windowLanes(first + 4u * du, steps, base - start));
-        // Bytes 2a and 2a + 1 of word a; a shuffle reads the low four bits.
-        const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(at, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start + 8));
-        const __m128i t = _mm_blendv_epi8(_mm_shuffle_epi8(low, bytes), _mm_shuffle_epi8(high, bytes),
-                                          _mm_cmpgt_epi16(at, _mm_set1_epi16(7)));
+        const __m256i at =
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
+                             _mm256_set1_epi32(static_cast<int>(base - start)));
+        // The window as eight pairs of words: each pixel takes its pair, then
+        // the half of it its word is.
+        const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
+        const __m256i words = _mm256_and_si256(
+            _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(pairs, _mm256_srli_epi32(at, 1)),
+                              _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4)),
+            _mm256_set1_epi32(0xFFFF));
+        const __m128i t = _mm_packus_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
         if (n - i >= 8) {
             __m128i* out = reinterpret_cast<__m128i*>(frame + i);
             _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi16(t, _mm_setzero_si128())));

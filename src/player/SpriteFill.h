@@ -5,12 +5,16 @@
 // a time rather than a run at a time. Both triangles are set up first and
 // their rows walked together, the first triangle's part of a row before the
 // second's, as the mappers would have drawn them (a pixel is written by at
-// most one part of one row, so the order of rows does not matter). Runs that
-// read one texture row at one texel per pixel, and carry on where the last
-// one stopped, join into one keyed row copy straight from the texture (a
-// sprite at its own size is one copy per screen row); other runs look their
-// texels up into a line, laid down with its holes in one copy. Texel 0 is a
-// hole. No allocation. Main thread only.
+// most one part of one row, so the order of rows does not matter). A sprite's
+// own triangles keep w at 1 and v fixed along a row; their rows are found
+// four at a time. Runs that read one texture row at one texel per pixel, and
+// carry on where the last one stopped, join into one keyed row copy straight
+// from the texture (a sprite at its own size is one copy per screen row).
+// Rows scaled across go straight into the frame, in the wide forms from
+// windows of their texture row, permuted; without the wide forms such a
+// sprite is left to the mapper's own fill, which gathers faster than texel by
+// texel. Other runs look their texels up into a line, laid down with its
+// holes in one copy. Texel 0 is a hole. No allocation. Main thread only.
 #include <algorithm>
 #include <bit>
 #include <cmath>
