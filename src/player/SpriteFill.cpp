@@ -287,31 +287,49 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
 {
     SpanSetup<2>& s = h.s;
     // The edges stepped in registers, each value as advanceRow steps it, and
-    // shifted into the lanes from the top (no vector load of scalar stores).
+    // put into lanes without a vector load of scalar stores.
     float xLeft = s.xLeft, xRight = s.xRight, w = s.wLeft, q0 = s.qLeft[0], q1 = s.qLeft[1];
-    __m128 lefts = _mm_setzero_ps(), rights = lefts, us = lefts, vs = lefts;
-    auto push = [](__m128 lanes, float value) {
-        return _mm_or_ps(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(lanes), 4)),
-                         _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(_mm_set_ss(value)), 12)));
-    };
-    for (int i = 0; i < 4; ++i) {
-        const int y = y0 + i;
-        if (y < h.first || y >= h.end) {
-            lefts = push(lefts, 0.0f);
-            rights = push(rights, 0.0f);
-            us = push(us, 0.0f);
-            vs = push(vs, 0.0f);
-            continue;
+    __m128 lefts, rights, us, vs;
+    if (y0 >= h.first && y0 + 4 <= h.end) {
+        // All four rows in the half (a flat half's w steps by 0: stays 1).
+        const float l1 = xLeft + s.slopeLeft, l2 = l1 + s.slopeLeft, l3 = l2 + s.slopeLeft;
+        const float r1 = xRight + s.slopeRight, r2 = r1 + s.slopeRight, r3 = r2 + s.slopeRight;
+        const float u1 = q0 + s.qStepLeft[0], u2 = u1 + s.qStepLeft[0], u3 = u2 + s.qStepLeft[0];
+        const float v1 = q1 + s.qStepLeft[1], v2 = v1 + s.qStepLeft[1], v3 = v2 + s.qStepLeft[1];
+        lefts = _mm_setr_ps(xLeft, l1, l2, l3);
+        rights = _mm_setr_ps(xRight, r1, r2, r3);
+        us = _mm_setr_ps(q0, u1, u2, u3);
+        vs = _mm_setr_ps(q1, v1, v2, v3);
+        xLeft = l3 + s.slopeLeft;
+        xRight = r3 + s.slopeRight;
+        q0 = u3 + s.qStepLeft[0];
+        q1 = v3 + s.qStepLeft[1];
+    } else {
+        // Rows shifted in from the top, those outside the half as 0.
+        lefts = rights = us = vs = _mm_setzero_ps();
+        auto push = [](__m128 lanes, float value) {
+            return _mm_or_ps(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(lanes), 4)),
+                             _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(_mm_set_ss(value)), 12)));
+        };
+        for (int i = 0; i < 4; ++i) {
+            const int y = y0 + i;
+            if (y < h.first || y >= h.end) {
+                lefts = push(lefts, 0.0f);
+                rights = push(rights, 0.0f);
+                us = push(us, 0.0f);
+                vs = push(vs, 0.0f);
+                continue;
+            }
+            lefts = push(lefts, xLeft);
+            rights = push(rights, xRight);
+            us = push(us, q0);
+            vs = push(vs, q1);
+            w += s.wStepLeft;
+            q0 += s.qStepLeft[0];
+            q1 += s.qStepLeft[1];
+            xLeft += s.slopeLeft;
+            xRight += s.slopeRight;
         }
-        lefts = push(lefts, xLeft);
-        rights = push(rights, xRight);
-        us = push(us, q0);
-        vs = push(vs, q1);
-        w += s.wStepLeft;
-        q0 += s.qStepLeft[0];
-        q1 += s.qStepLeft[1];
-        xLeft += s.slopeLeft;
-        xRight += s.slopeRight;
     }
     s.xLeft = xLeft;
     s.xRight = xRight;

@@ -251,7 +251,7 @@ void SpriteFill::gather(Pixel* line, int n, uint32_t u, uint32_t v, uint32_t du,
 }
 
 template <class Pixel>
-bool SpriteFill::Row<Pixel>::stretch(Pixel* at, int n, uint32_t u, uint32_t v)
+[[gnu::always_inline]] inline bool SpriteFill::Row<Pixel>::stretch(Pixel* at, int n, uint32_t u, uint32_t v)
 {
     const uint32_t column = u >> 16;
     const uint32_t start = (((v >> 16) << shift) + column) & mask;
