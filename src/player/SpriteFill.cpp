@@ -123,8 +123,9 @@ inline uint32_t windowStart(uint32_t u, uint32_t base, uint32_t mask, uint32_t s
     return true;
 }
 
-// The last m < size pixels of a group: its texels t laid down one by one.
-template <class Pixel, int Size>
+// The first m pixels of a group's texels t, laid down one by one (the
+// group's last ones would pass the run).
+template <class Pixel>
 [[gnu::always_inline]] inline void keyedPart(Pixel* frame, __m128i t, int m)
 {
     alignas(16) Pixel words[16 / sizeof(Pixel)];
@@ -160,7 +161,7 @@ template <class Pixel, int Size>
             __m128i* out = reinterpret_cast<__m128i*>(frame + i);
             _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi16(t, _mm_setzero_si128())));
         } else {
-            keyedPart<uint16_t, 8>(frame + i, t, n - i);
+            keyedPart<uint16_t>(frame + i, t, n - i);
         }
     }
     return true;
@@ -186,7 +187,7 @@ template <class Pixel, int Size>
         __m128i* out = reinterpret_cast<__m128i*>(frame);
         _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi8(t, _mm_setzero_si128())));
     } else {
-        keyedPart<uint8_t, 16>(frame, t, n);
+        keyedPart<uint8_t>(frame, t, n);
     }
     return true;
 }
