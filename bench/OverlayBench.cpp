@@ -1,14 +1,17 @@
 // The 2D overlays of a software frame at 640 x 480 beside their former code,
-// kept as a plain twin (ReferenceOverlays): the twisted bar (band render and
-// its sprite) at each frame depth. Both sides draw the same frames from
+// kept as a plain twin (ReferenceOverlays) at each frame depth: the twisted
+// bar (band render and its sprite), the scroller (also at 320 x 240, where
+// its glyphs are drawn at half size) and lone sprites. Both sides draw the same frames from
 // instances built alike; the pixels are compared before timing. The sides
 // alternate in one process; each sample is the process CPU time of a batch
 // of frames; ratios are the medians of each round's own ratio.
-// Usage: overlay_bench [rounds] (default 15).
+// Usage: overlay_bench [rounds] [text] (default 15 rounds; with text, only the
+// rows whose name holds it).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -25,6 +28,10 @@
 #include "Twisted2D.h"
 
 namespace {
+
+char const* only = nullptr;
+
+bool wanted(char const* name) { return only == nullptr || std::strstr(name, only) != nullptr; }
 
 int bytesPerPixel(int depth) { return depth == 24 ? 4 : depth == 16 ? 2 : 1; }
 
@@ -58,6 +65,8 @@ void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const
              std::vector<uint8_t> const& twinFrame, std::function<void()> const& ours,
              std::function<void()> const& twin)
 {
+    if (!wanted(name))
+        return;
     ours();
     twin();
     if (ourFrame != twinFrame) {
@@ -71,7 +80,7 @@ void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const
         twinTimes.push_back(b / batch * 1e6);
         ratios.push_back(b / a);
     }
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
+    std::printf("%-34s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
 }
 
 }  // namespace
@@ -79,10 +88,15 @@ void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const
 int main(int argc, char** argv)
 {
     int const rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    only = argc > 2 ? argv[2] : nullptr;
     ScratchDir dir;
     int const W = 640, H = 480;
-    std::printf("%-28s %10s %10s %8s\n", "overlay", "ours us", "before us", "ratio");
+    std::printf("%-34s %10s %10s %8s\n", "overlay", "ours us", "before us", "ratio");
     for (int depth : {24, 16, 8}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "twisted bar, depth %d", depth);
+        if (!wanted(name))
+            continue;
         auto ours = makeBar(depth);
         auto twin = makeBar(depth);
         std::vector<uint8_t> ourFrame(static_cast<size_t>(W) * H * bytesPerPixel(depth), 0x11);
@@ -120,9 +134,7 @@ int main(int argc, char** argv)
             twinTimes.push_back(b / batch * 1e6);
             ratios.push_back(b / a);
         }
-        char name[64];
-        std::snprintf(name, sizeof name, "twisted bar, depth %d", depth);
-        std::printf("%-28s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
+        std::printf("%-34s %10.1f %10.1f %8.2f\n", name, median(ourTimes), median(twinTimes), median(ratios));
     }
     // The scroller and lone sprites over the sample data's font and texture.
     SampleDataSet::write("data");
@@ -133,11 +145,18 @@ int main(int argc, char** argv)
         std::vector<uint8_t> ourFrame(static_cast<size_t>(W) * H * bytesPerPixel(depth), 0x11);
         std::vector<uint8_t> twinFrame = ourFrame;
         char name[64];
-        std::snprintf(name, sizeof name, "scroller, depth %d", depth);
         // 7 ms a frame: the scroll passes through every offset, 31 included.
-        compare(name, rounds, 100, ourFrame, twinFrame,
-                [&] { ours.updateScroller(reinterpret_cast<unsigned int*>(ourFrame.data()), 7.0f, W, H, -1); },
-                [&] { ReferenceOverlays::updateScroller(twin, reinterpret_cast<unsigned int*>(twinFrame.data()), 7.0f, W, H); });
+        // At 320 x 240 (the player's default) the glyphs are drawn at half size.
+        for (auto const& size : {std::pair{W, H}, std::pair{320, 240}}) {
+            int const w = size.first, h = size.second;
+            std::snprintf(name, sizeof name, "scroller %dx%d, depth %d", w, h, depth);
+            compare(name, rounds, 100, ourFrame, twinFrame,
+                    [&] { ours.updateScroller(reinterpret_cast<unsigned int*>(ourFrame.data()), 7.0f, w, h, -1); },
+                    [&] {
+                        ReferenceOverlays::updateScroller(twin, reinterpret_cast<unsigned int*>(twinFrame.data()),
+                                                          7.0f, w, h);
+                    });
+        }
 
         SGI image(256, 256);
         for (int i = 0; i < 256 * 256; ++i) {

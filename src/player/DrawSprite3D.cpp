@@ -83,9 +83,9 @@ void DrawSprite3D::fill(Mapper& mapper, void* frame, int pitch, int screenHeight
         t->x2 = xc, t->y2 = yc, t->tu2 = uc, t->tv2 = vc;
     };
     corners(left, bottom, uA, vB, left, top, uA, vA, right, top, uB, vA);
-    SpriteFill::triangle(mapper, *t);
+    const TPolytri first = *t;
     corners(right, top, uB, vA, right, bottom, uB, vB, left, bottom, uA, vB);
-    SpriteFill::triangle(mapper, *t);
+    SpriteFill::pair(mapper, first, *t);
 }
 
 void DrawSprite3D::drawSpritePitch(int* buffer, int pitch, SGI* image, float x, float y, float width, float height,

@@ -1,6 +1,7 @@
 #include "SpriteFill.h"
 
 #include "CpuForms.h"
+#include "PixelQuads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,7 +64,352 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// The texel windows below: n (1 <= n <= 16) pixels from u stepping by du in
+// the texture row at index base, keyed into frame, from windows of the
+// texture row loaded whole and permuted. Only where u steps forwards by at
+// most two texels a pixel, without a wrap of u or of the index (false,
+// nothing drawn, otherwise): eight pixels then span at most 15 texels and
+// sixteen at most 31, and a window moved back from the texture's end still
+// holds them.
+inline bool windowFits(int n, uint32_t u, uint32_t du, uint32_t base, uint32_t mask)
+{
+    const uint64_t last = uint64_t{u} + uint64_t{du} * static_cast<uint32_t>(n - 1);
+    return du <= 0x20000u && last <= 0xFFFFFFFFu && uint64_t{base} + (last >> 16) <= mask;
+}
+
+// First texel of the window of size texels for a group from u on.
+inline uint32_t windowStart(uint32_t u, uint32_t base, uint32_t mask, uint32_t size)
+{
+    const uint32_t start = base + (u >> 16);
+    return start > mask - (size - 1u) ? mask - (size - 1u) : start;
+}
+
+// Window positions of four pixels from u on (steps: 0, du, 2du, 3du).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i windowLanes(uint32_t u, __m128i steps, uint32_t offset)
+{
+    return _mm_add_epi32(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), steps), 16),
+                         _mm_set1_epi32(static_cast<int>(offset)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint32_t* frame, int n, uint32_t u, uint32_t du,
+                                                                   const uint32_t* texels, uint32_t base,
+                                                                   uint32_t mask)
+{
+    if (!windowFits(n, u, du, base, mask))
+        return false;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
+    for (int i = 0; i < n; i += 8) {
+        const uint32_t first = u + static_cast<uint32_t>(i) * du;
+        const uint32_t start = windowStart(first, base, mask, 16u);
+        const __m256i at =
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
+                             _mm256_set1_epi32(static_cast<int>(base - start)));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start + 8));
+        const __m256i t = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
+                                             _mm256_permutevar8x32_epi32(high, at),
+                                             _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+        const __m256i hole = _mm256_cmpeq_epi32(t, _mm256_setzero_si256());
+        __m256i* out = reinterpret_cast<__m256i*>(frame + i);
+        if (n - i >= 8) {
+            _mm256_storeu_si256(out, _mm256_blendv_epi8(t, _mm256_loadu_si256(out), hole));
+        } else {
+            const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out), _mm256_andnot_si256(hole, valid), t);
+        }
+    }
+    return true;
+}
+
+// The first m pixels of a group's texels t, laid down one by one (the
+// group's last ones would pass the run).
+template <class Pixel>
+[[gnu::always_inline]] inline void keyedPart(Pixel* frame, __m128i t, int m)
+{
+    alignas(16) Pixel words[16 / sizeof(Pixel)];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), t);
+    for (int j = 0; j < m; ++j)
+        if (words[j] != 0)
+            frame[j] = words[j];
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint16_t* frame, int n, uint32_t u, uint32_t du,
+                                                                   const uint16_t* texels, uint32_t base,
+                                                                   uint32_t mask)
+{
+    if (!windowFits(n, u, du, base, mask))
+        return false;
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
+    for (int i = 0; i < n; i += 8) {
+        const uint32_t first = u + static_cast<uint32_t>(i) * du;
+        const uint32_t start = windowStart(first, base, mask, 16u);
+        const __m256i at =
+            _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
+                             _mm256_set1_epi32(static_cast<int>(base - start)));
+        // The window as eight pairs of words: each pixel takes its pair, then
+        // the half of it its word is.
+        const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
+        const __m256i words = _mm256_and_si256(
+            _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(pairs, _mm256_srli_epi32(at, 1)),
+                              _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4)),
+            _mm256_set1_epi32(0xFFFF));
+        const __m128i t = _mm_packus_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        if (n - i >= 8) {
+            __m128i* out = reinterpret_cast<__m128i*>(frame + i);
+            _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi16(t, _mm_setzero_si128())));
+        } else {
+            keyedPart<uint16_t>(frame + i, t, n - i);
+        }
+    }
+    return true;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint8_t* frame, int n, uint32_t u, uint32_t du,
+                                                                   const uint8_t* texels, uint32_t base,
+                                                                   uint32_t mask)
+{
+    if (!windowFits(n, u, du, base, mask))
+        return false;
+    const uint32_t start = windowStart(u, base, mask, 32u);
+    const uint32_t offset = base - start;
+    const __m128i steps = _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(du)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i at = _mm_packus_epi16(
+        _mm_packus_epi32(windowLanes(u, steps, offset), windowLanes(u + 4u * du, steps, offset)),
+        _mm_packus_epi32(windowLanes(u + 8u * du, steps, offset), windowLanes(u + 12u * du, steps, offset)));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + start + 16));
+    const __m128i t = _mm_blendv_epi8(_mm_shuffle_epi8(low, at), _mm_shuffle_epi8(high, at),
+                                      _mm_cmpgt_epi8(at, _mm_set1_epi8(15)));
+    if (n == 16) {
+        __m128i* out = reinterpret_cast<__m128i*>(frame);
+        _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi8(t, _mm_setzero_si128())));
+    } else {
+        keyedPart<uint8_t>(frame, t, n);
+    }
+    return true;
+}
+
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline void keyedRun(Pixel* frame, int n, uint32_t u, uint32_t du,
+                                                                  const Pixel* texels, uint32_t base, uint32_t mask)
+{
+    if (windowRun(frame, n, u, du, texels, base, mask))
+        return;
+    for (int i = 0; i < n; ++i, u += du) {
+        const Pixel t = texels[(base + (u >> 16)) & mask];
+        if (t != 0)
+            frame[i] = t;
+    }
+}
+
+// segment<true>'s runs with their pixels laid down at once.
+template <class Pixel>
+[[gnu::target("avx2")]] void scaledRowWide(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, float dqdx,
+                                           float dqdx16, const Pixel* texels, uint32_t mask)
+{
+    while (n > 15) {
+        qw += dqdx16;
+        const uint32_t qEnd = toFixed(qw * 65536.0f);
+        keyedRun(frame, 16, q, static_cast<uint32_t>(static_cast<int32_t>(qEnd - q) >> 4), texels, base, mask);
+        q = qEnd;
+        frame += 16;
+        n -= 16;
+    }
+    if (n == 1) {
+        keyedRun(frame, 1, q, 0u, texels, base, mask);
+    } else if (n > 0) {
+        const uint32_t qEnd = toFixed((qw + dqdx * static_cast<float>(n)) * 65536.0f);
+        keyedRun(frame, n, q, static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - q), n)), texels, base,
+                 mask);
+    }
+}
+
+template <class Pixel>
+[[gnu::target("avx2")]] void keyedRunWide(Pixel* frame, int n, uint32_t u, uint32_t du, const Pixel* texels,
+                                          uint32_t base, uint32_t mask)
+{
+    keyedRun(frame, n, u, du, texels, base, mask);
+}
+#endif
+
+template <class Pixel>
+bool scaledRunOf(Pixel* frame, int n, uint32_t u, uint32_t du, uint32_t base, const Pixel* texels, uint32_t mask)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (CpuForms::wide() && mask >= (sizeof(Pixel) == 1 ? 31u : 15u)) {
+        keyedRunWide(frame, n, u, du, texels, base, mask);
+        return true;
+    }
+#endif
+    (void)frame, (void)n, (void)u, (void)du, (void)base, (void)texels, (void)mask;
+    return false;
+}
+
+template <class Pixel>
+bool scaledRowOf(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                 const Pixel* texels, uint32_t mask)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // A window of 32 texels (16 of 32-bit or 16-bit ones) must fit.
+    if (CpuForms::wide() && mask >= (sizeof(Pixel) == 1 ? 31u : 15u)) {
+        scaledRowWide(frame, n, qw, q, base, s.dqdx[0], s.dqdx16[0], texels, mask);
+        return true;
+    }
+#endif
+    (void)frame, (void)n, (void)qw, (void)q, (void)base, (void)s, (void)texels, (void)mask;
+    return false;
+}
+
 }  // namespace
+
+bool SpriteFill::scaledRow(uint32_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                           const uint32_t* texels, uint32_t mask)
+{
+    return scaledRowOf(frame, n, qw, q, base, s, texels, mask);
+}
+
+bool SpriteFill::scaledRow(uint16_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                           const uint16_t* texels, uint32_t mask)
+{
+    return scaledRowOf(frame, n, qw, q, base, s, texels, mask);
+}
+
+bool SpriteFill::scaledRow(uint8_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                           const uint8_t* texels, uint32_t mask)
+{
+    return scaledRowOf(frame, n, qw, q, base, s, texels, mask);
+}
+
+#if defined(__SSE2__)
+void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
+{
+    SpanSetup<2>& s = h.s;
+    // The edges stepped in registers, each value as advanceRow steps it, and
+    // put into lanes without a vector load of scalar stores.
+    float xLeft = s.xLeft, xRight = s.xRight, w = s.wLeft, q0 = s.qLeft[0], q1 = s.qLeft[1];
+    __m128 lefts, rights, us, vs;
+    if (y0 >= h.first && y0 + 4 <= h.end) {
+        // All four rows in the half (a flat half's w steps by 0: stays 1).
+        const float l1 = xLeft + s.slopeLeft, l2 = l1 + s.slopeLeft, l3 = l2 + s.slopeLeft;
+        const float r1 = xRight + s.slopeRight, r2 = r1 + s.slopeRight, r3 = r2 + s.slopeRight;
+        const float u1 = q0 + s.qStepLeft[0], u2 = u1 + s.qStepLeft[0], u3 = u2 + s.qStepLeft[0];
+        const float v1 = q1 + s.qStepLeft[1], v2 = v1 + s.qStepLeft[1], v3 = v2 + s.qStepLeft[1];
+        lefts = _mm_setr_ps(xLeft, l1, l2, l3);
+        rights = _mm_setr_ps(xRight, r1, r2, r3);
+        us = _mm_setr_ps(q0, u1, u2, u3);
+        vs = _mm_setr_ps(q1, v1, v2, v3);
+        xLeft = l3 + s.slopeLeft;
+        xRight = r3 + s.slopeRight;
+        q0 = u3 + s.qStepLeft[0];
+        q1 = v3 + s.qStepLeft[1];
+    } else {
+        // Rows shifted in from the top, those outside the half as 0.
+        lefts = rights = us = vs = _mm_setzero_ps();
+        auto push = [](__m128 lanes, float value) {
+            return _mm_or_ps(_mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(lanes), 4)),
+                             _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(_mm_set_ss(value)), 12)));
+        };
+        for (int i = 0; i < 4; ++i) {
+            const int y = y0 + i;
+            if (y < h.first || y >= h.end) {
+                lefts = push(lefts, 0.0f);
+                rights = push(rights, 0.0f);
+                us = push(us, 0.0f);
+                vs = push(vs, 0.0f);
+                continue;
+            }
+            lefts = push(lefts, xLeft);
+            rights = push(rights, xRight);
+            us = push(us, q0);
+            vs = push(vs, q1);
+            w += s.wStepLeft;
+            q0 += s.qStepLeft[0];
+            q1 += s.qStepLeft[1];
+            xLeft += s.slopeLeft;
+            xRight += s.slopeRight;
+        }
+    }
+    s.xLeft = xLeft;
+    s.xRight = xRight;
+    s.wLeft = w;
+    s.qLeft[0] = q0;
+    s.qLeft[1] = q1;
+    _mm_store_ps(out.xLeft, lefts);
+    _mm_store_ps(out.xRight, rights);
+    _mm_store_ps(out.qLeft0, us);
+    _mm_store_ps(out.qLeft1, vs);
+    const __m128i zero = _mm_setzero_si128(), pitches = _mm_set1_epi32(pitch);
+    // clampedColumn of four values.
+    auto column = [&](__m128 x) {
+        __m128i c = _mm_cvttps_epi32(x);
+        c = _mm_andnot_si128(_mm_cmpgt_epi32(zero, c), c);
+        const __m128i over = _mm_cmpgt_epi32(c, pitches);
+        return _mm_or_si128(_mm_and_si128(over, pitches), _mm_andnot_si128(over, c));
+    };
+    const __m128i sign = _mm_set1_epi32(INT32_MIN);
+    auto below = [&](__m128i a, __m128i b) {  // a < b as unsigned
+        return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+    };
+    auto select = [](__m128i lanes, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(lanes, a), _mm_andnot_si128(lanes, b));
+    };
+    const __m128i xs = column(lefts);
+    const __m128i n = _mm_sub_epi32(column(rights), xs);
+    const __m128 p = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_sub_ps(lefts, _mm_cvtepi32_ps(xs)));
+    const __m128 scale = _mm_set1_ps(65536.0f);
+    const __m128 du = _mm_set1_ps(s.dqdx[0]), du16 = _mm_set1_ps(s.dqdx16[0]);
+    const __m128i v = quad::truncSaturated4(
+        _mm_mul_ps(_mm_add_ps(vs, _mm_mul_ps(_mm_set1_ps(s.dqdx[1]), p)), scale));
+    const __m128 qw0 = _mm_add_ps(us, _mm_mul_ps(du, p));
+    __m128 qw = qw0;
+    const __m128i u = quad::truncSaturated4(_mm_mul_ps(qw, scale));
+    // The runs of 16 as segment<true> steps them, each lane for as many as
+    // its row has; a run is direct where its u grows by 16 texels and
+    // (qEnd - q) >> 4 is 65536.
+    const __m128i sixteen = _mm_set1_epi32(16);
+    __m128i q = u, left = n, bad = zero;
+    for (;;) {
+        // Done when no lane has a run left, or none can be direct any more.
+        const __m128i full = _mm_andnot_si128(bad, _mm_cmpgt_epi32(left, _mm_set1_epi32(15)));
+        if (_mm_movemask_epi8(full) == 0)
+            break;
+        const __m128 qwNext = _mm_add_ps(qw, du16);
+        const __m128i qEnd = quad::truncSaturated4(_mm_mul_ps(qwNext, scale));
+        const __m128i step = below(_mm_sub_epi32(_mm_sub_epi32(qEnd, q), _mm_set1_epi32(0x100000)), sixteen);
+        const __m128i on = _mm_cmpeq_epi32(_mm_sub_epi32(_mm_srli_epi32(qEnd, 16), _mm_srli_epi32(q, 16)), sixteen);
+        bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_and_si128(step, on), full));
+        qw = _mm_castsi128_ps(select(full, _mm_castps_si128(qwNext), _mm_castps_si128(qw)));
+        q = select(full, qEnd, q);
+        left = _mm_sub_epi32(left, _mm_and_si128(full, sixteen));
+    }
+    // The last run of n > 1 pixels steps divideShort(qEnd - q, n), which is
+    // 65536 exactly for qEnd - q in 65536·n .. 65536·n + n - 1.
+    const __m128i tail = _mm_cmpgt_epi32(left, _mm_set1_epi32(1));
+    const __m128i qEnd =
+        quad::truncSaturated4(_mm_mul_ps(_mm_add_ps(qw, _mm_mul_ps(du, _mm_cvtepi32_ps(left))), scale));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(below(_mm_sub_epi32(_mm_sub_epi32(qEnd, q), _mm_slli_epi32(left, 16)), left),
+                                             tail));
+    // A row without a run of 16 is one run: its step, as divideShort (the
+    // double quotient of |x| < 2^31 by n <= 15 truncates to the int one).
+    {
+        const __m128i x = _mm_sub_epi32(qEnd, q);
+        const __m128i n1 = select(tail, left, _mm_set1_epi32(1));
+        const __m128i low = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(x), _mm_cvtepi32_pd(n1)));
+        const __m128i high = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)),
+                                                         _mm_cvtepi32_pd(_mm_unpackhi_epi64(n1, n1))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.du), _mm_and_si128(tail, _mm_unpacklo_epi64(low, high)));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.xs), xs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.n), n);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.u), u);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.v), v);
+    _mm_store_ps(out.qw, qw0);
+    out.direct = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(bad))) & 15u;
+}
+#endif
 
 void SpriteFill::keyedCopy(uint32_t* frame, const uint32_t* row, int n)
 {
@@ -96,4 +442,22 @@ void SpriteFill::keyedCopy(uint8_t* frame, const uint8_t* row, int n)
     i = keyedBlocks(frame, row, n, [](__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); });
 #endif
     keyedTail(frame, row, i, n);
+}
+
+bool SpriteFill::scaledRun(uint32_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint32_t* texels,
+                           uint32_t mask)
+{
+    return scaledRunOf(frame, n, u, du, base, texels, mask);
+}
+
+bool SpriteFill::scaledRun(uint16_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint16_t* texels,
+                           uint32_t mask)
+{
+    return scaledRunOf(frame, n, u, du, base, texels, mask);
+}
+
+bool SpriteFill::scaledRun(uint8_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint8_t* texels,
+                           uint32_t mask)
+{
+    return scaledRunOf(frame, n, u, du, base, texels, mask);
 }

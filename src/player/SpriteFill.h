@@ -1,141 +1,376 @@
 #pragma once
-// The fill of the sprite rectangles' triangles: the rows, runs and 16.16
+// The fill of a sprite rectangle's two triangles: the rows, runs and 16.16
 // texture coordinates of the sprite mappers (the same set-up and the same
-// float steps, so the same pixels), with each run's pixels taken in the
-// cheapest way its steps allow. A run that reads one texture row at one
-// texel per pixel (a sprite drawn at its own size across) is a row copy with
-// holes, several pixels per instruction; any other run of such a sprite is
-// looked up per pixel. Sprites scaled across are left to the mapper. Texel 0 is a hole. No allocation. Main thread only.
+// float steps, so the same pixels), with the pixels laid down a screen row at
+// a time rather than a run at a time. Both triangles are set up first and
+// their rows walked together, the first triangle's part of a row before the
+// second's, as the mappers would have drawn them (a pixel is written by at
+// most one part of one row, so the order of rows does not matter). A sprite's
+// own triangles keep w at 1 and v fixed along a row; their rows are found
+// four at a time. Runs that read one texture row at one texel per pixel, and
+// carry on where the last one stopped, join into one keyed row copy straight
+// from the texture (a sprite at its own size is one copy per screen row).
+// Rows scaled across go straight into the frame, in the wide forms from
+// windows of their texture row, permuted; without the wide forms such a
+// sprite is left to the mapper's own fill, which gathers faster than texel by
+// texel. Other runs look their texels up into a line, laid down with its
+// holes in one copy. Texel 0 is a hole. No allocation. Main thread only.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
-#include "SpanFill.h"
+#include "CpuForms.h"
+#include "FixedPoint.h"
 #include "MapperBase.h"
+#include "SpanFill.h"
 #include "SpanSetup.h"
 #include "TPolytri.h"
 
 class SpriteFill {
 public:
-    // Draws triangle into the mapper's frame (its frameBuffer, pitch, lastRow,
-    // textureWidth and textureHeight, as the mapper would use them), reading
-    // the triangle's texels as Pixel words; a scaled one through the mapper.
+    // Draws triangle a, then triangle b, into the mapper's frame (its
+    // frameBuffer, pitch, lastRow, textureWidth and textureHeight, as the
+    // mapper would use them), reading both triangles' texels from a's buffer
+    // as Pixel words.
     template <class Mapper>
-    static void triangle(Mapper& mapper, const TPolytri& triangle);
+    static void pair(Mapper& mapper, const TPolytri& a, const TPolytri& b);
 
-    // Pixels 0 .. n-1 (n <= 16) of one run from channel values q stepping by dq.
+    // Texels of n pixels from channel values u, v stepping by du, dv, as the
+    // mappers look them up (the index wraps with mask).
     template <class Pixel>
-    static void run(Pixel* frame, int n, const uint32_t (&q)[2], const uint32_t (&dq)[2], const Pixel* texels,
-                    uint32_t shift, uint32_t mask);
+    static void gather(Pixel* line, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, const Pixel* texels,
+                       uint32_t shift, uint32_t mask);
 
-private:
-    template <class Pixel>
-    static void rows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart, int yEnd, const Pixel* texels,
-                     uint32_t shift, uint32_t mask);
-    static float scale(float w);
     // frame[i] = row[i] for i < n where row[i] is not 0.
     static void keyedCopy(uint32_t* frame, const uint32_t* row, int n);
     static void keyedCopy(uint16_t* frame, const uint16_t* row, int n);
     static void keyedCopy(uint8_t* frame, const uint8_t* row, int n);
+
+private:
+    // One non-empty half of a triangle: the edge state where its rows begin.
+    struct Half {
+        SpanSetup<2> s;
+        int first, end;
+        bool flat;
+    };
+
+    // The pieces of one screen row not yet laid down: a stretch of the frame
+    // whose texels are either consecutive in the texture or gathered in line.
+    template <class Pixel>
+    struct Row {
+        static constexpr int lineSize = 256;
+        const Pixel* texels;
+        uint32_t shift, mask;
+        bool wholeTexture;  // mask + 1 is a power of two: no index wraps inside a texture row copy
+        Pixel* frame = nullptr;
+        const Pixel* source = nullptr;  // the texels of a direct stretch, else null
+        int length = 0;
+        Pixel line[lineSize];
+
+        void run(Pixel* at, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv);
+        // n pixels from texels start, start + 1, ... of (u, v)'s texture row;
+        // false (nothing taken) where u or the index would wrap.
+        bool stretch(Pixel* at, int n, uint32_t u, uint32_t v);
+        void flush()
+        {
+            if (length > 0)
+                keyedCopy(frame, source != nullptr ? source : line, length);
+            frame = nullptr;
+            length = 0;
+        }
+    };
+
+    static int halves(const TPolytri& t, Half* out);
+#if defined(__SSE2__)
+    // Rows y0 .. y0 + 3 of a flat half side by side (lane i: row y0 + i; a
+    // row outside the half has n = 0): their edges as the half's rows step
+    // them, and as segment<true> finds them, first column xs, pixel count n,
+    // u at the first pixel, v, and in bit i of direct whether every run of
+    // row i steps one texel a pixel and starts where the last one ended.
+    struct Lanes {
+        alignas(16) float xLeft[4], xRight[4], qLeft0[4], qLeft1[4];
+        alignas(16) int32_t xs[4], n[4];
+        alignas(16) uint32_t u[4], v[4];
+        alignas(16) float qw[4];  // u at the first pixel, before its conversion
+        alignas(16) uint32_t du[4];  // the step of a row of at most 15 pixels
+        unsigned direct;
+    };
+    static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
+#endif
+    // A row of a flat half as segment<true> draws it, with u = q (qw before
+    // its conversion) at the first pixel and texture row base; runs that
+    // step at most two texels a pixel without a wrap through windows of
+    // the texture row (AVX2, 32-bit texels), the others texel by texel;
+    // false (nothing drawn) where it has no such form.
+    // n <= 15 pixels of one run so (u stepping by du in texture row base).
+    static bool scaledRun(uint32_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint32_t* texels,
+                          uint32_t mask);
+    static bool scaledRun(uint16_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint16_t* texels,
+                          uint32_t mask);
+    static bool scaledRun(uint8_t* frame, int n, uint32_t u, uint32_t du, uint32_t base, const uint8_t* texels,
+                          uint32_t mask);
+    static bool scaledRow(uint32_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                          const uint32_t* texels, uint32_t mask);
+    static bool scaledRow(uint16_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                          const uint16_t* texels, uint32_t mask);
+    static bool scaledRow(uint8_t* frame, int n, float qw, uint32_t q, uint32_t base, const SpanSetup<2>& s,
+                          const uint8_t* texels, uint32_t mask);
+    // One row of a half; Flat: w is 1 and v steps by 0 across the rows (a
+    // sprite's own triangles), whose steps then need not be taken.
+    template <bool Flat, class Pixel>
+    static void segment(Row<Pixel>& row, const FrameTarget<Pixel>& target, const SpanSetup<2>& s, int y);
+    static float scale(float w);
 };
 
 template <class Mapper>
-void SpriteFill::triangle(Mapper& mapper, const TPolytri& t)
+void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
 {
     using Pixel = std::remove_pointer_t<decltype(mapper.frameBuffer)>;
-    const Pixel* texels = static_cast<const Pixel*>(t.texels);
+    const Pixel* texels = static_cast<const Pixel*>(a.texels);
     if (texels == nullptr)
         return;
     const uint32_t width = static_cast<uint32_t>(mapper.textureWidth);
-    const uint32_t shift = width == 0u ? 0u : static_cast<uint32_t>(std::countr_zero(width));
-    const uint32_t mask = static_cast<uint32_t>(mapper.textureWidth * mapper.textureHeight - 1);
+    Row<Pixel> row;
+    row.texels = texels;
+    row.shift = width == 0u ? 0u : static_cast<uint32_t>(std::countr_zero(width));
+    row.mask = static_cast<uint32_t>(mapper.textureWidth * mapper.textureHeight - 1);
+    row.wholeTexture = (row.mask & (row.mask + 1u)) == 0u;
     const FrameTarget<Pixel> target{mapper.frameBuffer, nullptr, mapper.pitch, mapper.lastRow};
-    SpanSetup<2> span;
-    bool scaled = false;
-    setupTriangle<2>(triangleCorners<2>(t, textureChannels(t)), span, [&](int first, int end) {
-        // A sprite drawn at another width than its texels' reads scattered
-        // texels: the mapper's own fill gathers them faster.
-        // (Near one texel a pixel, the runs' own steps decide; any choice
-        // draws the same pixels.)
-        scaled = scaled || !(std::fabs(span.dqdx[0] - 1.0f) < 0x1p-10f) || span.dqdx[1] != 0.0f;
-        if (!scaled)
-            rows(target, span, first, end, texels, shift, mask);
-    });
-    if (scaled)
-        mapper.drawtpolyperspsubtri(const_cast<TPolytri*>(&t));
-}
 
-template <class Pixel>
-void SpriteFill::run(Pixel* frame, int n, const uint32_t (&q)[2], const uint32_t (&dq)[2], const Pixel* texels,
-                     uint32_t shift, uint32_t mask)
-{
-    const uint32_t column = q[0] >> 16;
-    const uint32_t start = (((q[1] >> 16) << shift) + column) & mask;
-    // One texture row, one texel per pixel, no wrap of u or of the index:
-    // texel i of the run is start + i.
-    if (dq[1] == 0u && dq[0] == 0x10000u && (mask & (mask + 1u)) == 0u && column + static_cast<uint32_t>(n) <= 0x10000u &&
-        start + static_cast<uint32_t>(n) - 1u <= mask) {
-        keyedCopy(frame, texels + start, n);
+    Half h[4];
+    const int count = halves(a, h);
+    const int total = count + halves(b, h + count);
+    bool scaled = false;
+    for (int k = 0; k < total; ++k) {
+        const SpanSetup<2>& s = h[k].s;
+        // Without the wide forms' texel windows, a sprite drawn at another
+        // width than its texels' is gathered faster by the mapper's own fill.
+        scaled = scaled || (!CpuForms::wide() && (!(std::fabs(s.dqdx[0] - 1.0f) < 0x1p-10f) || s.dqdx[1] != 0.0f));
+        h[k].flat = s.dwdx == 0.0f && s.wLeft == 1.0f && s.wStepLeft == 0.0f && s.dqdx[1] == 0.0f;
+    }
+    if (scaled) {
+        mapper.drawtpolyperspsubtri(const_cast<TPolytri*>(&a));
+        mapper.drawtpolyperspsubtri(const_cast<TPolytri*>(&b));
         return;
     }
-    // The texels looked up one by one, then laid down with their holes as a row.
-    Pixel line[16];
-    uint32_t u = q[0], v = q[1];
-    for (int i = 0; i < n; ++i, u += dq[0], v += dq[1])
-        line[i] = texels[(((v >> 16) << shift) + (u >> 16)) & mask];
-    keyedCopy(frame, line, n);
+    if (total == 0)
+        return;
+    int yBegin = h[0].first, yEnd = h[0].end;
+    for (int k = 1; k < total; ++k) {
+        yBegin = std::min(yBegin, h[k].first);
+        yEnd = std::max(yEnd, h[k].end);
+    }
+#if defined(__SSE2__)
+    // Four rows at a time: the flat halves' rows found side by side, then
+    // laid down row by row.
+    Lanes lanes[4];
+    for (int y0 = yBegin; y0 < yEnd; y0 += 4) {
+        for (int k = 0; k < total; ++k)
+            if (h[k].flat)
+                flatLanes(h[k], y0, target.pitch, lanes[k]);
+        for (int y = y0; y < y0 + 4 && y < yEnd; ++y) {
+            for (int k = 0; k < total; ++k) {
+                if (y < h[k].first || y >= h[k].end)
+                    continue;
+                if (!h[k].flat) {
+                    segment<false>(row, target, h[k].s, y);
+                    h[k].s.advanceRow();
+                    continue;
+                }
+                const Lanes& l = lanes[k];
+                const int i = y - y0;
+                if (l.n[i] <= 0)
+                    continue;
+                Pixel* frame = target.frame + static_cast<long>(target.lastRow - y) * target.pitch + l.xs[i];
+                if ((l.direct >> i) & 1u && row.stretch(frame, l.n[i], l.u[i], l.v[i]))
+                    continue;
+                if (!((l.direct >> i) & 1u) && row.wholeTexture) {
+                    // Scaled across: laid straight into the frame, after what
+                    // is pending (a row's parts overlap only at odd corners).
+                    row.flush();
+                    const uint32_t base = (l.v[i] >> 16) << row.shift;
+                    if (l.n[i] < 16 ? scaledRun(frame, l.n[i], l.u[i], l.du[i], base, texels, row.mask)
+                                    : scaledRow(frame, l.n[i], l.qw[i], l.u[i], base, h[k].s, texels, row.mask))
+                        continue;
+                }
+                SpanSetup<2> s = h[k].s;
+                s.xLeft = l.xLeft[i];
+                s.xRight = l.xRight[i];
+                s.qLeft[0] = l.qLeft0[i];
+                s.qLeft[1] = l.qLeft1[i];
+                segment<true>(row, target, s, y);
+            }
+            row.flush();
+        }
+    }
+#else
+    for (int y = yBegin; y < yEnd; ++y) {
+        for (int k = 0; k < total; ++k)
+            if (y >= h[k].first && y < h[k].end) {
+                if (h[k].flat)
+                    segment<true>(row, target, h[k].s, y);
+                else
+                    segment<false>(row, target, h[k].s, y);
+                h[k].s.advanceRow();
+            }
+        row.flush();
+    }
+#endif
+}
+
+inline int SpriteFill::halves(const TPolytri& t, Half* out)
+{
+    SpanSetup<2> span;
+    int n = 0;
+    setupTriangle<2>(triangleCorners<2>(t, textureChannels(t)), span, [&](int first, int end) {
+        out[n++] = Half{span, first, end, false};
+        // The long edge goes on into the next half from where these rows leave it.
+        for (int y = first; y < end; ++y)
+            span.advanceRow();
+    });
+    return n;
 }
 
 // 65536 / w; a sprite's w is 1 throughout, whose quotient needs no division.
 inline float SpriteFill::scale(float w) { return w == 1.0f ? 65536.0f : 65536.0f / w; }
 
 template <class Pixel>
-void SpriteFill::rows(const FrameTarget<Pixel>& target, SpanSetup<2>& s, int yStart, int yEnd, const Pixel* texels,
-                      uint32_t shift, uint32_t mask)
+void SpriteFill::gather(Pixel* line, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv, const Pixel* texels,
+                        uint32_t shift, uint32_t mask)
 {
-    for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-        const int xs = clampedColumn(s.xLeft, target.pitch);
-        const int xe = clampedColumn(s.xRight, target.pitch);
-        int n = xe - xs;
-        if (n <= 0)
-            continue;
-        Pixel* frame = target.frame + static_cast<long>(target.lastRow - y) * target.pitch + xs;
-        const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
-        float w = s.wLeft + s.dwdx * p;
-        float qw[2] = {s.qLeft[0] + s.dqdx[0] * p, s.qLeft[1] + s.dqdx[1] * p};
-        uint32_t q[2], qEnd[2], dq[2];
+    if (dv == 0u) {
+        const uint32_t base = (v >> 16) << shift;
+        for (int i = 0; i < n; ++i, u += du)
+            line[i] = texels[(base + (u >> 16)) & mask];
+        return;
+    }
+    for (int i = 0; i < n; ++i, u += du, v += dv)
+        line[i] = texels[(((v >> 16) << shift) + (u >> 16)) & mask];
+}
+
+template <class Pixel>
+[[gnu::always_inline]] inline bool SpriteFill::Row<Pixel>::stretch(Pixel* at, int n, uint32_t u, uint32_t v)
+{
+    const uint32_t column = u >> 16;
+    const uint32_t start = (((v >> 16) << shift) + column) & mask;
+    // No wrap of u or of the index: texel i is start + i.
+    if (!wholeTexture || column + static_cast<uint32_t>(n) > 0x10000u || start + static_cast<uint32_t>(n) - 1u > mask)
+        return false;
+    const Pixel* from = texels + start;
+    if (source == nullptr || at != frame + length || from != source + length) {
+        flush();
+        frame = at;
+        source = from;
+    }
+    length += n;
+    return true;
+}
+
+template <class Pixel>
+void SpriteFill::Row<Pixel>::run(Pixel* at, int n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv)
+{
+    // One texture row, one texel per pixel (one pixel reads only its own texel).
+    if ((n == 1 || (dv == 0u && du == 0x10000u)) && stretch(at, n, u, v))
+        return;
+    if (source != nullptr || at != frame + length || length + n > lineSize) {
+        flush();
+        frame = at;
+        source = nullptr;
+    }
+    gather(line + length, n, u, v, du, dv, texels, shift, mask);
+    length += n;
+}
+
+template <bool Flat, class Pixel>
+void SpriteFill::segment(Row<Pixel>& row, const FrameTarget<Pixel>& target, const SpanSetup<2>& s, int y)
+{
+    const int xs = clampedColumn(s.xLeft, target.pitch);
+    const int xe = clampedColumn(s.xRight, target.pitch);
+    int n = xe - xs;
+    if (n <= 0)
+        return;
+    Pixel* frame = target.frame + static_cast<long>(target.lastRow - y) * target.pitch + xs;
+    const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
+    if constexpr (Flat) {
+        // w is 1 and v the same all along: the mappers' steps of w and v
+        // leave them as they are, so only u is stepped.
+        const uint32_t v = toFixed((s.qLeft[1] + s.dqdx[1] * p) * 65536.0f);
+        const float u0 = s.qLeft[0] + s.dqdx[0] * p;
+        const uint32_t q0 = toFixed(u0 * 65536.0f);
+        // Most often every run steps one texel a pixel and starts where the
+        // last ended: the row is one stretch of the texture row, found
+        // without the runs' divisions (x / n truncates to 65536 exactly for
+        // x in 65536·n .. 65536·n + n - 1).
         {
-            const float t = scale(w);
-            for (int k = 0; k < 2; ++k)
-                q[k] = toFixed(qw[k] * t);
-        }
-        while (n > 15) {
-            w += s.dwdx16;
-            const float t = scale(w);
-            for (int k = 0; k < 2; ++k) {
-                qw[k] += s.dqdx16[k];
-                qEnd[k] = toFixed(qw[k] * t);
-                dq[k] = static_cast<uint32_t>(static_cast<int32_t>(qEnd[k] - q[k]) >> 4);
+            float qw = u0;
+            uint32_t q = q0;
+            int left = n;
+            bool direct = true;
+            for (; left > 15; left -= 16) {
+                qw += s.dqdx16[0];
+                const uint32_t qEnd = toFixed(qw * 65536.0f);
+                direct = direct && qEnd - q - 0x100000u < 16u && (qEnd >> 16) - (q >> 16) == 16u;
+                q = qEnd;
             }
-            run(frame, 16, q, dq, texels, shift, mask);
-            q[0] = qEnd[0];
-            q[1] = qEnd[1];
+            if (left > 1) {
+                const uint32_t qEnd = toFixed((qw + s.dqdx[0] * static_cast<float>(left)) * 65536.0f);
+                direct = direct && qEnd - q - 0x10000u * static_cast<uint32_t>(left) < static_cast<uint32_t>(left);
+            }
+            if (direct && row.stretch(frame, n, q0, v))
+                return;
+        }
+        float qw = u0;
+        uint32_t q = q0;
+        while (n > 15) {
+            qw += s.dqdx16[0];
+            const uint32_t qEnd = toFixed(qw * 65536.0f);
+            row.run(frame, 16, q, v, static_cast<uint32_t>(static_cast<int32_t>(qEnd - q) >> 4), 0u);
+            q = qEnd;
             frame += 16;
             n -= 16;
         }
         if (n == 1) {
-            // One pixel takes the values at its centre.
-            const uint32_t none[2] = {0u, 0u};
-            run(frame, 1, q, none, texels, shift, mask);
+            row.run(frame, 1, q, v, 0u, 0u);
         } else if (n > 0) {
-            const float fn = static_cast<float>(n);
-            const float t = scale(w + s.dwdx * fn);
-            for (int k = 0; k < 2; ++k) {
-                qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
-                dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
-            }
-            run(frame, n, q, dq, texels, shift, mask);
+            const uint32_t qEnd = toFixed((qw + s.dqdx[0] * static_cast<float>(n)) * 65536.0f);
+            row.run(frame, n, q, v, static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - q), n)), 0u);
         }
+        return;
+    }
+    float w = s.wLeft + s.dwdx * p;
+    float qw[2] = {s.qLeft[0] + s.dqdx[0] * p, s.qLeft[1] + s.dqdx[1] * p};
+    uint32_t q[2], qEnd[2], dq[2];
+    {
+        const float t = scale(w);
+        for (int k = 0; k < 2; ++k)
+            q[k] = toFixed(qw[k] * t);
+    }
+    while (n > 15) {
+        w += s.dwdx16;
+        const float t = scale(w);
+        for (int k = 0; k < 2; ++k) {
+            qw[k] += s.dqdx16[k];
+            qEnd[k] = toFixed(qw[k] * t);
+            dq[k] = static_cast<uint32_t>(static_cast<int32_t>(qEnd[k] - q[k]) >> 4);
+        }
+        row.run(frame, 16, q[0], q[1], dq[0], dq[1]);
+        q[0] = qEnd[0];
+        q[1] = qEnd[1];
+        frame += 16;
+        n -= 16;
+    }
+    if (n == 1) {
+        // One pixel takes the values at its centre.
+        row.run(frame, 1, q[0], q[1], 0u, 0u);
+    } else if (n > 0) {
+        const float fn = static_cast<float>(n);
+        const float t = scale(w + s.dwdx * fn);
+        for (int k = 0; k < 2; ++k) {
+            qEnd[k] = toFixed((qw[k] + s.dqdx[k] * fn) * t);
+            dq[k] = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd[k] - q[k]), n));
+        }
+        row.run(frame, n, q[0], q[1], dq[0], dq[1]);
     }
 }

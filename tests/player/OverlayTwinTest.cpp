@@ -189,6 +189,101 @@ TEST_P(SpriteTwinTest, SpritesMatchTheFormerCode)
     });
 }
 
+// Sprites swept across a small screen whose rows lie wider apart than it is:
+// images of power-of-two sizes and others (whose index wraps through the
+// mask), drawn at their own size, shrunk and stretched either way (past two
+// texels a pixel too), mirrored, through texture windows, at quarter-pixel
+// steps through every edge and beyond, with both CPU forms.
+TEST_P(SpriteTwinTest, SpritesSweptAcrossTheScreenMatchTheFormerCode)
+{
+    const struct {
+        int w, h;
+    } images[] = {{32, 32}, {16, 64}, {128, 8}, {37, 29}, {4, 4}};
+    const struct {
+        float w, h, uf, vf, us, vs;  // size and window, as factors of the image's
+    } kinds[] = {
+        {1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {0.7f, 1.3f, 0.0f, 0.0f, 1.0f, 1.0f},   {1.9f, 0.45f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {0.3f, 2.2f, 0.0f, 0.0f, 1.0f, 1.0f},   {2.6f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {0.49f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 0.25f, 0.5f, 1.0f, 1.0f},
+        {1.0f, 1.0f, 0.0f, 0.0f, -1.0f, 1.0f},  {0.8f, 0.8f, 0.1f, 0.0f, 0.5f, 2.0f},
+        {1.0f, 0.5f, 0.0f, 0.0f, 1.0f, 0.5f},   {1.02f, 0.98f, 0.0f, 0.0f, 1.0f, 1.0f},
+    };
+    const int width = 53, height = 41, pitch = 60;
+    forEachCpuForm([&] {
+        for (const auto& im : images) {
+            SGI image(im.w, im.h);
+            fillImage(image, [](int x, int y) { return texel(x, y, 5); });
+            for (const auto& k : kinds) {
+                const float w = k.w * im.w, h = k.h * im.h;
+                GuardedScreen a(depth(), width, height, 0x3C, pitch), b(depth(), width, height, 0x3C, pitch);
+                for (float x = -w - 1.0f; x < width + 1.0f; x += 2.75f)
+                    for (float y : {-h - 0.25f, -h * 0.5f + 0.25f, 0.0f, 3.5f, 11.75f, height - h * 0.5f - 0.5f,
+                                    height - 1.25f, float(height)}) {
+                        DrawSprite3D::getInstance()->drawSpritePitch(a.buffer(), pitch, &image, x, y, w, h, k.uf, k.vf,
+                                                                     k.us * im.w, k.vs * im.h, width, height,
+                                                                     depth(), -1);
+                        ReferenceOverlays::drawSprite(b.buffer(), pitch, &image, x, y, w, h, k.uf, k.vf, k.us * im.w,
+                                                      k.vs * im.h, width, height, depth(), -1);
+                        ASSERT_EQ(a.bytes, b.bytes) << im.w << "x" << im.h << " at " << x << "," << y << " size "
+                                                    << w << "x" << h << " window " << k.uf << "," << k.vf << " "
+                                                    << k.us << "x" << k.vs;
+                    }
+                ASSERT_TRUE(a.guardsIntact());
+            }
+        }
+    });
+}
+
+// Sprites a few millionths off their own size: runs whose step rounds to one
+// texel a pixel, or just misses it, at every sub-pixel position.
+TEST_P(SpriteTwinTest, SpritesNearTheirOwnSizeMatchTheFormerCode)
+{
+    SGI image(64, 16);
+    fillImage(image, [](int x, int y) { return texel(x, y, 7); });
+    forEachCpuForm([&] {
+        GuardedScreen a(depth(), 90, 20, 0x3C), b(depth(), 90, 20, 0x3C);
+        for (int j = -48; j <= 48; ++j) {
+            const float w = 64.0f * (1.0f + static_cast<float>(j) * 0x1p-17f);
+            for (int step = 0; step < 64; ++step) {
+                // Pixel centres just past a column's edge too: u starts a
+                // hair below a whole texel.
+                const float x = static_cast<float>(j & 7) +
+                                (step < 32 ? 3.0f + static_cast<float>(step) / 32.0f
+                                           : 3.5f + static_cast<float>(step - 31) * 0x1p-16f);
+                const float y = 1.0f + static_cast<float>(step % 5) * 0.3f;
+                DrawSprite3D::getInstance()->drawSprite(a.buffer(), &image, x, y, w, 16.0f, 90, 20, depth(), -1);
+                ReferenceOverlays::drawSprite(b.buffer(), 90, &image, x, y, w, 16.0f, 0.0f, 0.0f, 64.0f, 16.0f, 90, 20,
+                                              depth(), -1);
+                ASSERT_EQ(a.bytes, b.bytes) << "width " << w << " at " << x << "," << y;
+            }
+        }
+        ASSERT_TRUE(a.guardsIntact());
+    });
+}
+
+// Large sprites over a whole frame: the wide forms' windows near the
+// texture's last texels, rows of hundreds of pixels.
+TEST_P(SpriteTwinTest, LargeSpritesMatchTheFormerCode)
+{
+    SGI image(256, 256);
+    fillImage(image, [](int x, int y) { return texel(x, y, 6); });
+    const struct {
+        float x, y, w, h;
+    } places[] = {{100.3f, 80.6f, 256.0f, 256.0f}, {-20.0f, 200.0f, 180.0f, 300.0f}, {0.0f, 0.0f, 640.0f, 480.0f},
+                  {390.5f, 250.25f, 250.0f, 231.0f}, {-300.7f, -100.2f, 1000.0f, 700.0f}, {3.0f, 5.0f, 127.0f, 129.0f}};
+    forEachCpuForm([&] {
+        for (const auto& p : places) {
+            GuardedScreen a(depth(), 640, 480, 0x11), b(depth(), 640, 480, 0x11);
+            DrawSprite3D::getInstance()->drawSprite(a.buffer(), &image, p.x, p.y, p.w, p.h, 640, 480, depth(), -1);
+            ReferenceOverlays::drawSprite(b.buffer(), 640, &image, p.x, p.y, p.w, p.h, 0.0f, 0.0f, 256.0f, 256.0f, 640,
+                                          480, depth(), -1);
+            ASSERT_EQ(a.bytes, b.bytes) << p.x << "," << p.y << " size " << p.w << "x" << p.h;
+            ASSERT_TRUE(a.guardsIntact());
+        }
+    });
+}
+
 class ScrollerTwinTest : public TwistedTwinTest {};
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScrollerTwinTest, ::testing::Values(24, 16, 8),
