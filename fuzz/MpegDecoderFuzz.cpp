@@ -18,5 +18,9 @@ std::vector<std::string> fuzzSeeds()
     frame.resize(522, '\0');
     std::string layer3("\xFF\xFB\x90\x04", 4);
     layer3.resize(417, '\0');
-    return {frame + frame + frame, layer3 + layer3};
+    // 384 kbit/s stereo at 32 kHz with every allocation at its largest: the
+    // sample reads run past the frame and wrap the main-data ring.
+    std::string largest("\xFF\xFD\xE8\x04", 4);
+    largest.resize(1728, '\xFF');
+    return {frame + frame + frame, layer3 + layer3, largest + largest};
 }

@@ -70,9 +70,9 @@ int MpegDecoder::fillbfr(unsigned n) {
         append += static_cast<int>(n);
     }
     // Reads across the ring's end take the mirror; a fill that wrapped by
-    // fewer than 4 bytes leaves part of the front to the next fill, so it is
+    // fewer than 8 bytes leaves part of the front to the next fill, so it is
     // refreshed after every fill.
-    std::memcpy(buffer + ringSize, buffer, 4);
+    std::memcpy(buffer + ringSize, buffer, 8);
     return 0;
 }
 

@@ -103,7 +103,7 @@ public:
     uint8_t _buffer[36] = {};
     int _bptr = 0;
 
-    // Main-data ring: bytes 0..4095, a mirror of bytes 0..3 at 4096..4099,
+    // Main-data ring: bytes 0..4095, a mirror of bytes 0..7 at 4096..4103,
     // and the spill of a fill that runs past the end.
     uint8_t buffer[ringSize + maxFill] = {};
     int append = 0;

@@ -82,7 +82,7 @@ TEST(MpegRing, FillEndingAtTheRingEndWrapsAppendAndMirrorsTheFront) {
     EXPECT_EQ(decoder.append, 2048);
     decoder.fillbfr(2048);
     EXPECT_EQ(decoder.append, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(decoder.buffer[4096 + i], decoder.buffer[i]);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(decoder.buffer[4096 + i], decoder.buffer[i]);
     EXPECT_EQ(decoder.buffer[4095], input[4095]);
 }
 
@@ -96,11 +96,11 @@ TEST(MpegRing, ShortWrapRefreshesTheMirror) {
     EXPECT_EQ(decoder.append, 2);
     EXPECT_EQ(decoder.buffer[0], input[4096]);
     EXPECT_EQ(decoder.buffer[1], input[4097]);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(decoder.buffer[4096 + i], decoder.buffer[i]);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(decoder.buffer[4096 + i], decoder.buffer[i]);
     // The next fill completes the front: the mirror follows it, or a read
     // across the ring's end would see stale bytes.
     decoder.fillbfr(10);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(decoder.buffer[4096 + i], input[4096 + i]) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(decoder.buffer[4096 + i], input[4096 + i]) << i;
 }
 
 TEST(MpegRing, GetbitsZeroAndWrapAroundBit32767) {

@@ -178,6 +178,99 @@ TEST(MpegLayer2, DownmixGivesMonoBlocksAndRestoresTwoChannels) {
             EXPECT_NEAR(mono.pcm[b][n], 0.75 * stereo.pcm[b][2 * n], 1.5) << n;
 }
 
+// 64 kbit/s stereo at 48 kHz (8-subband table): subbands 0 (3 levels,
+// grouped) and 1 (31 levels) carry bits on the right channel only.
+std::vector<uint8_t> rightOnlyFrame() {
+    return frame({1, 2, 1, 4, 1, 0, 0, 0}, [](MpegBitWriter& w) {
+        const int right[8] = {1, 5};
+        for (int sb = 0; sb < 8; ++sb) {
+            w.put(0, t_nbal2[sb]);
+            w.put(static_cast<uint32_t>(right[sb]), t_nbal2[sb]);
+        }
+        w.put(2, 2);
+        w.put(2, 2);
+        w.put(6, 6);
+        w.put(9, 6);
+        std::mt19937 random(7);
+        for (int g = 0; g < 12; ++g) {
+            w.put(random() % 27, 5);
+            w.put(random() % 31, 5);
+        }
+    });
+}
+
+TEST(MpegLayer2, DownmixOfOneSidedSubbandsHalvesThatSideInBothHalves) {
+    std::vector<uint8_t> input = rightOnlyFrame();
+    MpegDecoder reference;
+    Blocks stereo, mono;
+    decodeAll(reference, input, stereo);
+    ASSERT_EQ(stereo.pcm.size(), 2u);
+    int loud = 0;
+    for (const auto& block : stereo.pcm) {
+        for (size_t n = 0; n < block.size(); n += 2) {
+            ASSERT_EQ(block[n], 0) << n;
+            loud += std::abs(block[n + 1]) > 1000;
+        }
+    }
+    EXPECT_GT(loud, 100);
+    MpegDecoder decoder;
+    decoder.A_DOWNMIX = 1;
+    decodeAll(decoder, input, mono);
+    ASSERT_EQ(mono.pcm.size(), 2u);
+    for (size_t b = 0; b < 2; ++b)
+        for (size_t n = 0; n < 576; ++n) ASSERT_NEAR(mono.pcm[b][n], 0.5 * stereo.pcm[b][2 * n + 1], 1.0) << b << " " << n;
+}
+
+// Grouped codes past levels^3 - 1 occur only in broken streams; they split
+// as code % n, code / n % n, code / n^2 % n, so each decodes like the
+// in-range code with the same three values.
+TEST(MpegLayer2, GroupedCodesOutOfRangeSplitAsTheDivisionDoes) {
+    struct Case {
+        uint32_t allocation;   // in subband 3 of the 27-subband table
+        int bits;
+        uint32_t code, same;
+    };
+    for (const Case& c : {Case{1, 5, 31, 4}, Case{2, 7, 127, 2}, Case{4, 10, 1023, 294}}) {
+        Blocks blocks[2];
+        for (int k = 0; k < 2; ++k) {
+            const uint32_t code = k == 0 ? c.code : c.same;
+            std::vector<uint8_t> input = frame({1, 2, 1, 4, 1, 0, 3, 0}, [&](MpegBitWriter& w) {
+                for (int sb = 0; sb < 27; ++sb) w.put(sb == 3 ? c.allocation : 0, t_nbal0[sb]);
+                w.put(2, 2);
+                w.put(4, 6);
+                for (int g = 0; g < 12; ++g) w.put(code, c.bits);
+            });
+            MpegDecoder decoder;
+            decodeAll(decoder, input, blocks[k]);
+        }
+        ASSERT_EQ(blocks[0].pcm.size(), 2u);
+        EXPECT_EQ(blocks[0].pcm, blocks[1].pcm) << c.code;
+        int loud = 0;
+        for (int16_t v : blocks[1].pcm[1]) loud += std::abs(v) > 100;
+        EXPECT_GT(loud, 100) << c.same;
+    }
+}
+
+// 384 kbit/s stereo at 32 kHz with every allocation at its largest: the
+// frame asks for more bits than the ring holds, so the read position wraps
+// (past the frame its bits are whatever the ring holds).
+TEST(MpegLayer2, LargestAllocationsWrapTheReadPosition) {
+    std::vector<uint8_t> input = frame({1, 2, 1, 14, 2, 0, 0, 0}, [](MpegBitWriter& w) {
+        while (w.bytes.size() < 1728) w.put(0xFF, 8);
+    });
+    long bits = 0;
+    for (int sb = 0; sb < 30; ++sb) {
+        const int q = t_alloc1[sb][(1 << t_nbal1[sb]) - 1];
+        bits += 2 * (t_nbal1[sb] + 2 + 2 * 6 + 12 * (t_grouping[q] ? t_bpc[q] : 3 * t_bpc[q]));
+    }
+    ASSERT_GT(bits, 32768);
+    MpegDecoder decoder;
+    Blocks blocks;
+    decodeAll(decoder, input, blocks);
+    EXPECT_EQ(blocks.pcm.size(), 2u);
+    EXPECT_EQ(decoder.data, bits % 32768);
+}
+
 TEST(MpegLayer2, ScaleFactorIndex63IsSilent) {
     for (int index : {63, 0}) {
         // 64 kbit/s mono at 48 kHz; subband 0 at the largest class, all values maximal.
