@@ -116,7 +116,10 @@ public:
     int showFps = 0;
     int sceneIndex = 0;
     int fpsMilliSeconds = 0;
-    MilliSeconds* timer = nullptr;
+    // The frame's start stamp, taken by startLoop and read by endLoop; kept
+    // in place so a frame allocates nothing.
+    MilliSeconds timer;
+    bool timing = false;
     int scenePlayer = 1;
     int repeat = 0;
     ObjectLinkedList<FloatElement>* sceneTimes2 = nullptr;

@@ -25,8 +25,10 @@ void Engine3dMain::startMainLoop()
 
 void Engine3dMain::startLoop()
 {
-    if (!timer)
-        timer = new MilliSeconds();
+    if (!timing) {
+        timer.get();
+        timing = true;
+    }
     if (loadTextures) {
         if (scenePlayer == 1 && engine)
             engine->loadAScenesTextures(currentSceneNameToLoad);
@@ -48,10 +50,9 @@ void Engine3dMain::endLoop()
 {
     MilliSeconds now;
     int elapsed = 0;
-    if (timer)
-        elapsed = static_cast<int>(static_cast<uint32_t>(now.time) - static_cast<uint32_t>(timer->time));
-    delete timer;
-    timer = nullptr;
+    if (timing)
+        elapsed = static_cast<int>(static_cast<uint32_t>(now.time) - static_cast<uint32_t>(timer.time));
+    timing = false;
 
     fpsMilliSeconds += elapsed;
     fpsFrames += 1;
