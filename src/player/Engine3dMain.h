@@ -99,6 +99,8 @@ public:
     Scene3d* currentScene();
     // The name at sceneIndex, "0" outside the list.
     String currentSceneName() const;
+    // The same text as the list holds it, null outside the list.
+    String const* currentSceneNameText() const;
     int sceneCount() const { return sceneNames ? sceneNames->count : 0; }
 
     StringLinkedList* sceneNames = nullptr;
