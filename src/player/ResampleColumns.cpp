@@ -71,20 +71,20 @@ void ResampleColumns::planBlocks()
     }
 }
 
-void ResampleColumns::row32(uint32_t const* line, uint32_t* target) const
+void ResampleColumns::row32(uint32_t const* line, uint32_t* target, void const* ahead) const
 {
     if (CpuForms::wide() && halfPixels_ > 0)
-        halfRow32(line, target);
+        halfRow32(line, target, static_cast<char const*>(ahead));
     else if (CpuForms::wide())
         row32Wide(line, target);
     else
         lookup(line, target, 0, static_cast<std::size_t>(width_));
 }
 
-void ResampleColumns::row16(uint16_t const* line, uint16_t* target) const
+void ResampleColumns::row16(uint16_t const* line, uint16_t* target, void const* ahead) const
 {
     if (CpuForms::wide() && halfPixels_ > 0)
-        halfRow16(line, target);
+        halfRow16(line, target, static_cast<char const*>(ahead));
     else if (CpuForms::wide())
         row16Wide(line, target);
     else

@@ -26,16 +26,18 @@ public:
 
     // One output row of the last table's width from one source row, through
     // the wide forms where the CPU has them.
-    void row32(uint32_t const* line, uint32_t* target) const;
-    void row16(uint16_t const* line, uint16_t* target) const;
+    // ahead: the source row the next output row reads, null for none; the
+    // every-other-column loop fetches it while it works.
+    void row32(uint32_t const* line, uint32_t* target, void const* ahead = nullptr) const;
+    void row16(uint16_t const* line, uint16_t* target, void const* ahead = nullptr) const;
 
 private:
     enum BlockKind : uint8_t { Lookup, OneLoad, TwoLoads, EveryOther };
     void planBlocks();
     void row32Wide(uint32_t const* line, uint32_t* target) const;
     void row16Wide(uint16_t const* line, uint16_t* target) const;
-    void halfRow32(uint32_t const* line, uint32_t* target) const;
-    void halfRow16(uint16_t const* line, uint16_t* target) const;
+    void halfRow32(uint32_t const* line, uint32_t* target, char const* ahead) const;
+    void halfRow16(uint16_t const* line, uint16_t* target, char const* ahead) const;
 
     // Pixels from..to of a row, one column at a time.
     template <class T>

@@ -74,10 +74,15 @@
     lookup(line, target, blocks * 8, static_cast<std::size_t>(width_));
 }
 
-[[gnu::target("avx2")]] void ResampleColumns::halfRow32(uint32_t const* line, uint32_t* target) const
+[[gnu::target("avx2")]] void ResampleColumns::halfRow32(uint32_t const* line, uint32_t* target, char const* ahead) const
 {
     std::size_t x = 0;
     for (; x + 16 <= halfPixels_; x += 16) {
+        if (ahead) {
+            // The same 128 bytes of the next row; a prefetch never faults.
+            _mm_prefetch(ahead + 8 * x, _MM_HINT_T0);
+            _mm_prefetch(ahead + 8 * x + 64, _MM_HINT_T0);
+        }
         float const* from = reinterpret_cast<float const*>(line + 2 * x);
         __m256 const a = _mm256_loadu_ps(from), b = _mm256_loadu_ps(from + 8);
         __m256 const c = _mm256_loadu_ps(from + 16), d = _mm256_loadu_ps(from + 24);
@@ -90,11 +95,13 @@
     lookup(line, target, x, static_cast<std::size_t>(width_));
 }
 
-[[gnu::target("avx2")]] void ResampleColumns::halfRow16(uint16_t const* line, uint16_t* target) const
+[[gnu::target("avx2")]] void ResampleColumns::halfRow16(uint16_t const* line, uint16_t* target, char const* ahead) const
 {
     __m256i const low = _mm256_set1_epi32(0xFFFF);
     std::size_t x = 0;
     for (; x + 16 <= halfPixels_; x += 16) {
+        if (ahead)
+            _mm_prefetch(ahead + 4 * x, _MM_HINT_T0);
         __m256i const* from = reinterpret_cast<__m256i const*>(line + 2 * x);
         // Each even pixel is the low half of a 32-bit lane; the pack cannot
         // saturate what the mask leaves, and interleaves the halves' quarters.
