@@ -209,6 +209,14 @@ void breakdown(int rounds)
     if (frames == 0 || clears.empty())
         return;
     double const clear = median(clears);
+    // A stage's time holds one clock read (the end of one, the start of the
+    // next): the gap between two reads in a row.
+    std::vector<double> gaps;
+    for (int i = 0; i < 1000; ++i) {
+        double const a = threadSeconds();
+        gaps.push_back(threadSeconds() - a);
+    }
+    double const clockRead = median(gaps);
     double const perFrame = total / frames;
     double const run = stage["scene run"] / frames;
     std::fprintf(report, "\nsoftware frame by stage (%d frames, thread CPU time):\n", frames);
@@ -225,7 +233,8 @@ void breakdown(int rounds)
     row("frame glue", stage["frame glue"] / frames);
     row("whole frame", perFrame);
     std::fprintf(report, "(clear: the scene's clear alone just after a copy into the surface, median; 3D: the "
-                         "scene's run less that; trace points cost a little in every stage)\n");
+                         "scene's run less that; every other stage holds about %.1f us of clock reading)\n",
+                 clockRead * 1e6);
 }
 
 }  // namespace
