@@ -11,6 +11,7 @@
 // LP_NUM_THREADS=1 unless they are set.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
