@@ -164,7 +164,7 @@ void Engine3d::addSceneSoftware(String name, String file)
     printSceneStars(before + 1);
 }
 
-Scene3d* Engine3d::getScene(String name)
+Scene3d* Engine3d::getScene(String const& name)
 {
     if (!sceneRegistry)
         return nullptr;
@@ -223,8 +223,11 @@ void Engine3d::runScene(Scene3d* scene, float t)
 
 void Engine3d::run(float t)
 {
+    // By index, as a scene's run may change the list; names are not copied
+    // so a frame allocates nothing.
     for (int i = 0; i < activeScenes.count; ++i) {
-        if (Scene3d* scene = getScene(activeScenes.getString(i)))
+        StringElement const* name = activeScenes.elementAt(i);
+        if (Scene3d* scene = name ? getScene(*name->value) : nullptr)
             runScene(scene, t);
     }
 }

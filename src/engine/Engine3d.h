@@ -69,7 +69,7 @@ public:
     void addSceneSoftware(String name, String file, int paletteNumber);
     // As above with palette number -1; prints the name before the stars.
     void addSceneSoftware(String name, String file);
-    Scene3d* getScene(String name);
+    Scene3d* getScene(String const& name);
     Scene3d* getScene(int index);
     // First scene, in registry order, whose own scene name equals name.
     Scene3d* getSceneInternName(String name);
@@ -247,7 +247,7 @@ public:
 
     void setChunkyBuffer(String scene, int* buffer);
     // -1 when no scene has the name.
-    int getSceneTurnCounter(String scene);
+    int getSceneTurnCounter(String const& scene);
     // Stored only; nothing reads it.
     void setOnlyZBuffer(String scene, bool on);
     void setSceneFrame(String scene, float frame);
@@ -265,7 +265,7 @@ public:
                  float period, int width, int height);
     void setFireTexture(String scene, String texture, int dispersal, int speckleA, int speckleB, int rowDivisor,
                         int warmUpPasses, float period);
-    IntArrayList* getPalette(String scene);
+    IntArrayList* getPalette(String const& scene);
     void loadAScenesTextures(String scene);
     // loadLwoAndTextureForScene(scene, false, true).
     void loadLwoAndTextureForSceneTemporaryCached(String scene);

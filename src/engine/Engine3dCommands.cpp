@@ -322,7 +322,7 @@ void Engine3d::setChunkyBuffer(String scene, int* buffer)
     onScene(scene, [&](Scene3d& s) { s.setChunkyBuffer(buffer); });
 }
 
-int Engine3d::getSceneTurnCounter(String scene)
+int Engine3d::getSceneTurnCounter(String const& scene)
 {
     return onScene(scene, -1, [](Scene3d& s) { return s.getSceneTurnCounter(); });
 }
@@ -385,7 +385,7 @@ void Engine3d::setFireTexture(String scene, String texture, int dispersal, int s
     });
 }
 
-IntArrayList* Engine3d::getPalette(String scene)
+IntArrayList* Engine3d::getPalette(String const& scene)
 {
     return onScene(scene, static_cast<IntArrayList*>(nullptr), [](Scene3d& s) { return s.getPalette(); });
 }

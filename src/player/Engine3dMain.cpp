@@ -77,7 +77,6 @@ Engine3dMain::~Engine3dMain()
     delete sceneReady;
     delete sceneTimes;
     delete sceneTimes2;
-    delete timer;
     delete engine;
 }
 

@@ -99,6 +99,8 @@ public:
     Scene3d* currentScene();
     // The name at sceneIndex, "0" outside the list.
     String currentSceneName() const;
+    // The same text as the list holds it, null outside the list.
+    String const* currentSceneNameText() const;
     int sceneCount() const { return sceneNames ? sceneNames->count : 0; }
 
     StringLinkedList* sceneNames = nullptr;
@@ -116,7 +118,10 @@ public:
     int showFps = 0;
     int sceneIndex = 0;
     int fpsMilliSeconds = 0;
-    MilliSeconds* timer = nullptr;
+    // The frame's start stamp, taken by startLoop and read by endLoop; kept
+    // in place so a frame allocates nothing.
+    MilliSeconds timer;
+    bool timing = false;
     int scenePlayer = 1;
     int repeat = 0;
     ObjectLinkedList<FloatElement>* sceneTimes2 = nullptr;

@@ -3,6 +3,7 @@
 #include "Engine3dMain.h"
 #include "Scene3d.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -58,7 +59,7 @@ struct To565 {
 // needs no resampling nor conversion is a plain copy.
 template <class In, class Out, class Convert>
 void resampleRow(In const* line, Out* target, int w, int const* columns, bool identity, Convert convert,
-                 ResampleColumns const* table = nullptr)
+                 ResampleColumns const* table = nullptr, In const* ahead = nullptr)
 {
     if (identity) {
         if constexpr (std::is_same_v<In, Out> && std::is_same_v<Convert, Same>) {
@@ -70,9 +71,9 @@ void resampleRow(In const* line, Out* target, int w, int const* columns, bool id
         return;
     }
     if constexpr (std::is_same_v<In, Out> && std::is_same_v<Convert, Same> && sizeof(In) == 4) {
-        table->row32(line, target);
+        table->row32(line, target, ahead);
     } else if constexpr (std::is_same_v<In, Out> && std::is_same_v<Convert, Same> && sizeof(In) == 2) {
-        table->row16(line, target);
+        table->row16(line, target, ahead);
     } else {
         for (int x = 0; x < w; ++x)
             target[x] = convert(line[columns[x]]);
@@ -94,18 +95,20 @@ void resample(In const* src, int stride, int sw, int sh, Out* out, int w, int h,
     float fy = 0.0f;
     int previousRow = -1;
     Out const* previous = nullptr;
+    int row = 0;
     for (int y = 0; y < h; ++y) {
-        int row = static_cast<int>(fy);
-        if (row > sh - 1)
-            row = sh - 1;
         Out* target = out + static_cast<long>(y) * pitch;
+        fy += yStep;
+        // The next output row's source row, from the same running sum.
+        int const next = std::min(static_cast<int>(fy), sh - 1);
+        In const* ahead = y + 1 < h && next != row ? src + static_cast<long>(next) * stride : nullptr;
         if (row == previousRow)
             std::memmove(target, previous, static_cast<size_t>(w) * sizeof(Out));
         else
-            resampleRow(src + static_cast<long>(row) * stride, target, w, columns, identity, convert, &table);
+            resampleRow(src + static_cast<long>(row) * stride, target, w, columns, identity, convert, &table, ahead);
         previousRow = row;
         previous = target;
-        fy += yStep;
+        row = next;
     }
 }
 

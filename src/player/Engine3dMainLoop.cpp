@@ -12,9 +12,22 @@ String Engine3dMain::currentSceneName() const
     return sceneNames->getString(sceneIndex);
 }
 
+// The frame loop asks for the current scene several times a frame: by the
+// list's own text, so a frame allocates nothing.
+String const* Engine3dMain::currentSceneNameText() const
+{
+    StringElement const* element = sceneNames ? sceneNames->elementAt(sceneIndex) : nullptr;
+    return element ? element->value : nullptr;
+}
+
 Scene3d* Engine3dMain::currentScene()
 {
-    return engine ? engine->getScene(currentSceneName()) : nullptr;
+    if (!engine)
+        return nullptr;
+    // Not name ? *name : ..., which would copy the text.
+    if (String const* name = currentSceneNameText())
+        return engine->getScene(*name);
+    return engine->getScene(currentSceneName());
 }
 
 void Engine3dMain::startMainLoop()
@@ -25,8 +38,10 @@ void Engine3dMain::startMainLoop()
 
 void Engine3dMain::startLoop()
 {
-    if (!timer)
-        timer = new MilliSeconds();
+    if (!timing) {
+        timer.get();
+        timing = true;
+    }
     if (loadTextures) {
         if (scenePlayer == 1 && engine)
             engine->loadAScenesTextures(currentSceneNameToLoad);
@@ -48,10 +63,9 @@ void Engine3dMain::endLoop()
 {
     MilliSeconds now;
     int elapsed = 0;
-    if (timer)
-        elapsed = static_cast<int>(static_cast<uint32_t>(now.time) - static_cast<uint32_t>(timer->time));
-    delete timer;
-    timer = nullptr;
+    if (timing)
+        elapsed = static_cast<int>(static_cast<uint32_t>(now.time) - static_cast<uint32_t>(timer.time));
+    timing = false;
 
     fpsMilliSeconds += elapsed;
     fpsFrames += 1;
@@ -67,7 +81,8 @@ void Engine3dMain::endLoop()
 
     if (scenePlayer != 1 || !engine || !currentScene())
         return;
-    if (engine->getSceneTurnCounter(currentSceneName()) <= 0)
+    String const* name = currentSceneNameText();
+    if ((name ? engine->getSceneTurnCounter(*name) : engine->getSceneTurnCounter(currentSceneName())) <= 0)
         return;
     sceneIndex += 1;
     if (sceneIndex == sceneCount()) {
@@ -97,7 +112,11 @@ int* Engine3dMain::getSceneChunkyBuffer()
 
 IntArrayList* Engine3dMain::getScenePalette()
 {
-    return engine ? engine->getPalette(currentSceneName()) : nullptr;
+    if (!engine)
+        return nullptr;
+    if (String const* name = currentSceneNameText())
+        return engine->getPalette(*name);
+    return engine->getPalette(currentSceneName());
 }
 
 int Engine3dMain::getTwisted2D()

@@ -2,6 +2,7 @@
 
 #include "CpuForms.h"
 
+#include <algorithm>
 #include <cstddef>
 
 int const* ResampleColumns::columnsFor(int sourceWidth, int width)
@@ -12,14 +13,18 @@ int const* ResampleColumns::columnsFor(int sourceWidth, int width)
     float const step = static_cast<float>(sourceWidth) / static_cast<float>(width);
     float fx = 0.0f;
     identity_ = true;
+    bool everyOther = true;
     for (int x = 0; x < width; ++x) {
         int column = static_cast<int>(fx);
         if (column > sourceWidth - 1)
             column = sourceWidth - 1;
         columns_[static_cast<std::size_t>(x)] = column;
         identity_ = identity_ && column == x;
+        everyOther = everyOther && column == 2 * x;
         fx += step;
     }
+    // Each group of sixteen loads 32 source pixels, all inside the row.
+    halfPixels_ = everyOther ? static_cast<std::size_t>(std::min(width, sourceWidth / 2)) : 0;
     sourceWidth_ = sourceWidth;
     width_ = width;
     planBlocks();
@@ -66,17 +71,21 @@ void ResampleColumns::planBlocks()
     }
 }
 
-void ResampleColumns::row32(uint32_t const* line, uint32_t* target) const
+void ResampleColumns::row32(uint32_t const* line, uint32_t* target, void const* ahead) const
 {
-    if (CpuForms::wide())
+    if (CpuForms::wide() && halfPixels_ > 0)
+        halfRow32(line, target, static_cast<char const*>(ahead));
+    else if (CpuForms::wide())
         row32Wide(line, target);
     else
         lookup(line, target, 0, static_cast<std::size_t>(width_));
 }
 
-void ResampleColumns::row16(uint16_t const* line, uint16_t* target) const
+void ResampleColumns::row16(uint16_t const* line, uint16_t* target, void const* ahead) const
 {
-    if (CpuForms::wide())
+    if (CpuForms::wide() && halfPixels_ > 0)
+        halfRow16(line, target, static_cast<char const*>(ahead));
+    else if (CpuForms::wide())
         row16Wide(line, target);
     else
         lookup(line, target, 0, static_cast<std::size_t>(width_));

@@ -73,3 +73,42 @@
     }
     lookup(line, target, blocks * 8, static_cast<std::size_t>(width_));
 }
+
+[[gnu::target("avx2")]] void ResampleColumns::halfRow32(uint32_t const* line, uint32_t* target, char const* ahead) const
+{
+    std::size_t x = 0;
+    for (; x + 16 <= halfPixels_; x += 16) {
+        if (ahead) {
+            // The same 128 bytes of the next row; a prefetch never faults.
+            _mm_prefetch(ahead + 8 * x, _MM_HINT_T0);
+            _mm_prefetch(ahead + 8 * x + 64, _MM_HINT_T0);
+        }
+        float const* from = reinterpret_cast<float const*>(line + 2 * x);
+        __m256 const a = _mm256_loadu_ps(from), b = _mm256_loadu_ps(from + 8);
+        __m256 const c = _mm256_loadu_ps(from + 16), d = _mm256_loadu_ps(from + 24);
+        // The even lanes of each pair of loads, then their quarters in order.
+        __m256i* out = reinterpret_cast<__m256i*>(target + x);
+        _mm256_storeu_si256(out, _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+        _mm256_storeu_si256(out + 1,
+                            _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(c, d, 0x88)), 0xD8));
+    }
+    lookup(line, target, x, static_cast<std::size_t>(width_));
+}
+
+[[gnu::target("avx2")]] void ResampleColumns::halfRow16(uint16_t const* line, uint16_t* target, char const* ahead) const
+{
+    __m256i const low = _mm256_set1_epi32(0xFFFF);
+    std::size_t x = 0;
+    for (; x + 16 <= halfPixels_; x += 16) {
+        if (ahead)
+            _mm_prefetch(ahead + 4 * x, _MM_HINT_T0);
+        __m256i const* from = reinterpret_cast<__m256i const*>(line + 2 * x);
+        // Each even pixel is the low half of a 32-bit lane; the pack cannot
+        // saturate what the mask leaves, and interleaves the halves' quarters.
+        __m256i const a = _mm256_and_si256(_mm256_loadu_si256(from), low);
+        __m256i const b = _mm256_and_si256(_mm256_loadu_si256(from + 1), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8));
+    }
+    lookup(line, target, x, static_cast<std::size_t>(width_));
+}

@@ -152,19 +152,23 @@ void Scene3d::clearScreenBuffer()
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     // A picture without pixels for the depth leaves the frame to the colour.
     const bool picture = chunkyBuffer && fitBackground(depth, settings->openGLMode);
-    if (chunkyBuffer && (clearWithColour || (backgroundImage && !picture))) {
+    // The colour goes only below the rows a picture of the frame's width
+    // covers, so no pixel is written twice.
+    const FittedBackground& fitted = fittedBackground;
+    const size_t covered = picture && fitted.width >= w ? static_cast<size_t>(std::min(fitted.height, h)) * w : 0;
+    if (chunkyBuffer && (clearWithColour || (backgroundImage && !picture)) && covered < count) {
         const int r = backgroundRed, g = backgroundGreen, b = backgroundBlue;
         if (depth == 24)
-            fillWords(reinterpret_cast<uint32_t*>(chunkyBuffer), count,
+            fillWords(reinterpret_cast<uint32_t*>(chunkyBuffer) + covered, count - covered,
                       static_cast<uint32_t>((r << 16) | (g << 8) | b));
         else if (depth == 16)
-            fillWords(reinterpret_cast<uint16_t*>(chunkyBuffer), count,
+            fillWords(reinterpret_cast<uint16_t*>(chunkyBuffer) + covered, count - covered,
                       static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3)));
         else if (depth == 8)
-            std::memset(chunkyBuffer, backgroundIndex & 0xFF, count);
+            std::memset(reinterpret_cast<uint8_t*>(chunkyBuffer) + covered, backgroundIndex & 0xFF, count - covered);
     }
     if (picture) {
-        FittedBackground const& f = fittedBackground;
+        FittedBackground const& f = fitted;
         if (depth == 24)
             copyInto(reinterpret_cast<uint32_t*>(chunkyBuffer), w, h, f.pixels32.data(), f.width, f.height);
         else if (depth == 16)

@@ -240,7 +240,9 @@ class FrameResampleTest : public FrameCopyTest, public ::testing::WithParamInter
 
 // Sizes that drop, repeat and keep rows and columns, odd ratios whose float
 // sums round unevenly, a scale resolution of the output's width but another
-// height, and surface rows longer than the picture.
+// height, and surface rows longer than the picture. Every other column: in
+// whole groups of sixteen, with a tail, from a source one pixel wider than
+// twice the output, and at a pitch that leaves rows unaligned.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FrameResampleTest,
     ::testing::Values(ResampleCase{640, 480, -1, -1, 640, 480, 640, 1}, ResampleCase{640, 480, -1, -1, 320, 240, 320, 2},
@@ -250,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ResampleCase{320, 200, 320, 100, 320, 200, 330, 1}, ResampleCase{320, 200, 160, 200, 320, 200, 320, 1},
                       ResampleCase{320, 200, 97, 61, 160, 100, 161, 2}, ResampleCase{100, 100, 37, 91, 100, 100, 100, 0},
                       ResampleCase{1000, 10, -1, -1, 300, 7, 300, 2}, ResampleCase{64, 48, -1, -1, 41, 33, 41, 2},
-                      ResampleCase{17, 5, -1, -1, 137, 9, 137, 1}));
+                      ResampleCase{17, 5, -1, -1, 137, 9, 137, 1}, ResampleCase{1280, 960, -1, -1, 640, 480, 643, 2},
+                      ResampleCase{70, 6, -1, -1, 35, 3, 35, 2}, ResampleCase{67, 5, -1, -1, 33, 5, 37, 1},
+                      ResampleCase{320, 200, 64, 50, 32, 100, 33, 1}));
 
 TEST_P(FrameResampleTest, EveryDepthMatchesThePerPixelRule)
 {

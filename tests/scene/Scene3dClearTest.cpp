@@ -176,6 +176,33 @@ TEST(Scene3dClear, SharedBackgroundKeepsItsPictureForScenesOfOtherSizes)
     EXPECT_EQ(pixelAt<uint32_t>(b, 1, 0), 0x102u);
 }
 
+// A picture of its own height over a taller frame: the colour below it,
+// every frame, whatever the frame held.
+TEST(Scene3dClear, ColourFillsOnlyTheRowsBelowAShortPicture)
+{
+    RunSettings settings;
+    RunKit kit;
+    auto* picture = new SGI(4, 2);
+    for (int i = 0; i < 8; ++i)
+        picture->pixels32[i] = static_cast<uint32_t>(0x100 + i);
+    kit.backgrounds.addLast(picture, "data/backGroundPictures/p.rgb");
+    String path("data/backGroundPictures/p.rgb");
+    Scene3d& s = *kit.scene;
+    ASSERT_EQ(s.loadBackgroundPicture(path), picture);
+    s.fullSizeBackground = 0;
+    s.setClearBackBufferWithColour(true);
+    s.setBackGroundColour(1, 2, 3);
+    firstFrame(s, 8, 4);
+    for (int i = 0; i < 32; ++i)
+        reinterpret_cast<uint32_t*>(s.chunkyBuffer)[i] = 0xFFFFFFFFu;
+    s.run(0.0f);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint32_t const expected = y < 2 ? static_cast<uint32_t>(0x100 + 4 * y + x / 2) : 0x010203u;
+            EXPECT_EQ(pixelAt<uint32_t>(s, x, y), expected) << x << ", " << y;
+        }
+}
+
 TEST(Scene3dClear, PictureWithoutPixelsFallsBackToTheColour)
 {
     RunSettings settings;
