@@ -1,5 +1,6 @@
 #include "MpegFormulaTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -57,25 +58,67 @@ MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_down
         tab[i] = static_cast<float>(std::pow(2.0, i / 4.0));
         tabi[i] = static_cast<float>(std::pow(2.0, -i / 4.0));
     }
+    buildHuffman();
+}
+
+void MpegFormulaTables::buildHuffman() {
+    auto lengthOf = [](uint32_t word) { return static_cast<int>((word >> 8) & 31); };
+    auto entryOf = [&](uint32_t word) { return static_cast<uint16_t>(lengthOf(word) << 8 | (word & 0xFF)); };
+    int links = 0, used = 0;
     for (int t = 0; t < 34; ++t) {
         int16_t* first = huffmanFirst[t];
+        const uint32_t* words = MpegTables::tables[t];
+        const int size = MpegTables::tableSizes[t];
+        // Tables sharing their words share their levels.
+        const int same = static_cast<int>(std::find(MpegTables::tables, MpegTables::tables + t, words) - MpegTables::tables);
+        if (same < t) {
+            std::copy(huffmanFirst[same], huffmanFirst[same] + 256, first);
+            continue;
+        }
         for (int v = 0; v < 256; ++v) first[v] = -1;
-        // Two words covering the same bits (no prefix code) leave them to the search.
+        // Bits covered by two words (no prefix code) are left to the search.
         bool taken[256] = {};
         bool clash[256] = {};
-        for (int p = 0; p < MpegTables::tableSizes[t]; ++p) {
-            const uint32_t word = MpegTables::tables[t][p];
-            const int len = static_cast<int>((word >> 8) & 31);
-            if (len > 8) continue;
-            const int start = static_cast<int>(word >> 24) & (0xFF00 >> len) & 0xFF;
+        int longest[256] = {};
+        for (int p = 0; p < size; ++p) {
+            const uint32_t word = words[p];
+            const int len = lengthOf(word);
+            const int start = static_cast<int>(word >> 24) & (0xFF00 >> std::min(len, 8)) & 0xFF;
+            if (len > 8) {
+                longest[start] = std::max(longest[start], len);
+                if (taken[start]) clash[start] = true;
+                continue;
+            }
             for (int v = start; v < start + (256 >> len); ++v) {
-                if (taken[v]) clash[v] = true;
+                if (taken[v] || longest[v]) clash[v] = true;
                 taken[v] = true;
-                first[v] = static_cast<int16_t>(p);
+                first[v] = static_cast<int16_t>(entryOf(word));
             }
         }
-        for (int v = 0; v < 256; ++v)
+        for (int v = 0; v < 256; ++v) {
             if (clash[v]) first[v] = -1;
+            if (clash[v] || longest[v] == 0) continue;
+            const int bits = longest[v] - 8;
+            if (links == 256 || used + (1 << bits) > huffmanSecondSize) continue;   // left to the search
+            uint16_t* second = huffmanSecond + used;
+            std::fill(second, second + (1 << bits), huffmanNoWord);
+            bool clean = true;
+            for (int p = 0; p < size; ++p) {
+                const uint32_t word = words[p];
+                const int len = lengthOf(word);
+                if (len <= 8 || static_cast<int>(word >> 24) != v) continue;
+                const int from = static_cast<int>((word >> (24 - bits)) & ((1u << bits) - 1)) & ~((1 << (longest[v] - len)) - 1);
+                for (int u = from; u < from + (1 << (longest[v] - len)); ++u) {
+                    if (second[u] != huffmanNoWord) clean = false;
+                    second[u] = entryOf(word);
+                }
+            }
+            if (!clean) continue;
+            huffmanLinks[links] = {static_cast<uint16_t>(used), static_cast<uint8_t>(bits)};
+            first[v] = static_cast<int16_t>(-2 - links);
+            ++links;
+            used += 1 << bits;
+        }
     }
 }
 

@@ -34,11 +34,22 @@ struct MpegFormulaTables {
     float t_downmix[2][32];
     float tab[4];
     float tabi[4];
-    // Layer III Huffman: for each table and next 8 bits, the index of the
-    // code word of at most 8 bits that they begin with, or -1 where the
-    // word is longer (or the table gives no single word) and the search
-    // decides.
+    // Layer III Huffman decoding by look-up. An entry holds the decoded
+    // word as length << 8 | x << 4 | y (the count1 quadruple in x). The
+    // first level, per table by the next 8 bits: a word of at most 8 bits;
+    // a link (-2 - index into huffmanLinks) to a second level indexed by
+    // the bits after those 8, as many as the longest word there needs; or
+    // -1 where the 8 bits begin no word (or two) and the search decides.
+    // Second-level entries of huffmanNoWord leave the search to decide too.
+    struct HuffmanLink {
+        uint16_t offset;
+        uint8_t bits;
+    };
+    static constexpr uint16_t huffmanNoWord = 0xFFFF;
+    static constexpr int huffmanSecondSize = 4096;
     int16_t huffmanFirst[34][256];
+    HuffmanLink huffmanLinks[256];
+    uint16_t huffmanSecond[huffmanSecondSize];
 
     static const MpegFormulaTables& get();
 
@@ -49,4 +60,5 @@ struct MpegFormulaTables {
 
 private:
     MpegFormulaTables();
+    void buildHuffman();
 };
