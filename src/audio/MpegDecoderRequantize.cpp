@@ -20,12 +20,40 @@ float gainFactor(int e) {
     return std::ldexp(t.tabi[(-e) % 4], -((-e) / 4));
 }
 
-// |q|^(4/3) with q's sign. The table ends at 8191; escape values reach 8206.
-float power43(int q) {
+// |q|^(4/3) with q's sign from t_43. The table ends at 8191; escape values
+// reach 8206.
+[[gnu::always_inline]] inline float power43(const float* t43, int q) {
     const int magnitude = q < 0 ? -q : q;
-    const float v = magnitude < 8192 ? MpegFormulaTables::get().t_43[magnitude]
-                                     : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
+    const float v = magnitude < 8192 ? t43[magnitude] : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
     return q < 0 ? -v : v;
+}
+
+const float* powerTable() {
+    static const float* const t43 = MpegFormulaTables::get().t_43;
+    return t43;
+}
+
+// Lines [from, to) of a long-block band: out = f |q|^(4/3).
+void requantizeLines(const float* t43, float f, const int* q, float* out, int from, int to) {
+    for (int j = from; j < to; ++j) out[j] = f * power43(t43, q[j]);
+}
+
+// Lines of a band coded as both channels or as mid and side, into out0/out1
+// at reorder (or in place when reorder is null).
+void stereoLines(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1,
+                 const uint16_t* reorder, int from, int to, bool ms) {
+    for (int j = from; j < to; ++j) {
+        const float l = f0 * power43(t43, q0[j]);
+        const float r = f1 * power43(t43, q1[j]);
+        const int o = reorder ? reorder[j] : j;
+        if (ms) {
+            out0[o] = (l + r) * rootHalf;
+            out1[o] = (l - r) * rootHalf;
+        } else {
+            out0[o] = l;
+            out1[o] = r;
+        }
+    }
 }
 
 bool shortBlocks(const SIDE_INFO* info, int gr, int ch) {
@@ -56,14 +84,14 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
     ch &= 1;
     no_of_imdcts[0] = no_of_imdcts[1] = 32;
     const int n = std::clamp(non_zero[ch], 0, 576);
+    const float* t43 = powerTable();
     float* out = xr[ch];
     const int* q = is[ch];
     if (!shortBlocks(info, gr, ch)) {
-        int band = 0;
-        float f = longFactor(info, gr, ch, 0, true);
-        for (int j = 0; j < n; ++j) {
-            if (j > t_l[band]) f = longFactor(info, gr, ch, ++band, true);
-            out[j] = f * power43(q[j]);
+        for (int band = 0, j = 0; j < n; ++band) {
+            const int end = std::min(t_l[band] + 1, n);
+            requantizeLines(t43, longFactor(info, gr, ch, band, true), q, out, j, end);
+            j = end;
         }
         std::fill(out + n, out + 576, 0.0f);
         return;
@@ -71,11 +99,10 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
     const uint16_t* reorder = reorderTable(header);
     int j = 0, firstBand = 0;
     if (info->mixed_block_flag[gr][ch]) {
-        int band = 0;
-        float f = longFactor(info, gr, ch, 0, false);
-        for (; j < 36; ++j) {
-            if (j > t_l[band]) f = longFactor(info, gr, ch, ++band, false);
-            out[j] = f * power43(q[j]);
+        for (int band = 0; j < 36; ++band) {
+            const int end = std::min(t_l[band] + 1, 36);
+            requantizeLines(t43, longFactor(info, gr, ch, band, false), q, out, j, end);
+            j = end;
         }
         firstBand = 3;
     }
@@ -86,7 +113,7 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
             const int width = t_s[band] - start + 1;
             for (int w = 0; w < 3; ++w) {
                 const float f = shortFactor(info, gr, ch, band, w);
-                for (int k = 0; k < width; ++k, ++j) out[reorder[j]] = f * power43(q[j]);
+                for (int k = 0; k < width; ++k, ++j) out[reorder[j]] = f * power43(t43, q[j]);
             }
         }
     }
@@ -98,7 +125,8 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
 // channel's scale factor and v the left value.
 void MpegDecoder::stereoLine(int line, int out, float f0, float f1, bool ms, bool intensity, int pos, int isMax,
                              const AUDIO_HEADER* header) {
-    const float l = f0 * power43(is[0][line]);
+    const float* t43 = powerTable();
+    const float l = f0 * power43(t43, is[0][line]);
     bool normal = !intensity;
     if (intensity) {
         if (header->ID == 1) {
@@ -124,7 +152,7 @@ void MpegDecoder::stereoLine(int line, int out, float f0, float f1, bool ms, boo
         }
     }
     if (normal) {
-        const float r = f1 * power43(is[1][line]);
+        const float r = f1 * power43(t43, is[1][line]);
         if (ms) {
             xr[0][out] = (l + r) * rootHalf;
             xr[1][out] = (l - r) * rootHalf;
@@ -151,8 +179,12 @@ int MpegDecoder::stereoShortBands(int gr, int firstBand, int j, int n, const int
             const int pb = std::min(band, 11);
             const int pos = scalefac_s[gr][1][pb][w];
             const int isMax = is_max[pb + 6];
-            for (int k = 0; k < width && j < 576; ++k, ++j)
-                stereoLine(j, reorder[j], f0, f1, ms, intensity, pos, isMax, header);
+            const int end = std::min(j + width, 576);
+            if (!intensity) {
+                stereoLines(powerTable(), f0, f1, is[0], is[1], xr[0], xr[1], reorder, j, end, ms);
+                j = end;
+            }
+            for (; j < end; ++j) stereoLine(j, reorder[j], f0, f1, ms, intensity, pos, isMax, header);
         }
     }
     return j;
@@ -163,35 +195,30 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
     int bound[4];
     const bool ms = find_isbound(bound, gr, info, header) != 0;
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
-    if (!shortBlocks(info, gr, 0)) {
-        int band = 0;
-        float f0 = longFactor(info, gr, 0, 0, true), f1 = longFactor(info, gr, 1, 0, true);
-        for (int j = 0; j < n; ++j) {
-            if (j > t_l[band]) {
-                ++band;
-                f0 = longFactor(info, gr, 0, band, true);
-                f1 = longFactor(info, gr, 1, band, true);
-            }
+    const float* t43 = powerTable();
+    // Long bands: lines below the intensity bound as both channels or mid
+    // and side, those from it on by their positions.
+    auto longBands = [&](int end, bool preemphasis) {
+        for (int band = 0, j = 0; j < end; ++band) {
+            const int bandEnd = std::min(t_l[band] + 1, end);
+            const float f0 = longFactor(info, gr, 0, band, preemphasis), f1 = longFactor(info, gr, 1, band, preemphasis);
+            const int split = std::clamp(bound[3], j, bandEnd);
+            stereoLines(t43, f0, f1, is[0], is[1], xr[0], xr[1], nullptr, j, split, ms);
             // Band 21 carries no position of its own: it takes band 20's.
             const int pb = std::min(band, 20);
-            stereoLine(j, j, f0, f1, ms, j >= bound[3], scalefac_l[gr][1][pb], is_max[pb], header);
+            for (j = split; j < bandEnd; ++j) stereoLine(j, j, f0, f1, ms, true, scalefac_l[gr][1][pb], is_max[pb], header);
         }
+    };
+    if (!shortBlocks(info, gr, 0)) {
+        longBands(n, true);
         for (int j = n; j < 576; ++j) xr[0][j] = xr[1][j] = 0.0f;
         return;
     }
     const uint16_t* reorder = reorderTable(header);
     int j = 0, firstBand = 0;
     if (info->mixed_block_flag[gr][0]) {
-        int band = 0;
-        float f0 = longFactor(info, gr, 0, 0, false), f1 = longFactor(info, gr, 1, 0, false);
-        for (; j < 36; ++j) {
-            if (j > t_l[band]) {
-                ++band;
-                f0 = longFactor(info, gr, 0, band, false);
-                f1 = longFactor(info, gr, 1, band, false);
-            }
-            stereoLine(j, j, f0, f1, ms, j >= bound[3], scalefac_l[gr][1][band], is_max[band], header);
-        }
+        longBands(36, false);
+        j = 36;
         firstBand = 3;
     }
     if (!info->mixed_block_flag[gr][0] || n > 36) j = stereoShortBands(gr, firstBand, j, n, bound, ms, info, header);
@@ -265,10 +292,11 @@ void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* head
     const bool ms = find_isbound(bound, gr, info, header) != 0;
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
     const MpegFormulaTables& t = MpegFormulaTables::get();
+    const float* t43 = t.t_43;
     auto line = [&](int j, int out, float f0, float f1, bool intensity, int pos, int isMax) {
-        const float l = f0 * power43(is[0][j]);
+        const float l = f0 * power43(t43, is[0][j]);
         if (!intensity) {
-            xr[0][out] = ms ? l * rootHalf : (l + f1 * power43(is[1][j])) * 0.5f;
+            xr[0][out] = ms ? l * rootHalf : (l + f1 * power43(t43, is[1][j])) * 0.5f;
         } else if (header->ID == 1 || pos >= isMax) {
             xr[0][out] = l;
         } else {
