@@ -13,47 +13,51 @@ namespace {
 // likewise has 6: rows 5 - i = -(row i) and 17 - i = row i. Negation is
 // exact, so summing the distinct rows only, each over k in order as the
 // plain product does, gives the plain product's values to the bit. The
-// rows sit in vector lanes, k by k.
-constexpr int longLanes = 24;   // rows 0..8 and 18..26, padded to whole vectors
-constexpr int shortLanes = 8;   // rows 0..2 and 6..8, padded
+// rows sit in vector lanes, k by k: eight lanes, which outside the wide
+// form the compiler runs as two halves.
+typedef float Lanes __attribute__((vector_size(32)));
 
-struct ImdctRows {
-    alignas(32) float longRows[18][longLanes] = {};
-    alignas(32) float shortRows[6][shortLanes] = {};
-    ImdctRows() {
+struct ImdctTables {
+    Lanes longRows[18][3];   // lanes 0..8: rows 0..8; 9..17: rows 18..26; 18..23 zero
+    Lanes shortRows[6];      // lanes 0..2: rows 0..2; 3..5: rows 6..8; 6, 7 zero
+    float window[4][36];
+    float shortWindow[12];
+    ImdctTables() {
         const MpegFormulaTables& t = MpegFormulaTables::get();
+        float longs[18][24] = {};
+        float shorts[6][8] = {};
         for (int k = 0; k < 18; ++k)
             for (int r = 0; r < 9; ++r) {
-                longRows[k][r] = t.imdctLong[r][k];
-                longRows[k][9 + r] = t.imdctLong[18 + r][k];
+                longs[k][r] = t.imdctLong[r][k];
+                longs[k][9 + r] = t.imdctLong[18 + r][k];
             }
         for (int k = 0; k < 6; ++k)
             for (int r = 0; r < 3; ++r) {
-                shortRows[k][r] = t.imdctShort[r][k];
-                shortRows[k][3 + r] = t.imdctShort[6 + r][k];
+                shorts[k][r] = t.imdctShort[r][k];
+                shorts[k][3 + r] = t.imdctShort[6 + r][k];
             }
+        std::memcpy(longRows, longs, sizeof longRows);
+        std::memcpy(shortRows, shorts, sizeof shortRows);
+        std::memcpy(window, t.win, sizeof window);
+        std::memcpy(shortWindow, t.shortWindow, sizeof shortWindow);
     }
 };
 
-const ImdctRows& imdctRows() {
-    static const ImdctRows rows;
-    return rows;
-}
-
-bool allZero(const float* x, int n) {
-    for (int i = 0; i < n; ++i)
-        if (x[i] != 0.0f) return false;
-    return true;
-}
+const ImdctTables tables;
 
 // 36 windowed values of a long, start or stop block.
-void longBlock(const float* X, const float* window, float* z) {
-    const ImdctRows& rows = imdctRows();
-    alignas(32) float a[longLanes] = {};
+[[gnu::always_inline]] inline void longBody(const float* X, const float* window, float* z) {
+    Lanes a0 = {}, a1 = {}, a2 = {};
     for (int k = 0; k < 18; ++k) {
         const float x = X[k];
-        for (int r = 0; r < longLanes; ++r) a[r] += rows.longRows[k][r] * x;
+        a0 += tables.longRows[k][0] * x;
+        a1 += tables.longRows[k][1] * x;
+        a2 += tables.longRows[k][2] * x;
     }
+    float a[24];
+    std::memcpy(a, &a0, sizeof a0);
+    std::memcpy(a + 8, &a1, sizeof a1);
+    std::memcpy(a + 16, &a2, sizeof a2);
     for (int i = 0; i < 9; ++i) {
         z[i] = a[i] * window[i];
         z[17 - i] = -a[i] * window[17 - i];
@@ -63,22 +67,21 @@ void longBlock(const float* X, const float* window, float* z) {
 }
 
 // The three overlapping windows of a short block.
-void shortBlock(const float* X, const float* window, float* z) {
-    const ImdctRows& rows = imdctRows();
-    alignas(32) float a[3][shortLanes] = {};
+[[gnu::always_inline]] inline void shortBody(const float* X, const float* window, float* z) {
+    Lanes a[3] = {};
     for (int k = 0; k < 6; ++k)
-        for (int w = 0; w < 3; ++w) {
-            const float x = X[6 * w + k];
-            for (int r = 0; r < shortLanes; ++r) a[w][r] += rows.shortRows[k][r] * x;
-        }
+        for (int w = 0; w < 3; ++w) a[w] += tables.shortRows[k] * X[6 * w + k];
     float y[3][12];
-    for (int w = 0; w < 3; ++w)
+    for (int w = 0; w < 3; ++w) {
+        float v[8];
+        std::memcpy(v, &a[w], sizeof v);
         for (int i = 0; i < 3; ++i) {
-            y[w][i] = a[w][i] * window[i];
-            y[w][5 - i] = -a[w][i] * window[5 - i];
-            y[w][6 + i] = a[w][3 + i] * window[6 + i];
-            y[w][11 - i] = a[w][3 + i] * window[11 - i];
+            y[w][i] = v[i] * window[i];
+            y[w][5 - i] = -v[i] * window[5 - i];
+            y[w][6 + i] = v[3 + i] * window[6 + i];
+            y[w][11 - i] = v[3 + i] * window[11 - i];
         }
+    }
     // Each value gets its windows' shares in window order, as a sum from
     // zero would.
     std::memset(z, 0, 6 * sizeof *z);
@@ -91,10 +94,38 @@ void shortBlock(const float* X, const float* window, float* z) {
     }
 }
 
+void transform(int blockType, const float* X, float* z) {
+    if (blockType != 2) longBody(X, tables.window[blockType & 3], z);
+    else shortBody(X, tables.shortWindow, z);
+}
+
+// The same operations in each lane, encoded for AVX2 (no fused
+// multiply-add), so the same values.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void transformWide(int blockType, const float* X, float* z) {
+    if (blockType != 2) longBody(X, tables.window[blockType & 3], z);
+    else shortBody(X, tables.shortWindow, z);
+}
+bool wideAvailable() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+void transformWide(int blockType, const float* X, float* z) { transform(blockType, X, z); }
+bool wideAvailable() { return false; }
+#endif
+
+void (*const transformNow)(int, const float*, float*) = wideAvailable() ? transformWide : transform;
+
+bool allZero(const float* x, int n) {
+    for (int i = 0; i < n; ++i)
+        if (x[i] != 0.0f) return false;
+    return true;
+}
+
 }  // namespace
 
 void MpegDecoder::imdct(int block_type, int sb, int ch) {
-    const MpegFormulaTables& t = MpegFormulaTables::get();
     ch &= 1;
     sb &= 31;
     const float* X = xr[ch] + 18 * sb;
@@ -106,8 +137,7 @@ void MpegDecoder::imdct(int block_type, int sb, int ch) {
         std::memset(overlap, 0, 18 * sizeof *overlap);
     } else {
         float z[36];
-        if (block_type != 2) longBlock(X, t.win[block_type & 3], z);
-        else shortBlock(X, t.shortWindow, z);
+        transformNow(block_type, X, z);
         for (int i = 0; i < 18; ++i) {
             out[i] = z[i] + overlap[i];
             overlap[i] = z[18 + i];
