@@ -44,6 +44,9 @@ public:
     // operations, the same samples); tests turn it off to check the base
     // form as well. Returns the previous setting.
     static bool setWideSynthesis(bool on);
+    // The same for the layer III inverse transform and requantisation.
+    static bool setWideLayer3(bool on);
+    static bool wideLayer3();
 
     // Input layer.
     unsigned getbits(int n);   // defined below: inlined into the frame loops

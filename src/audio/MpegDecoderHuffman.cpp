@@ -68,6 +68,45 @@ bool samePrefix(uint32_t a, uint32_t b, int len) { return len == 0 || (a >> (32 
     return word << (pos & 7);
 }
 
+// The ring's bits from a position on, 32 at a time into a 64-bit window
+// that holds at least 33 of them after refill().
+class RingBits {
+public:
+    RingBits(const uint8_t* ring, int pos) : ring(ring), byte((pos & 32767) >> 3) {
+        refill();
+        skip(pos & 7);
+        used = 0;
+    }
+    void refill() {
+        if (count > 32) return;
+        const uint8_t* b = ring + byte;
+        const uint64_t word = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                              static_cast<uint32_t>(b[2]) << 8 | b[3];
+        window |= word << (32 - count);
+        count += 32;
+        byte = (byte + 4) & 4095;   // the mirror serves the bytes past the end
+    }
+    uint32_t peek() const { return static_cast<uint32_t>(window >> 32); }
+    void skip(int n) {
+        window <<= n;
+        count -= n;
+        used += n;
+    }
+    unsigned take(int n) {
+        const unsigned v = static_cast<unsigned>(window >> (64 - n));
+        skip(n);
+        return v;
+    }
+    int bitsUsed() const { return used; }
+
+private:
+    const uint8_t* ring;
+    int byte;
+    uint64_t window = 0;
+    int count = 0;
+    int used = 0;
+};
+
 }  // namespace
 
 int MpegDecoder::huffman_decode(int table, int* x, int* y) {
@@ -108,45 +147,34 @@ int MpegDecoder::decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_
     const MpegFormulaTables& tables = MpegFormulaTables::get();
     const bool report = output != 0;
     int* row = is[ch];
-    // Bits are read at an unwrapped position; what the granule used is its
-    // distance from the start.
     const int start = data;
-    int pos = start;
+    RingBits bits(buffer, start);
     int j = 0;
     const int ends[3] = {r0, r1, bv};
     for (int region = 0; region < 3; ++region) {
         const int table = info->table_select[gr][ch][region] & 31;
         const int linbits = MpegTables::t_linbits[table];
         for (; j < ends[region]; j += 2) {
-            const int e = lookUp(tables, table, peek(buffer, pos), report);
+            // Without escapes the word (at most 19 bits) and its two sign
+            // bits come from one refill.
+            bits.refill();
+            const int e = lookUp(tables, table, bits.peek(), report);
             if (e < 0) {
                 row[j] = row[j + 1] = 0;
                 continue;
             }
-            pos += e >> 8;
+            bits.skip(e >> 8);
             int x = (e >> 4) & 15, y = e & 15;
-            // Without escapes the at most two sign bits come from one window.
-            uint32_t w = peek(buffer, pos);
             if (linbits > 0 && x == 15) {
-                x += static_cast<int>(w >> (32 - linbits));
-                pos += linbits;
-                w = peek(buffer, pos);
+                bits.refill();
+                x += static_cast<int>(bits.take(linbits));
             }
-            if (x != 0) {
-                if (w >> 31) x = -x;
-                ++pos;
-                w <<= 1;
-            }
+            if (x != 0 && bits.take(1)) x = -x;
             if (linbits > 0 && y == 15) {
-                w = peek(buffer, pos);
-                y += static_cast<int>(w >> (32 - linbits));
-                pos += linbits;
-                w = peek(buffer, pos);
+                bits.refill();
+                y += static_cast<int>(bits.take(linbits));
             }
-            if (y != 0) {
-                if (w >> 31) y = -y;
-                ++pos;
-            }
+            if (y != 0 && bits.take(1)) y = -y;
             row[j] = x;
             row[j + 1] = y;
         }
@@ -154,20 +182,12 @@ int MpegDecoder::decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_
 
     const int limit = info->part2_3_length[gr][ch] - part2_length;
     const int quadTable = 32 + (info->count1table_select[gr][ch] & 1);
-    while (pos - start < limit && j <= 575) {
-        const int e = lookUp(tables, quadTable, peek(buffer, pos), report);
+    while (bits.bitsUsed() < limit && j <= 575) {
+        bits.refill();
+        const int e = lookUp(tables, quadTable, bits.peek(), report);
         if (e < 0) break;
-        pos += e >> 8;
-        uint32_t w = peek(buffer, pos);
-        for (int bit = 8, i = 0; bit > 0; bit >>= 1, ++i) {
-            int v = 0;
-            if (e & (bit << 4)) {
-                v = w >> 31 ? -1 : 1;
-                ++pos;
-                w <<= 1;
-            }
-            row[j + i] = v;
-        }
+        bits.skip(e >> 8);
+        for (int bit = 8, i = 0; bit > 0; bit >>= 1, ++i) row[j + i] = e & (bit << 4) ? (bits.take(1) ? -1 : 1) : 0;
         j += 4;
     }
     // The granule ends where its length says, whatever the values used.

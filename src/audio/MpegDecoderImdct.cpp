@@ -1,5 +1,6 @@
 // Hybrid filterbank: inverse MDCT of one subband, windowing, overlap-add
 // and frequency inversion.
+#include <atomic>
 #include <cstring>
 
 #include "MpegDecoder.h"
@@ -115,7 +116,7 @@ void transformWide(int blockType, const float* X, float* z) { transform(blockTyp
 bool wideAvailable() { return false; }
 #endif
 
-void (*const transformNow)(int, const float*, float*) = wideAvailable() ? transformWide : transform;
+std::atomic<bool> wide{wideAvailable()};  // set by tests while a decode thread may read it
 
 bool allZero(const float* x, int n) {
     for (int i = 0; i < n; ++i)
@@ -137,7 +138,8 @@ void MpegDecoder::imdct(int block_type, int sb, int ch) {
         std::memset(overlap, 0, 18 * sizeof *overlap);
     } else {
         float z[36];
-        transformNow(block_type, X, z);
+        if (wide.load(std::memory_order_relaxed)) transformWide(block_type, X, z);
+        else transform(block_type, X, z);
         for (int i = 0; i < 18; ++i) {
             out[i] = z[i] + overlap[i];
             overlap[i] = z[18 + i];
@@ -147,3 +149,11 @@ void MpegDecoder::imdct(int block_type, int sb, int ch) {
     if (sb & 1)
         for (int i = 1; i < 18; i += 2) out[i] = -out[i];
 }
+
+bool MpegDecoder::setWideLayer3(bool on) {
+    const bool previous = wide;
+    wide = on && wideAvailable();
+    return previous;
+}
+
+bool MpegDecoder::wideLayer3() { return wide.load(std::memory_order_relaxed); }

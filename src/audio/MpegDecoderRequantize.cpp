@@ -2,7 +2,12 @@
 // reduction.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "MpegDecoder.h"
 #include "MpegFormulaTables.h"
@@ -13,18 +18,35 @@ namespace {
 constexpr float rootHalf = 0.70710678118654752f;
 
 // 2^(e/4) from a quarter-step exponent; 0 below -127.
-float gainFactor(int e) {
+float gainOf(int e) {
     const MpegFormulaTables& t = MpegFormulaTables::get();
     if (e < -127) return 0.0f;
     if (e >= 0) return std::ldexp(t.tab[e % 4], e / 4);
     return std::ldexp(t.tabi[(-e) % 4], -((-e) / 4));
 }
 
-// |q|^(4/3) with q's sign from t_43. The table ends at 8191; escape values
-// reach 8206.
+// The gains a global gain of 0..255 can give, looked up.
+struct Gains {
+    static constexpr int low = -128, high = 255 - 210;
+    float value[high - low + 1];
+    Gains() {
+        for (int e = low; e <= high; ++e) value[e - low] = gainOf(e);
+    }
+};
+
+float gainFactor(int e) {
+    static const Gains gains;
+    return e >= Gains::low && e <= Gains::high ? gains.value[e - Gains::low] : gainOf(e);
+}
+
+constexpr int powerSize = MpegFormulaTables::power43Size;
+
+// |q|^(4/3) with q's sign from t_43, which covers every value a stream can
+// code.
 [[gnu::always_inline]] inline float power43(const float* t43, int q) {
-    const int magnitude = q < 0 ? -q : q;
-    const float v = magnitude < 8192 ? t43[magnitude] : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
+    const unsigned magnitude = q < 0 ? 0u - static_cast<unsigned>(q) : static_cast<unsigned>(q);
+    const float v = magnitude < powerSize ? t43[magnitude]
+                                          : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
     return q < 0 ? -v : v;
 }
 
@@ -34,18 +56,101 @@ const float* powerTable() {
 }
 
 // Lines [from, to) of a long-block band: out = f |q|^(4/3).
-void requantizeLines(const float* t43, float f, const int* q, float* out, int from, int to) {
+void linesPlain(const float* t43, float f, const int* q, float* out, int from, int to) {
     for (int j = from; j < to; ++j) out[j] = f * power43(t43, q[j]);
 }
 
-// Lines of a band coded as both channels or as mid and side, into out0/out1
-// at reorder (or in place when reorder is null).
-void stereoLines(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1,
-                 const uint16_t* reorder, int from, int to, bool ms) {
+// Lines [from, to) of both channels (mid and side when ms) in place.
+void stereoPlain(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                 int to, bool ms) {
     for (int j = from; j < to; ++j) {
         const float l = f0 * power43(t43, q0[j]);
         const float r = f1 * power43(t43, q1[j]);
-        const int o = reorder ? reorder[j] : j;
+        if (ms) {
+            out0[j] = (l + r) * rootHalf;
+            out1[j] = (l - r) * rootHalf;
+        } else {
+            out0[j] = l;
+            out1[j] = r;
+        }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same operations eight lines at a time, the table read by gathers;
+// eight values of which one lies past the table take the plain form.
+[[gnu::target("avx2")]] inline bool powers(const float* t43, const int* q, __m256& v) {
+    const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i magnitude = _mm256_abs_epi32(values);
+    const __m256i last = _mm256_set1_epi32(powerSize - 1);
+    // Unsigned, so the magnitude of INT_MIN (itself) counts as too large.
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(magnitude, last), last)) != -1) return false;
+    const __m256 p = _mm256_i32gather_ps(t43, magnitude, 4);
+    v = _mm256_xor_ps(p, _mm256_castsi256_ps(_mm256_and_si256(values, _mm256_set1_epi32(INT32_MIN))));
+    return true;
+}
+
+[[gnu::target("avx2")]] void linesWide(const float* t43, float f, const int* q, float* out, int from, int to) {
+    const __m256 factor = _mm256_set1_ps(f);
+    int j = from;
+    for (; j + 8 <= to; j += 8) {
+        __m256 v;
+        if (powers(t43, q + j, v)) _mm256_storeu_ps(out + j, _mm256_mul_ps(factor, v));
+        else linesPlain(t43, f, q, out, j, j + 8);
+    }
+    linesPlain(t43, f, q, out, j, to);
+}
+
+[[gnu::target("avx2")]] void stereoWide(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0,
+                                        float* out1, int from, int to, bool ms) {
+    const __m256 factor0 = _mm256_set1_ps(f0), factor1 = _mm256_set1_ps(f1), half = _mm256_set1_ps(rootHalf);
+    int j = from;
+    for (; j + 8 <= to; j += 8) {
+        __m256 v0, v1;
+        if (!powers(t43, q0 + j, v0) || !powers(t43, q1 + j, v1)) {
+            stereoPlain(t43, f0, f1, q0, q1, out0, out1, j, j + 8, ms);
+            continue;
+        }
+        const __m256 l = _mm256_mul_ps(factor0, v0), r = _mm256_mul_ps(factor1, v1);
+        if (ms) {
+            _mm256_storeu_ps(out0 + j, _mm256_mul_ps(_mm256_add_ps(l, r), half));
+            _mm256_storeu_ps(out1 + j, _mm256_mul_ps(_mm256_sub_ps(l, r), half));
+        } else {
+            _mm256_storeu_ps(out0 + j, l);
+            _mm256_storeu_ps(out1 + j, r);
+        }
+    }
+    stereoPlain(t43, f0, f1, q0, q1, out0, out1, j, to, ms);
+}
+
+#else
+void linesWide(const float* t43, float f, const int* q, float* out, int from, int to) {
+    linesPlain(t43, f, q, out, from, to);
+}
+void stereoWide(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                int to, bool ms) {
+    stereoPlain(t43, f0, f1, q0, q1, out0, out1, from, to, ms);
+}
+#endif
+
+void requantizeLines(const float* t43, float f, const int* q, float* out, int from, int to) {
+    if (MpegDecoder::wideLayer3()) linesWide(t43, f, q, out, from, to);
+    else linesPlain(t43, f, q, out, from, to);
+}
+
+void stereoLines(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                 int to, bool ms) {
+    if (MpegDecoder::wideLayer3()) stereoWide(t43, f0, f1, q0, q1, out0, out1, from, to, ms);
+    else stereoPlain(t43, f0, f1, q0, q1, out0, out1, from, to, ms);
+}
+
+// Reordered short-block lines of both channels (mid and side when ms).
+void stereoReordered(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1,
+                     const uint16_t* reorder, int from, int to, bool ms) {
+    for (int j = from; j < to; ++j) {
+        const float l = f0 * power43(t43, q0[j]);
+        const float r = f1 * power43(t43, q1[j]);
+        const int o = reorder[j];
         if (ms) {
             out0[o] = (l + r) * rootHalf;
             out1[o] = (l - r) * rootHalf;
@@ -181,7 +286,7 @@ int MpegDecoder::stereoShortBands(int gr, int firstBand, int j, int n, const int
             const int isMax = is_max[pb + 6];
             const int end = std::min(j + width, 576);
             if (!intensity) {
-                stereoLines(powerTable(), f0, f1, is[0], is[1], xr[0], xr[1], reorder, j, end, ms);
+                stereoReordered(powerTable(), f0, f1, is[0], is[1], xr[0], xr[1], reorder, j, end, ms);
                 j = end;
             }
             for (; j < end; ++j) stereoLine(j, reorder[j], f0, f1, ms, intensity, pos, isMax, header);
@@ -203,7 +308,7 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
             const int bandEnd = std::min(t_l[band] + 1, end);
             const float f0 = longFactor(info, gr, 0, band, preemphasis), f1 = longFactor(info, gr, 1, band, preemphasis);
             const int split = std::clamp(bound[3], j, bandEnd);
-            stereoLines(t43, f0, f1, is[0], is[1], xr[0], xr[1], nullptr, j, split, ms);
+            stereoLines(t43, f0, f1, is[0], is[1], xr[0], xr[1], j, split, ms);
             // Band 21 carries no position of its own: it takes band 20's.
             const int pb = std::min(band, 20);
             for (j = split; j < bandEnd; ++j) stereoLine(j, j, f0, f1, ms, true, scalefac_l[gr][1][pb], is_max[pb], header);

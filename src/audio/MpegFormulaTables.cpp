@@ -34,7 +34,7 @@ MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_down
         t_dd[q] = static_cast<float>(MpegTables::t_d[q] - 1.0);
     }
 
-    for (int i = 0; i < 8192; ++i) t_43[i] = static_cast<float>(std::pow(static_cast<double>(i), 4.0 / 3.0));
+    for (int i = 0; i < power43Size; ++i) t_43[i] = static_cast<float>(std::pow(static_cast<double>(i), 4.0 / 3.0));
     for (int id = 0; id < 2; ++id) {
         for (int sf = 0; sf < 3; ++sf) {
             const int* t_s = MpegTables::t_b8_s[id][sf];

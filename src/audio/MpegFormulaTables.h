@@ -27,7 +27,8 @@ struct MpegFormulaTables {
     // right channel 1/(1+tan(pos pi/12)); the MPEG-2 intensity factors
     // 2^(-j/4) and 2^(-j/2) (16 on, 0) and their down-mix (1+f)/2; the
     // quarter-step gains 2^(i/4) and 2^(-i/4).
-    float t_43[8192];
+    static constexpr int power43Size = 15 + 8191 + 1;   // the largest escape value and 0
+    float t_43[power43Size];
     uint16_t t_reorder[2][3][576];
     float t_is[7];
     float t_is2[2][32];
