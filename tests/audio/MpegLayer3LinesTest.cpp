@@ -49,6 +49,7 @@ struct SpectrumCase {
     std::string name;
     int tables[3];
     int startBit;   // where the granule's bits begin in the ring
+    bool large = false;   // values from the upper half of the table: the longest words
 };
 
 class HuffmanSpectrumTest : public ::testing::TestWithParam<SpectrumCase> {};
@@ -88,6 +89,7 @@ TEST_P(HuffmanSpectrumTest, EncodedValuesDecode) {
                 value = pick == 0   ? 0
                         : pick == 1 ? static_cast<int>(random() % side)
                                     : static_cast<int>(random() % (largest + 1));
+                if (c.large) value = side / 2 + static_cast<int>(random() % (side / 2));
                 if (random() % 2) value = -value;
             }
             const int cx = std::min(std::abs(v[0]), 15), cy = std::min(std::abs(v[1]), 15);
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpectrumCase{"EscapesOneToThirteenBits", {16, 20, 23}, 1001},
                       SpectrumCase{"OtherEscapeCode", {24, 27, 31}, 77},
                       SpectrumCase{"AcrossTheRingEnd", {23, 13, 31}, 32768 - 1203},
-                      SpectrumCase{"AcrossTheRingEndInAWord", {13, 23, 15}, 32768 - 3}),
+                      SpectrumCase{"AcrossTheRingEndInAWord", {13, 23, 15}, 32768 - 3},
+                      SpectrumCase{"LongestWordsBackToBack", {13, 13, 13}, 32768 - 2001, true}),
     [](const ::testing::TestParamInfo<SpectrumCase>& info) { return info.param.name; });
 
 // Requantisation of random granules against the definition
