@@ -72,10 +72,9 @@ bool samePrefix(uint32_t a, uint32_t b, int len) { return len == 0 || (a >> (32 
 // that holds at least 33 of them after refill().
 class RingBits {
 public:
-    RingBits(const uint8_t* ring, int pos) : ring(ring), byte((pos & 32767) >> 3) {
+    RingBits(const uint8_t* ring, int pos) : ring(ring), byte((pos & 32767) >> 3), offset(pos & 7) {
         refill();
-        skip(pos & 7);
-        used = 0;
+        skip(offset);
     }
     void refill() {
         if (count > 32) return;
@@ -84,27 +83,29 @@ public:
                               static_cast<uint32_t>(b[2]) << 8 | b[3];
         window |= word << (32 - count);
         count += 32;
+        loaded += 32;
         byte = (byte + 4) & 4095;   // the mirror serves the bytes past the end
     }
+    uint64_t bits() const { return window; }
     uint32_t peek() const { return static_cast<uint32_t>(window >> 32); }
     void skip(int n) {
         window <<= n;
         count -= n;
-        used += n;
     }
     unsigned take(int n) {
         const unsigned v = static_cast<unsigned>(window >> (64 - n));
         skip(n);
         return v;
     }
-    int bitsUsed() const { return used; }
+    int bitsUsed() const { return loaded - count - offset; }
 
 private:
     const uint8_t* ring;
     int byte;
+    int offset;
     uint64_t window = 0;
     int count = 0;
-    int used = 0;
+    int loaded = 0;
 };
 
 }  // namespace
@@ -163,8 +164,20 @@ int MpegDecoder::decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_
                 row[j] = row[j + 1] = 0;
                 continue;
             }
-            bits.skip(e >> 8);
+            const int len = e >> 8;
             int x = (e >> 4) & 15, y = e & 15;
+            if (linbits == 0 || (x < 15 && y < 15)) {
+                // The sign bits follow the word in the same window.
+                const uint64_t signs = bits.bits() << len;
+                const int xSign = x != 0;
+                if (signs >> 63 && xSign) x = -x;
+                if ((signs << xSign) >> 63 && y != 0) y = -y;
+                bits.skip(len + xSign + (y != 0));
+                row[j] = x;
+                row[j + 1] = y;
+                continue;
+            }
+            bits.skip(len);
             if (linbits > 0 && x == 15) {
                 bits.refill();
                 x += static_cast<int>(bits.take(linbits));

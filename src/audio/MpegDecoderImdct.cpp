@@ -49,6 +49,7 @@ const ImdctTables tables;
 // 36 windowed values of a long, start or stop block.
 [[gnu::always_inline]] inline void longBody(const float* X, const float* window, float* z) {
     Lanes a0 = {}, a1 = {}, a2 = {};
+#pragma GCC unroll 18
     for (int k = 0; k < 18; ++k) {
         const float x = X[k];
         a0 += tables.longRows[k][0] * x;
