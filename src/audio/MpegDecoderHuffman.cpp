@@ -155,10 +155,17 @@ int MpegDecoder::decode_huffman_data(SIDE_INFO* info, int gr, int ch, int part2_
     for (int region = 0; region < 3; ++region) {
         const int table = info->table_select[gr][ch][region] & 31;
         const int linbits = MpegTables::t_linbits[table];
+        const uint32_t* pairs = tables.huffmanPairs[tables.huffmanPairRow[table]];
         for (; j < ends[region]; j += 2) {
             // Without escapes the word (at most 19 bits) and its two sign
             // bits come from one refill.
             bits.refill();
+            if (const uint32_t pair = pairs[bits.peek() >> (32 - MpegFormulaTables::huffmanPairBits)]) {
+                row[j] = static_cast<int8_t>(pair & 0xFF);
+                row[j + 1] = static_cast<int8_t>((pair >> 8) & 0xFF);
+                bits.skip(static_cast<int>(pair >> 16));
+                continue;
+            }
             const int e = lookUp(tables, table, bits.peek(), report);
             if (e < 0) {
                 row[j] = row[j + 1] = 0;

@@ -120,6 +120,45 @@ void MpegFormulaTables::buildHuffman() {
             used += 1 << bits;
         }
     }
+
+    int rows = 0;
+    for (int t = 0; t < 32; ++t) {
+        const bool escapes = MpegTables::t_linbits[t] > 0;
+        int same = 0;
+        while (same < t && (MpegTables::tables[same] != MpegTables::tables[t] || (MpegTables::t_linbits[same] > 0) != escapes))
+            ++same;
+        if (same < t) {
+            huffmanPairRow[t] = huffmanPairRow[same];
+            continue;
+        }
+        huffmanPairRow[t] = static_cast<uint8_t>(rows);
+        uint32_t* pairs = huffmanPairs[rows++];
+        for (uint32_t v = 0; v < (1u << huffmanPairBits); ++v) {
+            pairs[v] = 0;
+            const uint32_t w = v << (32 - huffmanPairBits);
+            int e = huffmanFirst[t][w >> 24];
+            if (e < -1) {
+                const HuffmanLink link = huffmanLinks[-2 - e];
+                e = huffmanSecond[link.offset + ((w << 8) >> (32 - link.bits))];
+                if (e == huffmanNoWord) continue;
+            }
+            if (e < 0) continue;
+            const int len = e >> 8;
+            int x = (e >> 4) & 15, y = e & 15;
+            if (escapes && (x == 15 || y == 15)) continue;
+            if (len + (x != 0) + (y != 0) > huffmanPairBits) continue;
+            int at = len;
+            auto sign = [&](int value) {
+                if (value == 0) return 0;
+                const bool negative = (w << at++) >> 31;
+                return negative ? -value : value;
+            };
+            x = sign(x);
+            y = sign(y);
+            if (at == 0) continue;   // a word of no bits (table 0) reads nothing
+            pairs[v] = static_cast<uint32_t>(at) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 | static_cast<uint32_t>(x & 0xFF);
+        }
+    }
 }
 
 int MpegFormulaTables::layer2Table(int samplingFrequency, int channelRate) {

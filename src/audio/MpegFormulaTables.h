@@ -51,6 +51,14 @@ struct MpegFormulaTables {
     int16_t huffmanFirst[34][256];
     HuffmanLink huffmanLinks[256];
     uint16_t huffmanSecond[huffmanSecondSize];
+    // Whole big-value pairs by the next huffmanPairBits bits: x and y with
+    // their signs (int8 in bits 0..7 and 8..15) and the bits they take (from
+    // bit 16), for pairs whose word and sign bits fit and that carry no
+    // escape; 0 where the steps above decide. Tables sharing their words
+    // (and escapes) share a row: huffmanPairRow[table].
+    static constexpr int huffmanPairBits = 10;
+    uint32_t huffmanPairs[18][1 << huffmanPairBits];
+    uint8_t huffmanPairRow[32];
 
     static const MpegFormulaTables& get();
 

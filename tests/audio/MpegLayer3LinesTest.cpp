@@ -137,6 +137,9 @@ TEST_P(HuffmanSpectrumTest, EncodedValuesDecode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HuffmanSpectrumTest,
     ::testing::Values(SpectrumCase{"ShortWordsAligned", {1, 5, 7}, 64},
+                      SpectrumCase{"SmallTables", {2, 3, 6}, 131},
+                      SpectrumCase{"MiddleTables", {8, 9, 10}, 4000},
+                      SpectrumCase{"MiddleTablesLarge", {11, 10, 8}, 32768 - 777, true},
                       SpectrumCase{"LongWordsUnaligned", {13, 15, 12}, 3 * 8 + 5},
                       SpectrumCase{"EscapesOneToThirteenBits", {16, 20, 23}, 1001},
                       SpectrumCase{"OtherEscapeCode", {24, 27, 31}, 77},
