@@ -23,7 +23,12 @@ struct ImdctTables {
     Lanes shortRows[6];      // lanes 0..2: rows 0..2; 3..5: rows 6..8; 6, 7 zero
     float window[4][36];
     float shortWindow[12];
+    float sign[2][18];   // even subbands; odd ones, odd samples inverted
     ImdctTables() {
+        for (int i = 0; i < 18; ++i) {
+            sign[0][i] = 1.0f;
+            sign[1][i] = i & 1 ? -1.0f : 1.0f;
+        }
         const MpegFormulaTables& t = MpegFormulaTables::get();
         float longs[18][24] = {};
         float shorts[6][8] = {};
@@ -96,59 +101,62 @@ const ImdctTables tables;
     }
 }
 
-void transform(int blockType, const float* X, float* z) {
-    if (blockType != 2) longBody(X, tables.window[blockType & 3], z);
-    else shortBody(X, tables.shortWindow, z);
-}
-
-// The same operations in each lane, encoded for AVX2 (no fused
-// multiply-add), so the same values.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2")]] void transformWide(int blockType, const float* X, float* z) {
-    if (blockType != 2) longBody(X, tables.window[blockType & 3], z);
-    else shortBody(X, tables.shortWindow, z);
-}
-bool wideAvailable() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-#else
-void transformWide(int blockType, const float* X, float* z) { transform(blockType, X, z); }
-bool wideAvailable() { return false; }
-#endif
-
-std::atomic<bool> wide{wideAvailable()};  // set by tests while a decode thread may read it
-
 bool allZero(const float* x, int n) {
     for (int i = 0; i < n; ++i)
         if (x[i] != 0.0f) return false;
     return true;
 }
 
+// One subband: transform, overlap-add and, in odd subbands, frequency
+// inversion as a product with -1 (the same value as a negation).
+[[gnu::always_inline]] inline void subbandBody(int blockType, const float* X, float* __restrict out,
+                                               float* __restrict overlap, bool odd) {
+    const float* sign = tables.sign[odd];
+    if (allZero(X, 18)) {
+        // No transform: the output is the overlap alone.
+        for (int i = 0; i < 18; ++i) out[i] = overlap[i] * sign[i];
+        std::memset(overlap, 0, 18 * sizeof *overlap);
+        return;
+    }
+    float z[36];
+    if (blockType != 2) longBody(X, tables.window[blockType & 3], z);
+    else shortBody(X, tables.shortWindow, z);
+    for (int i = 0; i < 18; ++i) {
+        out[i] = (z[i] + overlap[i]) * sign[i];
+        overlap[i] = z[18 + i];
+    }
+}
+
+void subband(int blockType, const float* X, float* out, float* overlap, bool odd) {
+    subbandBody(blockType, X, out, overlap, odd);
+}
+
+// The same operations in each lane, encoded for AVX2 (no fused
+// multiply-add), so the same values.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void subbandWide(int blockType, const float* X, float* out, float* overlap, bool odd) {
+    subbandBody(blockType, X, out, overlap, odd);
+}
+bool wideAvailable() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+void subbandWide(int blockType, const float* X, float* out, float* overlap, bool odd) {
+    subband(blockType, X, out, overlap, odd);
+}
+bool wideAvailable() { return false; }
+#endif
+
+std::atomic<bool> wide{wideAvailable()};  // set by tests while a decode thread may read it
+
 }  // namespace
 
 void MpegDecoder::imdct(int block_type, int sb, int ch) {
     ch &= 1;
     sb &= 31;
-    const float* X = xr[ch] + 18 * sb;
-    float* out = res[sb];
-    float* overlap = s[ch][sb];
-    if (allZero(X, 18)) {
-        // No transform: the output is the overlap alone.
-        for (int i = 0; i < 18; ++i) out[i] = overlap[i];
-        std::memset(overlap, 0, 18 * sizeof *overlap);
-    } else {
-        float z[36];
-        if (wide.load(std::memory_order_relaxed)) transformWide(block_type, X, z);
-        else transform(block_type, X, z);
-        for (int i = 0; i < 18; ++i) {
-            out[i] = z[i] + overlap[i];
-            overlap[i] = z[18 + i];
-        }
-    }
-    // Frequency inversion of the odd subbands.
-    if (sb & 1)
-        for (int i = 1; i < 18; i += 2) out[i] = -out[i];
+    if (wide.load(std::memory_order_relaxed)) subbandWide(block_type, xr[ch] + 18 * sb, res[sb], s[ch][sb], sb & 1);
+    else subband(block_type, xr[ch] + 18 * sb, res[sb], s[ch][sb], sb & 1);
 }
 
 bool MpegDecoder::setWideLayer3(bool on) {
