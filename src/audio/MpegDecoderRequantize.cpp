@@ -25,7 +25,7 @@ float gainOf(int e) {
     return std::ldexp(t.tabi[(-e) % 4], -((-e) / 4));
 }
 
-// The gains a global gain of 0..255 can give, looked up.
+// The gains from 2^-32 up to what a global gain of 255 gives, looked up.
 struct Gains {
     static constexpr int low = -128, high = 255 - 210;
     float value[high - low + 1];
@@ -60,25 +60,33 @@ void linesPlain(const float* t43, float f, const int* q, float* out, int from, i
     for (int j = from; j < to; ++j) out[j] = f * power43(t43, q[j]);
 }
 
-// Lines [from, to) of both channels (mid and side when ms) in place.
-void stereoPlain(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
-                 int to, bool ms) {
+// Lines [from, to) of both channels (mid and side when ms), line j to
+// place(j).
+template <typename Place>
+[[gnu::always_inline]] inline void stereoPlaced(const float* t43, float f0, float f1, const int* q0, const int* q1,
+                                                float* out0, float* out1, int from, int to, bool ms, Place place) {
     for (int j = from; j < to; ++j) {
         const float l = f0 * power43(t43, q0[j]);
         const float r = f1 * power43(t43, q1[j]);
+        const int o = place(j);
         if (ms) {
-            out0[j] = (l + r) * rootHalf;
-            out1[j] = (l - r) * rootHalf;
+            out0[o] = (l + r) * rootHalf;
+            out1[o] = (l - r) * rootHalf;
         } else {
-            out0[j] = l;
-            out1[j] = r;
+            out0[o] = l;
+            out1[o] = r;
         }
     }
 }
 
+void stereoPlain(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                 int to, bool ms) {
+    stereoPlaced(t43, f0, f1, q0, q1, out0, out1, from, to, ms, [](int j) { return j; });
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same operations eight lines at a time, the table read by gathers;
-// eight values of which one lies past the table take the plain form.
+// eight values with one past the table take the plain form.
 [[gnu::target("avx2")]] inline bool powers(const float* t43, const int* q, __m256& v) {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
     const __m256i magnitude = _mm256_abs_epi32(values);
@@ -147,18 +155,7 @@ void stereoLines(const float* t43, float f0, float f1, const int* q0, const int*
 // Reordered short-block lines of both channels (mid and side when ms).
 void stereoReordered(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1,
                      const uint16_t* reorder, int from, int to, bool ms) {
-    for (int j = from; j < to; ++j) {
-        const float l = f0 * power43(t43, q0[j]);
-        const float r = f1 * power43(t43, q1[j]);
-        const int o = reorder[j];
-        if (ms) {
-            out0[o] = (l + r) * rootHalf;
-            out1[o] = (l - r) * rootHalf;
-        } else {
-            out0[o] = l;
-            out1[o] = r;
-        }
-    }
+    stereoPlaced(t43, f0, f1, q0, q1, out0, out1, from, to, ms, [reorder](int j) { return static_cast<int>(reorder[j]); });
 }
 
 bool shortBlocks(const SIDE_INFO* info, int gr, int ch) {
