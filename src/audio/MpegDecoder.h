@@ -46,6 +46,12 @@ public:
     // Returns the previous form.
     enum class SynthesisForm { plain, sse2, avx2 };
     static SynthesisForm setSynthesisForm(SynthesisForm form);
+    // Whether the layer III inverse transform and requantisation take their
+    // AVX2 form where the CPU has it (the same operations, the same
+    // samples); tests turn it off to check the base form as well. Returns
+    // the previous setting.
+    static bool setWideLayer3(bool on);
+    static bool wideLayer3();
 
     // Input layer.
     unsigned getbits(int n);   // defined below: inlined into the frame loops

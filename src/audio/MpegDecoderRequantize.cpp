@@ -2,7 +2,12 @@
 // reduction.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "MpegDecoder.h"
 #include "MpegFormulaTables.h"
@@ -13,19 +18,144 @@ namespace {
 constexpr float rootHalf = 0.70710678118654752f;
 
 // 2^(e/4) from a quarter-step exponent; 0 below -127.
-float gainFactor(int e) {
+float gainOf(int e) {
     const MpegFormulaTables& t = MpegFormulaTables::get();
     if (e < -127) return 0.0f;
     if (e >= 0) return std::ldexp(t.tab[e % 4], e / 4);
     return std::ldexp(t.tabi[(-e) % 4], -((-e) / 4));
 }
 
-// |q|^(4/3) with q's sign. The table ends at 8191; escape values reach 8206.
-float power43(int q) {
-    const int magnitude = q < 0 ? -q : q;
-    const float v = magnitude < 8192 ? MpegFormulaTables::get().t_43[magnitude]
-                                     : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
+// The gains from 2^-32 up to what a global gain of 255 gives, looked up.
+struct Gains {
+    static constexpr int low = -128, high = 255 - 210;
+    float value[high - low + 1];
+    Gains() {
+        for (int e = low; e <= high; ++e) value[e - low] = gainOf(e);
+    }
+};
+
+float gainFactor(int e) {
+    static const Gains gains;
+    return e >= Gains::low && e <= Gains::high ? gains.value[e - Gains::low] : gainOf(e);
+}
+
+constexpr int powerSize = MpegFormulaTables::power43Size;
+
+// |q|^(4/3) with q's sign from t_43, which covers every value a stream can
+// code.
+[[gnu::always_inline]] inline float power43(const float* t43, int q) {
+    const unsigned magnitude = q < 0 ? 0u - static_cast<unsigned>(q) : static_cast<unsigned>(q);
+    const float v = magnitude < powerSize ? t43[magnitude]
+                                          : static_cast<float>(std::pow(static_cast<double>(magnitude), 4.0 / 3.0));
     return q < 0 ? -v : v;
+}
+
+const float* powerTable() {
+    static const float* const t43 = MpegFormulaTables::get().t_43;
+    return t43;
+}
+
+// Lines [from, to) of a long-block band: out = f |q|^(4/3).
+void linesPlain(const float* t43, float f, const int* q, float* out, int from, int to) {
+    for (int j = from; j < to; ++j) out[j] = f * power43(t43, q[j]);
+}
+
+// Lines [from, to) of both channels (mid and side when ms), line j to
+// place(j).
+template <typename Place>
+[[gnu::always_inline]] inline void stereoPlaced(const float* t43, float f0, float f1, const int* q0, const int* q1,
+                                                float* out0, float* out1, int from, int to, bool ms, Place place) {
+    for (int j = from; j < to; ++j) {
+        const float l = f0 * power43(t43, q0[j]);
+        const float r = f1 * power43(t43, q1[j]);
+        const int o = place(j);
+        if (ms) {
+            out0[o] = (l + r) * rootHalf;
+            out1[o] = (l - r) * rootHalf;
+        } else {
+            out0[o] = l;
+            out1[o] = r;
+        }
+    }
+}
+
+void stereoPlain(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                 int to, bool ms) {
+    stereoPlaced(t43, f0, f1, q0, q1, out0, out1, from, to, ms, [](int j) { return j; });
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same operations eight lines at a time, the table read by gathers;
+// eight values with one past the table take the plain form.
+[[gnu::target("avx2")]] inline bool powers(const float* t43, const int* q, __m256& v) {
+    const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i magnitude = _mm256_abs_epi32(values);
+    const __m256i last = _mm256_set1_epi32(powerSize - 1);
+    // Unsigned, so the magnitude of INT_MIN (itself) counts as too large.
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(magnitude, last), last)) != -1) return false;
+    const __m256 p = _mm256_i32gather_ps(t43, magnitude, 4);
+    v = _mm256_xor_ps(p, _mm256_castsi256_ps(_mm256_and_si256(values, _mm256_set1_epi32(INT32_MIN))));
+    return true;
+}
+
+[[gnu::target("avx2")]] void linesWide(const float* t43, float f, const int* q, float* out, int from, int to) {
+    const __m256 factor = _mm256_set1_ps(f);
+    int j = from;
+    for (; j + 8 <= to; j += 8) {
+        __m256 v;
+        if (powers(t43, q + j, v)) _mm256_storeu_ps(out + j, _mm256_mul_ps(factor, v));
+        else linesPlain(t43, f, q, out, j, j + 8);
+    }
+    linesPlain(t43, f, q, out, j, to);
+}
+
+[[gnu::target("avx2")]] void stereoWide(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0,
+                                        float* out1, int from, int to, bool ms) {
+    const __m256 factor0 = _mm256_set1_ps(f0), factor1 = _mm256_set1_ps(f1), half = _mm256_set1_ps(rootHalf);
+    int j = from;
+    for (; j + 8 <= to; j += 8) {
+        __m256 v0, v1;
+        if (!powers(t43, q0 + j, v0) || !powers(t43, q1 + j, v1)) {
+            stereoPlain(t43, f0, f1, q0, q1, out0, out1, j, j + 8, ms);
+            continue;
+        }
+        const __m256 l = _mm256_mul_ps(factor0, v0), r = _mm256_mul_ps(factor1, v1);
+        if (ms) {
+            _mm256_storeu_ps(out0 + j, _mm256_mul_ps(_mm256_add_ps(l, r), half));
+            _mm256_storeu_ps(out1 + j, _mm256_mul_ps(_mm256_sub_ps(l, r), half));
+        } else {
+            _mm256_storeu_ps(out0 + j, l);
+            _mm256_storeu_ps(out1 + j, r);
+        }
+    }
+    stereoPlain(t43, f0, f1, q0, q1, out0, out1, j, to, ms);
+}
+
+#else
+void linesWide(const float* t43, float f, const int* q, float* out, int from, int to) {
+    linesPlain(t43, f, q, out, from, to);
+}
+void stereoWide(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                int to, bool ms) {
+    stereoPlain(t43, f0, f1, q0, q1, out0, out1, from, to, ms);
+}
+#endif
+
+void requantizeLines(const float* t43, float f, const int* q, float* out, int from, int to) {
+    if (MpegDecoder::wideLayer3()) linesWide(t43, f, q, out, from, to);
+    else linesPlain(t43, f, q, out, from, to);
+}
+
+void stereoLines(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1, int from,
+                 int to, bool ms) {
+    if (MpegDecoder::wideLayer3()) stereoWide(t43, f0, f1, q0, q1, out0, out1, from, to, ms);
+    else stereoPlain(t43, f0, f1, q0, q1, out0, out1, from, to, ms);
+}
+
+// Reordered short-block lines of both channels (mid and side when ms).
+void stereoReordered(const float* t43, float f0, float f1, const int* q0, const int* q1, float* out0, float* out1,
+                     const uint16_t* reorder, int from, int to, bool ms) {
+    stereoPlaced(t43, f0, f1, q0, q1, out0, out1, from, to, ms, [reorder](int j) { return static_cast<int>(reorder[j]); });
 }
 
 bool shortBlocks(const SIDE_INFO* info, int gr, int ch) {
@@ -56,14 +186,14 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
     ch &= 1;
     no_of_imdcts[0] = no_of_imdcts[1] = 32;
     const int n = std::clamp(non_zero[ch], 0, 576);
+    const float* t43 = powerTable();
     float* out = xr[ch];
     const int* q = is[ch];
     if (!shortBlocks(info, gr, ch)) {
-        int band = 0;
-        float f = longFactor(info, gr, ch, 0, true);
-        for (int j = 0; j < n; ++j) {
-            if (j > t_l[band]) f = longFactor(info, gr, ch, ++band, true);
-            out[j] = f * power43(q[j]);
+        for (int band = 0, j = 0; j < n; ++band) {
+            const int end = std::min(t_l[band] + 1, n);
+            requantizeLines(t43, longFactor(info, gr, ch, band, true), q, out, j, end);
+            j = end;
         }
         std::fill(out + n, out + 576, 0.0f);
         return;
@@ -71,11 +201,10 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
     const uint16_t* reorder = reorderTable(header);
     int j = 0, firstBand = 0;
     if (info->mixed_block_flag[gr][ch]) {
-        int band = 0;
-        float f = longFactor(info, gr, ch, 0, false);
-        for (; j < 36; ++j) {
-            if (j > t_l[band]) f = longFactor(info, gr, ch, ++band, false);
-            out[j] = f * power43(q[j]);
+        for (int band = 0; j < 36; ++band) {
+            const int end = std::min(t_l[band] + 1, 36);
+            requantizeLines(t43, longFactor(info, gr, ch, band, false), q, out, j, end);
+            j = end;
         }
         firstBand = 3;
     }
@@ -86,7 +215,7 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
             const int width = t_s[band] - start + 1;
             for (int w = 0; w < 3; ++w) {
                 const float f = shortFactor(info, gr, ch, band, w);
-                for (int k = 0; k < width; ++k, ++j) out[reorder[j]] = f * power43(q[j]);
+                for (int k = 0; k < width; ++k, ++j) out[reorder[j]] = f * power43(t43, q[j]);
             }
         }
     }
@@ -98,7 +227,8 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
 // channel's scale factor and v the left value.
 void MpegDecoder::stereoLine(int line, int out, float f0, float f1, bool ms, bool intensity, int pos, int isMax,
                              const AUDIO_HEADER* header) {
-    const float l = f0 * power43(is[0][line]);
+    const float* t43 = powerTable();
+    const float l = f0 * power43(t43, is[0][line]);
     bool normal = !intensity;
     if (intensity) {
         if (header->ID == 1) {
@@ -124,7 +254,7 @@ void MpegDecoder::stereoLine(int line, int out, float f0, float f1, bool ms, boo
         }
     }
     if (normal) {
-        const float r = f1 * power43(is[1][line]);
+        const float r = f1 * power43(t43, is[1][line]);
         if (ms) {
             xr[0][out] = (l + r) * rootHalf;
             xr[1][out] = (l - r) * rootHalf;
@@ -151,8 +281,12 @@ int MpegDecoder::stereoShortBands(int gr, int firstBand, int j, int n, const int
             const int pb = std::min(band, 11);
             const int pos = scalefac_s[gr][1][pb][w];
             const int isMax = is_max[pb + 6];
-            for (int k = 0; k < width && j < 576; ++k, ++j)
-                stereoLine(j, reorder[j], f0, f1, ms, intensity, pos, isMax, header);
+            const int end = std::min(j + width, 576);
+            if (!intensity) {
+                stereoReordered(powerTable(), f0, f1, is[0], is[1], xr[0], xr[1], reorder, j, end, ms);
+                j = end;
+            }
+            for (; j < end; ++j) stereoLine(j, reorder[j], f0, f1, ms, intensity, pos, isMax, header);
         }
     }
     return j;
@@ -163,35 +297,30 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
     int bound[4];
     const bool ms = find_isbound(bound, gr, info, header) != 0;
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
-    if (!shortBlocks(info, gr, 0)) {
-        int band = 0;
-        float f0 = longFactor(info, gr, 0, 0, true), f1 = longFactor(info, gr, 1, 0, true);
-        for (int j = 0; j < n; ++j) {
-            if (j > t_l[band]) {
-                ++band;
-                f0 = longFactor(info, gr, 0, band, true);
-                f1 = longFactor(info, gr, 1, band, true);
-            }
+    const float* t43 = powerTable();
+    // Long bands: lines below the intensity bound as both channels or mid
+    // and side, those from it on by their positions.
+    auto longBands = [&](int end, bool preemphasis) {
+        for (int band = 0, j = 0; j < end; ++band) {
+            const int bandEnd = std::min(t_l[band] + 1, end);
+            const float f0 = longFactor(info, gr, 0, band, preemphasis), f1 = longFactor(info, gr, 1, band, preemphasis);
+            const int split = std::clamp(bound[3], j, bandEnd);
+            stereoLines(t43, f0, f1, is[0], is[1], xr[0], xr[1], j, split, ms);
             // Band 21 carries no position of its own: it takes band 20's.
             const int pb = std::min(band, 20);
-            stereoLine(j, j, f0, f1, ms, j >= bound[3], scalefac_l[gr][1][pb], is_max[pb], header);
+            for (j = split; j < bandEnd; ++j) stereoLine(j, j, f0, f1, ms, true, scalefac_l[gr][1][pb], is_max[pb], header);
         }
+    };
+    if (!shortBlocks(info, gr, 0)) {
+        longBands(n, true);
         for (int j = n; j < 576; ++j) xr[0][j] = xr[1][j] = 0.0f;
         return;
     }
     const uint16_t* reorder = reorderTable(header);
     int j = 0, firstBand = 0;
     if (info->mixed_block_flag[gr][0]) {
-        int band = 0;
-        float f0 = longFactor(info, gr, 0, 0, false), f1 = longFactor(info, gr, 1, 0, false);
-        for (; j < 36; ++j) {
-            if (j > t_l[band]) {
-                ++band;
-                f0 = longFactor(info, gr, 0, band, false);
-                f1 = longFactor(info, gr, 1, band, false);
-            }
-            stereoLine(j, j, f0, f1, ms, j >= bound[3], scalefac_l[gr][1][band], is_max[band], header);
-        }
+        longBands(36, false);
+        j = 36;
         firstBand = 3;
     }
     if (!info->mixed_block_flag[gr][0] || n > 36) j = stereoShortBands(gr, firstBand, j, n, bound, ms, info, header);
@@ -265,10 +394,11 @@ void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* head
     const bool ms = find_isbound(bound, gr, info, header) != 0;
     const int n = std::clamp(std::max(non_zero[0], non_zero[1]), 0, 576);
     const MpegFormulaTables& t = MpegFormulaTables::get();
+    const float* t43 = t.t_43;
     auto line = [&](int j, int out, float f0, float f1, bool intensity, int pos, int isMax) {
-        const float l = f0 * power43(is[0][j]);
+        const float l = f0 * power43(t43, is[0][j]);
         if (!intensity) {
-            xr[0][out] = ms ? l * rootHalf : (l + f1 * power43(is[1][j])) * 0.5f;
+            xr[0][out] = ms ? l * rootHalf : (l + f1 * power43(t43, is[1][j])) * 0.5f;
         } else if (header->ID == 1 || pos >= isMax) {
             xr[0][out] = l;
         } else {

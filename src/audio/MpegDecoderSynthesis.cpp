@@ -1,4 +1,4 @@
-// Hybrid filterbank (inverse MDCT with overlap) and polyphase synthesis.
+// Polyphase synthesis.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -11,38 +11,6 @@
 
 #include "MpegDecoder.h"
 #include "MpegFormulaTables.h"
-
-void MpegDecoder::imdct(int block_type, int sb, int ch) {
-    const MpegFormulaTables& t = MpegFormulaTables::get();
-    const float* X = xr[ch] + 18 * sb;
-    float z[36];
-    if (block_type != 2) {
-        const float* window = t.win[block_type & 3];
-        for (int i = 0; i < 36; ++i) {
-            float x = 0.0f;
-            for (int k = 0; k < 18; ++k) x += X[k] * t.imdctLong[i][k];
-            z[i] = x * window[i];
-        }
-    } else {
-        std::memset(z, 0, sizeof z);
-        for (int w = 0; w < 3; ++w) {
-            for (int i = 0; i < 12; ++i) {
-                float y = 0.0f;
-                for (int k = 0; k < 6; ++k) y += X[6 * w + k] * t.imdctShort[i][k];
-                z[6 + 6 * w + i] += y * t.shortWindow[i];
-            }
-        }
-    }
-    float* out = res[sb];
-    float* overlap = s[ch][sb];
-    for (int i = 0; i < 18; ++i) {
-        out[i] = z[i] + overlap[i];
-        overlap[i] = z[18 + i];
-    }
-    // Frequency inversion of the odd subbands.
-    if (sb & 1)
-        for (int i = 1; i < 18; i += 2) out[i] = -out[i];
-}
 
 namespace {
 

@@ -13,8 +13,6 @@ struct MpegFormulaTables {
     float imdctLong[36][18];
     float imdctShort[12][6];
     float shortWindow[12];
-    // Polyphase matrixing cos((16+j)(2k+1) pi/64).
-    float matrixing[64][32];
     // Synthesis window D scaled so the window sum is the 16-bit sample:
     // 32767 x the reconstructed value (full scale +-1).
     float t_dewindow[512];
@@ -27,18 +25,38 @@ struct MpegFormulaTables {
     // right channel 1/(1+tan(pos pi/12)); the MPEG-2 intensity factors
     // 2^(-j/4) and 2^(-j/2) (16 on, 0) and their down-mix (1+f)/2; the
     // quarter-step gains 2^(i/4) and 2^(-i/4).
-    float t_43[8192];
+    static constexpr int power43Size = 15 + 8191 + 1;   // the largest escape value and 0
+    float t_43[power43Size];
     uint16_t t_reorder[2][3][576];
     float t_is[7];
     float t_is2[2][32];
     float t_downmix[2][32];
     float tab[4];
     float tabi[4];
-    // Layer III Huffman: for each table and next 8 bits, the index of the
-    // code word of at most 8 bits that they begin with, or -1 where the
-    // word is longer (or the table gives no single word) and the search
-    // decides.
+    // Layer III Huffman decoding by look-up. An entry holds the decoded
+    // word as length << 8 | x << 4 | y (the count1 quadruple in x). The
+    // first level, per table by the next 8 bits: a word of at most 8 bits;
+    // a link (-2 - index into huffmanLinks) to a second level indexed by
+    // the bits after those 8, as many as the longest word there needs; or
+    // -1 where the 8 bits begin no word (or two) and the search decides.
+    // Second-level entries of huffmanNoWord leave the search to decide too.
+    struct HuffmanLink {
+        uint16_t offset;
+        uint8_t bits;
+    };
+    static constexpr uint16_t huffmanNoWord = 0xFFFF;
+    static constexpr int huffmanSecondSize = 4096;
     int16_t huffmanFirst[34][256];
+    HuffmanLink huffmanLinks[256];
+    uint16_t huffmanSecond[huffmanSecondSize];
+    // Whole big-value pairs by the next huffmanPairBits bits: x and y with
+    // their signs (int8 in bits 0..7 and 8..15) and the bits they take (from
+    // bit 16), for pairs whose word and sign bits fit and that carry no
+    // escape; 0 where the steps above decide. Tables sharing their words
+    // (and escapes) share a row: huffmanPairRow[table].
+    static constexpr int huffmanPairBits = 10;
+    uint32_t huffmanPairs[18][1 << huffmanPairBits];
+    uint8_t huffmanPairRow[32];
 
     static const MpegFormulaTables& get();
 
@@ -49,4 +67,5 @@ struct MpegFormulaTables {
 
 private:
     MpegFormulaTables();
+    void buildHuffman();
 };
