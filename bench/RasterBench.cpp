@@ -18,7 +18,8 @@
 // Frames of the three sides alternate in one process; each sample is the
 // process CPU time of a batch of frames (Mesa's rasterizer thread counted,
 // other load on the machine not); ratios are Mesa's time over ours, the
-// median of the rounds. A last table sets the 32-bit textured fill without
+// median of the rounds (each side warmed up first, the first round
+// discarded). A last table sets the 32-bit textured fill without
 // depth test beside a plain affine one-pass texture loop written here.
 // Usage: raster_bench [rounds] [filter] [small|large] (default 11 rounds;
 // filter: only the rows whose name contains that text, e.g. "tex RGB 32";
@@ -28,13 +29,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "Clipping3d.h"
 #include "FrameFill.h"
 #include "EglContext.h"
@@ -105,18 +106,7 @@ std::array<int, 2> clipChannels(Kind k)
     }
 }
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+double medianOrZero(const std::vector<double>& v) { return v.empty() ? 0.0 : median(v); }
 
 // A camera-space mesh of separate triangles, all in view, each projecting
 // to about `area` pixels, with every per-corner value any kind reads.
@@ -524,10 +514,15 @@ double timeFrames(const std::function<void()>& frame, int frames)
     return (cpuSeconds() - start) / frames;
 }
 
-// Frames per sample so that one sample of f takes about 4 ms.
+// Warms f up and returns the frames per sample so that one sample takes
+// about 4 ms. llvmpipe's one-time costs (shader variants, first touches of
+// its buffers) outlast a single frame, so both sides run for several frames
+// and at least 30 ms before the one frame that is timed.
 int batchFor(const std::function<void()>& f)
 {
-    f();
+    const double start = cpuSeconds();
+    for (int i = 0; i < 5 || cpuSeconds() - start < 0.03; ++i)
+        f();
     const double once = std::max(timeFrames(f, 1), 1e-6);
     return std::clamp(static_cast<int>(0.004 / once), 1, 1000);
 }
@@ -562,10 +557,17 @@ int main(int argc, char** argv)
 #else
     std::printf("built without EGL/OpenGL: our rates only\n");
 #endif
-    std::printf("Ratios: Mesa's CPU time per frame over ours, median of %d alternating rounds (> 1: ours faster).\n"
+    std::printf("Ratios: Mesa's CPU time per frame over ours, median of %d alternating rounds after a discarded one (> 1: ours faster).\n"
                 "proj = our side on projected triangles, clip = with clipper and projection.\n\n",
                 rounds);
 
+#ifdef PLAYER_HAVE_EGL
+    // The first target a context makes draws about three times slower than
+    // any later one for its whole life, however long it is warmed up
+    // (llvmpipe 15): one is made and dropped so that no row gets it.
+    if (gl.valid())
+        MesaSide(scenes[0], Kind::Plain, 16, true).bindState();
+#endif
     std::vector<Row> rows;
     for (int bits : {16, 32})
         for (bool depth : {true, false})
@@ -596,19 +598,21 @@ int main(int argc, char** argv)
                     const int batch = batchFor(projected);
                     const int mesaBatch = mesa ? batchFor(mesa) : 0;
                     std::vector<double> tp, tc, rp, rc;
-                    for (int r = 0; r < rounds; ++r) {
+                    // Round 0 is discarded: what warm-up left over lands there.
+                    for (int r = 0; r <= rounds; ++r) {
                         const double a = timeFrames(projected, batch);
                         const double b = timeFrames(clipped, batch);
+                        const double c = mesa ? timeFrames(mesa, mesaBatch) : 0.0;
+                        if (r == 0)
+                            continue;
                         tp.push_back(a), tc.push_back(b);
-                        if (mesa) {
-                            const double c = timeFrames(mesa, mesaBatch);
+                        if (mesa)
                             rp.push_back(c / a), rc.push_back(c / b);
-                        }
                     }
                     row.ours[z][0] = scene.pixels / median(tp) / 1e6;
                     row.ours[z][1] = scene.pixels / median(tc) / 1e6;
-                    row.ratio[z][0] = median(rp);
-                    row.ratio[z][1] = median(rc);
+                    row.ratio[z][0] = medianOrZero(rp);
+                    row.ratio[z][1] = medianOrZero(rc);
                 }
                 rows.push_back(row);
             }
@@ -644,10 +648,11 @@ int main(int argc, char** argv)
         };
         const int batch = batchFor(mapper), loopBatch = batchFor(loop);
         std::vector<double> ratios;
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r <= rounds; ++r) {
             const double a = timeFrames(mapper, batch);
             const double b = timeFrames(loop, loopBatch);
-            ratios.push_back(b / a);
+            if (r > 0)
+                ratios.push_back(b / a);
         }
         std::printf("\nplain 32 Sort (projected, ~10,000 px) at %.0f%% of the affine one-pass loop's rate\n",
                     100.0 * median(ratios));
