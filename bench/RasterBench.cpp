@@ -218,6 +218,8 @@ public:
         if constexpr (requires { m.colour; })
             m.colour = static_cast<Pixel>(sizeof(Pixel) == 4 ? 0x00C08040u : 0xC408u);
         triangle.texels = texels.data();
+        for (int c = 0; c < Clipping3d::kChannels; ++c)
+            recordValues[c] = record.channelList->getObject(c)->data;
         // The projected set: the single piece the clipper makes of each.
         for (int t = 0; t < scene.triangles; ++t) {
             clip.clipPolygonAgainst6Planes(t, channels[0], channels[1]);
@@ -250,9 +252,15 @@ public:
         clearDepth();
         for (size_t i = 0; i < projected.size(); ++i) {
             triangle = projected[i];
-            if constexpr (lit)  // one record, refilled, as the clipper hands over its own
+            if constexpr (lit) {
+                // One record, refilled, as the clipper hands over its own, by
+                // plain stores: a library copy call per list took about 5 %
+                // of a small-triangle frame, none of it the mapper's work.
+                const float* from = channelValues[i].data();
                 for (int c = 0; c < Clipping3d::kChannels; ++c)
-                    std::copy_n(&channelValues[i][3 * c], 3, record.channelList->getObject(c)->data);
+                    for (int k = 0; k < 3; ++k)
+                        recordValues[c][k] = from[3 * c + k];
+            }
             draw(triangle, &record);
         }
     }
@@ -289,6 +297,7 @@ private:
     std::vector<TPolytri> projected;
     std::vector<std::array<float, 3 * Clipping3d::kChannels>> channelValues;
     TMapareData record{0, Clipping3d::kChannels};
+    std::array<float*, Clipping3d::kChannels> recordValues{};
 };
 
 template <class M16, class M32, bool Depth>
