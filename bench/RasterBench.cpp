@@ -187,6 +187,9 @@ public:
     virtual ~OurSide() = default;
     virtual void frameClipped() = 0;
     virtual void frameProjected() = 0;
+    // Whether a frame from the projected set draws what the clipper's frame
+    // draws (the timed sides do the same work).
+    virtual bool sidesAgree() = 0;
 };
 
 template <class Mapper, class Pixel, bool TestsDepth>
@@ -263,6 +266,18 @@ public:
             }
             draw(triangle, &record);
         }
+    }
+
+    bool sidesAgree() override
+    {
+        std::vector<Pixel> frames[2];
+        for (int side = 0; side < 2; ++side) {
+            std::fill(frame.begin(), frame.end(), Pixel{0});
+            fillDepths(depth.data(), depth.size(), kClearDepth);
+            side == 0 ? frameProjected() : frameClipped();
+            frames[side] = frame;
+        }
+        return frames[0] == frames[1];
     }
 
 private:
@@ -604,6 +619,8 @@ int main(int argc, char** argv)
                             std::printf("%s: Mesa target incomplete, no ratio\n", row.name.c_str());
                     }
 #endif
+                    if (!ours->sidesAgree())
+                        std::printf("%s: projected and clipped frames differ\n", row.name.c_str());
                     const int batch = batchFor(projected);
                     const int mesaBatch = mesa ? batchFor(mesa) : 0;
                     std::vector<double> tp, tc, rp, rc;
