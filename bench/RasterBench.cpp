@@ -18,7 +18,8 @@
 // Frames of the three sides alternate in one process; each sample is the
 // process CPU time of a batch of frames (Mesa's rasterizer thread counted,
 // other load on the machine not); ratios are Mesa's time over ours, the
-// median of the rounds. A last table sets the 32-bit textured fill without
+// median of the rounds (each side warmed up first, the first round
+// discarded). A last table sets the 32-bit textured fill without
 // depth test beside a plain affine one-pass texture loop written here.
 // Usage: raster_bench [rounds] [filter] [small|large] (default 11 rounds;
 // filter: only the rows whose name contains that text, e.g. "tex RGB 32";
@@ -28,13 +29,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "Clipping3d.h"
 #include "FrameFill.h"
 #include "EglContext.h"
@@ -105,18 +106,7 @@ std::array<int, 2> clipChannels(Kind k)
     }
 }
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+double medianOrZero(const std::vector<double>& v) { return v.empty() ? 0.0 : median(v); }
 
 // A camera-space mesh of separate triangles, all in view, each projecting
 // to about `area` pixels, with every per-corner value any kind reads.
@@ -197,6 +187,9 @@ public:
     virtual ~OurSide() = default;
     virtual void frameClipped() = 0;
     virtual void frameProjected() = 0;
+    // Whether a frame from the projected set draws what the clipper's frame
+    // draws (the timed sides do the same work).
+    virtual bool sidesAgree() = 0;
 };
 
 template <class Mapper, class Pixel, bool TestsDepth>
@@ -228,6 +221,8 @@ public:
         if constexpr (requires { m.colour; })
             m.colour = static_cast<Pixel>(sizeof(Pixel) == 4 ? 0x00C08040u : 0xC408u);
         triangle.texels = texels.data();
+        for (int c = 0; c < Clipping3d::kChannels; ++c)
+            recordValues[c] = record.channelList->getObject(c)->data;
         // The projected set: the single piece the clipper makes of each.
         for (int t = 0; t < scene.triangles; ++t) {
             clip.clipPolygonAgainst6Planes(t, channels[0], channels[1]);
@@ -260,11 +255,29 @@ public:
         clearDepth();
         for (size_t i = 0; i < projected.size(); ++i) {
             triangle = projected[i];
-            if constexpr (lit)  // one record, refilled, as the clipper hands over its own
+            if constexpr (lit) {
+                // One record, refilled, as the clipper hands over its own, by
+                // plain stores: a library copy call per list took about 5 %
+                // of a small-triangle frame, none of it the mapper's work.
+                const float* from = channelValues[i].data();
                 for (int c = 0; c < Clipping3d::kChannels; ++c)
-                    std::copy_n(&channelValues[i][3 * c], 3, record.channelList->getObject(c)->data);
+                    for (int k = 0; k < 3; ++k)
+                        recordValues[c][k] = from[3 * c + k];
+            }
             draw(triangle, &record);
         }
+    }
+
+    bool sidesAgree() override
+    {
+        std::vector<Pixel> frames[2];
+        for (int side = 0; side < 2; ++side) {
+            std::fill(frame.begin(), frame.end(), Pixel{0});
+            fillDepths(depth.data(), depth.size(), kClearDepth);
+            side == 0 ? frameProjected() : frameClipped();
+            frames[side] = frame;
+        }
+        return frames[0] == frames[1];
     }
 
 private:
@@ -299,6 +312,7 @@ private:
     std::vector<TPolytri> projected;
     std::vector<std::array<float, 3 * Clipping3d::kChannels>> channelValues;
     TMapareData record{0, Clipping3d::kChannels};
+    std::array<float*, Clipping3d::kChannels> recordValues{};
 };
 
 template <class M16, class M32, bool Depth>
@@ -524,10 +538,15 @@ double timeFrames(const std::function<void()>& frame, int frames)
     return (cpuSeconds() - start) / frames;
 }
 
-// Frames per sample so that one sample of f takes about 4 ms.
+// Warms f up and returns the frames per sample so that one sample takes
+// about 4 ms. llvmpipe's one-time costs (shader variants, first touches of
+// its buffers) outlast a single frame, so both sides run for several frames
+// and at least 30 ms before the one frame that is timed.
 int batchFor(const std::function<void()>& f)
 {
-    f();
+    const double start = cpuSeconds();
+    for (int i = 0; i < 5 || cpuSeconds() - start < 0.03; ++i)
+        f();
     const double once = std::max(timeFrames(f, 1), 1e-6);
     return std::clamp(static_cast<int>(0.004 / once), 1, 1000);
 }
@@ -562,10 +581,17 @@ int main(int argc, char** argv)
 #else
     std::printf("built without EGL/OpenGL: our rates only\n");
 #endif
-    std::printf("Ratios: Mesa's CPU time per frame over ours, median of %d alternating rounds (> 1: ours faster).\n"
+    std::printf("Ratios: Mesa's CPU time per frame over ours, median of %d alternating rounds after a discarded one (> 1: ours faster).\n"
                 "proj = our side on projected triangles, clip = with clipper and projection.\n\n",
                 rounds);
 
+#ifdef PLAYER_HAVE_EGL
+    // The first target a context makes draws about three times slower than
+    // any later one for its whole life, however long it is warmed up
+    // (llvmpipe 15): one is made and dropped so that no row gets it.
+    if (gl.valid())
+        MesaSide(scenes[0], Kind::Plain, 16, true).bindState();
+#endif
     std::vector<Row> rows;
     for (int bits : {16, 32})
         for (bool depth : {true, false})
@@ -593,22 +619,26 @@ int main(int argc, char** argv)
                             std::printf("%s: Mesa target incomplete, no ratio\n", row.name.c_str());
                     }
 #endif
+                    if (!ours->sidesAgree())
+                        std::printf("%s: projected and clipped frames differ\n", row.name.c_str());
                     const int batch = batchFor(projected);
                     const int mesaBatch = mesa ? batchFor(mesa) : 0;
                     std::vector<double> tp, tc, rp, rc;
-                    for (int r = 0; r < rounds; ++r) {
+                    // Round 0 is discarded: what warm-up left over lands there.
+                    for (int r = 0; r <= rounds; ++r) {
                         const double a = timeFrames(projected, batch);
                         const double b = timeFrames(clipped, batch);
+                        const double c = mesa ? timeFrames(mesa, mesaBatch) : 0.0;
+                        if (r == 0)
+                            continue;
                         tp.push_back(a), tc.push_back(b);
-                        if (mesa) {
-                            const double c = timeFrames(mesa, mesaBatch);
+                        if (mesa)
                             rp.push_back(c / a), rc.push_back(c / b);
-                        }
                     }
                     row.ours[z][0] = scene.pixels / median(tp) / 1e6;
                     row.ours[z][1] = scene.pixels / median(tc) / 1e6;
-                    row.ratio[z][0] = median(rp);
-                    row.ratio[z][1] = median(rc);
+                    row.ratio[z][0] = medianOrZero(rp);
+                    row.ratio[z][1] = medianOrZero(rc);
                 }
                 rows.push_back(row);
             }
@@ -644,10 +674,11 @@ int main(int argc, char** argv)
         };
         const int batch = batchFor(mapper), loopBatch = batchFor(loop);
         std::vector<double> ratios;
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r <= rounds; ++r) {
             const double a = timeFrames(mapper, batch);
             const double b = timeFrames(loop, loopBatch);
-            ratios.push_back(b / a);
+            if (r > 0)
+                ratios.push_back(b / a);
         }
         std::printf("\nplain 32 Sort (projected, ~10,000 px) at %.0f%% of the affine one-pass loop's rate\n",
                     100.0 * median(ratios));

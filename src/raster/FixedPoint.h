@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 // (int)(value), saturating where the conversion would be undefined: values
 // at or above 2^31 give INT32_MAX, values below -2^31 and NaN INT32_MIN.
@@ -73,6 +76,14 @@ inline __m128i divideShort4(__m128i x, int n)
     const __m128i high = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), d));
     return _mm_unpacklo_epi64(low, high);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// divideShort4 in one division of four doubles (AVX2 code only).
+[[gnu::target("avx2,bmi2")]] inline __m128i divideShort4Wide(__m128i x, int n)
+{
+    return _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(x), _mm256_set1_pd(static_cast<double>(n))));
+}
+#endif
 
 // divideShort of a and b by one n, the same way, in one division.
 inline void divideShort2(int32_t a, int32_t b, int n, int32_t& qa, int32_t& qb)

@@ -40,9 +40,14 @@ public:
         std::array<std::array<float, K>, 3> values{};
         this->cornerValues(polygon, values);
         auto corners = triangleCorners<K>(*triangle, values);
-        // One stage for both halves of the triangle.
+        // One stage, and one choice of its form, for both halves.
         const auto stage = this->template stage<Depth>();
-        setupTriangle<K>(corners, span, [this, &stage](int first, int end) { fillRows(first, end, stage); });
+        if constexpr (requires { stage.inRangeForm(); })
+            if (stage.inRange()) {
+                fillTriangle(corners, stage.inRangeForm());
+                return;
+            }
+        fillTriangle(corners, stage);
     }
 
     // Fills triangle rows yStart .. yEnd-1 from the edge state of the set-up.
@@ -71,6 +76,13 @@ public:
     float mipLevel2 = 0.0f;
 
 private:
+    template <class Stage>
+    void fillTriangle(const std::array<SetupCorner<K>, 3>& corners, const Stage& stage)
+    {
+        const FrameTarget<Pixel> target = this->target();
+        setupTriangle<K>(corners, span, [&](int first, int end) { fillLitRows<Depth, K>(target, span, first, end, stage); });
+    }
+
     template <class Stage>
     void fillRows(int yStart, int yEnd, const Stage& stage)
     {

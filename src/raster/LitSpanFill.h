@@ -448,8 +448,14 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             for (int v = 0; v < V; ++v) {
                 qEnd[v] = quad::truncSaturated4(
                     _mm_mul_ps(_mm_add_ps(qw[v], _mm_mul_ps(dqdx[v], _mm_set1_ps(fn))), _mm_set1_ps(t)));
-                _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v),
-                                divideShort4(_mm_sub_epi32(qEnd[v], q[v]), n));
+                const __m128i span = _mm_sub_epi32(qEnd[v], q[v]);
+#if defined(__x86_64__) || defined(__i386__)
+                if constexpr (Wide) {
+                    _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v), divideShort4Wide(span, n));
+                    continue;
+                }
+#endif
+                _mm_store_si128(reinterpret_cast<__m128i*>(step + 4 * v), divideShort4(span, n));
             }
             mode.startRun(wEnd);
             shadeRun<0, Wide, Depth, K, V>(frame, depth, n, q, step, mode, stage);

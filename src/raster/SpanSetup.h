@@ -214,16 +214,24 @@ bool setupTriangle(const std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, Fill
     const float pQ = 1.0f - (Q.Y - static_cast<float>(iQ));
 
     // The long edge P-R runs the whole height on one side; the short edges
-    // P-Q, then Q-R, on the other.
-    const auto startLongEdge = qLeft ? startRightEdge<K> : startLeftEdge<K>;
-    const auto startShortEdge = qLeft ? startLeftEdge<K> : startRightEdge<K>;
-    startLongEdge(s, P, sPR, pP);
+    // P-Q, then Q-R, on the other. (Called directly, not through a pointer
+    // chosen by side: inlined, they cost small triangles less.)
+    const auto startShortEdge = [&](const SetupCorner<K>& from, float slope, float prestep) {
+        if (qLeft)
+            startLeftEdge<K>(s, from, slope, prestep);
+        else
+            startRightEdge<K>(s, from, slope, prestep);
+    };
+    if (qLeft)
+        startRightEdge<K>(s, P, sPR, pP);
+    else
+        startLeftEdge<K>(s, P, sPR, pP);
     if (iP < iQ) {
-        startShortEdge(s, P, sPQ, pP);
+        startShortEdge(P, sPQ, pP);
         fillRows(iP, iQ);
     }
     if (iQ < iR) {
-        startShortEdge(s, Q, sQR, pQ);
+        startShortEdge(Q, sQR, pQ);
         fillRows(iQ, iR);
     }
     return true;

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "CpuForms.h"
 #include "DepthMode.h"
 #include "FixedPoint.h"
 
@@ -44,6 +45,14 @@ TEST(DivideShort, EqualsIntegerDivisionForEveryTailLength)
             _mm_store_si128(reinterpret_cast<__m128i*>(q), divideShort4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&xs[i])), n));
             for (int j = 0; j < 4; ++j)
                 ASSERT_EQ(q[j], xs[i + j] / n) << xs[i + j] << " / " << n << " lane " << j;
+#if defined(__x86_64__) || defined(__i386__)
+            if (CpuForms::available()) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(q),
+                                divideShort4Wide(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&xs[i])), n));
+                for (int j = 0; j < 4; ++j)
+                    ASSERT_EQ(q[j], xs[i + j] / n) << xs[i + j] << " / " << n << " wide lane " << j;
+            }
+#endif
             int32_t a = 0, b = 0;
             divideShort2(xs[i], xs[i + 1], n, a, b);
             ASSERT_EQ(a, xs[i] / n) << xs[i] << " / " << n;
