@@ -74,8 +74,11 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
 // holds them.
 inline bool windowFits(int n, uint32_t u, uint32_t du, uint32_t base, uint32_t mask)
 {
-    const uint64_t last = uint64_t{u} + uint64_t{du} * static_cast<uint32_t>(n - 1);
-    return du <= 0x20000u && last <= 0xFFFFFFFFu && uint64_t{base} + (last >> 16) <= mask;
+    // n <= 16: the run's growth fits in 32 bits, so a wrap of u is a carry.
+    if (du > 0x20000u)
+        return false;
+    const uint32_t last = u + du * static_cast<uint32_t>(n - 1);
+    return last >= u && uint64_t{base} + (last >> 16) <= mask;
 }
 
 // First texel of the window of size texels for a group from u on.
@@ -431,7 +434,8 @@ void SpriteFill::flatRowsWide(Half* h, int total, int yBegin, int yEnd, const Fr
             for (int k = 0; k < total; ++k) {
                 const Lanes& l = lanes[k];
                 const int n = l.n[i];
-                if (y < h[k].first || y >= h[k].end || n <= 0)
+                // Rows outside the half have n = 0.
+                if (n <= 0)
                     continue;
                 Pixel* frame = line + l.xs[i];
                 if ((l.direct >> i) & 1u) {
