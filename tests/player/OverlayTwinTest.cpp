@@ -315,16 +315,17 @@ TEST_P(ScrollerTwinTest, FramesMatchTheFormerCode)
 }
 
 // Scroll positions a fraction apart over a whole character and more, at
-// sizes that draw the glyphs at their own size, at half, at a third, at
-// odd scales and enlarged (rows longer than one run), with glyphs cut by
-// the left and right edges, in both CPU forms.
+// sizes that draw the glyphs at their own size, at half, from two to three
+// texels a pixel, at a third, at odd scales and enlarged (rows longer than
+// one run), with glyphs cut by the left and right edges, in both CPU forms.
 TEST_P(ScrollerTwinTest, EveryScrollPositionMatchesTheFormerCode)
 {
     writeFontFiles(scratch);
     scratch.write("data/scrollertext.txt", "Wavy glyphs: AMW@#%&0189 the end.");
     const struct {
         int w, h;
-    } sizes[] = {{640, 480}, {320, 240}, {213, 160}, {333, 251}, {1280, 960}, {97, 300}, {700, 90}};
+    } sizes[] = {{640, 480}, {320, 240}, {300, 225}, {256, 192}, {213, 160},
+                 {333, 251}, {1280, 960}, {97, 300}, {700, 90}};
     forEachCpuForm([&] {
         for (const auto& size : sizes) {
             Scroller2D ours(false, depth()), twin(false, depth());
