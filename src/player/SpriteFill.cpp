@@ -74,8 +74,11 @@ void keyedTail(Pixel* frame, const Pixel* row, int i, int n)
 // holds them.
 inline bool windowFits(int n, uint32_t u, uint32_t du, uint32_t base, uint32_t mask)
 {
-    const uint64_t last = uint64_t{u} + uint64_t{du} * static_cast<uint32_t>(n - 1);
-    return du <= 0x20000u && last <= 0xFFFFFFFFu && uint64_t{base} + (last >> 16) <= mask;
+    // n <= 16: the run's growth fits in 32 bits, so a wrap of u is a carry.
+    if (du > 0x20000u)
+        return false;
+    const uint32_t last = u + du * static_cast<uint32_t>(n - 1);
+    return last >= u && uint64_t{base} + (last >> 16) <= mask;
 }
 
 // First texel of the window of size texels for a group from u on.
@@ -284,7 +287,9 @@ bool SpriteFill::scaledRow(uint8_t* frame, int n, float qw, uint32_t q, uint32_t
 }
 
 #if defined(__SSE2__)
-void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
+void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out) { findLanes(h, y0, pitch, out); }
+
+inline void SpriteFill::findLanes(Half& h, int y0, int pitch, Lanes& out)
 {
     SpanSetup<2>& s = h.s;
     // The edges stepped in registers, each value as advanceRow steps it, and
@@ -409,6 +414,60 @@ void SpriteFill::flatLanes(Half& h, int y0, int pitch, Lanes& out)
     _mm_store_ps(out.qw, qw0);
     out.direct = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(bad))) & 15u;
 }
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+template <class Pixel>
+void SpriteFill::flatRowsWide(Half* h, int total, int yBegin, int yEnd, const FrameTarget<Pixel>& target,
+                              Row<Pixel>& row)
+{
+    const Pixel* texels = row.texels;
+    const uint32_t mask = row.mask;
+    Lanes lanes[4];
+    for (int y0 = yBegin; y0 < yEnd; y0 += 4) {
+        for (int k = 0; k < total; ++k)
+            findLanes(h[k], y0, target.pitch, lanes[k]);
+        const int rows = std::min(4, yEnd - y0);
+        for (int i = 0; i < rows; ++i) {
+            const int y = y0 + i;
+            Pixel* line = target.frame + static_cast<long>(target.lastRow - y) * target.pitch;
+            for (int k = 0; k < total; ++k) {
+                const Lanes& l = lanes[k];
+                const int n = l.n[i];
+                // Rows outside the half have n = 0.
+                if (n <= 0)
+                    continue;
+                Pixel* frame = line + l.xs[i];
+                if ((l.direct >> i) & 1u) {
+                    if (row.stretch(frame, n, l.u[i], l.v[i]))
+                        continue;
+                } else {
+                    // Scaled across: laid straight into the frame, after what
+                    // is pending (a row's parts overlap only at odd corners).
+                    row.flush();
+                    const uint32_t base = (l.v[i] >> 16) << row.shift;
+                    if (n < 16)
+                        keyedRun(frame, n, l.u[i], l.du[i], texels, base, mask);
+                    else
+                        scaledRowWide(frame, n, l.qw[i], l.u[i], base, h[k].s.dqdx[0], h[k].s.dqdx16[0], texels,
+                                      mask);
+                    continue;
+                }
+                SpanSetup<2> s = h[k].s;
+                s.xLeft = l.xLeft[i];
+                s.xRight = l.xRight[i];
+                s.qLeft[0] = l.qLeft0[i];
+                s.qLeft[1] = l.qLeft1[i];
+                segment<true>(row, target, s, y);
+            }
+            row.flush();
+        }
+    }
+}
+
+template void SpriteFill::flatRowsWide(Half*, int, int, int, const FrameTarget<uint32_t>&, Row<uint32_t>&);
+template void SpriteFill::flatRowsWide(Half*, int, int, int, const FrameTarget<uint16_t>&, Row<uint16_t>&);
+template void SpriteFill::flatRowsWide(Half*, int, int, int, const FrameTarget<uint8_t>&, Row<uint8_t>&);
 #endif
 
 void SpriteFill::keyedCopy(uint32_t* frame, const uint32_t* row, int n)

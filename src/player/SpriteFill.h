@@ -98,6 +98,15 @@ private:
         unsigned direct;
     };
     static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
+    // Its body, inlined where the rows are laid down in this file.
+    [[gnu::always_inline]] static inline void findLanes(Half& h, int y0, int pitch, Lanes& out);
+#if defined(__x86_64__) || defined(__i386__)
+    // The loop below where every half is flat, in the wide forms, whole in
+    // one function: a small sprite's cost is mostly its rows' set-up.
+    template <class Pixel>
+    [[gnu::target("avx2")]] static void flatRowsWide(Half* h, int total, int yBegin, int yEnd,
+                                                     const FrameTarget<Pixel>& target, Row<Pixel>& row);
+#endif
 #endif
     // A row of a flat half as segment<true> draws it, with u = q (qw before
     // its conversion) at the first pixel and texture row base; runs that
@@ -163,6 +172,13 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
         yEnd = std::max(yEnd, h[k].end);
     }
 #if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+    if (CpuForms::wide() && row.wholeTexture && row.mask >= (sizeof(Pixel) == 1 ? 31u : 15u) &&
+        std::all_of(h, h + total, [](const Half& half) { return half.flat; })) {
+        flatRowsWide(h, total, yBegin, yEnd, target, row);
+        return;
+    }
+#endif
     // Four rows at a time: the flat halves' rows found side by side, then
     // laid down row by row.
     Lanes lanes[4];

@@ -314,4 +314,36 @@ TEST_P(ScrollerTwinTest, FramesMatchTheFormerCode)
     }
 }
 
+// Scroll positions a fraction apart over a whole character and more, at
+// sizes that draw the glyphs at their own size, at half, from two to three
+// texels a pixel, at a third, at odd scales and enlarged (rows longer than
+// one run), with glyphs cut by the left and right edges, in both CPU forms.
+TEST_P(ScrollerTwinTest, EveryScrollPositionMatchesTheFormerCode)
+{
+    writeFontFiles(scratch);
+    scratch.write("data/scrollertext.txt", "Wavy glyphs: AMW@#%&0189 the end.");
+    const struct {
+        int w, h;
+    } sizes[] = {{640, 480}, {320, 240}, {300, 225}, {256, 192}, {213, 160},
+                 {333, 251}, {1280, 960}, {97, 300}, {700, 90}};
+    forEachCpuForm([&] {
+        for (const auto& size : sizes) {
+            Scroller2D ours(false, depth()), twin(false, depth());
+            ours.createFonts();
+            twin.createFonts();
+            GuardedScreen a(depth(), size.w, size.h, 0x3C), b(depth(), size.w, size.h, 0x3C);
+            for (int frame = 0; frame < 90; ++frame) {
+                // Steps of a few hundredths up to a few pixels, wave and
+                // scroll moving apart.
+                const float dt = 0.37f + static_cast<float>(frame % 7) * 0.61f;
+                ours.updateScroller(reinterpret_cast<unsigned int*>(a.buffer()), dt, size.w, size.h, -1);
+                ReferenceOverlays::updateScroller(twin, reinterpret_cast<unsigned int*>(b.buffer()), dt, size.w,
+                                                  size.h);
+                ASSERT_EQ(a.bytes, b.bytes) << "frame " << frame << " on " << size.w << "x" << size.h;
+                ASSERT_TRUE(a.guardsIntact());
+            }
+        }
+    });
+}
+
 }  // namespace
