@@ -92,22 +92,27 @@ int main(int argc, char** argv)
     ScratchDir dir;
     int const W = 640, H = 480;
     std::printf("%-34s %10s %10s %8s\n", "overlay", "ours us", "before us", "ratio");
-    for (int depth : {24, 16, 8}) {
+    // The bar on the screen, then its image alone (a 2 x 2 screen takes no
+    // sprite pixels).
+    for (int depth : {24, 16, 8, -24, -16, -8}) {
         char name[64];
-        std::snprintf(name, sizeof name, "twisted bar, depth %d", depth);
+        std::snprintf(name, sizeof name, depth > 0 ? "twisted bar, depth %d" : "twisted bar image, depth %d",
+                      std::abs(depth));
+        int const sw = depth > 0 ? W : 2, sh = depth > 0 ? H : 2;
+        depth = std::abs(depth);
         if (!wanted(name))
             continue;
         auto ours = makeBar(depth);
         auto twin = makeBar(depth);
-        std::vector<uint8_t> ourFrame(static_cast<size_t>(W) * H * bytesPerPixel(depth), 0x11);
+        std::vector<uint8_t> ourFrame(static_cast<size_t>(sw) * sh * bytesPerPixel(depth), 0x11);
         std::vector<uint8_t> twinFrame = ourFrame;
         // Angles and twists of a few seconds of play, the same on both sides.
         int angle = 0;
         auto drawOurs = [&] {
-            ours->twistedBar(angle, reinterpret_cast<unsigned int*>(ourFrame.data()), W, H, 0);
+            ours->twistedBar(angle, reinterpret_cast<unsigned int*>(ourFrame.data()), sw, sh, 0);
         };
         auto drawTwin = [&] {
-            ReferenceOverlays::twistedBar(*twin, angle, reinterpret_cast<unsigned int*>(twinFrame.data()), W, H, 0);
+            ReferenceOverlays::twistedBar(*twin, angle, reinterpret_cast<unsigned int*>(twinFrame.data()), sw, sh, 0);
         };
         for (int i = 0; i < 90; ++i, angle += 4) {
             ours->twistFactor = twin->twistFactor = 0.5 + 0.2 * i;

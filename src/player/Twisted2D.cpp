@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "CpuForms.h"
 #include "DrawSprite3D.h"
 #include "Gl.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define TWISTED_WIDE_FORMS 1
 #endif
 
 namespace {
@@ -94,7 +99,14 @@ int Twisted2D::columnFaces(int x, int angle, Face faces[4]) const
     // The phase is an angle: reduced before it becomes a float or an index,
     // so a twist factor near 0 (or below) still reads inside the list.
     double phase = twistFactor == 0.0 ? static_cast<double>(x) : static_cast<double>(k * x) / twistFactor;
-    phase = std::isfinite(phase) ? std::fmod(phase, 360.0) : 0.0;
+    // Below two turns one subtraction is exact (the operands are within a
+    // factor of two), so it equals fmod there and saves its cost per column.
+    if (!std::isfinite(phase))
+        phase = 0.0;
+    else if (phase >= 360.0 && phase < 720.0)
+        phase -= 360.0;
+    else if (phase < 0.0 || phase >= 720.0)
+        phase = std::fmod(phase, 360.0);
     if (phase < 0.0)
         phase += 360.0;
     const float p = static_cast<float>(phase);
@@ -166,6 +178,108 @@ struct ByteShade {
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_subs_epu8(_mm_adds_epu8(t, add), sub))) | 0xFF000000u;
     }
 };
+
+// Eight RGB565 pixels shaded at once: the channels widened to 8 bits (red ·
+// 8, green · 4, blue · 8) in 16-bit lanes, the shade added and clamped, cut
+// back. (A shade beyond ±255 clamps as ±255 does.)
+struct Shade565 {
+    __m128i addR, addG, addB;
+
+    Shade565(int tA, int tB, int tC) : addR(amount(tA)), addG(amount(tB)), addB(amount(tC)) {}
+    static __m128i amount(int t) { return _mm_set1_epi16(static_cast<short>(std::clamp(t, -255, 255))); }
+    [[gnu::always_inline]] __m128i operator()(__m128i x) const
+    {
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        const __m128i mask5 = _mm_set1_epi16(0xF8), mask6 = _mm_set1_epi16(0xFC);
+        auto clamp = [&](__m128i c, __m128i add) {
+            return _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(c, add), zero), full);
+        };
+        const __m128i red = clamp(_mm_and_si128(_mm_srli_epi16(x, 8), mask5), addR);
+        const __m128i green = clamp(_mm_and_si128(_mm_srli_epi16(x, 3), mask6), addG);
+        const __m128i blue = clamp(_mm_and_si128(_mm_slli_epi16(x, 3), mask5), addB);
+        return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(red, mask5), 8),
+                                         _mm_slli_epi16(_mm_and_si128(green, mask6), 3)),
+                            _mm_srli_epi16(blue, 3));
+    }
+};
+#endif
+
+#if defined(TWISTED_WIDE_FORMS)
+// Logo offsets of face rows j .. j+7: logoRow's float products, truncation
+// and clamp in eight lanes, so the same rows. Rows past the face's end still
+// read inside the logo (clamped), so a last partial group needs no other path.
+struct WideRows {
+    __m256 step;
+    __m256i last, pitch, lanes;
+
+    [[gnu::target("avx2")]] WideRows(float s, int lastRow, int lw)
+        : step(_mm256_set1_ps(s)), last(_mm256_set1_epi32(lastRow)), pitch(_mm256_set1_epi32(lw)),
+          lanes(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))
+    {
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] __m256i offsets(int j) const
+    {
+        const __m256 js = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(j), lanes));
+        const __m256i r = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(js, step)), last);
+        return _mm256_mullo_epi32(r, pitch);
+    }
+};
+
+// Offsets in 32-bit lanes need the whole logo within reach of an int.
+bool wideFits(int lw, int lh) { return static_cast<long long>(lw) * lh <= 0x7FFFFFFFLL; }
+
+// Stores the first n (1 .. 8) of eight lanes down a column, pitch apart.
+template <typename Pixel>
+[[gnu::always_inline]] inline Pixel* storeDown(const Pixel* lanes, int n, Pixel* out, long pitch)
+{
+    for (int i = 0; i < n; ++i, out += pitch)
+        *out = lanes[i];
+    return out;
+}
+
+[[gnu::target("avx2")]] void faceLineWide(const uint32_t* from, uint32_t* out, int lw, int count, int first,
+                                          float step, int lastRow, const ByteShade& shade)
+{
+    const WideRows rows(step, lastRow, lw);
+    const __m256i add = _mm256_broadcastd_epi32(shade.add), sub = _mm256_broadcastd_epi32(shade.sub);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int j = first; j < first + count; j += 8) {
+        const __m256i texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(from), rows.offsets(j), 4);
+        const __m256i c = _mm256_or_si256(_mm256_subs_epu8(_mm256_adds_epu8(texels, add), sub), alpha);
+        alignas(32) uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), c);
+        out = storeDown(lanes, std::min(8, first + count - j), out, lw);
+    }
+}
+
+[[gnu::target("avx2")]] void faceLine8Wide(const uint8_t* from, uint8_t* out, int lw, int count, int first,
+                                           float step, int lastRow)
+{
+    const WideRows rows(step, lastRow, lw);
+    for (int j = first; j < first + count; j += 8) {
+        alignas(32) int offsets[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), rows.offsets(j));
+        const int n = std::min(8, first + count - j);
+        for (int i = 0; i < n; ++i, out += lw)
+            *out = from[offsets[i]];
+    }
+}
+
+[[gnu::target("avx2")]] void faceLine16Wide(const uint16_t* from, uint16_t* out, int lw, int count, int first,
+                                            float step, int lastRow, const Shade565& shade)
+{
+    const WideRows rows(step, lastRow, lw);
+    for (int j = first; j < first + count; j += 8) {
+        alignas(32) int offsets[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), rows.offsets(j));
+        alignas(16) uint16_t lanes[8];
+        for (int i = 0; i < 8; ++i)
+            lanes[i] = from[offsets[i]];
+        const __m128i texels = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), shade(texels));
+        out = storeDown(lanes, std::min(8, first + count - j), out, lw);
+    }
+}
 #endif
 
 }  // namespace
@@ -184,6 +298,12 @@ void Twisted2D::drawLine(unsigned int* source, unsigned int* band, int column, i
     unsigned int* out = band + (static_cast<long>(top) + first) * lw + column;
 #if defined(__SSE2__)
     const ByteShade shade(tA, tB, tC);
+#if defined(TWISTED_WIDE_FORMS)
+    if (CpuForms::wide() && wideFits(lw, lh)) {
+        faceLineWide(from, out, lw, end - first, first, step, lh - 1, shade);
+        return;
+    }
+#endif
     for (int j = first; j < end; ++j, out += lw)
         *out = shade(from[static_cast<long>(logoRow(j, step, lh - 1)) * lw]);
 #else
@@ -210,27 +330,20 @@ void Twisted2D::drawLine16(uint16_t* source, uint16_t* band, int column, int top
     const uint16_t* from = source + column;
     uint16_t* out = band + (static_cast<long>(top) + first) * lw + column;
 #if defined(__SSE2__)
-    // Eight rows at a time: the channels widened to 8 bits (red · 8, green ·
-    // 4, blue · 8) in 16-bit lanes, the shade added and clamped, cut back.
-    // (A shade beyond ±255 clamps as ±255 does.)
-    auto amount = [](int t) { return _mm_set1_epi16(static_cast<short>(std::clamp(t, -255, 255))); };
-    const __m128i addR = amount(tA), addG = amount(tB), addB = amount(tC);
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    const __m128i mask5 = _mm_set1_epi16(0xF8), mask6 = _mm_set1_epi16(0xFC);
-    auto clamp = [&](__m128i c, __m128i add) { return _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(c, add), zero), full); };
+    const Shade565 shade565(tA, tB, tC);
     int j = first;
+#if defined(TWISTED_WIDE_FORMS)
+    if (CpuForms::wide() && wideFits(lw, lh)) {
+        faceLine16Wide(from, out, lw, end - first, first, step, lh - 1, shade565);
+        return;
+    }
+#endif
     for (; j + 8 <= end; j += 8) {
         alignas(16) uint16_t lanes[8];
         for (int i = 0; i < 8; ++i)
             lanes[i] = from[static_cast<long>(logoRow(j + i, step, lh - 1)) * lw];
-        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
-        const __m128i red = clamp(_mm_and_si128(_mm_srli_epi16(x, 8), mask5), addR);
-        const __m128i green = clamp(_mm_and_si128(_mm_srli_epi16(x, 3), mask6), addG);
-        const __m128i blue = clamp(_mm_and_si128(_mm_slli_epi16(x, 3), mask5), addB);
-        const __m128i packed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(red, mask5), 8),
-                                                         _mm_slli_epi16(_mm_and_si128(green, mask6), 3)),
-                                            _mm_srli_epi16(blue, 3));
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), packed);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
+                        shade565(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes))));
         for (int i = 0; i < 8; ++i, out += lw)
             *out = lanes[i];
     }
@@ -262,6 +375,12 @@ void Twisted2D::drawLine8(unsigned char* source, unsigned char* band, int column
     const float step = static_cast<float>(lh) / static_cast<float>(bottom - top);
     const unsigned char* from = source + column;
     unsigned char* out = band + (static_cast<long>(top) + first) * lw + column;
+#if defined(TWISTED_WIDE_FORMS)
+    if (CpuForms::wide() && wideFits(lw, lh)) {
+        faceLine8Wide(from, out, lw, end - first, first, step, lh - 1);
+        return;
+    }
+#endif
     for (int j = first; j < end; ++j, out += lw)
         *out = from[static_cast<long>(logoRow(j, step, lh - 1)) * lw];
 }

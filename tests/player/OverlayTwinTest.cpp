@@ -73,7 +73,7 @@ TEST_P(TwistedTwinTest, FramesMatchTheFormerCode)
     struct Logo {
         int w, h;
     };
-    const Logo logos[] = {{256, 64}, {37, 13}, {5, 5}, {64, 1}, {33, 32}};
+    const Logo logos[] = {{256, 64}, {37, 13}, {5, 5}, {64, 1}, {33, 32}, {77, 70}};
     const double twists[] = {0.05, 0.5, 3.3, 19.0, 0.0, -2.5, 1e-9};
     const struct {
         int w, h;
@@ -110,32 +110,36 @@ TEST_P(TwistedTwinTest, FaceColumnsMatchTheFormerCode)
     auto twin = makeBar(w, h, depth());
     const struct {
         int top, bottom;
-    } faces[] = {{0, 9}, {0, 1}, {3, 4}, {2, 30}, {-16, 3}, {-40, -10}, {-17, 25}, {20, 26}, {24, 60}, {25, 24}, {5, 5}};
+    } faces[] = {{0, 9}, {0, 1}, {3, 4}, {2, 30}, {-16, 3}, {-40, -10}, {-17, 25}, {20, 26}, {24, 60},
+                 {25, 24}, {5, 5}, {1, 8}, {1, 9}, {1, 10}, {-3, 13}, {4, 21}, {-16, 25}, {0, 400}};
     const int shades[][3] = {{255, 255, 255}, {127, 127, 127}, {76, 200, 0}, {0, 300, -300}, {128, 126, 127}};
-    for (int column : {0, 1, 20, 40, -1, 41}) {
-        for (const auto& f : faces)
-            for (const auto& s : shades) {
-                const size_t n = static_cast<size_t>(w) * w;
-                std::vector<uint32_t> band32(n, 7), twin32(n, 7);
-                std::vector<uint16_t> band16(n, 7), twin16(n, 7);
-                std::vector<uint8_t> band8(n, 7), twin8(n, 7);
-                SGI* logo = ours->logo;
-                const int offset = (w - h) / 2 * w;
-                ours->drawLine(logo->pixels32, band32.data() + offset, column, f.top, f.bottom, s[0], s[1], s[2]);
-                ReferenceOverlays::drawLine(*twin, logo->pixels32, twin32.data() + offset, column, f.top, f.bottom,
-                                            s[0], s[1], s[2]);
-                ours->drawLine16(logo->pixels16, band16.data() + offset, column, f.top, f.bottom, s[0], s[1], s[2]);
-                ReferenceOverlays::drawLine16(*twin, logo->pixels16, twin16.data() + offset, column, f.top, f.bottom,
-                                              s[0], s[1], s[2]);
-                ours->drawLine8(logo->pixels8, band8.data() + offset, column, f.top, f.bottom);
-                ReferenceOverlays::drawLine8(*twin, logo->pixels8, twin8.data() + offset, column, f.top, f.bottom);
-                const std::string where = "column " + std::to_string(column) + " rows " + std::to_string(f.top) +
-                                          ".." + std::to_string(f.bottom) + " shade " + std::to_string(s[0]);
-                EXPECT_EQ(band32, twin32) << where;
-                EXPECT_EQ(band16, twin16) << where;
-                EXPECT_EQ(band8, twin8) << where;
-            }
-    }
+    forEachCpuForm([&] {
+        for (int column : {0, 1, 20, 40, -1, 41}) {
+            for (const auto& f : faces)
+                for (const auto& s : shades) {
+                    const size_t n = static_cast<size_t>(w) * w;
+                    std::vector<uint32_t> band32(n, 7), twin32(n, 7);
+                    std::vector<uint16_t> band16(n, 7), twin16(n, 7);
+                    std::vector<uint8_t> band8(n, 7), twin8(n, 7);
+                    SGI* logo = ours->logo;
+                    const int offset = (w - h) / 2 * w;
+                    ours->drawLine(logo->pixels32, band32.data() + offset, column, f.top, f.bottom, s[0], s[1], s[2]);
+                    ReferenceOverlays::drawLine(*twin, logo->pixels32, twin32.data() + offset, column, f.top, f.bottom,
+                                                s[0], s[1], s[2]);
+                    ours->drawLine16(logo->pixels16, band16.data() + offset, column, f.top, f.bottom, s[0], s[1],
+                                     s[2]);
+                    ReferenceOverlays::drawLine16(*twin, logo->pixels16, twin16.data() + offset, column, f.top,
+                                                  f.bottom, s[0], s[1], s[2]);
+                    ours->drawLine8(logo->pixels8, band8.data() + offset, column, f.top, f.bottom);
+                    ReferenceOverlays::drawLine8(*twin, logo->pixels8, twin8.data() + offset, column, f.top, f.bottom);
+                    const std::string where = "column " + std::to_string(column) + " rows " + std::to_string(f.top) +
+                                              ".." + std::to_string(f.bottom) + " shade " + std::to_string(s[0]);
+                    EXPECT_EQ(band32, twin32) << where;
+                    EXPECT_EQ(band16, twin16) << where;
+                    EXPECT_EQ(band8, twin8) << where;
+                }
+        }
+    });
 }
 
 class SpriteTwinTest : public TwistedTwinTest {};

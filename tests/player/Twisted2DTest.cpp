@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -230,6 +231,54 @@ TEST_F(Twisted2DTest, AtMostTwoFacesPerColumnAtAnyTwist)
     t->twistedbarLoop(screen.buffer(), 1e6f, 640, 480, -1);
     t->twistedbarLoop(screen.buffer(), 1e6f, 640, 480, -1);
     EXPECT_TRUE(screen.guardsIntact());
+}
+
+// The faces of every column worked out here from their definition: the
+// column's phase (322 / logo width · x / twist, in degrees, reduced with
+// fmod), the four edge rows read off the sine at 90° apart, a face where an
+// edge row lies above the next, shaded by its direction. Twists put phases
+// below one turn, between one and two, past two and below zero.
+TEST_F(Twisted2DTest, FacesFollowTheColumnPhase)
+{
+    for (int width : {256, 100}) {
+        auto t = make(width, 64);
+        const int h = 32;
+        auto edge = [&](int degrees) {
+            return std::clamp(static_cast<int>(std::sin(static_cast<float>(degrees) * 3.14159265 / 180.0) * h + h), 0,
+                              2000);
+        };
+        Twisted2D::Face faces[4];
+        for (double twist : {19.0, 1.0, 0.5, 0.45, 0.05, 1e-9, -2.5, 0.0})
+            for (int angle : {0, 45, 359, -30}) {
+                t->twistFactor = twist;
+                for (int x = 0; x < width; ++x) {
+                    const float k = 322.0f / static_cast<float>(width);
+                    double phase = twist == 0.0 ? x : static_cast<double>(k * static_cast<float>(x)) / twist;
+                    phase = std::fmod(phase, 360.0);
+                    if (phase < 0.0)
+                        phase += 360.0;
+                    const float p = static_cast<float>(phase);
+                    const int turn = ((angle % 360) + 360) % 360;
+                    const int i = (static_cast<int>(p) + turn) % 360;
+                    std::vector<Twisted2D::Face> expected;
+                    for (int f = 0; f < 4; ++f) {
+                        const int top = edge(i + 90 * f), bottom = edge(i + 90 * ((f + 1) % 4));
+                        if (top < bottom) {
+                            const int q = static_cast<int>((static_cast<float>(turn) + p + 90.0f * f + 135.0f) * 2.0f);
+                            expected.push_back({top, bottom, 255 - (q % 360) / 2});
+                        }
+                    }
+                    const int n = t->columnFaces(x, angle, faces);
+                    ASSERT_EQ(n, static_cast<int>(expected.size()))
+                        << width << " " << twist << " " << angle << " " << x;
+                    for (int f = 0; f < n; ++f) {
+                        EXPECT_EQ(faces[f].top, expected[f].top) << width << " " << twist << " " << x;
+                        EXPECT_EQ(faces[f].bottom, expected[f].bottom) << width << " " << twist << " " << x;
+                        EXPECT_EQ(faces[f].shade, expected[f].shade) << width << " " << twist << " " << x;
+                    }
+                }
+            }
+    }
 }
 
 TEST_F(Twisted2DTest, FourEqualEdgeRowsDrawNothing)
