@@ -550,6 +550,9 @@ public:
     float lightSpareMatrices[2][4][4] = {};
 
 private:
+    // The walks' member list, kept between frames so a walk allocates only
+    // when its chain is longer than any before.
+    std::vector<EngineObject3d*> chainWork;
     enum class ChainKind { Object, Light, Camera };
     // One chain member: identity linkMatrix, then the walk's start.
     void startChainMember(ChainKind kind, bool isWalker);

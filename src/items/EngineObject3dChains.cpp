@@ -100,7 +100,8 @@ void EngineObject3d::reserveTreeObject3dChild()
 {
     if (!groupChildren)
         return;
-    std::vector<EngineObject3d*> chain;
+    std::vector<EngineObject3d*>& chain = chainWork;
+    chain.clear();
     EngineObject3d* member = this;
     while (member && !contains(chain, member)) {
         member->startSplineOrLinearHandlerForObject3dChild();
@@ -115,7 +116,7 @@ void EngineObject3d::reserveTreeObject3dChild()
 
 void EngineObject3d::reserveTreeObject3dChild(ObjectArrayList<Object3d>* groups)
 {
-    std::vector<EngineObject3d*> chain;
+    std::vector<EngineObject3d*>& chain = chainWork;
     if (!collectGroupChain(ChainKind::Object, groups, chain))
         return;
     for (EngineObject3d* item : chain)
@@ -126,7 +127,7 @@ void EngineObject3d::reserveTreeObject3dChild(ObjectArrayList<Object3d>* groups)
 
 void EngineObject3d::reserveTreeLight(ObjectArrayList<Object3d>* groups)
 {
-    std::vector<EngineObject3d*> chain;
+    std::vector<EngineObject3d*>& chain = chainWork;
     if (!collectGroupChain(ChainKind::Light, groups, chain))
         return;
     for (EngineObject3d* item : chain)
@@ -139,7 +140,7 @@ void EngineObject3d::reserveTreeLight(ObjectArrayList<Object3d>* groups)
 
 void EngineObject3d::reserveTreeCamera(ObjectArrayList<Object3d>* groups)
 {
-    std::vector<EngineObject3d*> chain;
+    std::vector<EngineObject3d*>& chain = chainWork;
     if (!collectGroupChain(ChainKind::Camera, groups, chain))
         return;
     // Sizes stay multiplied until the members' next motion start.
@@ -179,7 +180,8 @@ int EngineObject3d::setVisiblyParentCameraLight(EngineObject3d* cam, ObjectArray
 {
     if (!cam)
         return 0;
-    std::vector<EngineObject3d*> chain{this};
+    std::vector<EngineObject3d*>& chain = chainWork;
+    chain.assign(1, this);
     EngineObject3d* member = this;
     while (member->currentMotion && member->currentMotion->parentGroupIndex != -1) {
         const int index = member->currentMotion->parentGroupIndex;

@@ -163,6 +163,22 @@ TEST_F(GroupChains, LightUnderTheCurrentCamera)
     EXPECT_EQ(mine->setVisiblyParentCameraLight(current, &groups), 0);
 }
 
+// The same light asked frame after frame while its parent changes, with and
+// without its light walk in between: only the chain of the moment counts.
+TEST_F(GroupChains, LightLeavingTheCameraIsNoLongerOnIt)
+{
+    EngineObject3d* cam = addGroup(3, placed(0, 0, 0), -1);
+    EngineObject3d* lamp = addGroup(2, placed(0, 0, 0), -1);
+    EngineObject3d* light = addGroup(2, placed(0, 0, 0), 1);
+    for (int parent : {1, -1, 1, 2, 1, 2}) {
+        light->currentMotion->parentGroupIndex = parent;
+        if (parent != -1)
+            light->reserveTreeLight(&groups);
+        EXPECT_EQ(light->setVisiblyParentCameraLight(cam, &groups), parent == 1 ? 1 : 0) << "parent " << parent;
+    }
+    EXPECT_EQ(lamp->setVisiblyParentCameraLight(cam, &groups), 0);
+}
+
 TEST_F(GroupChains, PinnedCameraWinsOverTheArgument)
 {
     EngineObject3d* pinned = addGroup(3, placed(5, 0, 0), -1);
