@@ -364,16 +364,19 @@ template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel,
                       n - i < 4 ? n - i : 4, run.lanes, stage);
 }
 
-// values[0 .. K-1], four to a vector, the lanes past K zero. Built in
-// registers: narrow stores read back as one vector would stall.
+// The channel values of a set-up array (padded to whole vectors), four to a
+// vector. A group of three channels takes one whole load instead of a load
+// and an insert: its padding lane rides along and is never read as a
+// channel. The other lanes past K are zero. Built in registers: narrow
+// stores read back as one vector would stall.
 template <int K, int V>
 inline void loadChannels(__m128i (&out)[V], const float* values)
 {
+    static_assert(kPaddedChannels<K> == 4 * V, "set-up arrays hold whole vectors");
     for (int v = 0; v < V; ++v) {
         const int r = K - 4 * v;
         const float* p = values + 4 * v;
-        out[v] = _mm_castps_si128(r >= 4 ? _mm_loadu_ps(p)
-                                         : _mm_setr_ps(p[0], r > 1 ? p[1] : 0.0f, r > 2 ? p[2] : 0.0f, 0.0f));
+        out[v] = _mm_castps_si128(r >= 3 ? _mm_loadu_ps(p) : _mm_setr_ps(p[0], r > 1 ? p[1] : 0.0f, 0.0f, 0.0f));
     }
 }
 
