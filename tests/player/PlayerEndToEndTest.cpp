@@ -269,9 +269,11 @@ TEST(PlayerEndToEndOpenGLTest, OpenGLPlaysTheSequenceToItsEnd)
     std::filesystem::create_directories(dir.path() + "/frames");
     // libX11 and the unloaded Mesa driver keep a few blocks to the end, which
     // a sanitizer build's leak check would report as the player's (and exit
-    // 1); the software runs keep that check.
+    // 1); the software runs keep that check. Each OpenGL test searches for a
+    // free server from a number of its own: two `xvfb-run -a` started at once
+    // from the same number can take the same one, and one then fails.
     int status = runPlayer(dir, "-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0", "-gl",
-                           "xvfb-run -a -s '-screen 0 640x480x24'");
+                           "xvfb-run -a -n 140 -s '-screen 0 640x480x24'");
     ASSERT_EQ(status, 0) << dir.read("run.log");
     EXPECT_TRUE(dir.exists("data/fileCounter.txt"));
     expectAWholeRun(dir, 320, 240);
@@ -336,7 +338,7 @@ TEST(PlayerEndToEndOpenGLTest, ResolutionZeroShowsTheSoftwarePicture)
     std::filesystem::remove_all(dir.path() + "/frames");
     std::filesystem::create_directories(dir.path() + "/frames");
     ASSERT_EQ(runPlayer(dir, "-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
-                        "-gl -resolution0", "xvfb-run -a -s '-screen 0 640x480x24'", 2000),
+                        "-gl -resolution0", "xvfb-run -a -n 170 -s '-screen 0 640x480x24'", 2000),
               0)
         << dir.read("run.log");
     Frame openGL = loadFrame(dir.path() + "/frames/" + frameName(0));
