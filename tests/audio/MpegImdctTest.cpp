@@ -12,23 +12,9 @@
 
 #include "MpegDecoder.h"
 #include "MpegFormulaTables.h"
+#include "Layer3TestKit.h"
 
 namespace {
-
-constexpr double pi = std::numbers::pi;
-
-class Layer3Form {
-public:
-    explicit Layer3Form(bool wide) : previous(MpegDecoder::setWideLayer3(wide)) {}
-    ~Layer3Form() { MpegDecoder::setWideLayer3(previous); }
-    static bool wideAvailable() {
-        const bool previous = MpegDecoder::setWideLayer3(true);
-        return MpegDecoder::setWideLayer3(previous);
-    }
-
-private:
-    bool previous;
-};
 
 // Block kinds as the granule decoder applies them per subband: mixed blocks
 // are long in subbands 0 and 1 and short above.
@@ -37,33 +23,6 @@ const char* const kindNames[] = {"long", "start", "short", "stop", "mixed"};
 int blockTypeOf(Kind kind, int sb) {
     if (kind == mixedKind) return sb < 2 ? 0 : 2;
     return kind == longKind ? 0 : kind == startKind ? 1 : kind == shortKind ? 2 : 3;
-}
-
-double windowOf(int type, int i) {
-    const double longWin = std::sin(pi / 36 * (i + 0.5));
-    if (type == 0) return longWin;
-    if (type == 1) return i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(pi / 12 * (i - 18 + 0.5)) : 0.0;
-    return i < 6 ? 0.0 : i < 12 ? std::sin(pi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin;
-}
-
-// The 36 windowed outputs of one subband from the definition.
-std::vector<double> definition(int type, const float* X) {
-    std::vector<double> z(36, 0.0);
-    if (type != 2) {
-        for (int i = 0; i < 36; ++i) {
-            double x = 0.0;
-            for (int k = 0; k < 18; ++k) x += X[k] * std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1));
-            z[i] = x * windowOf(type, i);
-        }
-        return z;
-    }
-    for (int w = 0; w < 3; ++w)
-        for (int i = 0; i < 12; ++i) {
-            double y = 0.0;
-            for (int k = 0; k < 6; ++k) y += X[6 * w + k] * std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1));
-            z[6 + 6 * w + i] += y * std::sin(pi / 12 * (i + 0.5));
-        }
-    return z;
 }
 
 // The plain float matrix product over the decoder's kernel tables, every
@@ -121,7 +80,7 @@ TEST_P(ImdctKindTest, GranulesMatchTheDefinitionAndThePlainProduct) {
             for (int sb = 0; sb < 32; ++sb) {
                 const int type = blockTypeOf(kind, sb);
                 const float* X = decoder.xr[0] + 18 * sb;
-                const std::vector<double> z = definition(type, X);
+                const std::vector<double> z = imdctDefinition(type, X);
                 const std::vector<float> plain = plainProduct(type, X);
                 // Each sum of 18 products rounds at most 19 times to float,
                 // each by 2^-24 of the running magnitude, bounded by sum |X|;
@@ -157,7 +116,7 @@ TEST(MpegImdct, SilentSubbandGivesTheOverlapThenNothing) {
     for (const int type : {0, 1, 2, 3}) {
         MpegDecoder decoder;
         for (int k = 0; k < 18; ++k) decoder.xr[0][18 * 3 + k] = 0.25f * static_cast<float>(k % 5) - 0.5f;
-        const std::vector<double> z = definition(type, decoder.xr[0] + 54);
+        const std::vector<double> z = imdctDefinition(type, decoder.xr[0] + 54);
         decoder.imdct(type, 3, 0);
         std::memset(decoder.xr, 0, sizeof decoder.xr);
         decoder.imdct(type, 3, 0);

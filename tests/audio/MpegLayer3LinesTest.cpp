@@ -12,21 +12,9 @@
 #include "MpegBitWriter.h"
 #include "MpegDecoder.h"
 #include "MpegTables.h"
+#include "Layer3TestKit.h"
 
 namespace {
-
-class Layer3Form {
-public:
-    explicit Layer3Form(bool wide) : previous(MpegDecoder::setWideLayer3(wide)) {}
-    ~Layer3Form() { MpegDecoder::setWideLayer3(previous); }
-    static bool wideAvailable() {
-        const bool previous = MpegDecoder::setWideLayer3(true);
-        return MpegDecoder::setWideLayer3(previous);
-    }
-
-private:
-    bool previous;
-};
 
 // The code word of (x, y), or of the count1 quadruple x, in a table.
 uint32_t codeOf(int table, int x, int y) {

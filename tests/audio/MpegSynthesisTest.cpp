@@ -17,38 +17,12 @@
 #include "MpegDecoder.h"
 #include "MpegFormulaTables.h"
 #include "MpegTables.h"
+#include "Layer3TestKit.h"
 #include "PlainPolySynthesis.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
-
-double windowOf(int bt, int i) {
-    const double longWin = std::sin(pi / 36 * (i + 0.5));
-    if (bt == 0) return longWin;
-    if (bt == 1) return i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(pi / 12 * (i - 18 + 0.5)) : 0.0;
-    return i < 6 ? 0.0 : i < 12 ? std::sin(pi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin;
-}
-
-// The 36 windowed outputs of one subband's inverse transform.
-std::vector<double> windowedTransform(int bt, const float* X) {
-    std::vector<double> z(36, 0.0);
-    if (bt != 2) {
-        for (int i = 0; i < 36; ++i) {
-            double x = 0.0;
-            for (int k = 0; k < 18; ++k) x += X[k] * std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1));
-            z[i] = x * windowOf(bt, i);
-        }
-    } else {
-        for (int w = 0; w < 3; ++w)
-            for (int i = 0; i < 12; ++i) {
-                double y = 0.0;
-                for (int k = 0; k < 6; ++k) y += X[6 * w + k] * std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1));
-                z[6 + 6 * w + i] += y * std::sin(pi / 12 * (i + 0.5));
-            }
-    }
-    return z;
-}
 
 class ImdctTest : public ::testing::TestWithParam<int> {};
 
@@ -58,7 +32,7 @@ TEST_P(ImdctTest, FirstHalfToResSecondHalfToOverlap) {
     std::mt19937 random(bt);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     for (int k = 0; k < 18; ++k) decoder.xr[0][18 * 2 + k] = k == 0 ? 1.0f : (bt == 2 ? value(random) : 0.0f);
-    const std::vector<double> z = windowedTransform(bt, decoder.xr[0] + 36);
+    const std::vector<double> z = imdctDefinition(bt, decoder.xr[0] + 36);
     decoder.imdct(bt, 2, 0);
     for (int i = 0; i < 18; ++i) {
         EXPECT_NEAR(decoder.res[2][i], z[i], 1e-5) << i;
@@ -75,7 +49,7 @@ TEST(MpegSynthesis, OddSubbandNegatesOddSamplesOverlapIncluded) {
     MpegDecoder decoder;
     decoder.xr[1][18] = 1.0f;
     decoder.xr[1][20] = -0.5f;
-    const std::vector<double> z = windowedTransform(0, decoder.xr[1] + 18);
+    const std::vector<double> z = imdctDefinition(0, decoder.xr[1] + 18);
     decoder.imdct(0, 1, 1);
     for (int i = 0; i < 18; ++i) EXPECT_NEAR(decoder.res[1][i], (i & 1) ? -z[i] : z[i], 1e-5) << i;
     std::memset(decoder.xr, 0, sizeof decoder.xr);
