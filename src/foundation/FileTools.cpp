@@ -143,16 +143,20 @@ int FileTools::read(const char* name, int* size, int* memoryId, Written const* w
     return status;
 }
 
-bool FileTools::removeOutOfDateCache(const char* cache, const char* source) {
-    if (cache == nullptr || source == nullptr || binaryPropertiesExist == 1) return false;
-    const std::string cachePath = CaseInsensitivePath::resolve(cache);
+bool FileTools::isOutOfDate(const char* cache, const char* source) {
+    if (cache == nullptr || source == nullptr) return false;
     struct stat cacheInfo, sourceInfo;
     if (stat(CaseInsensitivePath::resolve(source).c_str(), &sourceInfo) != 0 ||
-        stat(cachePath.c_str(), &cacheInfo) != 0)
+        stat(CaseInsensitivePath::resolve(cache).c_str(), &cacheInfo) != 0)
         return false;
     const timespec& c = cacheInfo.st_mtim;
     const timespec& s = sourceInfo.st_mtim;
-    if (c.tv_sec > s.tv_sec || (c.tv_sec == s.tv_sec && c.tv_nsec >= s.tv_nsec)) return false;
+    return c.tv_sec < s.tv_sec || (c.tv_sec == s.tv_sec && c.tv_nsec < s.tv_nsec);
+}
+
+bool FileTools::removeOutOfDateCache(const char* cache, const char* source) {
+    if (binaryPropertiesExist == 1 || !isOutOfDate(cache, source)) return false;
+    const std::string cachePath = CaseInsensitivePath::resolve(cache);
     if (std::remove(cachePath.c_str()) == 0) return true;
     std::fprintf(stderr, "Out-of-date cache %s could not be removed: %s\n", cachePath.c_str(), std::strerror(errno));
     return false;

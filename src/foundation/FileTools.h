@@ -87,6 +87,9 @@ public:
     // everything while the packed store serves the reads (it holds the data
     // set as it was packed). A removal that fails is reported on stderr.
     static bool removeOutOfDateCache(const char* cache, const char* source);
+    // Both on the disk (names matched without regard to case) and the cache
+    // last written before the source.
+    static bool isOutOfDate(const char* cache, const char* source);
 
     // Loading-progress hook called once at the start of every named read,
     // set by the player; nothing is called while it is null.

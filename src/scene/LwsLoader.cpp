@@ -14,21 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 using namespace LwsWords;
 
 namespace {
 
 constexpr char endMarker[] = "SceneEnd...";
-
-// Modification time of a file on the disk; false when it is not there.
-bool modified(std::string const& name, std::filesystem::file_time_type* time)
-{
-    std::error_code error;
-    *time = std::filesystem::last_write_time(name, error);
-    return !error;
-}
 
 }  // namespace
 
@@ -284,11 +275,7 @@ bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& st
         return false;
     }
     // A side file older than the scene file on the disk is out of date.
-    std::filesystem::file_time_type sceneTime, sideTime;
-    const bool sceneOnDisk = modified(sceneName, &sceneTime);
-    auto fresh = [&](std::string const& side) {
-        return !sceneOnDisk || !modified(side, &sideTime) || sideTime >= sceneTime;
-    };
+    auto fresh = [&](std::string const& side) { return !FileTools::isOutOfDate(side.c_str(), sceneName.c_str()); };
 
     if (allowCache && fresh(cacheName) && useTokenCache(cacheName)) {
         source = Source::TokenCache;

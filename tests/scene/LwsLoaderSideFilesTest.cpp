@@ -276,6 +276,21 @@ TEST(LwsLoaderSideFiles, NewerSceneFileIsReadAgainAndSideFilesRewritten)
     EXPECT_EQ(kit.groupCount(), 2);
 }
 
+// Names differ from the disk only in case, as scene lists written on a
+// case-blind disk often do: the edited scene is still seen as newer.
+TEST(LwsLoaderSideFiles, NewerSceneFileNamedInAnotherCaseIsReadAgain)
+{
+    SceneKit kit;
+    kit.loadText("LWSC\n3\nAddNullObject N\n");
+    kit.dir.write(kScene, "LWSC\n3\nAddNullObject N\nAddNullObject M\n");
+    const auto path = kit.dir.path() + "/" + kScene;
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+    kit.restart();
+    kit.load("DATA/scene/T.LWS");
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+    EXPECT_EQ(kit.groupCount(), 2);
+}
+
 // ---- packed data store ---------------------------------------------------
 
 #include "DataStorePacker.h"
