@@ -8,7 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return fuzzHvlTune(data, size);
+    // At the player's 48 kHz nearly all the time went to mixing 960 samples
+    // a frame, which reaches nothing more than 80 do; the 100 frames of
+    // replay, which follow the file's numbers, stay.
+    return fuzzHvlTuneAt(data, size, 4000);
 }
 
 std::vector<std::string> fuzzSeeds()

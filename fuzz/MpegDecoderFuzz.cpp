@@ -7,7 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return mpegDecoderFuzzOne(data, size);
+    // Frames share only the main-data ring, which the largest frames wrap
+    // within three (MPEG-2 layer III's within six); past that a longer
+    // stream of small frames only repeats the synthesis, 576 samples each.
+    return mpegDecoderFuzzOne(data, size, 16);
 }
 
 std::vector<std::string> fuzzSeeds()

@@ -4,6 +4,8 @@
 // all.
 #include "FuzzTarget.h"
 
+#include <cstdlib>
+
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "Motor.h"
@@ -25,6 +27,26 @@ const char* const files[] = {
     "data/Config/sceneTwisted2D.txt",
 };
 constexpr size_t fileCount = sizeof files / sizeof files[0];
+constexpr size_t sceneList = 3;
+// The scenes played per input; every scene listed is also built and looked
+// for on disk, and a long list only repeats that.
+constexpr int scenesPlayed = 64;
+
+// The text up to the end of its first `words` words, and the character after
+// them, since a word counts only with a character after it. Quoted words can
+// only join words, so the reader finds at most that many.
+std::string firstWords(std::string const& text, int words)
+{
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t at = 0;
+    for (int n = 0; n < words; ++n) {
+        while (at < text.size() && separator(text[at]))
+            ++at;
+        while (at < text.size() && !separator(text[at]))
+            ++at;
+    }
+    return text.substr(0, at + 1);
+}
 
 }  // namespace
 
@@ -32,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::enterScratch();
     std::vector<std::string> parts = fuzz::split(data, size, "\n--\n", fileCount);
+    parts[sceneList] = firstWords(parts[sceneList], scenesPlayed);
     for (size_t i = 0; i < fileCount; ++i) {
         if (i < parts.size())
             fuzz::writeFile(files[i], parts[i]);
@@ -45,9 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               static_cast<unsigned>(bpp) + overlayEnabled("data/scroller.txt");
     {
         Engine3dMain sequencer;
-        sequencer.init(320, 240, 16, 1, 0, 0, 1, false, 1, 1, 1);
+        // A small frame: the settings take the same paths at any size, and
+        // at 320 x 240 most of the time went to clearing the engine's and
+        // every scene's buffers.
+        sequencer.init(64, 48, 16, 1, 0, 0, 1, false, 1, 1, 1);
         sequencer.start();
-        for (int i = 0; i < sequencer.sceneCount() && i < 64; ++i) {
+        // More scenes than words kept would mean the cut let some through.
+        if (sequencer.sceneCount() > scenesPlayed)
+            std::abort();
+        for (int i = 0; i < sequencer.sceneCount() && i < scenesPlayed; ++i) {
             sequencer.startLoop();
             if (Scene3d* scene = sequencer.currentScene())
                 scene->turnCounter = 1;

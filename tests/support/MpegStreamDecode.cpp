@@ -6,8 +6,8 @@
 
 namespace {
 
-void run(MpegDecoder& decoder, DecodedMpeg& result) {
-    for (;;) {
+void run(MpegDecoder& decoder, DecodedMpeg& result, int maxFrames = INT_MAX) {
+    while (result.frames < maxFrames) {
         AUDIO_HEADER header;
         const int code = decoder.gethdr(&header);
         if (code != MpegDecoder::headerOk) {
@@ -39,12 +39,12 @@ DecodedMpeg decodeMpegStream(const uint8_t* bytes, size_t size, bool downmix) {
     return result;
 }
 
-int mpegDecoderFuzzOne(const uint8_t* bytes, size_t size) {
+int mpegDecoderFuzzOne(const uint8_t* bytes, size_t size, int maxFrames) {
     MpegDecoder decoder;
     decoder.output = 0;
     decoder.setInput(bytes, size > INT_MAX ? INT_MAX : static_cast<int>(size));
     decoder.initialise_globals();
     DecodedMpeg ignored;
-    run(decoder, ignored);
+    run(decoder, ignored, maxFrames);
     return 0;
 }

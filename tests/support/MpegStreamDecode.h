@@ -3,6 +3,7 @@
 // does (header, CRC word, frame decoder, until a header failure) and
 // collects every PCM block. Shared by the decoder tests, the benchmark and
 // the fuzz entry.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,5 +19,6 @@ struct DecodedMpeg {
 
 DecodedMpeg decodeMpegStream(const uint8_t* bytes, size_t size, bool downmix = false);
 
-// Fuzz entry: decodes arbitrary bytes; always returns 0.
-int mpegDecoderFuzzOne(const uint8_t* bytes, size_t size);
+// Fuzz entry: decodes arbitrary bytes, at most maxFrames frames of them;
+// always returns 0.
+int mpegDecoderFuzzOne(const uint8_t* bytes, size_t size, int maxFrames = INT_MAX);
