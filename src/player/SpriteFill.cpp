@@ -453,17 +453,47 @@ void SpriteFill::flatRowsWide(Half* h, int total, int yBegin, int yEnd, const Fr
                                       mask);
                     continue;
                 }
-                SpanSetup<2> s = h[k].s;
-                s.xLeft = l.xLeft[i];
-                s.xRight = l.xRight[i];
-                s.qLeft[0] = l.qLeft0[i];
-                s.qLeft[1] = l.qLeft1[i];
-                segment<true>(row, target, s, y);
+                laneSegment(row, target, h[k], l, i, y);
             }
             row.flush();
         }
     }
 }
+
+template <class Pixel>
+void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>& target, const Pixel* texels,
+                                   uint32_t shift, uint32_t mask)
+{
+    // The first triangle's parts all start on the left edge with the same u.
+    const int left = clampedColumn(r.xLeft, target.pitch);
+    const int right = clampedColumn(r.xRight, target.pitch);
+    const float uLeft = r.uLeft + r.dudx * (1.0f - (r.xLeft - static_cast<float>(left)));
+    const uint32_t qLeft = toFixed(uLeft * 65536.0f);
+    float diagonal = r.diagonal, uDiagonal = r.uDiagonal, v = r.v;
+    for (int y = r.first; y < r.end; ++y) {
+        Pixel* line = target.frame + static_cast<long>(target.lastRow - y) * target.pitch;
+        // v steps by 0 across a row: its value at the first pixel is the row's.
+        const uint32_t base = (toFixed(v * 65536.0f) >> 16) << shift;
+        const int middle = clampedColumn(diagonal, target.pitch);
+        if (middle > left)
+            scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask);
+        if (right > middle) {
+            const float u = uDiagonal + r.dudx * (1.0f - (diagonal - static_cast<float>(middle)));
+            scaledRowWide(line + middle, right - middle, u, toFixed(u * 65536.0f), base, r.dudx, r.dudx16, texels,
+                          mask);
+        }
+        diagonal += r.slope;
+        uDiagonal += r.uStep;
+        v += r.vStep;
+    }
+}
+
+template void SpriteFill::rectangleRowsWide(const Rectangle&, const FrameTarget<uint32_t>&, const uint32_t*, uint32_t,
+                                            uint32_t);
+template void SpriteFill::rectangleRowsWide(const Rectangle&, const FrameTarget<uint16_t>&, const uint16_t*, uint32_t,
+                                            uint32_t);
+template void SpriteFill::rectangleRowsWide(const Rectangle&, const FrameTarget<uint8_t>&, const uint8_t*, uint32_t,
+                                            uint32_t);
 
 template void SpriteFill::flatRowsWide(Half*, int, int, int, const FrameTarget<uint32_t>&, Row<uint32_t>&);
 template void SpriteFill::flatRowsWide(Half*, int, int, int, const FrameTarget<uint16_t>&, Row<uint16_t>&);
