@@ -230,6 +230,144 @@ template <class Pixel>
     }
 }
 
+// A row of at most 16 pixels made of two runs: lanes j < na step from qa by
+// dua, lanes na <= j < total from qb by dub (as runs, counted from their own
+// first pixel), keyed into frame. Texels come from one window of 32 of the
+// texture row, permuted; false (nothing drawn) where some pixel's texel lies
+// outside the window that starts at the first pixel's (so also where an
+// index would wrap through the mask).
+struct ShortRow {
+    int total, na;
+    uint32_t qa, dua, qb, dub;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i shortRowU(const ShortRow& r, __m256i lane)
+{
+    const __m256i na = _mm256_set1_epi32(r.na);
+    const __m256i a = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.qa)),
+                                       _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(r.dua))));
+    const __m256i b = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.qb)),
+                                       _mm256_mullo_epi32(_mm256_sub_epi32(lane, na),
+                                                          _mm256_set1_epi32(static_cast<int>(r.dub))));
+    return _mm256_blendv_epi8(b, a, _mm256_cmpgt_epi32(na, lane));
+}
+
+// Window positions of the row's 16 pixels (low: 0..7, high: 8..15) and the
+// window's first texel; false where a pixel of the row lies outside it.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool shortRowWindow(const ShortRow& r, uint32_t base,
+                                                                        uint32_t mask, __m256i& low, __m256i& high,
+                                                                        uint32_t& start)
+{
+    const __m256i lane0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane1 = _mm256_add_epi32(lane0, _mm256_set1_epi32(8));
+    const uint32_t first = base + ((r.na > 0 ? r.qa : r.qb) >> 16);
+    start = first > mask - 31u ? mask - 31u : first;
+    const __m256i offset = _mm256_set1_epi32(static_cast<int>(base - start));
+    low = _mm256_add_epi32(_mm256_srli_epi32(shortRowU(r, lane0), 16), offset);
+    high = _mm256_add_epi32(_mm256_srli_epi32(shortRowU(r, lane1), 16), offset);
+    // Every pixel of the row at 0 .. 31 in the window (as unsigned).
+    const __m256i total = _mm256_set1_epi32(r.total), last = _mm256_set1_epi32(31);
+    const __m256i outLow = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(low, last), last),
+                                               _mm256_cmpgt_epi32(total, lane0));
+    const __m256i outHigh = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(high, last), last),
+                                                _mm256_cmpgt_epi32(total, lane1));
+    return _mm256_testz_si256(_mm256_or_si256(outLow, outHigh), _mm256_or_si256(outLow, outHigh)) != 0;
+}
+
+// Eight pixels from window positions at (0 .. 31) in the window w0 .. w3,
+// keyed, those of lanes below total.
+[[gnu::target("avx2"), gnu::always_inline]] inline void shortRowPut(uint32_t* out, __m256 w0, __m256 w1, __m256 w2,
+                                                                     __m256 w3, __m256i at, __m256i total,
+                                                                     __m256i lane)
+{
+    // Bits 3 and 4 of the position pick the window's quarter (by sign).
+    const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(at, 28));
+    const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(at, 27));
+    const __m256 t01 = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w0, at), _mm256_permutevar8x32_ps(w1, at), bit3);
+    const __m256 t23 = _mm256_blendv_ps(_mm256_permutevar8x32_ps(w2, at), _mm256_permutevar8x32_ps(w3, at), bit3);
+    const __m256i t = _mm256_castps_si256(_mm256_blendv_ps(t01, t23, bit4));
+    const __m256i keep =
+        _mm256_andnot_si256(_mm256_cmpeq_epi32(t, _mm256_setzero_si256()), _mm256_cmpgt_epi32(total, lane));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out), keep, t);
+}
+
+// Words of eight pixels from window positions at (0 .. 31) in w0, w1, as
+// the low halves of lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i shortRowWords(__m256i w0, __m256i w1, __m256i at)
+{
+    // Each pixel takes its pair of words, then the half of it its word is.
+    const __m256i pair = _mm256_srli_epi32(at, 1);
+    const __m256 high = _mm256_castsi256_ps(_mm256_slli_epi32(at, 27));
+    const __m256i both = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(w0, pair)),
+                                                              _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(w1, pair)),
+                                                              high));
+    return _mm256_and_si256(_mm256_srlv_epi32(both, _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4)),
+                            _mm256_set1_epi32(0xFFFF));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool shortRowKeyed(uint32_t* frame, const ShortRow& r,
+                                                                       const uint32_t* texels, uint32_t base,
+                                                                       uint32_t mask)
+{
+    __m256i low, high;
+    uint32_t start;
+    if (!shortRowWindow(r, base, mask, low, high, start))
+        return false;
+    const __m256 w0 = _mm256_loadu_ps(reinterpret_cast<const float*>(texels + start));
+    const __m256 w1 = _mm256_loadu_ps(reinterpret_cast<const float*>(texels + start + 8));
+    const __m256 w2 = _mm256_loadu_ps(reinterpret_cast<const float*>(texels + start + 16));
+    const __m256 w3 = _mm256_loadu_ps(reinterpret_cast<const float*>(texels + start + 24));
+    const __m256i lane0 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i total = _mm256_set1_epi32(r.total);
+    shortRowPut(frame, w0, w1, w2, w3, low, total, lane0);
+    if (r.total > 8)
+        shortRowPut(frame + 8, w0, w1, w2, w3, high, total, _mm256_add_epi32(lane0, _mm256_set1_epi32(8)));
+    return true;
+}
+
+// The 16-bit and 8-bit forms write all 16 pixels (those past the row as
+// they were): the caller sees that they lie inside the frame's row.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool shortRowKeyed(uint16_t* frame, const ShortRow& r,
+                                                                       const uint16_t* texels, uint32_t base,
+                                                                       uint32_t mask)
+{
+    __m256i low, high;
+    uint32_t start;
+    if (!shortRowWindow(r, base, mask, low, high, start))
+        return false;
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start + 16));
+    const __m256i t = _mm256_permute4x64_epi64(_mm256_packus_epi32(shortRowWords(w0, w1, low), shortRowWords(w0, w1, high)), 0xD8);
+    const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i keep = _mm256_andnot_si256(_mm256_cmpeq_epi16(t, _mm256_setzero_si256()),
+                                             _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(r.total)), lanes));
+    __m256i* out = reinterpret_cast<__m256i*>(frame);
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), t, keep));
+    return true;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool shortRowKeyed(uint8_t* frame, const ShortRow& r,
+                                                                       const uint8_t* texels, uint32_t base,
+                                                                       uint32_t mask)
+{
+    __m256i low, high;
+    uint32_t start;
+    if (!shortRowWindow(r, base, mask, low, high, start))
+        return false;
+    const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
+    const __m256i pairs = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+    const __m128i at = _mm_packus_epi16(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    const __m128i t = _mm_blendv_epi8(_mm_shuffle_epi8(_mm256_castsi256_si128(window), at),
+                                      _mm_shuffle_epi8(_mm256_extracti128_si256(window, 1), at),
+                                      _mm_cmpgt_epi8(at, _mm_set1_epi8(15)));
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i keep = _mm_andnot_si128(_mm_cmpeq_epi8(t, _mm_setzero_si128()),
+                                          _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(r.total)), lanes));
+    __m128i* out = reinterpret_cast<__m128i*>(frame);
+    _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), t, keep));
+    return true;
+}
+
 template <class Pixel>
 [[gnu::target("avx2")]] void keyedRunWide(Pixel* frame, int n, uint32_t u, uint32_t du, const Pixel* texels,
                                           uint32_t base, uint32_t mask)
@@ -470,11 +608,38 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
     const float uLeft = r.uLeft + r.dudx * (1.0f - (r.xLeft - static_cast<float>(left)));
     const uint32_t qLeft = toFixed(uLeft * 65536.0f);
     float diagonal = r.diagonal, uDiagonal = r.uDiagonal, v = r.v;
+    // Rows of at most 16 pixels (a small sprite's) in one go where their
+    // texels fit a window of 32 (and, below 32-bit pixels, 16 pixels from
+    // the left edge lie inside the frame's row).
+    const bool shortRows = right - left <= 16 && mask >= 31u && (sizeof(Pixel) == 4 || left + 16 <= target.pitch);
     for (int y = r.first; y < r.end; ++y) {
         Pixel* line = target.frame + static_cast<long>(target.lastRow - y) * target.pitch;
         // v steps by 0 across a row: its value at the first pixel is the row's.
         const uint32_t base = (toFixed(v * 65536.0f) >> 16) << shift;
         const int middle = clampedColumn(diagonal, target.pitch);
+        if (shortRows && middle >= left && middle - left <= 15 && right - middle <= 15) {
+            // Each part one run of at most 15 pixels (a run of one keeps its u).
+            ShortRow row{std::max(right, middle) - left, middle - left, qLeft, 0u, 0u, 0u};
+            if (row.na > 1) {
+                const uint32_t qEnd = toFixed((uLeft + r.dudx * static_cast<float>(row.na)) * 65536.0f);
+                row.dua = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - qLeft), row.na));
+            }
+            const int nb = right - middle;
+            if (nb > 0) {
+                const float u = uDiagonal + r.dudx * (1.0f - (diagonal - static_cast<float>(middle)));
+                row.qb = toFixed(u * 65536.0f);
+                if (nb > 1) {
+                    const uint32_t qEnd = toFixed((u + r.dudx * static_cast<float>(nb)) * 65536.0f);
+                    row.dub = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - row.qb), nb));
+                }
+            }
+            if (row.total <= 0 || shortRowKeyed(line + left, row, texels, base, mask)) {
+                diagonal += r.slope;
+                uDiagonal += r.uStep;
+                v += r.vStep;
+                continue;
+            }
+        }
         if (middle > left)
             scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask);
         if (right > middle) {
