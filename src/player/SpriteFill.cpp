@@ -230,6 +230,31 @@ template <class Pixel>
     }
 }
 
+// truncSaturated of eight lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i truncSaturated8(__m256 v)
+{
+    const __m256i t = _mm256_cvttps_epi32(v);
+    return _mm256_xor_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ)));
+}
+
+// clampedColumn of eight lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i columns8(__m256 x, int pitch)
+{
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(x), _mm256_setzero_si256()),
+                            _mm256_set1_epi32(pitch));
+}
+
+// divideShort of eight lanes, each by its own n (1 <= n <= 15): the
+// truncated double quotient is the int one (see divideShort4).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i divideShort8(__m256i x, __m256i n)
+{
+    const __m128i low = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(x)),
+                                                          _mm256_cvtepi32_pd(_mm256_castsi256_si128(n))));
+    const __m128i high = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)),
+                                                           _mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1))));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
 // A row of at most 16 pixels made of two runs: lanes j < na step from qa by
 // dua, lanes na <= j < total from qb by dub (as runs, counted from their own
 // first pixel), keyed into frame. Texels come from one window of 32 of the
@@ -607,49 +632,77 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
     const int right = clampedColumn(r.xRight, target.pitch);
     const float uLeft = r.uLeft + r.dudx * (1.0f - (r.xLeft - static_cast<float>(left)));
     const uint32_t qLeft = toFixed(uLeft * 65536.0f);
-    float diagonal = r.diagonal, uDiagonal = r.uDiagonal, v = r.v;
     // Rows of at most 16 pixels (a small sprite's) in one go where their
     // texels fit a window of 32 (and, below 32-bit pixels, 16 pixels from
     // the left edge lie inside the frame's row).
     const bool shortRows = right - left <= 16 && mask >= 31u && (sizeof(Pixel) == 4 || left + 16 <= target.pitch);
-    for (int y = r.first; y < r.end; ++y) {
-        Pixel* line = target.frame + static_cast<long>(target.lastRow - y) * target.pitch;
-        // v steps by 0 across a row: its value at the first pixel is the row's.
-        const uint32_t base = (toFixed(v * 65536.0f) >> 16) << shift;
-        const int middle = clampedColumn(diagonal, target.pitch);
-        if (shortRows && middle >= left && middle - left <= 15 && right - middle <= 15) {
-            // Each part one run of at most 15 pixels (a run of one keeps its u).
-            ShortRow row{std::max(right, middle) - left, middle - left, qLeft, 0u, 0u, 0u};
-            if (row.na > 1) {
-                const uint32_t qEnd = toFixed((uLeft + r.dudx * static_cast<float>(row.na)) * 65536.0f);
-                row.dua = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - qLeft), row.na));
-            }
-            const int nb = right - middle;
-            if (nb > 0) {
-                const float u = uDiagonal + r.dudx * (1.0f - (diagonal - static_cast<float>(middle)));
-                row.qb = toFixed(u * 65536.0f);
-                if (nb > 1) {
-                    const uint32_t qEnd = toFixed((u + r.dudx * static_cast<float>(nb)) * 65536.0f);
-                    row.dub = static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - row.qb), nb));
-                }
-            }
-            if (row.total <= 0 || shortRowKeyed(line + left, row, texels, base, mask)) {
-                diagonal += r.slope;
-                uDiagonal += r.uStep;
-                v += r.vStep;
-                continue;
-            }
+    float diagonal = r.diagonal, uDiagonal = r.uDiagonal, v = r.v;
+    Pixel* line = target.frame + static_cast<long>(target.lastRow - r.first) * target.pitch;
+    for (int y0 = r.first; y0 < r.end; y0 += 8) {
+        // Eight rows side by side: the values the triangles step row by row,
+        // then each row's as segment<true> finds them.
+        alignas(32) float diagonals[8], uDiagonals[8], vs[8];
+        for (int i = 0; i < 8; ++i) {
+            diagonals[i] = diagonal;
+            uDiagonals[i] = uDiagonal;
+            vs[i] = v;
+            diagonal += r.slope;
+            uDiagonal += r.uStep;
+            v += r.vStep;
         }
-        if (middle > left)
-            scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask);
-        if (right > middle) {
-            const float u = uDiagonal + r.dudx * (1.0f - (diagonal - static_cast<float>(middle)));
-            scaledRowWide(line + middle, right - middle, u, toFixed(u * 65536.0f), base, r.dudx, r.dudx16, texels,
-                          mask);
+        alignas(32) int32_t middles[8], bases[8], qbs[8], duas[8], dubs[8];
+        alignas(32) float us[8];
+        {
+            const __m256 d = _mm256_load_ps(diagonals), scale = _mm256_set1_ps(65536.0f);
+            const __m256 dudx = _mm256_set1_ps(r.dudx);
+            const __m256i middle = columns8(d, target.pitch);
+            // v steps by 0 across a row: its value at the first pixel is the row's.
+            const __m256i base = _mm256_sll_epi32(
+                _mm256_srli_epi32(truncSaturated8(_mm256_mul_ps(_mm256_load_ps(vs), scale)), 16),
+                _mm_cvtsi32_si128(static_cast<int>(shift)));
+            const __m256i na = _mm256_sub_epi32(middle, _mm256_set1_epi32(left));
+            const __m256i nb = _mm256_sub_epi32(_mm256_set1_epi32(right), middle);
+            const __m256 u = _mm256_add_ps(
+                _mm256_load_ps(uDiagonals),
+                _mm256_mul_ps(dudx, _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_sub_ps(d, _mm256_cvtepi32_ps(middle)))));
+            const __m256i qb = truncSaturated8(_mm256_mul_ps(u, scale));
+            // Each part one run (below 16 pixels): its step, as divideShort
+            // (a run of one pixel keeps its u: its step is never used).
+            const __m256i qa = _mm256_set1_epi32(static_cast<int>(qLeft));
+            const __m256i endA = truncSaturated8(
+                _mm256_mul_ps(_mm256_add_ps(_mm256_set1_ps(uLeft), _mm256_mul_ps(dudx, _mm256_cvtepi32_ps(na))), scale));
+            const __m256i endB =
+                truncSaturated8(_mm256_mul_ps(_mm256_add_ps(u, _mm256_mul_ps(dudx, _mm256_cvtepi32_ps(nb))), scale));
+            const __m256i one = _mm256_set1_epi32(1);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(duas),
+                               divideShort8(_mm256_sub_epi32(endA, qa), _mm256_max_epi32(na, one)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dubs),
+                               divideShort8(_mm256_sub_epi32(endB, qb), _mm256_max_epi32(nb, one)));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(middles), middle);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bases), base);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(qbs), qb);
+            _mm256_store_ps(us, u);
         }
-        diagonal += r.slope;
-        uDiagonal += r.uStep;
-        v += r.vStep;
+        const int rows = std::min(8, r.end - y0);
+        for (int i = 0; i < rows; ++i, line -= target.pitch) {
+            const int middle = middles[i];
+            const uint32_t base = static_cast<uint32_t>(bases[i]);
+            if (shortRows && middle >= left && middle - left <= 15 && right - middle <= 15) {
+                const ShortRow row{std::max(right, middle) - left,
+                                   middle - left,
+                                   qLeft,
+                                   static_cast<uint32_t>(duas[i]),
+                                   static_cast<uint32_t>(qbs[i]),
+                                   static_cast<uint32_t>(dubs[i])};
+                if (row.total <= 0 || shortRowKeyed(line + left, row, texels, base, mask))
+                    continue;
+            }
+            if (middle > left)
+                scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask);
+            if (right > middle)
+                scaledRowWide(line + middle, right - middle, us[i], static_cast<uint32_t>(qbs[i]), base, r.dudx,
+                              r.dudx16, texels, mask);
+        }
     }
 }
 
