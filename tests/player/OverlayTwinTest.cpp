@@ -239,6 +239,54 @@ TEST_P(SpriteTwinTest, SpritesSweptAcrossTheScreenMatchTheFormerCode)
     });
 }
 
+// Small scaled sprites, whose two triangles' parts of a row are laid down
+// together: at eighth-pixel places across the diagonal, rows of up to 16
+// pixels and just over, mirrored either way (and drawn with negative
+// sizes), with texture windows near the texture's last texels, at the
+// frame's right edge (rows ending past the screen's and the pitch's last
+// 16 pixels), in both CPU forms.
+TEST_P(SpriteTwinTest, SmallScaledSpritesMatchTheFormerCode)
+{
+    const struct {
+        int w, h;
+    } images[] = {{32, 32}, {64, 16}, {16, 64}};
+    const struct {
+        float w, h, uf, vf, us, vs;  // size in pixels; window as factors of the image's
+    } kinds[] = {
+        {16.0f, 16.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {15.5f, 9.25f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {16.5f, 16.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {17.0f, 5.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {4.85f, 20.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {12.0f, 12.0f, 0.0f, 0.0f, -1.0f, 1.0f},
+        {12.0f, 12.0f, 0.0f, 0.0f, 1.0f, -1.0f},  {-12.0f, 12.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {12.0f, -12.0f, 0.0f, 0.0f, 1.0f, 1.0f},  {16.0f, 16.0f, 0.625f, 0.5f, 1.0f, 1.0f},
+        {10.0f, 30.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {8.0f, 8.0f, 0.9f, 0.9f, 1.0f, 1.0f},
+    };
+    const int width = 40, height = 30;
+    forEachCpuForm([&] {
+        for (const auto& im : images) {
+            SGI image(im.w, im.h);
+            fillImage(image, [](int x, int y) { return texel(x, y, 9); });
+            for (const auto& k : kinds)
+                for (const int pitch : {width, width + 9}) {
+                    GuardedScreen a(depth(), width, height, 0x3C, pitch), b(depth(), width, height, 0x3C, pitch);
+                    for (float x : {-3.0f, 0.0f, 5.125f, 18.0f, 27.5f, 31.0f})
+                        for (int step = 0; step < 8; ++step) {
+                            const float dx = x + static_cast<float>(step) * 0.125f;
+                            const float y = 2.0f + static_cast<float>(step) * 0.375f;
+                            DrawSprite3D::getInstance()->drawSpritePitch(a.buffer(), pitch, &image, dx, y, k.w, k.h,
+                                                                         k.uf, k.vf, k.us * im.w, k.vs * im.h, width,
+                                                                         height, depth(), -1);
+                            ReferenceOverlays::drawSprite(b.buffer(), pitch, &image, dx, y, k.w, k.h, k.uf, k.vf,
+                                                          k.us * im.w, k.vs * im.h, width, height, depth(), -1);
+                            ASSERT_EQ(a.bytes, b.bytes)
+                                << im.w << "x" << im.h << " at " << dx << "," << y << " size " << k.w << "x" << k.h
+                                << " window " << k.uf << "," << k.vf << " " << k.us << "x" << k.vs << " pitch " << pitch;
+                        }
+                    ASSERT_TRUE(a.guardsIntact());
+                }
+        }
+    });
+}
+
 // Sprites a few millionths off their own size: runs whose step rounds to one
 // texel a pixel, or just misses it, at every sub-pixel position.
 TEST_P(SpriteTwinTest, SpritesNearTheirOwnSizeMatchTheFormerCode)
