@@ -95,6 +95,21 @@ inline uint32_t windowStart(uint32_t u, uint32_t base, uint32_t mask, uint32_t s
                          _mm_set1_epi32(static_cast<int>(offset)));
 }
 
+// The window of 16 texels for eight pixels from u = first on (steps: 0,
+// du, .. 7du): its first texel, and each pixel's place in it.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i windowAt(uint32_t first, __m256i steps, uint32_t base,
+                                                                     uint32_t mask, uint32_t& start)
+{
+    start = base + (first >> 16);
+    if (start <= mask - 15u)
+        // Starting at the first pixel's texel: only its fraction moves the
+        // places (u does not wrap within the run).
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first & 0xFFFFu)), steps), 16);
+    start = mask - 15u;
+    return _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
+                            _mm256_set1_epi32(static_cast<int>(base - start)));
+}
+
 [[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint32_t* frame, int n, uint32_t u, uint32_t du,
                                                                    const uint32_t* texels, uint32_t base,
                                                                    uint32_t mask)
@@ -105,10 +120,8 @@ inline uint32_t windowStart(uint32_t u, uint32_t base, uint32_t mask, uint32_t s
     const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
     for (int i = 0; i < n; i += 8) {
         const uint32_t first = u + static_cast<uint32_t>(i) * du;
-        const uint32_t start = windowStart(first, base, mask, 16u);
-        const __m256i at =
-            _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
-                             _mm256_set1_epi32(static_cast<int>(base - start)));
+        uint32_t start;
+        const __m256i at = windowAt(first, steps, base, mask, start);
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start + 8));
         const __m256i t = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
@@ -148,10 +161,8 @@ template <class Pixel>
     const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
     for (int i = 0; i < n; i += 8) {
         const uint32_t first = u + static_cast<uint32_t>(i) * du;
-        const uint32_t start = windowStart(first, base, mask, 16u);
-        const __m256i at =
-            _mm256_add_epi32(_mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), steps), 16),
-                             _mm256_set1_epi32(static_cast<int>(base - start)));
+        uint32_t start;
+        const __m256i at = windowAt(first, steps, base, mask, start);
         // The window as eight pairs of words: each pixel takes its pair, then
         // the half of it its word is.
         const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + start));
