@@ -112,7 +112,7 @@ inline uint32_t windowStart(uint32_t u, uint32_t base, uint32_t mask, uint32_t s
 
 [[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint32_t* frame, int n, uint32_t u, uint32_t du,
                                                                    const uint32_t* texels, uint32_t base,
-                                                                   uint32_t mask)
+                                                                   uint32_t mask, const uint32_t*)
 {
     if (!windowFits(n, u, du, base, mask))
         return false;
@@ -153,7 +153,7 @@ template <class Pixel>
 
 [[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint16_t* frame, int n, uint32_t u, uint32_t du,
                                                                    const uint16_t* texels, uint32_t base,
-                                                                   uint32_t mask)
+                                                                   uint32_t mask, const uint16_t* rowEnd)
 {
     if (!windowFits(n, u, du, base, mask))
         return false;
@@ -174,6 +174,14 @@ template <class Pixel>
         if (n - i >= 8) {
             __m128i* out = reinterpret_cast<__m128i*>(frame + i);
             _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi16(t, _mm_setzero_si128())));
+        } else if (rowEnd != nullptr && frame + i + 8 <= rowEnd) {
+            // The group whole, the pixels past the run as they were.
+            __m128i* out = reinterpret_cast<__m128i*>(frame + i);
+            const __m128i keep =
+                _mm_andnot_si128(_mm_cmpeq_epi16(t, _mm_setzero_si128()),
+                                 _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(n - i)),
+                                                 _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)));
+            _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), t, keep));
         } else {
             keyedPart<uint16_t>(frame + i, t, n - i);
         }
@@ -183,7 +191,7 @@ template <class Pixel>
 
 [[gnu::target("avx2"), gnu::always_inline]] inline bool windowRun(uint8_t* frame, int n, uint32_t u, uint32_t du,
                                                                    const uint8_t* texels, uint32_t base,
-                                                                   uint32_t mask)
+                                                                   uint32_t mask, const uint8_t* rowEnd)
 {
     if (!windowFits(n, u, du, base, mask))
         return false;
@@ -200,6 +208,14 @@ template <class Pixel>
     if (n == 16) {
         __m128i* out = reinterpret_cast<__m128i*>(frame);
         _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi8(t, _mm_setzero_si128())));
+    } else if (rowEnd != nullptr && frame + 16 <= rowEnd) {
+        // The group whole, the pixels past the run as they were.
+        __m128i* out = reinterpret_cast<__m128i*>(frame);
+        const __m128i keep = _mm_andnot_si128(
+            _mm_cmpeq_epi8(t, _mm_setzero_si128()),
+            _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
+                           _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
+        _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), t, keep));
     } else {
         keyedPart<uint8_t>(frame, t, n);
     }
@@ -208,9 +224,10 @@ template <class Pixel>
 
 template <class Pixel>
 [[gnu::target("avx2"), gnu::always_inline]] inline void keyedRun(Pixel* frame, int n, uint32_t u, uint32_t du,
-                                                                  const Pixel* texels, uint32_t base, uint32_t mask)
+                                                                  const Pixel* texels, uint32_t base, uint32_t mask,
+                                                                  const Pixel* rowEnd = nullptr)
 {
-    if (windowRun(frame, n, u, du, texels, base, mask))
+    if (windowRun(frame, n, u, du, texels, base, mask, rowEnd))
         return;
     for (int i = 0; i < n; ++i, u += du) {
         const Pixel t = texels[(base + (u >> 16)) & mask];
@@ -222,22 +239,23 @@ template <class Pixel>
 // segment<true>'s runs with their pixels laid down at once.
 template <class Pixel>
 [[gnu::target("avx2")]] void scaledRowWide(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, float dqdx,
-                                           float dqdx16, const Pixel* texels, uint32_t mask)
+                                           float dqdx16, const Pixel* texels, uint32_t mask,
+                                           const Pixel* rowEnd = nullptr)
 {
     while (n > 15) {
         qw += dqdx16;
         const uint32_t qEnd = toFixed(qw * 65536.0f);
-        keyedRun(frame, 16, q, static_cast<uint32_t>(static_cast<int32_t>(qEnd - q) >> 4), texels, base, mask);
+        keyedRun(frame, 16, q, static_cast<uint32_t>(static_cast<int32_t>(qEnd - q) >> 4), texels, base, mask, rowEnd);
         q = qEnd;
         frame += 16;
         n -= 16;
     }
     if (n == 1) {
-        keyedRun(frame, 1, q, 0u, texels, base, mask);
+        keyedRun(frame, 1, q, 0u, texels, base, mask, rowEnd);
     } else if (n > 0) {
         const uint32_t qEnd = toFixed((qw + dqdx * static_cast<float>(n)) * 65536.0f);
         keyedRun(frame, n, q, static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - q), n)), texels, base,
-                 mask);
+                 mask, rowEnd);
     }
 }
 
@@ -708,11 +726,14 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
                 if (row.total <= 0 || shortRowKeyed(line + left, row, texels, base, mask))
                     continue;
             }
+            // The parts' last groups may be laid down whole (the pixels past
+            // them as they were) where the frame's row holds them.
             if (middle > left)
-                scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask);
+                scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask,
+                              line + target.pitch);
             if (right > middle)
                 scaledRowWide(line + middle, right - middle, us[i], static_cast<uint32_t>(qbs[i]), base, r.dudx,
-                              r.dudx16, texels, mask);
+                              r.dudx16, texels, mask, line + target.pitch);
         }
     }
 }

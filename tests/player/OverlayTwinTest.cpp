@@ -287,6 +287,34 @@ TEST_P(SpriteTwinTest, SmallScaledSpritesMatchTheFormerCode)
     });
 }
 
+// Scaled sprites over the frame's last pixels, in a buffer that ends with
+// the frame (the sanitizer sees any access past it): runs ending at the
+// bottom row's end are laid down only as far as the frame goes.
+TEST_P(SpriteTwinTest, ScaledSpritesAtTheFramesEndMatchTheFormerCode)
+{
+    SGI image(64, 32);
+    fillImage(image, [](int x, int y) { return texel(x, y, 11); });
+    const int width = 45, height = 23;
+    forEachCpuForm([&] {
+        // Widths of up to two texels a pixel (laid down through windows) and
+        // more, so that runs end at every distance from the row's end.
+        for (const float w : {5.5f, 13.0f, 21.3f, 32.5f, 33.25f, 34.0f, 35.5f, 36.75f, 38.0f, 39.25f, 40.5f, 41.75f,
+                              43.0f, 44.25f, 44.7f})
+            for (const float h : {3.0f, 17.5f})
+                for (int step = 0; step < 8; ++step) {
+                    std::vector<uint8_t> a(static_cast<size_t>(width) * height * bytesPerPixel(depth()), 0x3C);
+                    std::vector<uint8_t> b = a;
+                    const float x = width - w + static_cast<float>(step) * 0.25f - 1.0f;
+                    const float y = height - h + static_cast<float>(step % 3) * 0.5f;
+                    DrawSprite3D::getInstance()->drawSprite(reinterpret_cast<int*>(a.data()), &image, x, y, w, h,
+                                                            width, height, depth(), -1);
+                    ReferenceOverlays::drawSprite(reinterpret_cast<int*>(b.data()), width, &image, x, y, w, h, 0.0f,
+                                                  0.0f, 64.0f, 32.0f, width, height, depth(), -1);
+                    ASSERT_EQ(a, b) << "size " << w << "x" << h << " at " << x << "," << y;
+                }
+    });
+}
+
 // Sprites a few millionths off their own size: runs whose step rounds to one
 // texel a pixel, or just misses it, at every sub-pixel position.
 TEST_P(SpriteTwinTest, SpritesNearTheirOwnSizeMatchTheFormerCode)
