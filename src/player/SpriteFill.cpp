@@ -237,6 +237,97 @@ template <class Pixel>
 }
 
 // segment<true>'s runs with their pixels laid down at once.
+// The last run of a row of segment<true> (n < 16 pixels from u = qw, q).
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline void scaledTail(Pixel* frame, int n, float qw, uint32_t q,
+                                                                    uint32_t base, float dqdx, const Pixel* texels,
+                                                                    uint32_t mask, const Pixel* rowEnd)
+{
+    if (n == 1) {
+        keyedRun(frame, 1, q, 0u, texels, base, mask, rowEnd);
+    } else if (n > 0) {
+        const uint32_t qEnd = toFixed((qw + dqdx * static_cast<float>(n)) * 65536.0f);
+        keyedRun(frame, n, q, static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - q), n)), texels, base,
+                 mask, rowEnd);
+    }
+}
+
+// The first triangle's runs of 16 in a scaled rectangle's rows: they start
+// on the left edge with the same u in every row, so their u, steps and
+// places in the texel windows are found once (as scaledRowWide and
+// windowRun find them), relative to the row's base.
+struct LeftRuns {
+    static constexpr int maxRuns = 64;
+    int runs = 0;
+    float qw[maxRuns + 1];
+    uint32_t q[maxRuns + 1];
+    // Runs 0 .. k-1 all step forwards by at most two texels a pixel
+    // without a wrap of u, and reach at most texel reach[k] past the base
+    // (their windows' ends included).
+    bool fit[maxRuns + 1];
+    uint32_t reach[maxRuns + 1];
+    uint32_t firstTexel[2 * maxRuns];  // each group of eight's window, past the base
+    alignas(32) int32_t places[2 * maxRuns][8];
+};
+
+[[gnu::target("avx2")]] void findLeftRuns(LeftRuns& l, int n, float qw, uint32_t q, float dqdx16)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    l.runs = std::min(n >> 4, LeftRuns::maxRuns);
+    l.qw[0] = qw;
+    l.q[0] = q;
+    l.fit[0] = true;
+    l.reach[0] = 0u;
+    for (int k = 0; k < l.runs; ++k) {
+        qw += dqdx16;
+        const uint32_t qEnd = toFixed(qw * 65536.0f);
+        const uint32_t du = static_cast<uint32_t>(static_cast<int32_t>(qEnd - q) >> 4);
+        const uint32_t last = q + 15u * du;
+        uint32_t reach = std::max(l.reach[k], last >> 16);
+        const __m256i steps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(du)), lane);
+        for (int g = 0; g < 2; ++g) {
+            const uint32_t first = q + static_cast<uint32_t>(8 * g) * du;
+            l.firstTexel[2 * k + g] = first >> 16;
+            reach = std::max(reach, (first >> 16) + 15u);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(l.places[2 * k + g]),
+                               _mm256_srli_epi32(_mm256_add_epi32(
+                                                     _mm256_set1_epi32(static_cast<int>(first & 0xFFFFu)), steps),
+                                                 16));
+        }
+        l.fit[k + 1] = l.fit[k] && du <= 0x20000u && last >= q;
+        l.reach[k + 1] = reach;
+        q = qEnd;
+        l.qw[k + 1] = qw;
+        l.q[k + 1] = q;
+    }
+}
+
+// n pixels of the first triangle's part of a row (32-bit texels), from
+// runs found by findLeftRuns; false (nothing drawn) where they do not all
+// lie in windows away from the texture's end.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool leftPart(uint32_t* frame, int n, const LeftRuns& l,
+                                                                  uint32_t base, float dqdx, const uint32_t* texels,
+                                                                  uint32_t mask, const uint32_t* rowEnd)
+{
+    const int runs = n >> 4;
+    if (runs > l.runs || !l.fit[runs] || base > mask || l.reach[runs] > mask - base)
+        return false;
+    const uint32_t* row = texels + base;
+    for (int g = 0; g < 2 * runs; ++g, frame += 8) {
+        const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(l.places[g]));
+        const uint32_t* window = row + l.firstTexel[g];
+        const __m256i t = _mm256_blendv_epi8(
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), at),
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), at),
+            _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+        __m256i* out = reinterpret_cast<__m256i*>(frame);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(t, _mm256_loadu_si256(out),
+                                                    _mm256_cmpeq_epi32(t, _mm256_setzero_si256())));
+    }
+    scaledTail(frame, n - 16 * runs, l.qw[runs], l.q[runs], base, dqdx, texels, mask, rowEnd);
+    return true;
+}
+
 template <class Pixel>
 [[gnu::target("avx2")]] void scaledRowWide(Pixel* frame, int n, float qw, uint32_t q, uint32_t base, float dqdx,
                                            float dqdx16, const Pixel* texels, uint32_t mask,
@@ -250,13 +341,7 @@ template <class Pixel>
         frame += 16;
         n -= 16;
     }
-    if (n == 1) {
-        keyedRun(frame, 1, q, 0u, texels, base, mask, rowEnd);
-    } else if (n > 0) {
-        const uint32_t qEnd = toFixed((qw + dqdx * static_cast<float>(n)) * 65536.0f);
-        keyedRun(frame, n, q, static_cast<uint32_t>(divideShort(static_cast<int32_t>(qEnd - q), n)), texels, base,
-                 mask, rowEnd);
-    }
+    scaledTail(frame, n, qw, q, base, dqdx, texels, mask, rowEnd);
 }
 
 // truncSaturated of eight lanes.
@@ -665,6 +750,11 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
     // texels fit a window of 32 (and, below 32-bit pixels, 16 pixels from
     // the left edge lie inside the frame's row).
     const bool shortRows = right - left <= 16 && mask >= 31u && (sizeof(Pixel) == 4 || left + 16 <= target.pitch);
+    // Rows whose first part holds runs of 16 take them found once.
+    LeftRuns leftRuns;
+    if constexpr (sizeof(Pixel) == 4)
+        if (!shortRows && right - left >= 32)
+            findLeftRuns(leftRuns, right - left, uLeft, qLeft, r.dudx16);
     float diagonal = r.diagonal, uDiagonal = r.uDiagonal, v = r.v;
     Pixel* line = target.frame + static_cast<long>(target.lastRow - r.first) * target.pitch;
     for (int y0 = r.first; y0 < r.end; y0 += 8) {
@@ -728,7 +818,11 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
             }
             // The parts' last groups may be laid down whole (the pixels past
             // them as they were) where the frame's row holds them.
-            if (middle > left)
+            bool leftDone = middle <= left;
+            if constexpr (sizeof(Pixel) == 4)
+                leftDone = leftDone || (leftRuns.runs > 0 && leftPart(line + left, middle - left, leftRuns, base,
+                                                                      r.dudx, texels, mask, line + target.pitch));
+            if (!leftDone)
                 scaledRowWide(line + left, middle - left, uLeft, qLeft, base, r.dudx, r.dudx16, texels, mask,
                               line + target.pitch);
             if (right > middle)
