@@ -302,27 +302,40 @@ struct LeftRuns {
     }
 }
 
-// n pixels of the first triangle's part of a row (32-bit texels), from
-// runs found by findLeftRuns; false (nothing drawn) where they do not all
-// lie in windows away from the texture's end.
-[[gnu::target("avx2"), gnu::always_inline]] inline bool leftPart(uint32_t* frame, int n, const LeftRuns& l,
-                                                                  uint32_t base, float dqdx, const uint32_t* texels,
-                                                                  uint32_t mask, const uint32_t* rowEnd)
+// n pixels of the first triangle's part of a row (32-bit or 16-bit
+// texels), from runs found by findLeftRuns; false (nothing drawn) where they
+// do not all lie in windows away from the texture's end.
+template <class Pixel>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool leftPart(Pixel* frame, int n, const LeftRuns& l,
+                                                                  uint32_t base, float dqdx, const Pixel* texels,
+                                                                  uint32_t mask, const Pixel* rowEnd)
 {
     const int runs = n >> 4;
     if (runs > l.runs || !l.fit[runs] || base > mask || l.reach[runs] > mask - base)
         return false;
-    const uint32_t* row = texels + base;
+    const Pixel* row = texels + base;
     for (int g = 0; g < 2 * runs; ++g, frame += 8) {
         const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(l.places[g]));
-        const uint32_t* window = row + l.firstTexel[g];
-        const __m256i t = _mm256_blendv_epi8(
-            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), at),
-            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), at),
-            _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
-        __m256i* out = reinterpret_cast<__m256i*>(frame);
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(t, _mm256_loadu_si256(out),
-                                                    _mm256_cmpeq_epi32(t, _mm256_setzero_si256())));
+        const Pixel* window = row + l.firstTexel[g];
+        if constexpr (sizeof(Pixel) == 4) {
+            const __m256i t = _mm256_blendv_epi8(
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)), at),
+                _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + 8)), at),
+                _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+            __m256i* out = reinterpret_cast<__m256i*>(frame);
+            _mm256_storeu_si256(out, _mm256_blendv_epi8(t, _mm256_loadu_si256(out),
+                                                        _mm256_cmpeq_epi32(t, _mm256_setzero_si256())));
+        } else {
+            // As windowRun: each pixel takes its pair of words, then its half.
+            const __m256i pairs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window));
+            const __m256i words = _mm256_and_si256(
+                _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(pairs, _mm256_srli_epi32(at, 1)),
+                                  _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4)),
+                _mm256_set1_epi32(0xFFFF));
+            const __m128i t = _mm_packus_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+            __m128i* out = reinterpret_cast<__m128i*>(frame);
+            _mm_storeu_si128(out, _mm_blendv_epi8(t, _mm_loadu_si128(out), _mm_cmpeq_epi16(t, _mm_setzero_si128())));
+        }
     }
     scaledTail(frame, n - 16 * runs, l.qw[runs], l.q[runs], base, dqdx, texels, mask, rowEnd);
     return true;
@@ -752,7 +765,7 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
     const bool shortRows = right - left <= 16 && mask >= 31u && (sizeof(Pixel) == 4 || left + 16 <= target.pitch);
     // Rows whose first part holds runs of 16 take them found once.
     LeftRuns leftRuns;
-    if constexpr (sizeof(Pixel) == 4)
+    if constexpr (sizeof(Pixel) >= 2)
         if (!shortRows && right - left >= 32)
             findLeftRuns(leftRuns, right - left, uLeft, qLeft, r.dudx16);
     float diagonal = r.diagonal, uDiagonal = r.uDiagonal, v = r.v;
@@ -819,7 +832,7 @@ void SpriteFill::rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>&
             // The parts' last groups may be laid down whole (the pixels past
             // them as they were) where the frame's row holds them.
             bool leftDone = middle <= left;
-            if constexpr (sizeof(Pixel) == 4)
+            if constexpr (sizeof(Pixel) >= 2)
                 leftDone = leftDone || (leftRuns.runs > 0 && leftPart(line + left, middle - left, leftRuns, base,
                                                                       r.dudx, texels, mask, line + target.pitch));
             if (!leftDone)
