@@ -14,7 +14,10 @@
 // windows of their texture row, permuted; without the wide forms such a
 // sprite is left to the mapper's own fill, which gathers faster than texel by
 // texel. Other runs look their texels up into a line, laid down with its
-// holes in one copy. Texel 0 is a hole. No allocation. Main thread only.
+// holes in one copy. An upright rectangle scaled across (rectangle()) takes
+// both triangles from one set-up, its rows eight at a time in lanes, a row
+// of up to 16 pixels in one go and the first triangle's runs, the same in
+// every row, found once. Texel 0 is a hole. No allocation. Main thread only.
 #include <algorithm>
 #include <bit>
 #include <cmath>
