@@ -73,6 +73,8 @@ void DrawSprite3D::fill(Mapper& mapper, void* frame, int pitch, int screenHeight
     const float uA = c.uf * us, uB = c.uEnd * us;
     const float vA = c.vf * vs, vB = c.vEnd * vs;
 
+    if (SpriteFill::rectangle(mapper, texels, left, bottom, right, top, uA, uB, vA, vB))
+        return;
     TPolytri* t = TPolytri::getInstance();
     t->z0 = t->z1 = t->z2 = 1.0f;
     t->texels = const_cast<void*>(texels);

@@ -15,8 +15,9 @@
 // scene palette. A null buffer or image, a missing texel buffer, an empty
 // image or a non-finite rectangle draws nothing.
 // The three mappers are the drawer's own (not the mapper singletons) and
-// keep the buffer and sizes of the last fill. Main thread only; every fill
-// overwrites the shared TPolytri.
+// keep the buffer and sizes of the last fill. Main thread only; a fill
+// through triangles overwrites the shared TPolytri (a scaled upright one,
+// filled as one rectangle with the same pixels, leaves it as it was).
 #include "SGI.h"
 #include "TMapareSprite2DLow.h"
 #include "TMapareSprite2DLow16.h"

@@ -14,7 +14,10 @@
 // windows of their texture row, permuted; without the wide forms such a
 // sprite is left to the mapper's own fill, which gathers faster than texel by
 // texel. Other runs look their texels up into a line, laid down with its
-// holes in one copy. Texel 0 is a hole. No allocation. Main thread only.
+// holes in one copy. An upright rectangle scaled across (rectangle()) takes
+// both triangles from one set-up, its rows eight at a time in lanes, a row
+// of up to 16 pixels in one go and the first triangle's runs, the same in
+// every row, found once. Texel 0 is a hole. No allocation. Main thread only.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -36,6 +39,17 @@ public:
     // as Pixel words.
     template <class Mapper>
     static void pair(Mapper& mapper, const TPolytri& a, const TPolytri& b);
+
+    // The rectangle whose triangles are (left, bottom)-(left, top)-(right,
+    // top) and (right, top)-(right, bottom)-(left, bottom), at z 1, u uA on
+    // its left edge and uB on its right, v vB at its bottom and vA at its
+    // top (rows counted from the bottom, as the mappers count them): the
+    // pixels pair() draws for it, from one set-up for both triangles. Only
+    // where it is drawn at another width than its texels' in the wide forms,
+    // over a texture of power-of-two size; false (nothing drawn) otherwise.
+    template <class Mapper>
+    static bool rectangle(Mapper& mapper, const void* texels, float left, float bottom, float right, float top,
+                          float uA, float uB, float vA, float vB);
 
     // Texels of n pixels from channel values u, v stepping by du, dv, as the
     // mappers look them up (the index wraps with mask).
@@ -83,6 +97,24 @@ private:
     };
 
     static int halves(const TPolytri& t, Half* out);
+
+    // Both triangles of a rectangle() at once. Each row's first part is
+    // the first triangle's (left edge to diagonal), the rest the second's;
+    // the parts take their own u at their first pixel, as the triangles do.
+    struct Rectangle {
+        float xLeft, xRight;    // the upright edges
+        float diagonal, slope;  // where the triangles meet on the first row, and its step a row
+        float uLeft;            // u on the left edge
+        float uDiagonal, uStep; // the second triangle's u on the diagonal, and its step
+        float v, vStep;         // v on the first row, and its step
+        float dudx, dudx16;
+        int first, end;         // rows
+    };
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    template <class Pixel>
+    [[gnu::target("avx2")]] static void rectangleRowsWide(const Rectangle& r, const FrameTarget<Pixel>& target,
+                                                          const Pixel* texels, uint32_t shift, uint32_t mask);
+#endif
 #if defined(__SSE2__)
     // Rows y0 .. y0 + 3 of a flat half side by side (lane i: row y0 + i; a
     // row outside the half has n = 0): their edges as the half's rows step
@@ -100,6 +132,18 @@ private:
     static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
     // Its body, inlined where the rows are laid down in this file.
     [[gnu::always_inline]] static inline void findLanes(Half& h, int y0, int pitch, Lanes& out);
+    // Row y0 + i of half h as segment<true> draws it, from its lanes l.
+    template <class Pixel>
+    static void laneSegment(Row<Pixel>& row, const FrameTarget<Pixel>& target, const Half& h, const Lanes& l, int i,
+                            int y)
+    {
+        SpanSetup<2> s = h.s;
+        s.xLeft = l.xLeft[i];
+        s.xRight = l.xRight[i];
+        s.qLeft[0] = l.qLeft0[i];
+        s.qLeft[1] = l.qLeft1[i];
+        segment<true>(row, target, s, y);
+    }
 #if defined(__x86_64__) || defined(__i386__)
     // The loop below where every half is flat, in the wide forms, whole in
     // one function: a small sprite's cost is mostly its rows' set-up.
@@ -211,12 +255,7 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
                                     : scaledRow(frame, l.n[i], l.qw[i], l.u[i], base, h[k].s, texels, row.mask))
                         continue;
                 }
-                SpanSetup<2> s = h[k].s;
-                s.xLeft = l.xLeft[i];
-                s.xRight = l.xRight[i];
-                s.qLeft[0] = l.qLeft0[i];
-                s.qLeft[1] = l.qLeft1[i];
-                segment<true>(row, target, s, y);
+                laneSegment(row, target, h[k], l, i, y);
             }
             row.flush();
         }
@@ -233,6 +272,62 @@ void SpriteFill::pair(Mapper& mapper, const TPolytri& a, const TPolytri& b)
             }
         row.flush();
     }
+#endif
+}
+
+template <class Mapper>
+bool SpriteFill::rectangle(Mapper& mapper, const void* texelData, float left, float bottom, float right, float top,
+                           float uA, float uB, float vA, float vB)
+{
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    using Pixel = std::remove_pointer_t<decltype(mapper.frameBuffer)>;
+    const Pixel* texels = static_cast<const Pixel*>(texelData);
+    const uint32_t mask = static_cast<uint32_t>(mapper.textureWidth * mapper.textureHeight - 1);
+    if (texels == nullptr || !CpuForms::wide() || (mask & (mask + 1u)) != 0u ||
+        mask < (sizeof(Pixel) == 1 ? 31u : 15u))
+        return false;
+    // setupTriangle's values for both triangles, worked out for this shape:
+    // with x or u the same at two corners, or y or v, the other terms of its
+    // sums are exact zeros, and both triangles reach the same value for each
+    // of these (the diagonal and v stepped alike). Anything not finite would
+    // break that: left to the triangles.
+    const float xLeft = left + 0.5f, xRight = right + 0.5f;
+    const float yBottom = bottom + 0.5f, yTop = top + 0.5f;
+    if (!(xRight > xLeft) || !(yTop > yBottom))
+        return false;
+    const float w = xRight - xLeft, h = yTop - yBottom;
+    const float inv = 1.0f / (w * h);
+    const float du = h * (uB - uA), dv = w * (vA - vB);
+    Rectangle r;
+    r.dudx = du * inv;
+    r.dudx16 = 16.0f * r.dudx;
+    // At its own width the triangles' joined row copies are faster.
+    if (std::fabs(r.dudx - 1.0f) < 0x1p-10f)
+        return false;
+    const float dvdy = dv * inv;
+    r.slope = w / h;
+    r.uStep = r.slope * r.dudx;
+    r.first = static_cast<int>(yBottom);
+    r.end = static_cast<int>(yTop);
+    const float prestep = 1.0f - (yBottom - static_cast<float>(r.first));
+    r.xLeft = xLeft;
+    r.xRight = xRight;
+    r.diagonal = xLeft + prestep * r.slope;
+    r.uLeft = uA;
+    r.uDiagonal = uA + prestep * r.uStep;
+    r.vStep = dvdy;
+    r.v = vB + prestep * dvdy;
+    if (!std::isfinite(w + h + inv + uA + uB + vA + vB + du + dv + r.dudx16 + dvdy + r.slope + r.uStep +
+                       r.diagonal + r.uDiagonal + r.v))
+        return false;
+    const uint32_t width = static_cast<uint32_t>(mapper.textureWidth);
+    rectangleRowsWide(r, FrameTarget<Pixel>{mapper.frameBuffer, nullptr, mapper.pitch, mapper.lastRow}, texels,
+                      static_cast<uint32_t>(std::countr_zero(width)), mask);
+    return true;
+#else
+    (void)mapper, (void)texelData, (void)left, (void)bottom, (void)right, (void)top, (void)uA, (void)uB, (void)vA,
+        (void)vB;
+    return false;
 #endif
 }
 

@@ -239,6 +239,82 @@ TEST_P(SpriteTwinTest, SpritesSweptAcrossTheScreenMatchTheFormerCode)
     });
 }
 
+// Small scaled sprites, whose two triangles' parts of a row are laid down
+// together: at eighth-pixel places across the diagonal, rows of up to 16
+// pixels and just over, mirrored either way (and drawn with negative
+// sizes), with texture windows near the texture's last texels, at the
+// frame's right edge (rows ending past the screen's and the pitch's last
+// 16 pixels), in both CPU forms.
+TEST_P(SpriteTwinTest, SmallScaledSpritesMatchTheFormerCode)
+{
+    const struct {
+        int w, h;
+    } images[] = {{32, 32}, {64, 16}, {16, 64}};
+    const struct {
+        float w, h, uf, vf, us, vs;  // size in pixels; window as factors of the image's
+    } kinds[] = {
+        {16.0f, 16.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {15.5f, 9.25f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {16.5f, 16.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {17.0f, 5.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {4.85f, 20.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {12.0f, 12.0f, 0.0f, 0.0f, -1.0f, 1.0f},
+        {12.0f, 12.0f, 0.0f, 0.0f, 1.0f, -1.0f},  {-12.0f, 12.0f, 0.0f, 0.0f, 1.0f, 1.0f},
+        {12.0f, -12.0f, 0.0f, 0.0f, 1.0f, 1.0f},  {16.0f, 16.0f, 0.625f, 0.5f, 1.0f, 1.0f},
+        {10.0f, 30.0f, 0.0f, 0.0f, 1.0f, 1.0f},   {8.0f, 8.0f, 0.9f, 0.9f, 1.0f, 1.0f},
+    };
+    const int width = 40, height = 30;
+    forEachCpuForm([&] {
+        for (const auto& im : images) {
+            SGI image(im.w, im.h);
+            fillImage(image, [](int x, int y) { return texel(x, y, 9); });
+            for (const auto& k : kinds)
+                for (const int pitch : {width, width + 9}) {
+                    GuardedScreen a(depth(), width, height, 0x3C, pitch), b(depth(), width, height, 0x3C, pitch);
+                    for (float x : {-3.0f, 0.0f, 5.125f, 18.0f, 27.5f, 31.0f})
+                        for (int step = 0; step < 8; ++step) {
+                            const float dx = x + static_cast<float>(step) * 0.125f;
+                            const float y = 2.0f + static_cast<float>(step) * 0.375f;
+                            DrawSprite3D::getInstance()->drawSpritePitch(a.buffer(), pitch, &image, dx, y, k.w, k.h,
+                                                                         k.uf, k.vf, k.us * im.w, k.vs * im.h, width,
+                                                                         height, depth(), -1);
+                            ReferenceOverlays::drawSprite(b.buffer(), pitch, &image, dx, y, k.w, k.h, k.uf, k.vf,
+                                                          k.us * im.w, k.vs * im.h, width, height, depth(), -1);
+                            ASSERT_EQ(a.bytes, b.bytes)
+                                << im.w << "x" << im.h << " at " << dx << "," << y << " size " << k.w << "x" << k.h
+                                << " window " << k.uf << "," << k.vf << " " << k.us << "x" << k.vs << " pitch " << pitch;
+                        }
+                    ASSERT_TRUE(a.guardsIntact());
+                }
+        }
+    });
+}
+
+// Scaled sprites over the frame's last pixels, in a buffer that ends with
+// the frame (the sanitizer sees any access past it): runs ending at the
+// bottom row's end are laid down only as far as the frame goes.
+TEST_P(SpriteTwinTest, ScaledSpritesAtTheFramesEndMatchTheFormerCode)
+{
+    SGI image(64, 32);
+    fillImage(image, [](int x, int y) { return texel(x, y, 11); });
+    const int width = 45, height = 23;
+    forEachCpuForm([&] {
+        // Widths of up to two texels a pixel (laid down through windows) and
+        // more, so that runs end at every distance from the row's end.
+        for (const float w : {5.5f, 13.0f, 21.3f, 32.5f, 33.25f, 34.0f, 35.5f, 36.75f, 38.0f, 39.25f, 40.5f, 41.75f,
+                              43.0f, 44.25f, 44.7f})
+            for (const float h : {3.0f, 17.5f})
+                for (int step = 0; step < 8; ++step) {
+                    std::vector<uint8_t> a(static_cast<size_t>(width) * height * bytesPerPixel(depth()), 0x3C);
+                    std::vector<uint8_t> b = a;
+                    const float x = width - w + static_cast<float>(step) * 0.25f - 1.0f;
+                    const float y = height - h + static_cast<float>(step % 3) * 0.5f;
+                    DrawSprite3D::getInstance()->drawSprite(reinterpret_cast<int*>(a.data()), &image, x, y, w, h,
+                                                            width, height, depth(), -1);
+                    ReferenceOverlays::drawSprite(reinterpret_cast<int*>(b.data()), width, &image, x, y, w, h, 0.0f,
+                                                  0.0f, 64.0f, 32.0f, width, height, depth(), -1);
+                    ASSERT_EQ(a, b) << "size " << w << "x" << h << " at " << x << "," << y;
+                }
+    });
+}
+
 // Sprites a few millionths off their own size: runs whose step rounds to one
 // texel a pixel, or just misses it, at every sub-pixel position.
 TEST_P(SpriteTwinTest, SpritesNearTheirOwnSizeMatchTheFormerCode)
