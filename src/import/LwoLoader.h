@@ -515,6 +515,10 @@ private:
     // geometry (and, unless geometryOnly, its texture part) by the list's;
     // internNames: also replace textureLWOInternList (raw lists only).
     void applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames);
+    // The same from a raw list read in place (no decoded copy).
+    void applyVertexList(VertexListData::RawView const& list, bool geometryOnly, bool internNames);
+    template <class Source>
+    void applySource(Source const& list, bool geometryOnly, bool internNames);
     // Position in textureImageList of the first image under each key.
     std::unordered_map<std::string, int> textureImagePositions() const;
     // Drops the per-frame helpers and the lists they point into.
@@ -532,7 +536,11 @@ private:
     // What a build of list would make, in steps: the images (made when
     // makeImages) and the positions of its names among them; the lists;
     // the texture groups (sortByTextures).
+    // A Source reads a list's values from VertexListData's vectors or from
+    // a raw list's bytes (LwoLoaderCacheRebuild.cpp).
+    template <class Source>
+    std::vector<int> imagesOfNames(Source const& list, bool makeImages);
     std::vector<int> imagesOfNames(VertexListData const& list, bool makeImages);
-    void buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
-                    std::vector<int> const& positionOfName);
+    template <class Source>
+    void buildLists(Source const& list, bool geometryOnly, bool internNames, std::vector<int> const& positionOfName);
 };
