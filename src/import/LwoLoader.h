@@ -493,6 +493,10 @@ private:
     // length: what makeNormalsForObjectProportional makes of the points.
     void unitTriangleNormals();
     void accumulateSurfaceNormals(int setLimit);
+    // makeVerticesNormals() for a freshly loaded mesh of one set: the same
+    // sums in the same order, gathered per vertex in one record (its
+    // values need not be set before).
+    void loadedVertexNormals();
     // Point index: LWO2's variable-length form, LWOB's two bytes; -1 when
     // the read fails.
     int readIndex();

@@ -314,10 +314,11 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
 
     // After a cache load the mesh has exactly one vertex-normal set.
     surfaceCount = 1;
-    renew(vertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr); });
-    renew(vertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr); });
-    renew(vertexNormalSetsZ, [&] { return single<FloatArrayList>(V, nullptr); });
-    renew(vertexNormalSetCounts, [&] { return single<IntArrayList>(V, nullptr); });
+    // Written whole by loadedVertexNormals.
+    renew(vertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr, UnsetValues{}); });
+    renew(vertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr, UnsetValues{}); });
+    renew(vertexNormalSetsZ, [&] { return single<FloatArrayList>(V, nullptr, UnsetValues{}); });
+    renew(vertexNormalSetCounts, [&] { return single<IntArrayList>(V, nullptr, UnsetValues{}); });
     renew(vertexSurfaceLists, [&] { return single<IntArrayList>(V, nullptr); });
     renew(transformedVertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr); });
     renew(transformedVertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr); });
@@ -328,5 +329,5 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     initLightHandler();
     // makeNormals() without its cross products again.
     unitTriangleNormals();
-    makeVerticesNormals();
+    loadedVertexNormals();
 }

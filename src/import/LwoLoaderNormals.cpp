@@ -10,6 +10,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
+#include <xmmintrin.h>
 #include <emmintrin.h>
 #endif
 
@@ -534,6 +535,90 @@ void LwoLoader::makeNormalsForBonesObjectProportional()
         return;
     Normal::makePolygonNormals(cornerA, cornerB, cornerC, boneX, boneY, boneZ, triangleNormalX, triangleNormalY,
                                triangleNormalZ);
+}
+
+void LwoLoader::loadedVertexNormals()
+{
+    const bool lists = vertexNormalSetsX && vertexNormalSetsY && vertexNormalSetsZ && vertexNormalSetCounts &&
+                       vertexNormalSetsX->count == 1 && vertexNormalSetsY->count == 1 &&
+                       vertexNormalSetsZ->count == 1 && vertexNormalSetCounts->count == 1 && cornerA && cornerB &&
+                       cornerC && triangleNormalX && triangleNormalY && triangleNormalZ;
+    FloatArrayList* const setX = lists ? vertexNormalSetsX->getObject(0) : nullptr;
+    FloatArrayList* const setY = lists ? vertexNormalSetsY->getObject(0) : nullptr;
+    FloatArrayList* const setZ = lists ? vertexNormalSetsZ->getObject(0) : nullptr;
+    IntArrayList* const setCounts = lists ? vertexNormalSetCounts->getObject(0) : nullptr;
+    const int n = triangleNormalX ? triangleNormalX->size : 0;
+    const int V = setX ? setX->size : 0;
+    // Counts are summed as floats: exact while below 2^24, and a vertex
+    // is counted at most three times a triangle.
+    const bool direct = setX && setY && setZ && setCounts && V > 0 && setX->data && setY->data && setZ->data &&
+                        setCounts->data && setY->size == V && setZ->size == V && setCounts->size == V && n > 0 &&
+                        triangleNormalY->size >= n && triangleNormalZ->size >= n && cornerA->size >= n &&
+                        cornerB->size >= n && cornerC->size >= n && n < (1 << 24) / 3;
+    if (!direct) {
+        for (IntArrayList* list : {setCounts})
+            if (list)
+                list->clearBuffer(0);
+        for (FloatArrayList* list : {setX, setY, setZ})
+            if (list)
+                list->clearBuffer(0.0f);
+        makeVerticesNormals();
+        return;
+    }
+    // x, y, z and count of a vertex side by side: one add of four lanes a
+    // corner, each lane the scalar sum's own add in the same order.
+    struct alignas(16) Sum {
+        float x, y, z, count;
+    };
+    std::vector<Sum> sums(static_cast<std::size_t>(V), Sum{0.0f, 0.0f, 0.0f, 0.0f});
+    const float* const nx = triangleNormalX->data;
+    const float* const ny = triangleNormalY->data;
+    const float* const nz = triangleNormalZ->data;
+    const int* const as = cornerA->data;
+    const int* const bs = cornerB->data;
+    const int* const cs = cornerC->data;
+    Sum* const out = sums.data();
+    const unsigned limit = static_cast<unsigned>(V);
+    for (int t = 0; t < n; ++t) {
+        const unsigned corners[3] = {static_cast<unsigned>(as[t]), static_cast<unsigned>(bs[t]),
+                                     static_cast<unsigned>(cs[t])};
+#if defined(__SSE2__)
+        const __m128 value = _mm_setr_ps(nx[t], ny[t], nz[t], 1.0f);
+        for (unsigned v : corners) {
+            // A corner outside the points adds nothing, as through the bounds tests.
+            if (v >= limit)
+                continue;
+            float* const sum = &out[v].x;
+            _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), value));
+        }
+#else
+        for (unsigned v : corners) {
+            if (v >= limit)
+                continue;
+            out[v].x += nx[t];
+            out[v].y += ny[t];
+            out[v].z += nz[t];
+            out[v].count += 1.0f;
+        }
+#endif
+    }
+    float* const xs = setX->data;
+    float* const ys = setY->data;
+    float* const zs = setZ->data;
+    int* const counts = setCounts->data;
+    for (int v = 0; v < V; ++v) {
+        const Sum sum = out[v];
+        counts[v] = static_cast<int>(sum.count);
+        const float length = static_cast<float>(
+            std::sqrt(static_cast<double>(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z)));
+        if (length == 0.0f) {
+            xs[v] = sum.x, ys[v] = sum.y, zs[v] = sum.z;
+            continue;
+        }
+        xs[v] = sum.x / length;
+        ys[v] = sum.y / length;
+        zs[v] = sum.z / length;
+    }
 }
 
 // Every set receives the normals of all triangles, each weighing the same.
