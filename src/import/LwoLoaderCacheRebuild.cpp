@@ -243,14 +243,15 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     renew(vertexY, [&] { return new FloatArrayList(V, UnsetValues{}); });
     renew(vertexZ, [&] { return new FloatArrayList(V, UnsetValues{}); });
     // Every load, from whichever list: the collision tests of a scene's
-    // later runs need them as much as its first.
-    renew(collisionX, [&] { return new FloatArrayList(V); });
-    renew(collisionY, [&] { return new FloatArrayList(V); });
-    renew(collisionZ, [&] { return new FloatArrayList(V); });
-    renew(collisionNormalX, [&] { return new FloatArrayList(T); });
-    renew(collisionNormalY, [&] { return new FloatArrayList(T); });
-    renew(collisionNormalZ, [&] { return new FloatArrayList(T); });
-    renew(collisionPlaneDistance, [&] { return new FloatArrayList(T); });
+    // later runs need them as much as its first. Zero until a collision
+    // test places the mesh, which most meshes never meet: fresh pages.
+    renew(collisionX, [&] { return new FloatArrayList(V, ZeroPages{}); });
+    renew(collisionY, [&] { return new FloatArrayList(V, ZeroPages{}); });
+    renew(collisionZ, [&] { return new FloatArrayList(V, ZeroPages{}); });
+    renew(collisionNormalX, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    renew(collisionNormalY, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    renew(collisionNormalZ, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    renew(collisionPlaneDistance, [&] { return new FloatArrayList(T, ZeroPages{}); });
     spread({cornerA, cornerB, cornerC}, T, [&list](std::size_t t, std::size_t k) { return list.corner(t, k); });
     spread({vertexX, vertexY, vertexZ}, V, [&list](std::size_t v, std::size_t k) { return list.point(v, k); });
     if (geometryOnly) {

@@ -606,7 +606,33 @@ void LwoLoader::loadedVertexNormals()
     float* const ys = setY->data;
     float* const zs = setZ->data;
     int* const counts = setCounts->data;
-    for (int v = 0; v < V; ++v) {
+    int v = 0;
+#if defined(__SSE2__)
+    // Four vertices at a time, normaliseAll's operations in its order; a
+    // group with a length not a number goes the scalar way.
+    const __m128 zero = _mm_setzero_ps();
+    for (; v + 4 <= V; v += 4) {
+        __m128 x = _mm_load_ps(&out[v].x), y = _mm_load_ps(&out[v + 1].x), z = _mm_load_ps(&out[v + 2].x),
+               count = _mm_load_ps(&out[v + 3].x);
+        _MM_TRANSPOSE4_PS(x, y, z, count);
+        const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+        const __m128 length =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
+                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+        if (_mm_movemask_ps(_mm_cmpunord_ps(length, length)))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + v), _mm_cvttps_epi32(count));
+        // Lanes of length 0 keep their sums.
+        const __m128 keep = _mm_cmpeq_ps(length, zero);
+        auto scaled = [&](__m128 value) {
+            return _mm_or_ps(_mm_and_ps(keep, value), _mm_andnot_ps(keep, _mm_div_ps(value, length)));
+        };
+        _mm_storeu_ps(xs + v, scaled(x));
+        _mm_storeu_ps(ys + v, scaled(y));
+        _mm_storeu_ps(zs + v, scaled(z));
+    }
+#endif
+    for (; v < V; ++v) {
         const Sum sum = out[v];
         counts[v] = static_cast<int>(sum.count);
         const float length = static_cast<float>(
