@@ -488,10 +488,14 @@ private:
     void postProcessParse();
     // Normals (LwoLoaderNormals.cpp). The two makeNormalsWithDistance forms:
     // raw normals, or unit normals (degenerate triangles skipped).
-    void makeTrianglePlanes(int n, bool unitNormals);
+    // With rawLeft (raw normals only): where it returns true every triangle
+    // not listed in *rawLeft already holds what unitTriangleNormals would
+    // make of its raw normal, and those listed hold their raw normals.
+    bool makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft = nullptr);
     // The raw triangle normals makeNormalsWithDistance left scaled to unit
     // length: what makeNormalsForObjectProportional makes of the points.
-    void unitTriangleNormals();
+    // With only: just the triangles listed are raw (see makeTrianglePlanes).
+    void unitTriangleNormals(std::vector<int> const* only = nullptr);
     void accumulateSurfaceNormals(int setLimit);
     // makeVerticesNormals() for a freshly loaded mesh of one set: the same
     // sums in the same order, gathered per vertex in one record (its

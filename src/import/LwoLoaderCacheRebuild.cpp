@@ -258,8 +258,10 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
         makeNormalsWithDistanceCollision(T);
         return;
     }
-    // Raw normals and plane distances; the normals are made unit below.
-    makeNormalsWithDistance(T);
+    // Plane distances from the raw normals, and the normals made unit in
+    // the same pass where they can be (the rest below).
+    std::vector<int> rawNormals;
+    const bool mostlyUnit = makeTrianglePlanes(T, false, &rawNormals);
 
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
     FloatArrayList* uvLists[6];
@@ -329,6 +331,6 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     initBackFaceCull();
     initLightHandler();
     // makeNormals() without its cross products again.
-    unitTriangleNormals();
+    unitTriangleNormals(mostlyUnit ? &rawNormals : nullptr);
     loadedVertexNormals();
 }

@@ -164,8 +164,10 @@ void LwoLoader::makeNormalsWithDistanceCollision(int n)
 }
 
 // The unit form leaves a degenerate triangle at the fresh lists' zeroes.
-void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
+bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft)
 {
+    if (unitNormals)
+        rawLeft = nullptr;
     // Lists the loop below writes whole are not zeroed first.
     const bool computed = vertexX && vertexY && vertexZ && cornerA && cornerB && cornerC;
     auto planeList = [computed, n] { return computed ? new FloatArrayList(n, UnsetValues{}) : new FloatArrayList(n); };
@@ -180,7 +182,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         *normal = new FloatArrayList(n, ZeroPages{});  // zero until a frame rotates them
     }
     if (!computed)
-        return;
+        return false;
     // The fresh lists hold n values; a point outside the vertex lists reads 0.
     float* const outX = triangleNormalX->data;
     float* const outY = triangleNormalY->data;
@@ -190,7 +192,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         // Out of memory for one: the others read as fresh lists.
         for (FloatArrayList* list : {triangleNormalX, triangleNormalY, triangleNormalZ, trianglePlaneDistance})
             list->clearBuffer(0.0f);
-        return;
+        return false;
     }
     auto point = [xs = vertexX->data, ys = vertexY->data, zs = vertexZ->data,
                   nX = static_cast<unsigned>(vertexX->size), nY = static_cast<unsigned>(vertexY->size),
@@ -231,6 +233,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         const unsigned points =
             xs && ys && zs ? static_cast<unsigned>(std::min({vertexX->size, vertexY->size, vertexZ->size})) : 0;
         const __m128 zero = _mm_setzero_ps();
+        const __m128 infinity = _mm_set1_ps(INFINITY);
         for (; t + 4 <= triangles; t += 4) {
             const unsigned a0 = as[t], a1 = as[t + 1], a2 = as[t + 2], a3 = as[t + 3];
             const unsigned b0 = bs[t], b1 = bs[t + 1], b2 = bs[t + 2], b3 = bs[t + 3];
@@ -263,24 +266,51 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
                 const __m128 distance = _mm_andnot_ps(_mm_cmpeq_ps(length, zero), _mm_div_ps(dot, length));
                 // A NaN anywhere before shows in the length or the distance.
                 if (!_mm_movemask_ps(_mm_cmpunord_ps(length, distance))) {
-                    _mm_storeu_ps(outX + t, nx);
-                    _mm_storeu_ps(outY + t, ny);
-                    _mm_storeu_ps(outZ + t, nz);
+                    // Made unit here as unitTriangleNormals would, unless a
+                    // component is zero or the length infinite: those it
+                    // makes its own way later.
+                    const __m128 special = _mm_or_ps(
+                        _mm_or_ps(_mm_cmpeq_ps(length, infinity), _mm_cmpeq_ps(nx, zero)),
+                        _mm_or_ps(_mm_cmpeq_ps(ny, zero), _mm_cmpeq_ps(nz, zero)));
+                    if (rawLeft && !_mm_movemask_ps(special)) {
+                        // A length of 0 with no zero component: squares that underflow.
+                        const __m128 live = _mm_cmpneq_ps(length, zero);
+                        _mm_storeu_ps(outX + t, _mm_and_ps(live, _mm_div_ps(nx, length)));
+                        _mm_storeu_ps(outY + t, _mm_and_ps(live, _mm_div_ps(ny, length)));
+                        _mm_storeu_ps(outZ + t, _mm_and_ps(live, _mm_div_ps(nz, length)));
+                    } else {
+                        _mm_storeu_ps(outX + t, nx);
+                        _mm_storeu_ps(outY + t, ny);
+                        _mm_storeu_ps(outZ + t, nz);
+                        if (rawLeft)
+                            for (int k = t; k < t + 4; ++k)
+                                rawLeft->push_back(k);
+                    }
                     _mm_storeu_ps(outD + t, distance);
                     done = true;
                 }
             }
             if (!done)
-                for (int k = t; k < t + 4; ++k)
+                for (int k = t; k < t + 4; ++k) {
                     store(k, planeOf(point(as[k]), point(bs[k]), point(cs[k])));
+                    if (rawLeft)
+                        rawLeft->push_back(k);
+                }
         }
     }
 #endif
-    for (; t < triangles; ++t)
+    for (; t < triangles; ++t) {
         store(t, planeOf(point(as[t]), point(bs[t]), point(cs[t])));
+        if (rawLeft)
+            rawLeft->push_back(t);
+    }
     // Past a corner list's end a corner reads 0, as the lists give it.
-    for (; t < n; ++t)
+    for (; t < n; ++t) {
         store(t, planeOf(point(cornerA->getInt(t)), point(cornerB->getInt(t)), point(cornerC->getInt(t))));
+        if (rawLeft)
+            rawLeft->push_back(t);
+    }
+    return rawLeft != nullptr;
 }
 
 // One set per surface; a vertex on a border between surfaces has a normal in
@@ -437,7 +467,7 @@ void LwoLoader::makeNormals()
 // where they meet), and their lengths are the same: a triangle with a zero
 // component is made from its points, and where a length is not finite
 // (which NaN comes out may depend on operand order) every normal is.
-void LwoLoader::unitTriangleNormals()
+void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
 {
     const int n = cornerA ? cornerA->size : 0;
     const bool direct = vertexX && vertexY && vertexZ && cornerB && cornerC && triangleNormalX && triangleNormalY &&
@@ -482,6 +512,14 @@ void LwoLoader::unitTriangleNormals()
         zs[t] = z / length;
         return true;
     };
+    if (only) {
+        for (int k : *only)
+            if (!one(k)) {
+                makeNormalsForObjectProportional();
+                return;
+            }
+        return;
+    }
     int t = 0;
 #if defined(__SSE2__)
     // Four at a time, the scalar form's operations in its order; a group

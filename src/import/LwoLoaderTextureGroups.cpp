@@ -73,18 +73,20 @@ void LwoLoader::sortByTextures()
     // come from a cache and may be many. Triangles of one image mostly come
     // in runs: looked up once per run (a map's values stay where they are
     // as it grows).
+    const int* const images = triangleSurfaces->data;
+    const int triangles = triangleSurfaces->size;
+    // The end of the run of one image starting at t.
+    auto runEnd = [images, triangles](int t) {
+        const int image = images[t];
+        int end = t + 1;
+        while (end < triangles && images[end] == image)
+            ++end;
+        return end;
+    };
     std::unordered_map<int, int> countOf;
-    {
-        int* run = nullptr;
-        int runImage = 0;
-        for (int t = 0; t < triangleSurfaces->size; ++t) {
-            const int image = triangleSurfaces->data[t];
-            if (!run || image != runImage) {
-                run = &countOf[image];
-                runImage = image;
-            }
-            ++*run;
-        }
+    for (int t = 0, end = 0; t < triangles; t = end) {
+        end = runEnd(t);
+        countOf[images[t]] += end - t;
     }
     // The next free place in each group made, by image.
     std::unordered_map<int, int*> placeOf;
@@ -112,19 +114,14 @@ void LwoLoader::sortByTextures()
         trianglesByTexture->setObject(seen ? new IntArrayList(0) : groupOf(position), k + 1);
     }
     // Ascending within each group; an image no group takes is passed over.
-    int** run = nullptr;
-    int runImage = 0;
-    bool looked = false;
-    for (int t = 0; t < triangleSurfaces->size; ++t) {
-        const int image = triangleSurfaces->data[t];
-        if (!looked || image != runImage) {
-            auto found = placeOf.find(image);
-            run = found == placeOf.end() ? nullptr : &found->second;
-            runImage = image;
-            looked = true;
-        }
-        if (run)
-            *(*run)++ = t;
+    for (int t = 0, end = 0; t < triangles; t = end) {
+        end = runEnd(t);
+        auto found = placeOf.find(images[t]);
+        if (found == placeOf.end())
+            continue;
+        int*& place = found->second;
+        for (int k = t; k < end; ++k)
+            *place++ = k;
     }
 }
 
