@@ -541,14 +541,19 @@ private:
     // images and lines, already made), then remove(2) as the caller did
     // after it; nothing without one.
     void buildUnbuiltList();
-    // What a build of list would make, in steps: the images (made when
-    // makeImages) and the positions of its names among them; the lists;
-    // the texture groups (sortByTextures).
+    // What a build of list would make, in steps: the lists; the images
+    // (made when makeImages) and the positions of its names among them; the
+    // texture groups (sortByTextures).
     // A Source reads a list's values from VertexListData's vectors or from
     // a raw list's bytes (LwoLoaderCacheRebuild.cpp).
     template <class Source>
     std::vector<int> imagesOfNames(Source const& list, bool makeImages);
     std::vector<int> imagesOfNames(VertexListData const& list, bool makeImages);
+    // buildLists leaves the triangles' texture numbers in triangleSurfaces;
+    // resolveTextureNumbers then makes the images (when makeImages) and
+    // puts each triangle's image position there instead (-1 none).
     template <class Source>
-    void buildLists(Source const& list, bool geometryOnly, bool internNames, std::vector<int> const& positionOfName);
+    void buildLists(Source const& list, bool geometryOnly, bool internNames);
+    template <class Source>
+    void resolveTextureNumbers(Source const& list, bool makeImages);
 };

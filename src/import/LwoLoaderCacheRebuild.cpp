@@ -119,6 +119,16 @@ struct RawSource {
     std::vector<std::pair<int, float>> const& bones() const { return view.bones; }
 };
 
+// The texture numbers buildLists left in a mesh's triangle list, with the
+// names they number, as imagesOfNames reads them.
+struct NumberSource {
+    IntArrayList const& numbers;
+    std::vector<std::string> const& names;
+    int triangleCount() const { return numbers.size; }
+    int texture(std::size_t t) const { return numbers.data[t]; }
+    std::vector<std::string> const& textureNames() const { return names; }
+};
+
 }  // namespace
 
 std::unordered_map<std::string, int> LwoLoader::textureImagePositions() const
@@ -163,12 +173,32 @@ void LwoLoader::applySource(Source const& list, bool geometryOnly, bool internNa
 {
     // A rebuild left unbuilt comes first: this one may keep some of its lists.
     buildUnbuiltList();
-    std::vector<int> positions;
-    if (!geometryOnly)
-        positions = imagesOfNames(list, true);
-    buildLists(list, geometryOnly, internNames, positions);
-    if (!geometryOnly)
-        sortByTextures();
+    buildLists(list, geometryOnly, internNames);
+    if (geometryOnly)
+        return;
+    resolveTextureNumbers(list, true);
+    sortByTextures();
+}
+
+template <class Source>
+void LwoLoader::resolveTextureNumbers(Source const& list, bool makeImages)
+{
+    const int T = list.triangleCount();
+    // Read back from the mesh's list, which holds them all but when out
+    // of memory: a second pass over the list's records costs more.
+    const bool numbered = triangleSurfaces && triangleSurfaces->data && triangleSurfaces->size == T;
+    const std::vector<int> positionOfName =
+        numbered ? imagesOfNames(NumberSource{*triangleSurfaces, list.textureNames()}, makeImages)
+                 : imagesOfNames(list, makeImages);
+    if (!triangleSurfaces || !triangleSurfaces->data)
+        return;
+    const int names = static_cast<int>(positionOfName.size());
+    int* const surfaces = triangleSurfaces->data;
+    for (int t = 0; t < triangleSurfaces->size; ++t) {
+        const int texture = surfaces[t];
+        // A number outside the names names no image.
+        surfaces[t] = texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
+    }
 }
 
 void LwoLoader::buildUnbuiltList()
@@ -179,8 +209,8 @@ void LwoLoader::buildUnbuiltList()
     // Its images exist now; its sortByTextures only printed (no texture
     // names, no groups: nothing has changed either since).
     const DecodedSource source{*list};
-    const std::vector<int> positions = imagesOfNames(source, false);
-    buildLists(source, false, false, positions);
+    buildLists(source, false, false);
+    resolveTextureNumbers(source, false);
     remove(2);
 }
 
@@ -224,8 +254,7 @@ std::vector<int> LwoLoader::imagesOfNames(Source const& list, bool makeImages)
 }
 
 template <class Source>
-void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNames,
-                           std::vector<int> const& positionOfName)
+void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNames)
 {
     const int T = list.triangleCount();
     const int V = list.vertexCount();
@@ -278,12 +307,8 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
         for (std::string const& text : list.textureNames())
             textureLWOInternList->addLast(String(text.c_str()));
     }
-    const int names = static_cast<int>(positionOfName.size());
-    // A number outside the names names no image.
-    auto surfaceOf = [&](std::size_t t) {
-        const int texture = list.texture(t);
-        return texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
-    };
+    // The triangles' texture numbers go in as they are; resolveTextureNumbers
+    // turns them into images.
     bool whole = colours->data && colours->size == T && triangleSurfaces->data && triangleSurfaces->size == T;
     for (FloatArrayList* uvList : uvLists)
         whole = whole && uvList->data && uvList->size == T;
@@ -298,13 +323,13 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
             for (std::size_t k = 0; k < 6; ++k)
                 uvOut[k][t] = list.uv(t, k);
             colourOut[t] = list.colour(t);
-            surfaceOut[t] = surfaceOf(t);
+            surfaceOut[t] = list.texture(t);
         }
     } else {
         spread(uvLists, T, [&list](std::size_t t, std::size_t k) { return list.uv(t, k); });
         for (int t = 0; t < T; ++t) {
             colours->setInt(list.colour(static_cast<std::size_t>(t)), t);
-            triangleSurfaces->setInt(surfaceOf(static_cast<std::size_t>(t)), t);
+            triangleSurfaces->setInt(list.texture(static_cast<std::size_t>(t)), t);
         }
     }
 
