@@ -12,8 +12,14 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -319,7 +325,34 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
             uvOut[k] = uvLists[k]->data;
         int* const colourOut = colours->data;
         int* const surfaceOut = triangleSurfaces->data;
-        for (std::size_t t = 0; t < static_cast<std::size_t>(T); ++t) {
+        std::size_t t = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Source, RawSource>) {
+            // Four records at a time, their halves turned by two 4 x 4
+            // transposes; the words only moved, as they lie (little-endian,
+            // as word() reads them).
+            static_assert(std::endian::native == std::endian::little);
+            char const* const records = list.view.polygons;
+            auto load = [](char const* p) { return _mm_loadu_ps(reinterpret_cast<float const*>(p)); };
+            auto storeInts = [](int* p, __m128 v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); };
+            for (; t + 4 <= static_cast<std::size_t>(T); t += 4) {
+                char const* const r = records + RawSource::View::polygonStride * t;
+                __m128 u1 = load(r), v1 = load(r + 32), u2 = load(r + 64), v2 = load(r + 96);
+                __m128 u3 = load(r + 16), v3 = load(r + 48), colour = load(r + 80), texture = load(r + 112);
+                _MM_TRANSPOSE4_PS(u1, v1, u2, v2);
+                _MM_TRANSPOSE4_PS(u3, v3, colour, texture);
+                _mm_storeu_ps(uvOut[0] + t, u1);
+                _mm_storeu_ps(uvOut[1] + t, v1);
+                _mm_storeu_ps(uvOut[2] + t, u2);
+                _mm_storeu_ps(uvOut[3] + t, v2);
+                _mm_storeu_ps(uvOut[4] + t, u3);
+                _mm_storeu_ps(uvOut[5] + t, v3);
+                storeInts(colourOut + t, colour);
+                storeInts(surfaceOut + t, texture);
+            }
+        }
+#endif
+        for (; t < static_cast<std::size_t>(T); ++t) {
             for (std::size_t k = 0; k < 6; ++k)
                 uvOut[k][t] = list.uv(t, k);
             colourOut[t] = list.colour(t);
