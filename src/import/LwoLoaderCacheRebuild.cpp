@@ -237,10 +237,21 @@ std::vector<int> LwoLoader::imagesOfNames(Source const& list, bool makeImages)
     // tried): a list may hold far more names than it draws.
     std::vector<std::string> const& names = list.textureNames();
     std::vector<bool> referenced(names.size(), false);
-    if (!names.empty())
-        for (std::size_t t = 0; t < static_cast<std::size_t>(list.triangleCount()); ++t)
-            if (const int texture = list.texture(t); texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
-                referenced[static_cast<std::size_t>(texture)] = true;
+    // Triangles mostly come in runs of one texture, and the walk ends once
+    // every name is found used.
+    std::size_t unseen = names.size();
+    int last = -1;
+    for (std::size_t t = 0; unseen > 0 && t < static_cast<std::size_t>(list.triangleCount()); ++t) {
+        const int texture = list.texture(t);
+        if (texture == last)
+            continue;
+        last = texture;
+        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size() &&
+            !referenced[static_cast<std::size_t>(texture)]) {
+            referenced[static_cast<std::size_t>(texture)] = true;
+            --unseen;
+        }
+    }
     std::vector<int> positionOfName;
     positionOfName.reserve(names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
