@@ -12,6 +12,8 @@
 // own ratio; all on warm heap memory (see main). Not run by CI.
 // Usage: lwo_load_bench [rounds] [object]   (default 15 rounds, every object)
 //        lwo_load_bench --write DIR    writes the objects and exits
+//        lwo_load_bench --cached N OBJECT   the cached load alone, N times
+//                                           (for a profiler)
 #include "BenchTiming.h"
 #include "LwoLoader.h"
 #include "LwoWriter.h"
@@ -304,6 +306,11 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--write")
         return writeObjects(argv[2]);
+    const bool cachedOnly = argc == 4 && std::string(argv[1]) == "--cached";
+    if (cachedOnly) {
+        ++argv;
+        --argc;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::string only = argc > 2 ? argv[2] : "";
     // The loader's progress lines would drown the table.
@@ -330,6 +337,15 @@ int main(int argc, char** argv)
         dir.write(path, object.bytes);
         std::vector<double> parse, first, cached, library;
         int triangles = 0, status = 0, cachedStatus = 0, faces = -1;
+        if (cachedOnly) {
+            timeFirstLoad(path, object.name, &status);
+            for (int r = 0; r < rounds; ++r)
+                cached.push_back(timeCachedLoad(path, &cachedStatus));
+            removeCaches(object.name);
+            std::printf("%s: cached load %.2f ms (median of %d, status %d)\n", object.name, median(cached), rounds,
+                        cachedStatus);
+            continue;
+        }
         for (int r = 0; r < rounds; ++r) {
             parse.push_back(timeParse(path, &triangles));
 #ifdef PLAYER_HAVE_ASSIMP

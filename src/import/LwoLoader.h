@@ -488,11 +488,19 @@ private:
     void postProcessParse();
     // Normals (LwoLoaderNormals.cpp). The two makeNormalsWithDistance forms:
     // raw normals, or unit normals (degenerate triangles skipped).
-    void makeTrianglePlanes(int n, bool unitNormals);
+    // With rawLeft (raw normals only): where it returns true every triangle
+    // not listed in *rawLeft already holds what unitTriangleNormals would
+    // make of its raw normal, and those listed hold their raw normals.
+    bool makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft = nullptr);
     // The raw triangle normals makeNormalsWithDistance left scaled to unit
     // length: what makeNormalsForObjectProportional makes of the points.
-    void unitTriangleNormals();
+    // With only: just the triangles listed are raw (see makeTrianglePlanes).
+    void unitTriangleNormals(std::vector<int> const* only = nullptr);
     void accumulateSurfaceNormals(int setLimit);
+    // makeVerticesNormals() for a freshly loaded mesh of one set: the same
+    // sums in the same order, gathered per vertex in one record (its
+    // values need not be set before).
+    void loadedVertexNormals();
     // Point index: LWO2's variable-length form, LWOB's two bytes; -1 when
     // the read fails.
     int readIndex();
@@ -515,6 +523,10 @@ private:
     // geometry (and, unless geometryOnly, its texture part) by the list's;
     // internNames: also replace textureLWOInternList (raw lists only).
     void applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames);
+    // The same from a raw list read in place (no decoded copy).
+    void applyVertexList(VertexListData::RawView const& list, bool geometryOnly, bool internNames);
+    template <class Source>
+    void applySource(Source const& list, bool geometryOnly, bool internNames);
     // Position in textureImageList of the first image under each key.
     std::unordered_map<std::string, int> textureImagePositions() const;
     // Drops the per-frame helpers and the lists they point into.
@@ -529,10 +541,19 @@ private:
     // images and lines, already made), then remove(2) as the caller did
     // after it; nothing without one.
     void buildUnbuiltList();
-    // What a build of list would make, in steps: the images (made when
-    // makeImages) and the positions of its names among them; the lists;
-    // the texture groups (sortByTextures).
+    // What a build of list would make, in steps: the lists; the images
+    // (made when makeImages) and the positions of its names among them; the
+    // texture groups (sortByTextures).
+    // A Source reads a list's values from VertexListData's vectors or from
+    // a raw list's bytes (LwoLoaderCacheRebuild.cpp).
+    template <class Source>
+    std::vector<int> imagesOfNames(Source const& list, bool makeImages);
     std::vector<int> imagesOfNames(VertexListData const& list, bool makeImages);
-    void buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
-                    std::vector<int> const& positionOfName);
+    // buildLists leaves the triangles' texture numbers in triangleSurfaces;
+    // resolveTextureNumbers then makes the images (when makeImages) and
+    // puts each triangle's image position there instead (-1 none).
+    template <class Source>
+    void buildLists(Source const& list, bool geometryOnly, bool internNames);
+    template <class Source>
+    void resolveTextureNumbers(Source const& list, bool makeImages);
 };

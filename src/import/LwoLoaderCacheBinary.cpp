@@ -22,20 +22,24 @@ int LwoLoader::readBinList(WrittenLists* written)
     int status = known ? raw.readWrittenFile(path.getString(), written->raw) : raw.readFile(path);
     if (status != 1)
         return status;
-    VertexListData list;
     std::string reason;
     if (known && !raw.getBuffer()) {
         // The values of a rebuild left unbuilt, if any: this build makes
         // every list that one would have.
-        list = unbuiltList ? std::move(*unbuiltList) : std::move(written->values);
+        VertexListData list = unbuiltList ? std::move(*unbuiltList) : std::move(written->values);
         unbuiltList.reset();
         list.hasTexturePart = true;
         written->raw = FileTools::Written();
-    } else if (!list.readRaw(raw, cacheState == 2, &reason)) {
+        applyVertexList(list, cacheState != 2, true);
+        return 1;
+    }
+    // Built straight from the bytes read: no decoded copy between.
+    VertexListData::RawView view;
+    if (!VertexListData::viewRaw(raw.getBuffer(), raw.getSize(), cacheState == 2, &view, &reason)) {
         std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
                      path.getString() ? path.getString() : "");
         return 3;
     }
-    applyVertexList(list, cacheState != 2, true);
+    applyVertexList(view, cacheState != 2, true);
     return 1;
 }

@@ -7,11 +7,19 @@
 #include "SGI.h"
 #include "VertexListData.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -45,10 +53,10 @@ ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
     return keyed;
 }
 
-// Values side by side (value i of list k at values[i * N + k]) into the N
-// fresh lists of count values each; a list without storage takes none.
-template <std::size_t N, class T, class List>
-void spread(T const* values, List* const (&lists)[N], int count)
+// Values side by side (value k of row i: value(i, k)) into the N fresh
+// lists of count values each; a list without storage takes none.
+template <std::size_t N, class List, class Value>
+void spread(List* const (&lists)[N], int count, Value value)
 {
     bool whole = true;
     for (List* list : lists)
@@ -56,24 +64,76 @@ void spread(T const* values, List* const (&lists)[N], int count)
     if (whole) {
         // One pass over the values, row by row: a pass per list would read
         // them all N times.
-        T* outs[N];
+        decltype(lists[0]->data) outs[N];
         for (std::size_t k = 0; k < N; ++k)
             outs[k] = lists[k]->data;
-        for (int i = 0; i < count; ++i) {
-            T const* row = values + static_cast<std::size_t>(i) * N;
+        for (int i = 0; i < count; ++i)
             for (std::size_t k = 0; k < N; ++k)
-                outs[k][i] = row[k];
-        }
+                outs[k][i] = value(static_cast<std::size_t>(i), k);
         return;
     }
-    // Indexed, not a pointer stepped: values is null for an empty list.
     for (std::size_t k = 0; k < N; ++k) {
-        T* out = lists[k]->data;
+        auto* out = lists[k]->data;
         if (out && lists[k]->size == count)
             for (int i = 0; i < count; ++i)
-                out[i] = values[static_cast<std::size_t>(i) * N + k];
+                out[i] = value(static_cast<std::size_t>(i), k);
     }
 }
+
+// A vertex list's values as buildLists reads them: from the decoded
+// vectors...
+struct DecodedSource {
+    VertexListData const& list;
+    int triangleCount() const { return list.triangleCount; }
+    int vertexCount() const { return list.vertexCount; }
+    int corner(std::size_t t, std::size_t k) const { return list.corners[t * 3 + k]; }
+    float point(std::size_t v, std::size_t k) const { return list.points[v * 3 + k]; }
+    float uv(std::size_t t, std::size_t k) const { return list.uv[t * 6 + k]; }
+    int colour(std::size_t t) const { return list.colours[t]; }
+    int texture(std::size_t t) const { return list.textures[t]; }
+    std::vector<std::string> const& textureNames() const { return list.textureNames; }
+    bool hasBones() const { return list.hasBones; }
+    std::vector<std::pair<int, float>> const& bones() const { return list.bones; }
+};
+
+// ...or straight from a raw list's bytes (checked by viewRaw).
+struct RawSource {
+    using View = VertexListData::RawView;
+    View const& view;
+    int triangleCount() const { return view.triangleCount; }
+    int vertexCount() const { return view.vertexCount; }
+    static std::uint32_t at(char const* block, std::size_t stride, std::size_t i, std::size_t k)
+    {
+        return View::word(block + stride * i + 4 * k);
+    }
+    int corner(std::size_t t, std::size_t k) const
+    {
+        return static_cast<int>(at(view.corners, View::cornerStride, t, k));
+    }
+    float point(std::size_t v, std::size_t k) const
+    {
+        return std::bit_cast<float>(at(view.points, View::pointStride, v, k));
+    }
+    float uv(std::size_t t, std::size_t k) const
+    {
+        return std::bit_cast<float>(at(view.polygons, View::polygonStride, t, k));
+    }
+    int colour(std::size_t t) const { return static_cast<int>(at(view.polygons, View::polygonStride, t, 6)); }
+    int texture(std::size_t t) const { return static_cast<int>(at(view.polygons, View::polygonStride, t, 7)); }
+    std::vector<std::string> const& textureNames() const { return view.textureNames; }
+    bool hasBones() const { return view.hasBones; }
+    std::vector<std::pair<int, float>> const& bones() const { return view.bones; }
+};
+
+// The texture numbers buildLists left in a mesh's triangle list, with the
+// names they number, as imagesOfNames reads them.
+struct NumberSource {
+    IntArrayList const& numbers;
+    std::vector<std::string> const& names;
+    int triangleCount() const { return numbers.size; }
+    int texture(std::size_t t) const { return numbers.data[t]; }
+    std::vector<std::string> const& textureNames() const { return names; }
+};
 
 }  // namespace
 
@@ -106,14 +166,45 @@ void LwoLoader::releaseFrameState()
 
 void LwoLoader::applyVertexList(VertexListData const& list, bool geometryOnly, bool internNames)
 {
+    applySource(DecodedSource{list}, geometryOnly, internNames);
+}
+
+void LwoLoader::applyVertexList(VertexListData::RawView const& list, bool geometryOnly, bool internNames)
+{
+    applySource(RawSource{list}, geometryOnly, internNames);
+}
+
+template <class Source>
+void LwoLoader::applySource(Source const& list, bool geometryOnly, bool internNames)
+{
     // A rebuild left unbuilt comes first: this one may keep some of its lists.
     buildUnbuiltList();
-    std::vector<int> positions;
-    if (!geometryOnly)
-        positions = imagesOfNames(list, true);
-    buildLists(list, geometryOnly, internNames, positions);
-    if (!geometryOnly)
-        sortByTextures();
+    buildLists(list, geometryOnly, internNames);
+    if (geometryOnly)
+        return;
+    resolveTextureNumbers(list, true);
+    sortByTextures();
+}
+
+template <class Source>
+void LwoLoader::resolveTextureNumbers(Source const& list, bool makeImages)
+{
+    const int T = list.triangleCount();
+    // Read back from the mesh's list, which holds them all but when out
+    // of memory: a second pass over the list's records costs more.
+    const bool numbered = triangleSurfaces && triangleSurfaces->data && triangleSurfaces->size == T;
+    const std::vector<int> positionOfName =
+        numbered ? imagesOfNames(NumberSource{*triangleSurfaces, list.textureNames()}, makeImages)
+                 : imagesOfNames(list, makeImages);
+    if (!triangleSurfaces || !triangleSurfaces->data)
+        return;
+    const int names = static_cast<int>(positionOfName.size());
+    int* const surfaces = triangleSurfaces->data;
+    for (int t = 0; t < triangleSurfaces->size; ++t) {
+        const int texture = surfaces[t];
+        // A number outside the names names no image.
+        surfaces[t] = texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
+    }
 }
 
 void LwoLoader::buildUnbuiltList()
@@ -123,12 +214,19 @@ void LwoLoader::buildUnbuiltList()
     const std::unique_ptr<VertexListData> list = std::move(unbuiltList);
     // Its images exist now; its sortByTextures only printed (no texture
     // names, no groups: nothing has changed either since).
-    const std::vector<int> positions = imagesOfNames(*list, false);
-    buildLists(*list, false, false, positions);
+    const DecodedSource source{*list};
+    buildLists(source, false, false);
+    resolveTextureNumbers(source, false);
     remove(2);
 }
 
 std::vector<int> LwoLoader::imagesOfNames(VertexListData const& list, bool makeImages)
+{
+    return imagesOfNames(DecodedSource{list}, makeImages);
+}
+
+template <class Source>
+std::vector<int> LwoLoader::imagesOfNames(Source const& list, bool makeImages)
 {
     // Images are created for names the scene does not have yet; the scene
     // owns them. Each name is resolved once, not per triangle.
@@ -137,14 +235,27 @@ std::vector<int> LwoLoader::imagesOfNames(VertexListData const& list, bool makeI
     std::unordered_map<std::string, int> imagePositions = textureImagePositions();
     // Only names some triangle uses get an image made (and its files
     // tried): a list may hold far more names than it draws.
-    std::vector<bool> referenced(list.textureNames.size(), false);
-    for (int texture : list.textures)
-        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size())
+    std::vector<std::string> const& names = list.textureNames();
+    std::vector<bool> referenced(names.size(), false);
+    // Triangles mostly come in runs of one texture, and the walk ends once
+    // every name is found used.
+    std::size_t unseen = names.size();
+    int last = -1;
+    for (std::size_t t = 0; unseen > 0 && t < static_cast<std::size_t>(list.triangleCount()); ++t) {
+        const int texture = list.texture(t);
+        if (texture == last)
+            continue;
+        last = texture;
+        if (texture >= 0 && static_cast<std::size_t>(texture) < referenced.size() &&
+            !referenced[static_cast<std::size_t>(texture)]) {
             referenced[static_cast<std::size_t>(texture)] = true;
+            --unseen;
+        }
+    }
     std::vector<int> positionOfName;
-    positionOfName.reserve(list.textureNames.size());
-    for (std::size_t k = 0; k < list.textureNames.size(); ++k) {
-        std::string const& text = list.textureNames[k];
+    positionOfName.reserve(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        std::string const& text = names[k];
         int position = -1;
         if (auto found = imagePositions.find(text); found != imagePositions.end()) {
             position = found->second;
@@ -159,11 +270,11 @@ std::vector<int> LwoLoader::imagesOfNames(VertexListData const& list, bool makeI
     return positionOfName;
 }
 
-void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool internNames,
-                           std::vector<int> const& positionOfName)
+template <class Source>
+void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNames)
 {
-    const int T = list.triangleCount;
-    const int V = list.vertexCount;
+    const int T = list.triangleCount();
+    const int V = list.vertexCount();
     // The per-frame helpers point into the lists replaced below (a reload
     // without remove() first would leave them dangling), and so do the
     // first-layer views.
@@ -178,22 +289,25 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
     renew(vertexY, [&] { return new FloatArrayList(V, UnsetValues{}); });
     renew(vertexZ, [&] { return new FloatArrayList(V, UnsetValues{}); });
     // Every load, from whichever list: the collision tests of a scene's
-    // later runs need them as much as its first.
-    renew(collisionX, [&] { return new FloatArrayList(V); });
-    renew(collisionY, [&] { return new FloatArrayList(V); });
-    renew(collisionZ, [&] { return new FloatArrayList(V); });
-    renew(collisionNormalX, [&] { return new FloatArrayList(T); });
-    renew(collisionNormalY, [&] { return new FloatArrayList(T); });
-    renew(collisionNormalZ, [&] { return new FloatArrayList(T); });
-    renew(collisionPlaneDistance, [&] { return new FloatArrayList(T); });
-    spread(list.corners.data(), {cornerA, cornerB, cornerC}, T);
-    spread(list.points.data(), {vertexX, vertexY, vertexZ}, V);
+    // later runs need them as much as its first. Zero until a collision
+    // test places the mesh, which most meshes never meet: fresh pages.
+    renew(collisionX, [&] { return new FloatArrayList(V, ZeroPages{}); });
+    renew(collisionY, [&] { return new FloatArrayList(V, ZeroPages{}); });
+    renew(collisionZ, [&] { return new FloatArrayList(V, ZeroPages{}); });
+    renew(collisionNormalX, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    renew(collisionNormalY, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    renew(collisionNormalZ, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    renew(collisionPlaneDistance, [&] { return new FloatArrayList(T, ZeroPages{}); });
+    spread({cornerA, cornerB, cornerC}, T, [&list](std::size_t t, std::size_t k) { return list.corner(t, k); });
+    spread({vertexX, vertexY, vertexZ}, V, [&list](std::size_t v, std::size_t k) { return list.point(v, k); });
     if (geometryOnly) {
         makeNormalsWithDistanceCollision(T);
         return;
     }
-    // Raw normals and plane distances; the normals are made unit below.
-    makeNormalsWithDistance(T);
+    // Plane distances from the raw normals, and the normals made unit in
+    // the same pass where they can be (the rest below).
+    std::vector<int> rawNormals;
+    const bool mostlyUnit = makeTrianglePlanes(T, false, &rawNormals);
 
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
     FloatArrayList* uvLists[6];
@@ -207,33 +321,76 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
 
     if (internNames) {
         renew(textureLWOInternList, [&] { return new StringLinkedList(); });
-        for (std::string const& text : list.textureNames)
+        for (std::string const& text : list.textureNames())
             textureLWOInternList->addLast(String(text.c_str()));
     }
-    const int names = static_cast<int>(positionOfName.size());
-    spread(list.uv.data(), {uvLists[0], uvLists[1], uvLists[2], uvLists[3], uvLists[4], uvLists[5]}, T);
-    for (int t = 0; t < T; ++t) {
-        std::size_t at = static_cast<std::size_t>(t);
-        colours->setInt(list.colours[at], t);
-        const int texture = list.textures[at];
-        // A number outside the names names no image.
-        const bool named = texture >= 0 && texture < names;
-        triangleSurfaces->setInt(named ? positionOfName[static_cast<std::size_t>(texture)] : -1, t);
+    // The triangles' texture numbers go in as they are; resolveTextureNumbers
+    // turns them into images.
+    bool whole = colours->data && colours->size == T && triangleSurfaces->data && triangleSurfaces->size == T;
+    for (FloatArrayList* uvList : uvLists)
+        whole = whole && uvList->data && uvList->size == T;
+    if (whole) {
+        // One pass over the triangles' records.
+        float* uvOut[6];
+        for (int k = 0; k < 6; ++k)
+            uvOut[k] = uvLists[k]->data;
+        int* const colourOut = colours->data;
+        int* const surfaceOut = triangleSurfaces->data;
+        std::size_t t = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Source, RawSource>) {
+            // Four records at a time, their halves turned by two 4 x 4
+            // transposes; the words only moved, as they lie (little-endian,
+            // as word() reads them).
+            static_assert(std::endian::native == std::endian::little);
+            char const* const records = list.view.polygons;
+            auto load = [](char const* p) { return _mm_loadu_ps(reinterpret_cast<float const*>(p)); };
+            auto storeInts = [](int* p, __m128 v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); };
+            for (; t + 4 <= static_cast<std::size_t>(T); t += 4) {
+                char const* const r = records + RawSource::View::polygonStride * t;
+                __m128 u1 = load(r), v1 = load(r + 32), u2 = load(r + 64), v2 = load(r + 96);
+                __m128 u3 = load(r + 16), v3 = load(r + 48), colour = load(r + 80), texture = load(r + 112);
+                _MM_TRANSPOSE4_PS(u1, v1, u2, v2);
+                _MM_TRANSPOSE4_PS(u3, v3, colour, texture);
+                _mm_storeu_ps(uvOut[0] + t, u1);
+                _mm_storeu_ps(uvOut[1] + t, v1);
+                _mm_storeu_ps(uvOut[2] + t, u2);
+                _mm_storeu_ps(uvOut[3] + t, v2);
+                _mm_storeu_ps(uvOut[4] + t, u3);
+                _mm_storeu_ps(uvOut[5] + t, v3);
+                storeInts(colourOut + t, colour);
+                storeInts(surfaceOut + t, texture);
+            }
+        }
+#endif
+        for (; t < static_cast<std::size_t>(T); ++t) {
+            for (std::size_t k = 0; k < 6; ++k)
+                uvOut[k][t] = list.uv(t, k);
+            colourOut[t] = list.colour(t);
+            surfaceOut[t] = list.texture(t);
+        }
+    } else {
+        spread(uvLists, T, [&list](std::size_t t, std::size_t k) { return list.uv(t, k); });
+        for (int t = 0; t < T; ++t) {
+            colours->setInt(list.colour(static_cast<std::size_t>(t)), t);
+            triangleSurfaces->setInt(list.texture(static_cast<std::size_t>(t)), t);
+        }
     }
 
-    if (list.hasBones) {
+    if (list.hasBones()) {
         renew(boneWeights, [&] { return single<FloatArrayList>(V, nullptr); });
         FloatArrayList* weights = boneWeights->getObject(0);
-        for (auto const& [vertex, weight] : list.bones)
+        for (auto const& [vertex, weight] : list.bones())
             weights->setFloat(weight, vertex);  // outside the points: ignored
     }
 
     // After a cache load the mesh has exactly one vertex-normal set.
     surfaceCount = 1;
-    renew(vertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr); });
-    renew(vertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr); });
-    renew(vertexNormalSetsZ, [&] { return single<FloatArrayList>(V, nullptr); });
-    renew(vertexNormalSetCounts, [&] { return single<IntArrayList>(V, nullptr); });
+    // Written whole by loadedVertexNormals.
+    renew(vertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr, UnsetValues{}); });
+    renew(vertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr, UnsetValues{}); });
+    renew(vertexNormalSetsZ, [&] { return single<FloatArrayList>(V, nullptr, UnsetValues{}); });
+    renew(vertexNormalSetCounts, [&] { return single<IntArrayList>(V, nullptr, UnsetValues{}); });
     renew(vertexSurfaceLists, [&] { return single<IntArrayList>(V, nullptr); });
     renew(transformedVertexNormalSetsX, [&] { return single<FloatArrayList>(V, nullptr); });
     renew(transformedVertexNormalSetsY, [&] { return single<FloatArrayList>(V, nullptr); });
@@ -243,6 +400,6 @@ void LwoLoader::buildLists(VertexListData const& list, bool geometryOnly, bool i
     initBackFaceCull();
     initLightHandler();
     // makeNormals() without its cross products again.
-    unitTriangleNormals();
-    makeVerticesNormals();
+    unitTriangleNormals(mostlyUnit ? &rawNormals : nullptr);
+    loadedVertexNormals();
 }

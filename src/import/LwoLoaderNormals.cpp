@@ -10,6 +10,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
+#include <xmmintrin.h>
 #include <emmintrin.h>
 #endif
 
@@ -163,8 +164,10 @@ void LwoLoader::makeNormalsWithDistanceCollision(int n)
 }
 
 // The unit form leaves a degenerate triangle at the fresh lists' zeroes.
-void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
+bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft)
 {
+    if (unitNormals)
+        rawLeft = nullptr;
     // Lists the loop below writes whole are not zeroed first.
     const bool computed = vertexX && vertexY && vertexZ && cornerA && cornerB && cornerC;
     auto planeList = [computed, n] { return computed ? new FloatArrayList(n, UnsetValues{}) : new FloatArrayList(n); };
@@ -179,7 +182,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         *normal = new FloatArrayList(n, ZeroPages{});  // zero until a frame rotates them
     }
     if (!computed)
-        return;
+        return false;
     // The fresh lists hold n values; a point outside the vertex lists reads 0.
     float* const outX = triangleNormalX->data;
     float* const outY = triangleNormalY->data;
@@ -189,7 +192,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         // Out of memory for one: the others read as fresh lists.
         for (FloatArrayList* list : {triangleNormalX, triangleNormalY, triangleNormalZ, trianglePlaneDistance})
             list->clearBuffer(0.0f);
-        return;
+        return false;
     }
     auto point = [xs = vertexX->data, ys = vertexY->data, zs = vertexZ->data,
                   nX = static_cast<unsigned>(vertexX->size), nY = static_cast<unsigned>(vertexY->size),
@@ -230,6 +233,7 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
         const unsigned points =
             xs && ys && zs ? static_cast<unsigned>(std::min({vertexX->size, vertexY->size, vertexZ->size})) : 0;
         const __m128 zero = _mm_setzero_ps();
+        const __m128 infinity = _mm_set1_ps(INFINITY);
         for (; t + 4 <= triangles; t += 4) {
             const unsigned a0 = as[t], a1 = as[t + 1], a2 = as[t + 2], a3 = as[t + 3];
             const unsigned b0 = bs[t], b1 = bs[t + 1], b2 = bs[t + 2], b3 = bs[t + 3];
@@ -262,24 +266,51 @@ void LwoLoader::makeTrianglePlanes(int n, bool unitNormals)
                 const __m128 distance = _mm_andnot_ps(_mm_cmpeq_ps(length, zero), _mm_div_ps(dot, length));
                 // A NaN anywhere before shows in the length or the distance.
                 if (!_mm_movemask_ps(_mm_cmpunord_ps(length, distance))) {
-                    _mm_storeu_ps(outX + t, nx);
-                    _mm_storeu_ps(outY + t, ny);
-                    _mm_storeu_ps(outZ + t, nz);
+                    // Made unit here as unitTriangleNormals would, unless a
+                    // component is zero or the length infinite: those it
+                    // makes its own way later.
+                    const __m128 special = _mm_or_ps(
+                        _mm_or_ps(_mm_cmpeq_ps(length, infinity), _mm_cmpeq_ps(nx, zero)),
+                        _mm_or_ps(_mm_cmpeq_ps(ny, zero), _mm_cmpeq_ps(nz, zero)));
+                    if (rawLeft && !_mm_movemask_ps(special)) {
+                        // A length of 0 with no zero component: squares that underflow.
+                        const __m128 live = _mm_cmpneq_ps(length, zero);
+                        _mm_storeu_ps(outX + t, _mm_and_ps(live, _mm_div_ps(nx, length)));
+                        _mm_storeu_ps(outY + t, _mm_and_ps(live, _mm_div_ps(ny, length)));
+                        _mm_storeu_ps(outZ + t, _mm_and_ps(live, _mm_div_ps(nz, length)));
+                    } else {
+                        _mm_storeu_ps(outX + t, nx);
+                        _mm_storeu_ps(outY + t, ny);
+                        _mm_storeu_ps(outZ + t, nz);
+                        if (rawLeft)
+                            for (int k = t; k < t + 4; ++k)
+                                rawLeft->push_back(k);
+                    }
                     _mm_storeu_ps(outD + t, distance);
                     done = true;
                 }
             }
             if (!done)
-                for (int k = t; k < t + 4; ++k)
+                for (int k = t; k < t + 4; ++k) {
                     store(k, planeOf(point(as[k]), point(bs[k]), point(cs[k])));
+                    if (rawLeft)
+                        rawLeft->push_back(k);
+                }
         }
     }
 #endif
-    for (; t < triangles; ++t)
+    for (; t < triangles; ++t) {
         store(t, planeOf(point(as[t]), point(bs[t]), point(cs[t])));
+        if (rawLeft)
+            rawLeft->push_back(t);
+    }
     // Past a corner list's end a corner reads 0, as the lists give it.
-    for (; t < n; ++t)
+    for (; t < n; ++t) {
         store(t, planeOf(point(cornerA->getInt(t)), point(cornerB->getInt(t)), point(cornerC->getInt(t))));
+        if (rawLeft)
+            rawLeft->push_back(t);
+    }
+    return rawLeft != nullptr;
 }
 
 // One set per surface; a vertex on a border between surfaces has a normal in
@@ -436,7 +467,7 @@ void LwoLoader::makeNormals()
 // where they meet), and their lengths are the same: a triangle with a zero
 // component is made from its points, and where a length is not finite
 // (which NaN comes out may depend on operand order) every normal is.
-void LwoLoader::unitTriangleNormals()
+void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
 {
     const int n = cornerA ? cornerA->size : 0;
     const bool direct = vertexX && vertexY && vertexZ && cornerB && cornerC && triangleNormalX && triangleNormalY &&
@@ -481,6 +512,14 @@ void LwoLoader::unitTriangleNormals()
         zs[t] = z / length;
         return true;
     };
+    if (only) {
+        for (int k : *only)
+            if (!one(k)) {
+                makeNormalsForObjectProportional();
+                return;
+            }
+        return;
+    }
     int t = 0;
 #if defined(__SSE2__)
     // Four at a time, the scalar form's operations in its order; a group
@@ -534,6 +573,116 @@ void LwoLoader::makeNormalsForBonesObjectProportional()
         return;
     Normal::makePolygonNormals(cornerA, cornerB, cornerC, boneX, boneY, boneZ, triangleNormalX, triangleNormalY,
                                triangleNormalZ);
+}
+
+void LwoLoader::loadedVertexNormals()
+{
+    const bool lists = vertexNormalSetsX && vertexNormalSetsY && vertexNormalSetsZ && vertexNormalSetCounts &&
+                       vertexNormalSetsX->count == 1 && vertexNormalSetsY->count == 1 &&
+                       vertexNormalSetsZ->count == 1 && vertexNormalSetCounts->count == 1 && cornerA && cornerB &&
+                       cornerC && triangleNormalX && triangleNormalY && triangleNormalZ;
+    FloatArrayList* const setX = lists ? vertexNormalSetsX->getObject(0) : nullptr;
+    FloatArrayList* const setY = lists ? vertexNormalSetsY->getObject(0) : nullptr;
+    FloatArrayList* const setZ = lists ? vertexNormalSetsZ->getObject(0) : nullptr;
+    IntArrayList* const setCounts = lists ? vertexNormalSetCounts->getObject(0) : nullptr;
+    const int n = triangleNormalX ? triangleNormalX->size : 0;
+    const int V = setX ? setX->size : 0;
+    // Counts are summed as floats: exact while below 2^24, and a vertex
+    // is counted at most three times a triangle.
+    const bool direct = setX && setY && setZ && setCounts && V > 0 && setX->data && setY->data && setZ->data &&
+                        setCounts->data && setY->size == V && setZ->size == V && setCounts->size == V && n > 0 &&
+                        triangleNormalY->size >= n && triangleNormalZ->size >= n && cornerA->size >= n &&
+                        cornerB->size >= n && cornerC->size >= n && n < (1 << 24) / 3;
+    if (!direct) {
+        for (IntArrayList* list : {setCounts})
+            if (list)
+                list->clearBuffer(0);
+        for (FloatArrayList* list : {setX, setY, setZ})
+            if (list)
+                list->clearBuffer(0.0f);
+        makeVerticesNormals();
+        return;
+    }
+    // x, y, z and count of a vertex side by side: one add of four lanes a
+    // corner, each lane the scalar sum's own add in the same order.
+    struct alignas(16) Sum {
+        float x, y, z, count;
+    };
+    std::vector<Sum> sums(static_cast<std::size_t>(V), Sum{0.0f, 0.0f, 0.0f, 0.0f});
+    const float* const nx = triangleNormalX->data;
+    const float* const ny = triangleNormalY->data;
+    const float* const nz = triangleNormalZ->data;
+    const int* const as = cornerA->data;
+    const int* const bs = cornerB->data;
+    const int* const cs = cornerC->data;
+    Sum* const out = sums.data();
+    const unsigned limit = static_cast<unsigned>(V);
+    for (int t = 0; t < n; ++t) {
+        const unsigned corners[3] = {static_cast<unsigned>(as[t]), static_cast<unsigned>(bs[t]),
+                                     static_cast<unsigned>(cs[t])};
+#if defined(__SSE2__)
+        const __m128 value = _mm_setr_ps(nx[t], ny[t], nz[t], 1.0f);
+        for (unsigned v : corners) {
+            // A corner outside the points adds nothing, as through the bounds tests.
+            if (v >= limit)
+                continue;
+            float* const sum = &out[v].x;
+            _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), value));
+        }
+#else
+        for (unsigned v : corners) {
+            if (v >= limit)
+                continue;
+            out[v].x += nx[t];
+            out[v].y += ny[t];
+            out[v].z += nz[t];
+            out[v].count += 1.0f;
+        }
+#endif
+    }
+    float* const xs = setX->data;
+    float* const ys = setY->data;
+    float* const zs = setZ->data;
+    int* const counts = setCounts->data;
+    int v = 0;
+#if defined(__SSE2__)
+    // Four vertices at a time, normaliseAll's operations in its order; a
+    // group with a length not a number goes the scalar way.
+    const __m128 zero = _mm_setzero_ps();
+    for (; v + 4 <= V; v += 4) {
+        __m128 x = _mm_load_ps(&out[v].x), y = _mm_load_ps(&out[v + 1].x), z = _mm_load_ps(&out[v + 2].x),
+               count = _mm_load_ps(&out[v + 3].x);
+        _MM_TRANSPOSE4_PS(x, y, z, count);
+        const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+        const __m128 length =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
+                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+        if (_mm_movemask_ps(_mm_cmpunord_ps(length, length)))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + v), _mm_cvttps_epi32(count));
+        // Lanes of length 0 keep their sums.
+        const __m128 keep = _mm_cmpeq_ps(length, zero);
+        auto scaled = [&](__m128 value) {
+            return _mm_or_ps(_mm_and_ps(keep, value), _mm_andnot_ps(keep, _mm_div_ps(value, length)));
+        };
+        _mm_storeu_ps(xs + v, scaled(x));
+        _mm_storeu_ps(ys + v, scaled(y));
+        _mm_storeu_ps(zs + v, scaled(z));
+    }
+#endif
+    for (; v < V; ++v) {
+        const Sum sum = out[v];
+        counts[v] = static_cast<int>(sum.count);
+        const float length = static_cast<float>(
+            std::sqrt(static_cast<double>(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z)));
+        if (length == 0.0f) {
+            xs[v] = sum.x, ys[v] = sum.y, zs[v] = sum.z;
+            continue;
+        }
+        xs[v] = sum.x / length;
+        ys[v] = sum.y / length;
+        zs[v] = sum.z / length;
+    }
 }
 
 // Every set receives the normals of all triangles, each weighing the same.

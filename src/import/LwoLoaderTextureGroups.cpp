@@ -20,17 +20,6 @@ void release(T*& field)
     field = nullptr;
 }
 
-// A list of the triangle indices given (ascending).
-IntArrayList* listOf(std::vector<int> const* triangles)
-{
-    const int count = triangles ? static_cast<int>(triangles->size()) : 0;
-    // Written whole below, so not zeroed first.
-    auto* group = new IntArrayList(count, UnsetValues{});
-    if (group->data)
-        std::copy(triangles->begin(), triangles->end(), group->data);
-    return group;
-}
-
 // Full records of one tag, read in order; past the last: 0 or null.
 class IntRecords {
 public:
@@ -79,28 +68,39 @@ void LwoLoader::sortByTextures()
         return;
     }
     const int n = textureLWOInternList->count;
-    // Triangles bucketed by image once, images indexed by name once: the
-    // names come from a cache and may be many.
-    std::unordered_map<int, std::vector<int>> byImage;
-    // Triangles of one image mostly come in runs: looked up once per run
-    // (a map's values stay where they are as it grows).
-    std::vector<int>* run = nullptr;
-    int runImage = 0;
-    for (int t = 0; t < triangleSurfaces->size; ++t) {
-        const int image = triangleSurfaces->data[t];
-        if (!run || image != runImage) {
-            run = &byImage[image];
-            runImage = image;
-        }
-        run->push_back(t);
+    // Triangles counted by image once, then each written straight into its
+    // group, sized by that count; images indexed by name once: the names
+    // come from a cache and may be many. Triangles of one image mostly come
+    // in runs: looked up once per run (a map's values stay where they are
+    // as it grows).
+    const int* const images = triangleSurfaces->data;
+    const int triangles = triangleSurfaces->size;
+    // The end of the run of one image starting at t.
+    auto runEnd = [images, triangles](int t) {
+        const int image = images[t];
+        int end = t + 1;
+        while (end < triangles && images[end] == image)
+            ++end;
+        return end;
+    };
+    std::unordered_map<int, int> countOf;
+    for (int t = 0, end = 0; t < triangles; t = end) {
+        end = runEnd(t);
+        countOf[images[t]] += end - t;
     }
-    auto trianglesOf = [&byImage](int position) {
-        auto found = byImage.find(position);
-        return found == byImage.end() ? nullptr : &found->second;
+    // The next free place in each group made, by image.
+    std::unordered_map<int, int*> placeOf;
+    auto groupOf = [&](int image) {
+        auto found = countOf.find(image);
+        // Written whole below, so not zeroed first.
+        auto* group = new IntArrayList(found == countOf.end() ? 0 : found->second, UnsetValues{});
+        if (group->data)
+            placeOf[image] = group->data;
+        return group;
     };
     const std::unordered_map<std::string, int> positions = textureImagePositions();
     trianglesByTexture = new ObjectArrayList<IntArrayList>(n + 1);
-    trianglesByTexture->setObject(listOf(trianglesOf(-1)), 0);
+    trianglesByTexture->setObject(groupOf(-1), 0);
     // Slot k + 1 stays the group of name k. A name resolving to an image
     // already grouped (a repeated name, or one naming no image, which
     // would repeat group 0) gets an empty group: each triangle is drawn once.
@@ -111,7 +111,17 @@ void LwoLoader::sortByTextures()
         auto found = positions.find(text ? text : "");
         const int position = found == positions.end() ? -1 : found->second;
         const bool seen = !grouped.insert(position).second;
-        trianglesByTexture->setObject(seen ? new IntArrayList(0) : listOf(trianglesOf(position)), k + 1);
+        trianglesByTexture->setObject(seen ? new IntArrayList(0) : groupOf(position), k + 1);
+    }
+    // Ascending within each group; an image no group takes is passed over.
+    for (int t = 0, end = 0; t < triangles; t = end) {
+        end = runEnd(t);
+        auto found = placeOf.find(images[t]);
+        if (found == placeOf.end())
+            continue;
+        int*& place = found->second;
+        for (int k = t; k < end; ++k)
+            *place++ = k;
     }
 }
 

@@ -57,7 +57,7 @@ void LwoLoader::initBackFaceCull()
     if (!triangleVisible)
         triangleVisible = new IntArrayList(T);
     if (!vertexUseCount) {
-        vertexUseCount = new IntArrayList(V);
+        vertexUseCount = new IntArrayList(V, UnsetValues{});
         vertexUseCount->clearBuffer(1);
     }
     backFaceCull = new BackFaceCull(T, V, arrayOf(vertexX), arrayOf(vertexY), arrayOf(vertexZ), arrayOf(transformedX),

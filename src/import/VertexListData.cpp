@@ -973,10 +973,12 @@ std::string VertexListData::encodedByBinary(bool chunked) const
     return out.getBuffer() == nullptr ? std::string() : std::string(out.getBuffer(), static_cast<std::size_t>(out.getSize()));
 }
 
-bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
+bool VertexListData::viewRaw(char const* bytes, long long size, bool withTextures, RawView* view,
+                             std::string* error)
 {
-    RawReader in(raw.getBuffer(), raw.getSize());
-    const long long size = raw.getSize();
+    RawReader in(bytes, size);
+    if (!bytes)
+        size = 0;
     int vertices = in.integer();
     int triangles = in.integer();
     if (in.failed())
@@ -989,28 +991,29 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
     const long long needed = fixed + 12LL * vertices + (withTextures ? 44LL : 12LL) * triangles;
     if (needed > size)
         return fail(error, "counts larger than the data");
-    triangleCount = triangles;
-    vertexCount = vertices;
-    char const* const cornerBytes = in.block(12LL * triangles);
-    char const* const pointBytes = in.block(12LL * vertices);
-    if (!cornerBytes || !pointBytes)
+    view->triangleCount = triangles;
+    view->vertexCount = vertices;
+    view->corners = in.block(12LL * triangles);
+    view->points = in.block(12LL * vertices);
+    view->polygons = nullptr;
+    view->textureNames.clear();
+    view->hasTexturePart = false;
+    view->hasBones = false;
+    view->bones.clear();
+    if (!view->corners || !view->points)
         return fail(error, "geometry cut short");
-    assignGenerated(corners, static_cast<std::size_t>(triangles) * 3,
-                    [cornerBytes](std::size_t i) { return static_cast<int>(RawReader::word(cornerBytes + 4 * i)); });
-    assignGenerated(points, static_cast<std::size_t>(vertices) * 3, [pointBytes](std::size_t i) {
-        return std::bit_cast<float>(RawReader::word(pointBytes + 4 * i));
-    });
-    if (!checkCorners(error))
-        return false;
-    if (!withTextures) {
-        clearTexturePart();
+    // Unsigned: a negative index is as far outside as a large one. Ored
+    // over the whole block, no early exit, so the loop vectorises.
+    std::uint32_t outside = 0;
+    const std::uint32_t limit = static_cast<std::uint32_t>(vertices);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(triangles) * 3; ++i)
+        outside |= RawView::word(view->corners + 4 * i) >= limit ? 1u : 0u;
+    if (outside)
+        return fail(error, "corner index outside the points");
+    if (!withTextures)
         return true;
-    }
 
-    textureNames.clear();
-    hasBones = false;
-    bones.clear();
-    hasTexturePart = true;
+    view->hasTexturePart = true;
     int names = in.integer();
     // Every name takes at least its length byte and NUL, and the polygons
     // after them 32 bytes each: a count is trusted no further than that.
@@ -1022,29 +1025,52 @@ bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
         char const* text = in.text();
         if (!text)
             return fail(error, "texture names cut short");
-        textureNames.emplace_back(text);
+        view->textureNames.emplace_back(text);
     }
-    // Records of six floats (the uv) and two ints (colour, texture).
-    char const* const polygons = in.block(32LL * triangles);
+    view->polygons = in.block(32LL * triangles);
     int flag = in.integer();
-    if (!polygons || in.failed())
+    if (!view->polygons || in.failed())
         return fail(error, "polygons cut short");
-    const std::size_t T = static_cast<std::size_t>(triangles);
-    uv.assign(RecordWords<float>(polygons, 0, 6, 32), RecordWords<float>(polygons + 32 * T, 0, 6, 32));
-    assignGenerated(colours, T, [polygons](std::size_t i) { return static_cast<int>(RawReader::word(polygons + 32 * i + 24)); });
-    assignGenerated(textures, T, [polygons](std::size_t i) { return static_cast<int>(RawReader::word(polygons + 32 * i + 28)); });
     if (flag != 1)
         return true;
     int count = in.integer();
     if (in.failed() || count < 0 || 8LL * count > size)
         return fail(error, "bad bone count");
-    hasBones = true;
-    bones.resize(static_cast<std::size_t>(count));
-    for (auto& [vertex, weight] : bones) {
+    view->hasBones = true;
+    view->bones.resize(static_cast<std::size_t>(count));
+    for (auto& [vertex, weight] : view->bones) {
         vertex = in.integer();
         weight = in.real();
     }
     if (in.failed())
         return fail(error, "bone weights cut short");
+    return true;
+}
+
+bool VertexListData::readRaw(Binary& raw, bool withTextures, std::string* error)
+{
+    RawView view;
+    if (!viewRaw(raw.getBuffer(), raw.getSize(), withTextures, &view, error))
+        return false;
+    const std::size_t T = static_cast<std::size_t>(view.triangleCount);
+    triangleCount = view.triangleCount;
+    vertexCount = view.vertexCount;
+    assignGenerated(corners, T * 3, [bytes = view.corners](std::size_t i) { return static_cast<int>(RawView::word(bytes + 4 * i)); });
+    assignGenerated(points, static_cast<std::size_t>(vertexCount) * 3, [bytes = view.points](std::size_t i) {
+        return std::bit_cast<float>(RawView::word(bytes + 4 * i));
+    });
+    if (!withTextures) {
+        clearTexturePart();
+        return true;
+    }
+    textureNames = std::move(view.textureNames);
+    hasTexturePart = true;
+    hasBones = view.hasBones;
+    bones = std::move(view.bones);
+    char const* const polygons = view.polygons;
+    // Records of six floats (the uv) and two ints (colour, texture).
+    uv.assign(RecordWords<float>(polygons, 0, 6, 32), RecordWords<float>(polygons + 32 * T, 0, 6, 32));
+    assignGenerated(colours, T, [polygons](std::size_t i) { return static_cast<int>(RawView::word(polygons + 32 * i + 24)); });
+    assignGenerated(textures, T, [polygons](std::size_t i) { return static_cast<int>(RawView::word(polygons + 32 * i + 28)); });
     return true;
 }

@@ -60,6 +60,38 @@ public:
     std::string rawBytes() const;
     std::string chunkedBytes() const;
     bool readRaw(Binary& raw, bool withTextures, std::string* error);
+
+    // A raw list checked where it lies: its value blocks point into the
+    // bytes given (alive as long as they are), decoded by their reader.
+    // readRaw is this and a copy into the vectors; a mesh built straight
+    // from the blocks skips that copy.
+    struct RawView {
+        int triangleCount = 0;
+        int vertexCount = 0;
+        char const* corners = nullptr;   // 12 bytes per triangle: A, B, C
+        char const* points = nullptr;    // 12 bytes per vertex: x, y, z
+        // Texture part (withTextures only, else null): 32 bytes per
+        // triangle, U1 V1 U2 V2 U3 V3, colour, texture number.
+        char const* polygons = nullptr;
+        std::vector<std::string> textureNames;
+        bool hasTexturePart = false;
+        bool hasBones = false;
+        std::vector<std::pair<int, float>> bones;
+
+        static constexpr int cornerStride = 12;
+        static constexpr int pointStride = 12;
+        static constexpr int polygonStride = 32;
+        // Little-endian word at p.
+        static std::uint32_t word(char const* p)
+        {
+            const auto* b = reinterpret_cast<unsigned char const*>(p);
+            return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                   std::uint32_t(b[3]) << 24;
+        }
+    };
+    // False (with the reason readRaw gives) where readRaw refuses the bytes;
+    // view is then unspecified.
+    static bool viewRaw(char const* bytes, long long size, bool withTextures, RawView* view, std::string* error);
     // False for a list too large for the binary forms' own encoders (the
     // binary lists are then whatever Binary makes of it).
     bool fitsBinary() const;

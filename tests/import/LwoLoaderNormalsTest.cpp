@@ -289,7 +289,8 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
 {
     const bool nonFinite = GetParam();
     VertexListData list;
-    for (int i = 0; i < 64; ++i) {
+    // Points 64..66 belong to no triangle (and make the count no multiple of 4).
+    for (int i = 0; i < 67; ++i) {
         list.points.insert(list.points.end(),
                            {std::sin(i * 0.7f) * 3.0f, std::cos(i * 1.3f), static_cast<float>(i % 5) * 0.25f});
     }
@@ -308,15 +309,28 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
     setPoint(20, {1e-12f, 0.0f, 0.0f});
     setPoint(21, {0.0f, 1e-12f, 0.0f});
     setPoint(22, {0.0f, 0.0f, 1e-12f});
+    // A triangle flat in z: its normal has two zero components.
+    setPoint(30, {0.0f, 0.0f, 1.0f});
+    setPoint(31, {1.0f, 0.0f, 1.0f});
+    setPoint(32, {0.0f, 1.0f, 1.0f});
+    // One whose normal has only z zero, where the sign of that zero depends
+    // on which way round the edges are taken: (1, 1, -0) one way, +0 the other.
+    setPoint(33, {1.0f, 0.0f, 0.0f});
+    setPoint(34, {0.0f, 1.0f, 0.0f});
+    setPoint(35, {0.0f, 1.0f, 1.0f});
     for (int t = 0; t < 211; ++t) {
         Triangle c{(t * 7) % 64, (t * 11 + 1) % 64, (t * 13 + 2) % 64};
         if (t % 40 == 5)
             c = {8, 9, 10};
         if (t % 40 == 25)
             c = {20, 21, 22};
+        if (t % 40 == 14)
+            c = {30, 31, 32};
+        if (t % 40 == 33)
+            c = {33, 34, 35};
         list.corners.insert(list.corners.end(), {c[0], c[1], c[2]});
     }
-    list.vertexCount = 64;
+    list.vertexCount = 67;
     list.triangleCount = 211;
     list.hasTexturePart = true;
     list.uv.assign(211 * 6, 0.5f);
@@ -333,6 +347,32 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
     auto values = [](FloatArrayList const* l) { return std::vector<float>(l->data, l->data + l->size); };
     const std::vector<float> loaded[4] = {values(mesh.triangleNormalX), values(mesh.triangleNormalY),
                                           values(mesh.triangleNormalZ), values(mesh.trianglePlaneDistance)};
+
+    // The one vertex-normal set: per vertex the sum, in triangle order, of
+    // the unit normals of the triangles using it, over its length (a zero
+    // sum stays), and how many they are.
+    ASSERT_EQ(mesh.vertexNormalSetsX->getSize(), 1);
+    std::vector<float> sums(67 * 3, 0.0f);
+    std::vector<int> counts(67, 0);
+    for (std::size_t t = 0; t < 211; ++t)
+        for (std::size_t corner = 0; corner < 3; ++corner) {
+            const auto v = static_cast<std::size_t>(list.corners[3 * t + corner]);
+            for (std::size_t k = 0; k < 3; ++k)
+                sums[3 * v + k] += loaded[k][t];
+            ++counts[v];
+        }
+    for (int v = 0; v < 67; ++v) {
+        const float* sum = &sums[3 * static_cast<std::size_t>(v)];
+        const float length =
+            static_cast<float>(std::sqrt(static_cast<double>(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2])));
+        const Vec expected =
+            length == 0.0f ? Vec{sum[0], sum[1], sum[2]} : Vec{sum[0] / length, sum[1] / length, sum[2] / length};
+        const Vec actual = vertexNormal(mesh, 0, v);
+        EXPECT_TRUE(sameFloat(actual.x, expected.x) && sameFloat(actual.y, expected.y) &&
+                    sameFloat(actual.z, expected.z))
+            << v;
+        EXPECT_EQ(mesh.vertexNormalSetCounts->getObject(0)->getInt(v), counts[static_cast<std::size_t>(v)]) << v;
+    }
 
     mesh.makeNormalsWithDistanceCollision(211);
     const std::vector<float> distances = values(mesh.trianglePlaneDistance);

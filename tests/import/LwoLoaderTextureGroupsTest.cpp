@@ -61,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Every triangle lands in exactly one group: a repeated name, or one
         // naming no image (which would repeat group 0), gets an empty group.
         GroupCase{"RepeatedName", {-1, 0, 1, 0}, {"a", "b", "a"}, {{0}, {1, 3}, {2}, {}}},
-        GroupCase{"UnknownName", {-1, 0, -1}, {"zz", "a"}, {{0, 2}, {}, {1}}}),
+        GroupCase{"UnknownName", {-1, 0, -1}, {"zz", "a"}, {{0, 2}, {}, {1}}},
+        // Triangles of one image come in runs, of every length, at both ends.
+        GroupCase{"Runs", {0, 0, 0, -1, -1, 1, 1, 0, 0, -1, 1, 1, 1, 1}, {"a", "b"},
+                  {{3, 4, 9}, {0, 1, 2, 7, 8}, {5, 6, 10, 11, 12, 13}}},
+        // An image no name takes: its triangles are in no group.
+        GroupCase{"ImageNoNameTakes", {1, 1, 0, 1, -1}, {"a"}, {{4}, {2}}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST(SortByTextures, WithoutANameListBuildsNothing)

@@ -286,7 +286,8 @@ TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
 // each NUL-ended name), and read back whole and geometry only.
 TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
 {
-    constexpr int T = 5, V = 4;
+    // Nine triangles: records read four at a time and one alone.
+    constexpr int T = 9, V = 4;
     std::string raw;
     auto word = [&](std::uint32_t v) {
         for (int k = 0; k < 4; ++k)
@@ -350,6 +351,38 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
         ASSERT_TRUE(d.hasBones);
         EXPECT_EQ(d.bones, (std::vector<std::pair<int, float>>{{3, 0.75f}, {1, -2.0f}}));
     }
+
+    // The mesh a load builds straight from the same bytes. The scene has an
+    // image already, so the names' images come after it: a at 1, b at 2.
+    ScratchDir dir;
+    dir.write("o/vertbin/s.vertbin2", raw);
+    ObjectLinkedList<SGI> images;
+    images.addLast(new SGI(String("z"), nullptr, 0), String("z"));
+    LwoLoader mesh(nullptr, &images, nullptr);
+    mesh.objectPath = String("o/s.lwo");
+    mesh.deriveCachePaths();
+    mesh.cacheState = 2;
+    ASSERT_EQ(mesh.readBinList(), 1);
+    ASSERT_EQ(images.getSize(), 3);
+    FloatArrayList* uvLists[6] = {mesh.cornerU1->getObject(0), mesh.cornerV1->getObject(0), mesh.cornerU2->getObject(0),
+                                  mesh.cornerV2->getObject(0), mesh.cornerU3->getObject(0), mesh.cornerV3->getObject(0)};
+    IntArrayList* cornerLists[3] = {mesh.cornerA, mesh.cornerB, mesh.cornerC};
+    for (int t = 0; t < T; ++t) {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(cornerLists[k]->getInt(t), (t + k) % V) << t;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(uvLists[k]->getFloat(t), uvOf(t, k)) << t << " " << k;
+        EXPECT_EQ(mesh.surfaceColours->getObject(0)->getInt(t), 0x10203 * t) << t;
+        const int texture = t % 3 - 1;
+        EXPECT_EQ(mesh.triangleSurfaces->getInt(t), texture < 0 ? -1 : texture + 1) << t;
+    }
+    FloatArrayList* pointLists[3] = {mesh.vertexX, mesh.vertexY, mesh.vertexZ};
+    for (int v = 0; v < V; ++v)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(pointLists[k]->getFloat(v), -1.5f + static_cast<float>(3 * v + k));
+    FloatArrayList const* weights = mesh.boneWeights->getObject(0);
+    EXPECT_EQ(std::vector<float>(weights->data, weights->data + weights->size),
+              (std::vector<float>{0.0f, -2.0f, 0.0f, 0.75f}));
 }
 
 TEST(VertexListRaw, CornerBeyondThePointsRejectsTheList)
