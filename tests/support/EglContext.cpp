@@ -3,6 +3,8 @@
 #ifdef PLAYER_HAVE_EGL
 
 #define GL_GLEXT_PROTOTYPES 1
+#include <cstdlib>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -23,6 +25,10 @@ EGLDisplay surfacelessDisplay()
 
 EglContext::EglContext(int width, int height) : w(width), h(height)
 {
+    // The renderer's worker threads change no pixel, and LeakSanitizer's end-of-run
+    // scan has been seen to crash on the thread-local blocks they leave
+    // behind; a caller that wants them sets the variable itself.
+    setenv("LP_NUM_THREADS", "0", 0);
     EGLDisplay dpy = surfacelessDisplay();
     if (dpy == EGL_NO_DISPLAY) {
         message = "no EGL surfaceless platform display (EGL_MESA_platform_surfaceless)";
