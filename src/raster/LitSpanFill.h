@@ -17,12 +17,18 @@
 // Stages without a four-pixel form, kinds without channels and builds
 // without SSE2 go through fillSpanRows unchanged.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "CpuForms.h"
 #include "PixelOcts.h"
 #include "SpanFill.h"
+
+namespace lit_fill_detail {
+// The turn of a filler given a single half.
+inline constexpr auto noTurn = [] {};
+}  // namespace lit_fill_detail
 
 #if defined(__SSE2__)
 namespace lit_fill_detail {
@@ -381,14 +387,36 @@ inline void loadChannels(__m128i (&out)[V], const float* values)
 }
 
 template <class Depth, int K, class Pixel, class Stage>
-constexpr bool fillsQuads =
+constexpr bool fillsQuadRows =
     K > 0 && span_detail::shadesQuads<Stage, K, Pixel> && (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>);
+
+#if defined(__x86_64__) || defined(__i386__)
+// clampedColumn of the row's left and right edge in one conversion (AVX2
+// code only): the same truncation (out-of-range and NaN edges give
+// INT32_MIN, clamped to 0, as the scalar conversion does) and the same
+// clamp to 0 .. pitch. Returns the start column; end in `end`.
+[[gnu::target("avx2,bmi2")]] inline int clampedColumnsWide(const float* leftRight, __m128i pitch, int& end)
+{
+    const __m128i c = _mm_min_epi32(
+        _mm_max_epi32(_mm_cvttps_epi32(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(leftRight)))),
+                      _mm_setzero_si128()),
+        pitch);
+    end = _mm_extract_epi32(c, 1);
+    return _mm_cvtsi128_si32(c);
+}
+#endif
 
 // Wide: the AVX2 form (fillQuadRowsWide), whose runs of 16 take the stage's
 // eight-pixel form where it has one.
-template <class Depth, int K, bool Wide = false, class Pixel, class Stage>
-void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
+// Rows yStart .. yMid-1, then, when yMid < yEnd, turn() (the lower short
+// edge starts) and rows yMid .. yEnd-1: both halves of a triangle share
+// the call's set-up.
+template <class Depth, int K, bool Wide = false, class Pixel, class Stage, class Turn>
+void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yMid, int yEnd,
+                  const Stage& shared, Turn&& turn)
 {
+    static_assert(offsetof(SpanSetup<K>, xRight) == offsetof(SpanSetup<K>, xLeft) + sizeof(float),
+                  "the row's edges are read as one pair");
     constexpr int V = (K + 3) / 4;
     // A local copy: pixel writes cannot alias it, so its fields stay in registers.
     const Stage stage = shared;
@@ -402,10 +430,39 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             dqdx16[v] = _mm_castsi128_ps(b[v]);
         }
     }
-    for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-        auto [n, frame, depth, p, w] = span_detail::startRow<Depth>(target, s, y);
+    const int pitch = target.pitch;
+#if defined(__x86_64__) || defined(__i386__)
+    const __m128i pitch4 = _mm_set1_epi32(pitch);
+#endif
+    // Offset of the current row's first word, one pitch less each row.
+    long rowOffset = static_cast<long>(target.lastRow - yStart) * pitch;
+    int stop = yMid;
+    for (int y = yStart;; ++y, s.advanceRow(), rowOffset -= pitch) {
+        if (y == stop) {
+            if (stop == yEnd)
+                break;
+            stop = yEnd;
+            turn();
+        }
+        int xs, xe;
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (Wide)
+            xs = clampedColumnsWide(&s.xLeft, pitch4, xe);
+        else
+#endif
+        {
+            xs = clampedColumn(s.xLeft, pitch);
+            xe = clampedColumn(s.xRight, pitch);
+        }
+        int n = xe - xs;
         if (n <= 0)
             continue;
+        Pixel* frame = target.frame + rowOffset + xs;
+        float* depth = nullptr;
+        if constexpr (Depth::testsDepth)
+            depth = target.depth + rowOffset + xs;
+        const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
+        float w = s.wLeft + s.dwdx * p;
         __m128 qw[V];
         __m128i q[V], qEnd[V], dq[V];
         {
@@ -470,33 +527,49 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
 // The same filler with everything it calls inlined and encoded for AVX2:
 // the same operations (no fused multiply-add), so the same pixels and
 // depths, with three-operand forms and fewer register copies.
-template <class Depth, int K, class Pixel, class Stage>
+template <class Depth, int K, class Pixel, class Stage, class Turn>
 [[gnu::target("avx2,bmi2"), gnu::flatten]] void fillQuadRowsWide(const FrameTarget<Pixel>& target, SpanSetup<K>& s,
-                                                                 int yStart, int yEnd, const Stage& shared)
+                                                                 int yStart, int yMid, int yEnd, const Stage& shared,
+                                                                 Turn&& turn)
 {
-    fillQuadRows<Depth, K, true>(target, s, yStart, yEnd, shared);
+    fillQuadRows<Depth, K, true>(target, s, yStart, yMid, yEnd, shared, turn);
 }
 #endif
 
 }  // namespace lit_fill_detail
 #endif
 
+// Fills triangle rows yStart .. yMid-1, calls turn() when yMid < yEnd and
+// fills rows yMid .. yEnd-1, advancing the edges of s past them, exactly as
+// fillSpanRows on each half with turn() between.
+template <class Depth, int K, class Pixel, class Stage, class Turn>
+void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yMid, int yEnd,
+                 const Stage& shared, Turn&& turn)
+{
+#if defined(__SSE2__)
+    if constexpr (lit_fill_detail::fillsQuadRows<Depth, K, Pixel, Stage>) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (CpuForms::wide()) {
+            lit_fill_detail::fillQuadRowsWide<Depth, K>(target, s, yStart, yMid, yEnd, shared, turn);
+            return;
+        }
+#endif
+        lit_fill_detail::fillQuadRows<Depth, K>(target, s, yStart, yMid, yEnd, shared, turn);
+        return;
+    }
+#endif
+    if (yStart < yMid)
+        fillSpanRows<Depth, K>(target, s, yStart, yMid, shared);
+    if (yMid < yEnd) {
+        turn();
+        fillSpanRows<Depth, K>(target, s, yMid, yEnd, shared);
+    }
+}
+
 // Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them,
 // exactly as fillSpanRows.
 template <class Depth, int K, class Pixel, class Stage>
 void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
 {
-#if defined(__SSE2__)
-    if constexpr (lit_fill_detail::fillsQuads<Depth, K, Pixel, Stage>) {
-#if defined(__x86_64__) || defined(__i386__)
-        if (CpuForms::wide()) {
-            lit_fill_detail::fillQuadRowsWide<Depth, K>(target, s, yStart, yEnd, shared);
-            return;
-        }
-#endif
-        lit_fill_detail::fillQuadRows<Depth, K>(target, s, yStart, yEnd, shared);
-        return;
-    }
-#endif
-    fillSpanRows<Depth, K>(target, s, yStart, yEnd, shared);
+    fillLitRows<Depth, K>(target, s, yStart, yEnd, yEnd, shared, lit_fill_detail::noTurn);
 }
