@@ -306,6 +306,12 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
 }
 #endif
 
+// Kinds that shade tails of two or three pixels as one group cut short:
+// measured, it costs fewer instructions with five channels, and with three
+// where no depth test comes first (with one, the pixels one by one).
+template <class Depth, int K>
+inline constexpr bool groupsShortTails = K >= 5 || (K >= 3 && !Depth::testsDepth);
+
 // n pixels of one run or tail (N > 0: the compile-time length 16).
 template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
@@ -326,8 +332,29 @@ template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel,
     } else if constexpr (N > 0) {
         n = N;
     } else if (n < 4) {
-        // A few pixels cost less one by one than as a group.
         static_assert(std::is_same_v<Steps, int32_t[4 * V]>, "tails step one by one");
+        if constexpr (groupsShortTails<Depth, K>) {
+            if (n > 1) {
+                // Two or three pixels of a kind with several channels cost
+                // less as one group cut short than shaded one by one; the
+                // depths still go one by one.
+                alignas(16) float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                unsigned bits = (1u << n) - 1u;
+                if constexpr (Depth::testsDepth) {
+                    bits = 0;
+                    for (int i = 0; i < n; ++i) {
+                        d[i] = mode.next();
+                        bits |= static_cast<unsigned>(d[i] < depth[i]) << i;
+                    }
+                    if (bits == 0)
+                        return;
+                }
+                RunLanes<K, V, held> run(q, dq);
+                shadeGroup<K>(frame, Depth::testsDepth ? depth : nullptr, d, bits, n, run.lanes, stage);
+                return;
+            }
+        }
+        // A few pixels cost less one by one than as a group.
         alignas(16) uint32_t qs[4 * V];
         for (int v = 0; v < V; ++v)
             _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * v), q[v]);
@@ -398,7 +425,7 @@ constexpr bool fillsQuadRows =
 [[gnu::target("avx2,bmi2")]] inline int clampedColumnsWide(const float* leftRight, __m128i pitch, int& end)
 {
     const __m128i c = _mm_min_epi32(
-        _mm_max_epi32(_mm_cvttps_epi32(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(leftRight)))),
+        _mm_max_epi32(_mm_cvttps_epi32(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(leftRight)))),
                       _mm_setzero_si128()),
         pitch);
     end = _mm_extract_epi32(c, 1);
