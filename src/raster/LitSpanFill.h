@@ -17,7 +17,6 @@
 // Stages without a four-pixel form, kinds without channels and builds
 // without SSE2 go through fillSpanRows unchanged.
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -418,16 +417,13 @@ constexpr bool fillsQuadRows =
     K > 0 && span_detail::shadesQuads<Stage, K, Pixel> && (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>);
 
 #if defined(__x86_64__) || defined(__i386__)
-// clampedColumn of the row's left and right edge in one conversion (AVX2
-// code only): the same truncation (out-of-range and NaN edges give
-// INT32_MIN, clamped to 0, as the scalar conversion does) and the same
-// clamp to 0 .. pitch. Returns the start column; end in `end`.
-[[gnu::target("avx2,bmi2")]] inline int clampedColumnsWide(const float* leftRight, __m128i pitch, int& end)
+// clampedColumn of the row's left and right edge (lanes 0 and 1) in one
+// conversion (AVX2 code only): the same truncation (out-of-range and NaN
+// edges give INT32_MIN, clamped to 0, as the scalar conversion does) and the
+// same clamp to 0 .. pitch. Returns the start column; end in `end`.
+[[gnu::target("avx2,bmi2")]] inline int clampedColumnsWide(__m128 edges, __m128i pitch, int& end)
 {
-    const __m128i c = _mm_min_epi32(
-        _mm_max_epi32(_mm_cvttps_epi32(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(leftRight)))),
-                      _mm_setzero_si128()),
-        pitch);
+    const __m128i c = _mm_min_epi32(_mm_max_epi32(_mm_cvttps_epi32(edges), _mm_setzero_si128()), pitch);
     end = _mm_extract_epi32(c, 1);
     return _mm_cvtsi128_si32(c);
 }
@@ -442,8 +438,6 @@ template <class Depth, int K, bool Wide = false, class Pixel, class Stage, class
 void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yMid, int yEnd,
                   const Stage& shared, Turn&& turn)
 {
-    static_assert(offsetof(SpanSetup<K>, xRight) == offsetof(SpanSetup<K>, xLeft) + sizeof(float),
-                  "the row's edges are read as one pair");
     constexpr int V = (K + 3) / 4;
     // A local copy: pixel writes cannot alias it, so its fields stay in registers.
     const Stage stage = shared;
@@ -461,34 +455,50 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
 #if defined(__x86_64__) || defined(__i386__)
     const __m128i pitch4 = _mm_set1_epi32(pitch);
 #endif
+    Pixel* const frameBase = target.frame;
+    float* const depthBase = target.depth;
     // Offset of the current row's first word, one pitch less each row.
     long rowOffset = static_cast<long>(target.lastRow - yStart) * pitch;
+    // The left and right edge in lanes 0 and 1, stepped by one addition a
+    // row (the same sums as advanceRow's), in s again at the turn and the
+    // end: read back from memory as one pair just after two single stores,
+    // they would wait on the stores every row.
+    __m128 edges = _mm_setr_ps(s.xLeft, s.xRight, 0.0f, 0.0f);
+    __m128 slopes = _mm_setr_ps(s.slopeLeft, s.slopeRight, 0.0f, 0.0f);
+    const auto storeEdges = [&] {
+        s.xLeft = _mm_cvtss_f32(edges);
+        s.xRight = _mm_cvtss_f32(_mm_shuffle_ps(edges, edges, 1));
+    };
     int stop = yMid;
-    for (int y = yStart;; ++y, s.advanceRow(), rowOffset -= pitch) {
+    for (int y = yStart;; ++y, s.advanceLeftValues(), edges = _mm_add_ps(edges, slopes), rowOffset -= pitch) {
         if (y == stop) {
+            storeEdges();
             if (stop == yEnd)
                 break;
             stop = yEnd;
             turn();
+            edges = _mm_setr_ps(s.xLeft, s.xRight, 0.0f, 0.0f);
+            slopes = _mm_setr_ps(s.slopeLeft, s.slopeRight, 0.0f, 0.0f);
         }
+        const float xLeft = _mm_cvtss_f32(edges);
         int xs, xe;
 #if defined(__x86_64__) || defined(__i386__)
         if constexpr (Wide)
-            xs = clampedColumnsWide(&s.xLeft, pitch4, xe);
+            xs = clampedColumnsWide(edges, pitch4, xe);
         else
 #endif
         {
-            xs = clampedColumn(s.xLeft, pitch);
-            xe = clampedColumn(s.xRight, pitch);
+            xs = clampedColumn(xLeft, pitch);
+            xe = clampedColumn(_mm_cvtss_f32(_mm_shuffle_ps(edges, edges, 1)), pitch);
         }
         int n = xe - xs;
         if (n <= 0)
             continue;
-        Pixel* frame = target.frame + rowOffset + xs;
+        Pixel* frame = frameBase + rowOffset + xs;
         float* depth = nullptr;
         if constexpr (Depth::testsDepth)
-            depth = target.depth + rowOffset + xs;
-        const float p = 1.0f - (s.xLeft - static_cast<float>(xs));
+            depth = depthBase + rowOffset + xs;
+        const float p = 1.0f - (xLeft - static_cast<float>(xs));
         float w = s.wLeft + s.dwdx * p;
         __m128 qw[V];
         __m128i q[V], qEnd[V], dq[V];

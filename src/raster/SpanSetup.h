@@ -49,6 +49,13 @@ struct SpanSetup {
     // End of a row: both edges and the left values move one row down.
     void advanceRow()
     {
+        advanceLeftValues();
+        xLeft += slopeLeft;
+        xRight += slopeRight;
+    }
+    // advanceRow without the edges' columns (for a filler holding those).
+    void advanceLeftValues()
+    {
         wLeft += wStepLeft;
 #if defined(__SSE2__)
         span_detail::forChannelQuads<K>([&](int k) {
@@ -58,8 +65,6 @@ struct SpanSetup {
         for (int k = 0; k < K; ++k)
             qLeft[k] += qStepLeft[k];
 #endif
-        xLeft += slopeLeft;
-        xRight += slopeRight;
     }
 };
 
