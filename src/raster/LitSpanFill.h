@@ -471,7 +471,7 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
     };
     int stop = yMid;
     for (int y = yStart;; ++y, s.advanceLeftValues(), edges = _mm_add_ps(edges, slopes), rowOffset -= pitch) {
-        if (y == stop) {
+        if (y >= stop) {  // (>=: a range ending before it starts fills nothing)
             storeEdges();
             if (stop == yEnd)
                 break;
