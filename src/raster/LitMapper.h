@@ -80,7 +80,9 @@ private:
     void fillTriangle(const std::array<SetupCorner<K>, 3>& corners, const Stage& stage)
     {
         const FrameTarget<Pixel> target = this->target();
-        setupTriangle<K>(corners, span, [&](int first, int end) { fillLitRows<Depth, K>(target, span, first, end, stage); });
+        setupTriangle<K>(corners, span, [&](int first, int middle, int end, const auto& turn) {
+            fillLitRows<Depth, K>(target, span, first, middle, end, stage, turn);
+        });
     }
 
     template <class Stage>

@@ -24,6 +24,11 @@
 #include "PixelOcts.h"
 #include "SpanFill.h"
 
+namespace lit_fill_detail {
+// The turn of a filler given a single half.
+inline constexpr auto noTurn = [] {};
+}  // namespace lit_fill_detail
+
 #if defined(__SSE2__)
 namespace lit_fill_detail {
 
@@ -300,6 +305,12 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
 }
 #endif
 
+// Kinds that shade tails of two or three pixels as one group cut short:
+// measured, it costs fewer instructions with five channels, and with three
+// where no depth test comes first (with one, the pixels one by one).
+template <class Depth, int K>
+inline constexpr bool groupsShortTails = K >= 5 || (K >= 3 && !Depth::testsDepth);
+
 // n pixels of one run or tail (N > 0: the compile-time length 16).
 template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel, class Stage>
 [[gnu::always_inline]] inline void shadeRun(Pixel* frame, float* depth, int n, const __m128i (&q)[V],
@@ -320,8 +331,29 @@ template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel,
     } else if constexpr (N > 0) {
         n = N;
     } else if (n < 4) {
-        // A few pixels cost less one by one than as a group.
         static_assert(std::is_same_v<Steps, int32_t[4 * V]>, "tails step one by one");
+        if constexpr (groupsShortTails<Depth, K>) {
+            if (n > 1) {
+                // Two or three pixels of a kind with several channels cost
+                // less as one group cut short than shaded one by one; the
+                // depths still go one by one.
+                alignas(16) float d[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                unsigned bits = (1u << n) - 1u;
+                if constexpr (Depth::testsDepth) {
+                    bits = 0;
+                    for (int i = 0; i < n; ++i) {
+                        d[i] = mode.next();
+                        bits |= static_cast<unsigned>(d[i] < depth[i]) << i;
+                    }
+                    if (bits == 0)
+                        return;
+                }
+                RunLanes<K, V, held> run(q, dq);
+                shadeGroup<K>(frame, Depth::testsDepth ? depth : nullptr, d, bits, n, run.lanes, stage);
+                return;
+            }
+        }
+        // A few pixels cost less one by one than as a group.
         alignas(16) uint32_t qs[4 * V];
         for (int v = 0; v < V; ++v)
             _mm_store_si128(reinterpret_cast<__m128i*>(qs + 4 * v), q[v]);
@@ -381,13 +413,30 @@ inline void loadChannels(__m128i (&out)[V], const float* values)
 }
 
 template <class Depth, int K, class Pixel, class Stage>
-constexpr bool fillsQuads =
+constexpr bool fillsQuadRows =
     K > 0 && span_detail::shadesQuads<Stage, K, Pixel> && (!Depth::testsDepth || span_detail::testsRunsAtOnce<Depth>);
+
+#if defined(__x86_64__) || defined(__i386__)
+// clampedColumn of the row's left and right edge (lanes 0 and 1) in one
+// conversion (AVX2 code only): the same truncation (out-of-range and NaN
+// edges give INT32_MIN, clamped to 0, as the scalar conversion does) and the
+// same clamp to 0 .. pitch. Returns the start column; end in `end`.
+[[gnu::target("avx2,bmi2")]] inline int clampedColumnsWide(__m128 edges, __m128i pitch, int& end)
+{
+    const __m128i c = _mm_min_epi32(_mm_max_epi32(_mm_cvttps_epi32(edges), _mm_setzero_si128()), pitch);
+    end = _mm_extract_epi32(c, 1);
+    return _mm_cvtsi128_si32(c);
+}
+#endif
 
 // Wide: the AVX2 form (fillQuadRowsWide), whose runs of 16 take the stage's
 // eight-pixel form where it has one.
-template <class Depth, int K, bool Wide = false, class Pixel, class Stage>
-void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
+// Rows yStart .. yMid-1, then, when yMid < yEnd, turn() (the lower short
+// edge starts) and rows yMid .. yEnd-1: both halves of a triangle share
+// the call's set-up.
+template <class Depth, int K, bool Wide = false, class Pixel, class Stage, class Turn>
+void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yMid, int yEnd,
+                  const Stage& shared, Turn&& turn)
 {
     constexpr int V = (K + 3) / 4;
     // A local copy: pixel writes cannot alias it, so its fields stay in registers.
@@ -402,10 +451,55 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
             dqdx16[v] = _mm_castsi128_ps(b[v]);
         }
     }
-    for (int y = yStart; y < yEnd; ++y, s.advanceRow()) {
-        auto [n, frame, depth, p, w] = span_detail::startRow<Depth>(target, s, y);
+    const int pitch = target.pitch;
+#if defined(__x86_64__) || defined(__i386__)
+    const __m128i pitch4 = _mm_set1_epi32(pitch);
+#endif
+    Pixel* const frameBase = target.frame;
+    float* const depthBase = target.depth;
+    // Offset of the current row's first word, one pitch less each row.
+    long rowOffset = static_cast<long>(target.lastRow - yStart) * pitch;
+    // The left and right edge in lanes 0 and 1, stepped by one addition a
+    // row (the same sums as advanceRow's), in s again at the turn and the
+    // end: read back from memory as one pair just after two single stores,
+    // they would wait on the stores every row.
+    __m128 edges = _mm_setr_ps(s.xLeft, s.xRight, 0.0f, 0.0f);
+    __m128 slopes = _mm_setr_ps(s.slopeLeft, s.slopeRight, 0.0f, 0.0f);
+    const auto storeEdges = [&] {
+        s.xLeft = _mm_cvtss_f32(edges);
+        s.xRight = _mm_cvtss_f32(_mm_shuffle_ps(edges, edges, 1));
+    };
+    int stop = yMid;
+    for (int y = yStart;; ++y, s.advanceLeftValues(), edges = _mm_add_ps(edges, slopes), rowOffset -= pitch) {
+        if (y >= stop) {  // (>=: a range ending before it starts fills nothing)
+            storeEdges();
+            if (stop == yEnd)
+                break;
+            stop = yEnd;
+            turn();
+            edges = _mm_setr_ps(s.xLeft, s.xRight, 0.0f, 0.0f);
+            slopes = _mm_setr_ps(s.slopeLeft, s.slopeRight, 0.0f, 0.0f);
+        }
+        const float xLeft = _mm_cvtss_f32(edges);
+        int xs, xe;
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (Wide)
+            xs = clampedColumnsWide(edges, pitch4, xe);
+        else
+#endif
+        {
+            xs = clampedColumn(xLeft, pitch);
+            xe = clampedColumn(_mm_cvtss_f32(_mm_shuffle_ps(edges, edges, 1)), pitch);
+        }
+        int n = xe - xs;
         if (n <= 0)
             continue;
+        Pixel* frame = frameBase + rowOffset + xs;
+        float* depth = nullptr;
+        if constexpr (Depth::testsDepth)
+            depth = depthBase + rowOffset + xs;
+        const float p = 1.0f - (xLeft - static_cast<float>(xs));
+        float w = s.wLeft + s.dwdx * p;
         __m128 qw[V];
         __m128i q[V], qEnd[V], dq[V];
         {
@@ -470,33 +564,49 @@ void fillQuadRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart,
 // The same filler with everything it calls inlined and encoded for AVX2:
 // the same operations (no fused multiply-add), so the same pixels and
 // depths, with three-operand forms and fewer register copies.
-template <class Depth, int K, class Pixel, class Stage>
+template <class Depth, int K, class Pixel, class Stage, class Turn>
 [[gnu::target("avx2,bmi2"), gnu::flatten]] void fillQuadRowsWide(const FrameTarget<Pixel>& target, SpanSetup<K>& s,
-                                                                 int yStart, int yEnd, const Stage& shared)
+                                                                 int yStart, int yMid, int yEnd, const Stage& shared,
+                                                                 Turn&& turn)
 {
-    fillQuadRows<Depth, K, true>(target, s, yStart, yEnd, shared);
+    fillQuadRows<Depth, K, true>(target, s, yStart, yMid, yEnd, shared, turn);
 }
 #endif
 
 }  // namespace lit_fill_detail
 #endif
 
+// Fills triangle rows yStart .. yMid-1, calls turn() when yMid < yEnd and
+// fills rows yMid .. yEnd-1, advancing the edges of s past them, exactly as
+// fillSpanRows on each half with turn() between.
+template <class Depth, int K, class Pixel, class Stage, class Turn>
+void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yMid, int yEnd,
+                 const Stage& shared, Turn&& turn)
+{
+#if defined(__SSE2__)
+    if constexpr (lit_fill_detail::fillsQuadRows<Depth, K, Pixel, Stage>) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (CpuForms::wide()) {
+            lit_fill_detail::fillQuadRowsWide<Depth, K>(target, s, yStart, yMid, yEnd, shared, turn);
+            return;
+        }
+#endif
+        lit_fill_detail::fillQuadRows<Depth, K>(target, s, yStart, yMid, yEnd, shared, turn);
+        return;
+    }
+#endif
+    if (yStart < yMid)
+        fillSpanRows<Depth, K>(target, s, yStart, yMid, shared);
+    if (yMid < yEnd) {
+        turn();
+        fillSpanRows<Depth, K>(target, s, yMid, yEnd, shared);
+    }
+}
+
 // Fills triangle rows yStart .. yEnd-1 and advances the edges of s past them,
 // exactly as fillSpanRows.
 template <class Depth, int K, class Pixel, class Stage>
 void fillLitRows(const FrameTarget<Pixel>& target, SpanSetup<K>& s, int yStart, int yEnd, const Stage& shared)
 {
-#if defined(__SSE2__)
-    if constexpr (lit_fill_detail::fillsQuads<Depth, K, Pixel, Stage>) {
-#if defined(__x86_64__) || defined(__i386__)
-        if (CpuForms::wide()) {
-            lit_fill_detail::fillQuadRowsWide<Depth, K>(target, s, yStart, yEnd, shared);
-            return;
-        }
-#endif
-        lit_fill_detail::fillQuadRows<Depth, K>(target, s, yStart, yEnd, shared);
-        return;
-    }
-#endif
-    fillSpanRows<Depth, K>(target, s, yStart, yEnd, shared);
+    fillLitRows<Depth, K>(target, s, yStart, yEnd, yEnd, shared, lit_fill_detail::noTurn);
 }

@@ -49,6 +49,13 @@ struct SpanSetup {
     // End of a row: both edges and the left values move one row down.
     void advanceRow()
     {
+        advanceLeftValues();
+        xLeft += slopeLeft;
+        xRight += slopeRight;
+    }
+    // advanceRow without the edges' columns (for a filler holding those).
+    void advanceLeftValues()
+    {
         wLeft += wStepLeft;
 #if defined(__SSE2__)
         span_detail::forChannelQuads<K>([&](int k) {
@@ -58,8 +65,6 @@ struct SpanSetup {
         for (int k = 0; k < K; ++k)
             qLeft[k] += qStepLeft[k];
 #endif
-        xLeft += slopeLeft;
-        xRight += slopeRight;
     }
 };
 
@@ -132,7 +137,10 @@ inline void startRightEdge(SpanSetup<K>& s, const SetupCorner<K>& from, float sl
 }  // namespace span_detail
 
 // Triangle set-up (corners taken in order of Y). fillRows(first, end) fills
-// triangle rows first .. end-1 from the edge state in s. Returns false
+// triangle rows first .. end-1 from the edge state in s. A filler that takes
+// fillRows(first, middle, end, turn) instead fills both halves in one call:
+// rows first .. middle-1, then, when middle < end, it calls turn() (which
+// starts the lower short edge) and fills rows middle .. end-1. Returns false
 // (nothing drawn) when the corners are collinear or coincident (D == 0).
 template <int K, class FillRows>
 bool setupTriangle(const std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, FillRows&& fillRows)
@@ -226,13 +234,19 @@ bool setupTriangle(const std::array<SetupCorner<K>, 3>& c, SpanSetup<K>& s, Fill
         startRightEdge<K>(s, P, sPR, pP);
     else
         startLeftEdge<K>(s, P, sPR, pP);
-    if (iP < iQ) {
+    if (iP < iQ)
         startShortEdge(P, sPQ, pP);
-        fillRows(iP, iQ);
-    }
-    if (iQ < iR) {
-        startShortEdge(Q, sQR, pQ);
-        fillRows(iQ, iR);
+    if constexpr (requires { fillRows(iP, iQ, iR, [] {}); }) {
+        // One call: its set-up (stage, gradients in registers) made once.
+        if (iP < iR)
+            fillRows(iP, iQ, iR, [&] { startShortEdge(Q, sQR, pQ); });
+    } else {
+        if (iP < iQ)
+            fillRows(iP, iQ);
+        if (iQ < iR) {
+            startShortEdge(Q, sQR, pQ);
+            fillRows(iQ, iR);
+        }
     }
     return true;
 }
