@@ -61,6 +61,17 @@ struct CopyTexel {
         quad::store4(pixels, texel(q.q[0], q.q[1]));
         return 15u;
     }
+    // Eight pixels (AVX2; the wide filler's runs of 16), every lane drawn.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(Pixel* pixels, const ChannelOcts<2>& q) const
+        requires wideWord<Pixel>
+    {
+        if constexpr (sizeof(Pixel) == 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                             oct::fetchWords8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]));
+        else
+            oct::store8(pixels, oct::fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]));
+        return oct::allLanes();
+    }
 #endif
 };
 
