@@ -128,7 +128,8 @@ OCT_WIDE __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v
 
 // Eight 32-bit texels, lane i from texels[index i]: loads from the indices
 // read back as quad::fetch4 takes them. (A gather instruction was slower here.)
-// Forced inline: as a call it made the filler spill its live vectors twice a run.
+// Forced inline (as fetchWords8): as a call it made the filler spill its live
+// vectors twice a run.
 [[gnu::always_inline]] OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
 {
     alignas(32) uint32_t i[8];
@@ -150,7 +151,7 @@ OCT_WIDE __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v
 // Eight 16-bit texels as the eight 16-bit lanes of one vector. (A gather
 // reads 32-bit words, past the last texel; reading pairs from their even
 // texel stays inside but was slower.)
-OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+[[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
 {
     alignas(32) uint32_t i[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
