@@ -128,7 +128,11 @@ OCT_WIDE __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v
 
 // Eight 32-bit texels, lane i from texels[index i]: loads from the indices
 // read back as quad::fetch4 takes them. (A gather instruction was slower here.)
-OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+// Forced inline for the texture stages (as fetchWords8): as a call it made
+// the filler spill its live vectors twice a run. The lit stages call fetch8,
+// left to the compiler: forced there, textured RGB ran more instructions.
+[[gnu::always_inline]] OCT_WIDE __m256i fetch8Inline(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u,
+                                                     __m256i v)
 {
     alignas(32) uint32_t i[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
@@ -146,10 +150,15 @@ OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, _
     return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
 }
 
+OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    return fetch8Inline(texels, shift, mask, u, v);
+}
+
 // Eight 16-bit texels as the eight 16-bit lanes of one vector. (A gather
 // reads 32-bit words, past the last texel; reading pairs from their even
 // texel stays inside but was slower.)
-OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+[[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
 {
     alignas(32) uint32_t i[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));

@@ -61,6 +61,17 @@ struct CopyTexel {
         quad::store4(pixels, texel(q.q[0], q.q[1]));
         return 15u;
     }
+    // Eight pixels (AVX2; the wide filler's runs of 16), every lane drawn.
+    [[gnu::target("avx2,bmi2")]] __m256 shade8Lanes(Pixel* pixels, const ChannelOcts<2>& q) const
+        requires wideWord<Pixel>
+    {
+        if constexpr (sizeof(Pixel) == 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                             oct::fetchWords8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]));
+        else
+            oct::store8(pixels, oct::fetch8Inline(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]));
+        return oct::allLanes();
+    }
 #endif
 };
 
@@ -124,7 +135,7 @@ struct HoleKeyedTexel {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_blendv_epi8(out, old, hole));
             return _mm256_castsi256_ps(_mm256_cvtepi16_epi32(_mm_xor_si128(hole, _mm_set1_epi32(-1))));
         } else {
-            const __m256i t = oct::fetch8(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
+            const __m256i t = oct::fetch8Inline(texel.texels, texel.shift, texel.mask, q.q[0], q.q[1]);
             const __m256i hole = _mm256_cmpeq_epi32(t, _mm256_setzero_si256());
             const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
             __m256i out = t;

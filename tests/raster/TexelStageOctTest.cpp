@@ -138,6 +138,18 @@ TEST(TexelStageOcts, TransparentRgb565MatchesFourPixelForm)
     checkHoleKeyedStage<uint16_t, BlendTexel>(2);
 }
 
+TEST(TexelStageOcts, PlainThirtyTwoBitMatchesFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    checkHoleKeyedStage<uint32_t, CopyTexel>(5);  // holes too: a plain texture copies word 0
+}
+
+TEST(TexelStageOcts, PlainRgb565MatchesFourPixelForm)
+{
+    REQUIRE_WIDE_FORMS();
+    checkHoleKeyedStage<uint16_t, CopyTexel>(6);
+}
+
 TEST(TexelStageOcts, KeyedThirtyTwoBitMatchesFourPixelForm)
 {
     REQUIRE_WIDE_FORMS();
