@@ -198,7 +198,9 @@ struct GouraudStage16 {
         return true;
     }
 #if defined(__SSE2__)
-    unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
+    // Always inlined: left out of line, the AVX2 fillers called a legacy-SSE
+    // copy of it for every group and ran at half speed.
+    [[gnu::always_inline]] unsigned shade4(uint16_t* pixels, const ChannelQuads<1>& q) const
     {
         using namespace quad;
         // In range: q · (light / 65536), else s · light.
@@ -260,7 +262,8 @@ struct GouraudStage32 {
         return true;
     }
 #if defined(__SSE2__)
-    unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
+    // Always inlined, as GouraudStage16's.
+    [[gnu::always_inline]] unsigned shade4(uint32_t* pixels, const ChannelQuads<1>& q) const
     {
         using namespace quad;
         const __m128 s = InRange ? _mm_cvtepi32_ps(q.q[0]) : fixedScale4(q.q[0]);
