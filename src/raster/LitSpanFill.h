@@ -323,6 +323,58 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
         }
     }
 }
+// Lanes j < 8 whose bit j of bits is set, as a mask.
+[[gnu::target("avx2,bmi2")]] inline __m256i laneMask8(unsigned bits)
+{
+    const __m256i lane = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane), lane);
+}
+
+// A row's tail of n = 4..15 pixels of 32 bits for a stage with an
+// eight-pixel form: groups of eight, the last one cut short. A cut group is
+// shaded in a scratch copy read and written back through lane masks, so no
+// word past the row's end is touched; its depths likewise. The steps dq are
+// the tail's own (handed on as scalars), the depths those of nextDepths.
+template <class Depth, int K, int V, unsigned Held, class Stage>
+[[gnu::target("avx2,bmi2")]] inline void shadeTailWide(uint32_t* frame, float* depth, int n, const __m128i (&q)[V],
+                                                       const int32_t (&dq)[4 * V], Depth& mode, const Stage& stage)
+{
+    alignas(32) float d[16];
+    unsigned nearer = (1u << n) - 1u;
+    if constexpr (Depth::testsDepth) {
+        mode.nextDepths(d, n);
+        for (int i = (n + 3) & ~3; i < 16; ++i)
+            d[i] = 0.0f;
+        nearer = span_detail::nearerMask(d, depth, n);
+        if (nearer == 0)
+            return;
+    }
+    __m128i steps[V];
+    for (int v = 0; v < V; ++v)
+        steps[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(dq + 4 * v));
+    RunOcts<K, V, Held> run;
+    run.start(q, steps);
+    for (int i = 0; i < n; i += 8, run.next()) {
+        const unsigned bits = (nearer >> i) & 0xFFu;
+        if (bits == 0u)
+            continue;
+        // One call of the stage for both cases: two would double its inlined code.
+        const bool whole = bits == 0xFFu;
+        const int count = n - i < 8 ? n - i : 8;
+        int* const words = reinterpret_cast<int*>(frame + i);
+        alignas(32) uint32_t scratch[8];
+        if (!whole)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(scratch),
+                               _mm256_maskload_epi32(words, laneMask8((1u << count) - 1u)));
+        __m256i drawn = _mm256_castps_si256(stage.shade8Lanes(whole ? frame + i : scratch, run.lanes));
+        if (!whole) {
+            drawn = _mm256_and_si256(drawn, laneMask8(bits));
+            _mm256_maskstore_epi32(words, drawn, _mm256_load_si256(reinterpret_cast<const __m256i*>(scratch)));
+        }
+        if constexpr (Depth::testsDepth)
+            _mm256_maskstore_ps(depth + i, drawn, _mm256_load_ps(d + i));
+    }
+}
 #endif
 
 // Kinds that shade tails of two or three pixels as one group cut short:
@@ -342,6 +394,16 @@ template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel,
         static_assert(N == 16, "runs are 16 pixels");
         shadeRun16Wide<Depth, K, V, held>(frame, depth, q, dq, mode, stage);
         return;
+    }
+    // Tails of eight or more at 32 bits go eight at a time for the stages of
+    // one and three channels. Measured in instructions: shorter tails cost
+    // more so; the texture stages (two) have their own tuned groups, and
+    // with five channels the compiler keeps the tail out of line, a loss.
+    if constexpr (N == 0 && Wide && shadesOcts<Stage, K, Pixel> && sizeof(Pixel) == 4 && (K == 1 || K == 3)) {
+        if (n >= 8) {
+            shadeTailWide<Depth, K, V, held>(frame, depth, n, q, dq, mode, stage);
+            return;
+        }
     }
 #endif
     if constexpr (N > 0 && Depth::testsDepth) {
