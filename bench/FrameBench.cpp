@@ -97,17 +97,7 @@ bool startPlayer(bool gl)
     engine3dMain->start();
     if (engine3dMain->scenesRead() == 0)
         return false;
-    if (overlayEnabled("data/scroller.txt"))
-        scroller2d = new Scroller2D(openGL, bpp);
-    if (overlayEnabled("data/twistedbar.txt")) {
-        twisted2d = new Twisted2D(openGL, SCRWIDTH, bpp);
-        twisted2d->createTwistedBarSGIOpenGL();
-    }
-    engine3dMain->createPaletteForScenes(openGL, bpp, twisted2d ? twisted2d->logo : nullptr,
-                                         scroller2d ? scroller2d->font : nullptr);
-    if (scroller2d)
-        scroller2d->createFonts();
-    generateOpenGLTextures();
+    createOverlaysAndPalettes();
     return true;
 }
 

@@ -234,6 +234,21 @@ bool overlayEnabled(const char* path)
     return enabled;
 }
 
+void createOverlaysAndPalettes()
+{
+    if (overlayEnabled("data/scroller.txt") && !scroller2d)
+        scroller2d = new Scroller2D(openGL, bpp);
+    if (overlayEnabled("data/twistedbar.txt") && !twisted2d) {
+        twisted2d = new Twisted2D(openGL, SCRWIDTH, bpp);
+        twisted2d->createTwistedBarSGIOpenGL();
+    }
+    engine3dMain->createPaletteForScenes(openGL, bpp, twisted2d ? twisted2d->logo : nullptr,
+                                         scroller2d ? scroller2d->font : nullptr);
+    if (scroller2d)
+        scroller2d->createFonts();
+    generateOpenGLTextures();
+}
+
 int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
 {
     System::setDebugMode(true);
@@ -286,17 +301,7 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
         return 1;
     }
 
-    if (overlayEnabled("data/scroller.txt") && !scroller2d)
-        scroller2d = new Scroller2D(openGL, bpp);
-    if (overlayEnabled("data/twistedbar.txt") && !twisted2d) {
-        twisted2d = new Twisted2D(openGL, SCRWIDTH, bpp);
-        twisted2d->createTwistedBarSGIOpenGL();
-    }
-    engine3dMain->createPaletteForScenes(openGL, bpp, twisted2d ? twisted2d->logo : nullptr,
-                                         scroller2d ? scroller2d->font : nullptr);
-    if (scroller2d)
-        scroller2d->createFonts();
-    generateOpenGLTextures();
+    createOverlaysAndPalettes();
     startMusic(musicOption, musicFormat, sampleWAWPath.getString() ? sampleWAWPath.getString() : "");
 
     mainloop();

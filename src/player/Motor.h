@@ -81,6 +81,9 @@ void swapscreens(float frameTime);
 // The OpenGL state of the run, for a window of width × height pixels.
 void initOpenGL(int width, int height);
 void generateOpenGLTextures();
+// After the scenes are read: the overlays the settings switch on (each made
+// once), every scene's palette with their pictures, the fonts, the textures.
+void createOverlaysAndPalettes();
 void exitprogram();
 // The end of the run: exitprogram, the one-second pause, the music stopped
 // (device closed before the WAV is freed), SDL shut down.
