@@ -1,11 +1,16 @@
 #pragma once
-// Shared pieces of the layer III unit tests: the code-form switch and the
-// inverse MDCT from its definition in double precision.
+// Shared pieces of the layer III unit tests: the code-form switch, the
+// Huffman code words, and the inverse MDCT from its definition in double
+// precision.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
 #include "MpegDecoder.h"
+#include "MpegTables.h"
 
 // Picks the layer III code form for a scope (plain or AVX2) and restores it.
 class Layer3Form {
@@ -22,6 +27,16 @@ public:
 private:
     bool previous;
 };
+
+// The code word of (x, y), or of the count1 quadruple x, in a table.
+inline uint32_t codeOf(int table, int x, int y) {
+    for (int i = 0; i < MpegTables::tableSizes[table]; ++i) {
+        const uint32_t w = MpegTables::tables[table][i];
+        if (static_cast<int>((w >> 4) & 15) == x && static_cast<int>(w & 15) == y) return w;
+    }
+    ADD_FAILURE() << "no code for " << x << "," << y << " in table " << table;
+    return 0;
+}
 
 // Window value i (0..35) of block type 0, 1 or 3 (type 2's three short
 // windows are applied inside imdctDefinition).

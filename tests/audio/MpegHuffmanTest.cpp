@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Layer3TestKit.h"
 #include "MpegBitWriter.h"
 #include "MpegDecoder.h"
 #include "MpegTables.h"
@@ -29,16 +30,6 @@ void loadRing(MpegDecoder& decoder, const MpegBitWriter& bits, int offset) {
     }
     for (int i = 0; i < 4; ++i) decoder.buffer[MpegDecoder::ringSize + i] = decoder.buffer[i];
     decoder.data = offset;
-}
-
-// The code word of (x, y) (or of the count1 value x) in a table.
-uint32_t codeOf(int table, int x, int y) {
-    for (int i = 0; i < MpegTables::tableSizes[table]; ++i) {
-        const uint32_t w = MpegTables::tables[table][i];
-        if (static_cast<int>((w >> 4) & 15) == x && static_cast<int>(w & 15) == y) return w;
-    }
-    ADD_FAILURE() << "no code for " << x << "," << y << " in table " << table;
-    return 0;
 }
 
 void putCode(MpegBitWriter& w, uint32_t word) {

@@ -16,16 +16,6 @@
 
 namespace {
 
-// The code word of (x, y), or of the count1 quadruple x, in a table.
-uint32_t codeOf(int table, int x, int y) {
-    for (int i = 0; i < MpegTables::tableSizes[table]; ++i) {
-        const uint32_t w = MpegTables::tables[table][i];
-        if (static_cast<int>((w >> 4) & 15) == x && static_cast<int>(w & 15) == y) return w;
-    }
-    ADD_FAILURE() << "no code for " << x << "," << y << " in table " << table;
-    return 0;
-}
-
 // One value's escape and sign bits after the pair's code.
 void putValue(MpegBitWriter& bits, int v, int linbits) {
     const int magnitude = std::abs(v);

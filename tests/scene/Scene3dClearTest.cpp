@@ -30,6 +30,18 @@ int setInRow(Scene3d const& s, int y, int x0, int x1)
     return n;
 }
 
+// A 4 x 2 background picture of texels 0x100 .. 0x107, row by row, in the
+// kit's background list under picturePath.
+const char* const picturePath = "data/backGroundPictures/p.rgb";
+SGI* addPicture(RunKit& kit)
+{
+    auto* picture = new SGI(4, 2);
+    for (int i = 0; i < 8; ++i)
+        picture->pixels32[i] = static_cast<uint32_t>(0x100 + i);
+    kit.backgrounds.addLast(picture, picturePath);
+    return picture;
+}
+
 }  // namespace
 
 TEST(Scene3dClear, FillsWithTheBackgroundColourAtEveryDepth)
@@ -153,11 +165,8 @@ TEST(Scene3dClear, SharedBackgroundKeepsItsPictureForScenesOfOtherSizes)
 {
     RunSettings settings;
     RunKit kit;
-    auto* picture = new SGI(4, 2);
-    for (int i = 0; i < 8; ++i)
-        picture->pixels32[i] = static_cast<uint32_t>(0x100 + i);
-    kit.backgrounds.addLast(picture, "data/backGroundPictures/p.rgb");
-    String path("data/backGroundPictures/p.rgb");
+    SGI* picture = addPicture(kit);
+    String path(picturePath);
     Scene3d& a = *kit.scene;
     auto other = kit.fresh();
     Scene3d& b = *other;
@@ -182,11 +191,8 @@ TEST(Scene3dClear, ColourFillsOnlyTheRowsBelowAShortPicture)
 {
     RunSettings settings;
     RunKit kit;
-    auto* picture = new SGI(4, 2);
-    for (int i = 0; i < 8; ++i)
-        picture->pixels32[i] = static_cast<uint32_t>(0x100 + i);
-    kit.backgrounds.addLast(picture, "data/backGroundPictures/p.rgb");
-    String path("data/backGroundPictures/p.rgb");
+    SGI* picture = addPicture(kit);
+    String path(picturePath);
     Scene3d& s = *kit.scene;
     ASSERT_EQ(s.loadBackgroundPicture(path), picture);
     s.fullSizeBackground = 0;
