@@ -174,8 +174,8 @@ bool Layer3Writer::writeHuffman(MpegBitWriter& bits, const Layer3Frame& frame, c
         const int table = tables[j < r0 ? 0 : j < r1 ? 1 : 2];
         const int linbits = MpegTables::t_linbits[table];
         const int x = c.values[j], y = c.values[j + 1];
-        uint32_t code;
-        int length;
+        uint32_t code = 0;
+        int length = 0;
         if (!codeFor(table, std::min(std::abs(x), 15), std::min(std::abs(y), 15), code, length)) return fail("no code word");
         bits.put(code, length);
         for (int v : {x, y}) {
@@ -196,16 +196,16 @@ bool Layer3Writer::writeHuffman(MpegBitWriter& bits, const Layer3Frame& frame, c
             if (std::abs(value(j + i)) > 1) return fail("count1 value above 1");
             if (value(j + i)) q |= 8 >> i;
         }
-        uint32_t code;
-        int length;
-        codeFor(quadTable, q, 0, code, length);
+        uint32_t code = 0;
+        int length = 0;
+        if (!codeFor(quadTable, q, 0, code, length)) return fail("no code word");
         bits.put(code, length);
         for (int i = 0; i < 4; ++i)
             if (value(j + i)) bits.put(value(j + i) < 0 ? 1 : 0, 1);
     }
-    uint32_t zero;
-    int zeroLength;
-    codeFor(quadTable, 0, 0, zero, zeroLength);
+    uint32_t zero = 0;
+    int zeroLength = 0;
+    if (!codeFor(quadTable, 0, 0, zero, zeroLength)) return fail("no code word");
     int left = c.stuffing;
     for (; j < 576 && left >= zeroLength; j += 4, left -= zeroLength) bits.put(zero, zeroLength);
     if (j >= 576)
