@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 
 class Binary;
 
@@ -87,6 +88,9 @@ public:
     // everything while the packed store serves the reads (it holds the data
     // set as it was packed). A removal that fails is reported on stderr.
     static bool removeOutOfDateCache(const char* cache, const char* source);
+    // As removeOutOfDateCache for each cache (null ones skipped), the source
+    // looked up once; the number removed.
+    static int removeOutOfDateCaches(std::initializer_list<const char*> caches, const char* source);
     // Both on the disk (names matched without regard to case) and the cache
     // last written before the source.
     static bool isOutOfDate(const char* cache, const char* source);

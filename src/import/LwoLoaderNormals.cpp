@@ -30,6 +30,17 @@ struct Plane {
     float distance;
 };
 
+#if defined(__SSE2__)
+// The scalar forms' float(sqrt(double(s))) four at a time. The float root
+// is the same value: double carries more than 2 x 24 + 2 bits, so rounding
+// the double root to float gives the correctly rounded float root (NaN for
+// a negative or NaN square either way).
+inline __m128 floatRoot(__m128 squares)
+{
+    return _mm_sqrt_ps(squares);
+}
+#endif
+
 Plane planeOf(Vec a, Vec b, Vec c)
 {
     Vec u{b.x - a.x, b.y - a.y, b.z - a.z};
@@ -72,8 +83,7 @@ void normaliseAll(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
             const __m128 squares =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
             const __m128 length =
-                _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                              _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+                floatRoot(squares);
             if (_mm_movemask_ps(_mm_cmpunord_ps(length, length))) {
                 for (int k = v; k < v + 4; ++k)
                     normaliseOne(x, y, z, k);
@@ -258,8 +268,7 @@ bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* ra
                 const __m128 squares =
                     _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz));
                 const __m128 length =
-                    _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                                  _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+                    floatRoot(squares);
                 const __m128 dot =
                     _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, ax), _mm_mul_ps(ny, ay)), _mm_mul_ps(nz, az));
                 // 0 where the length is 0 (the quotient there is dropped).
@@ -530,8 +539,7 @@ void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
         const __m128 x = _mm_loadu_ps(xs + t), y = _mm_loadu_ps(ys + t), z = _mm_loadu_ps(zs + t);
         const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
         const __m128 length =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+            floatRoot(squares);
         const __m128 special =
             _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(length, length), _mm_cmpeq_ps(length, infinity)),
                       _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(x, zero), _mm_cmpeq_ps(y, zero)), _mm_cmpeq_ps(z, zero)));
@@ -655,8 +663,7 @@ void LwoLoader::loadedVertexNormals()
         _MM_TRANSPOSE4_PS(x, y, z, count);
         const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
         const __m128 length =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+            floatRoot(squares);
         if (_mm_movemask_ps(_mm_cmpunord_ps(length, length)))
             break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + v), _mm_cvttps_epi32(count));
