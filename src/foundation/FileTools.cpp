@@ -10,6 +10,7 @@
 #include "Binary.h"
 #include "CaseInsensitivePath.h"
 #include "M.h"
+#include "MappedFile.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -74,6 +75,15 @@ int FileTools::readStringFile(const char* name, int* size, int* memoryId) {
 
 int FileTools::readStringFile(const char* name, int* size, int /*offset*/, int* memoryId) {
     return read(name, size, memoryId, nullptr);
+}
+
+int FileTools::readMapped(const char* name, MappedFile* into) {
+    if (binaryProperties == nullptr || binaryPropertiesExist == 1) return -1;
+    if (into != nullptr) into->release();
+    if (name == nullptr) return 2;
+    if (into == nullptr) return 3;
+    if (progressHook != nullptr) progressHook();
+    return into->map(CaseInsensitivePath::resolve(name).c_str());
 }
 
 int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Written const& written) {

@@ -25,6 +25,7 @@
 #include <initializer_list>
 
 class Binary;
+class MappedFile;
 
 class FileTools {
 public:
@@ -64,6 +65,13 @@ public:
     // read again. Then the status is 1, *size its length and the buffer null:
     // the caller holds its bytes.
     int readWrittenFile(const char* name, int* size, int* memoryId, Written const& written);
+
+    // A whole file on the disk mapped into *into (see MappedFile) rather than
+    // copied: the same progress hook call, case matching and status as
+    // readStringFile. -1 when the packed store is loaded or not yet looked
+    // for: then nothing was called and the caller reads through
+    // readStringFile, which puts the store first.
+    int readMapped(const char* name, MappedFile* into);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);
