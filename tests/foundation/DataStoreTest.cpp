@@ -9,6 +9,7 @@
 #include "DataStorePacker.h"
 #include "FileTools.h"
 #include "M.h"
+#include "MappedFile.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -222,10 +223,32 @@ TEST_F(DataStoreTest, WhileTheStoreServesNoCacheIsOutOfDate) {
     Read r = readFile("data/a.txt");
     ASSERT_EQ(r.status, 1);
     EXPECT_FALSE(FileTools::removeOutOfDateCache("data/a.bin", "data/a.txt"));
+    EXPECT_EQ(FileTools::removeOutOfDateCaches({"data/a.bin"}, "data/a.txt"), 0);
     EXPECT_TRUE(dir.exists("data/a.bin"));
     FileTools::resetStore();
     std::remove("data/bIndex.bin");
     EXPECT_TRUE(FileTools::removeOutOfDateCache("data/a.bin", "data/a.txt"));
+}
+
+// Store files are served from the blob, so they are never mapped from the
+// disk: the caller is told to read them the usual way, and nothing else
+// happens (no progress call). Once the store is gone the disk file is read.
+TEST_F(DataStoreTest, AMappedReadLeavesStoreFilesToTheUsualRead) {
+    Read r = readFile("data/a.txt");
+    ASSERT_EQ(r.status, 1);
+    const int calls = hookCalls;
+    MappedFile mapped;
+    EXPECT_EQ(FileTools().readMapped("data/a.txt", &mapped), -1);
+    EXPECT_EQ(mapped.data(), nullptr);
+    EXPECT_EQ(hookCalls, calls);
+    FileTools::resetStore();
+    std::remove("data/bIndex.bin");
+    EXPECT_EQ(FileTools().readMapped("data/a.txt", &mapped), -1);  // the store not looked for yet
+    EXPECT_EQ(readFile("data/missing").status, 0);
+    const int before = hookCalls;
+    ASSERT_EQ(FileTools().readMapped("DATA/A.TXT", &mapped), 1);
+    EXPECT_EQ(std::string(mapped.data(), static_cast<std::size_t>(mapped.size())), dir.read("data/a.txt"));
+    EXPECT_EQ(hookCalls, before + 1);
 }
 
 TEST_F(DataStoreTest, WithoutBlobInMemoryEntriesAreReadFromTheBlobFile) {

@@ -674,7 +674,10 @@ struct PrecedenceCase {
     int cacheState;
     int triangles;  // object 2, raw list 1, ".vertex" 3, ".vertexe" 4
     bool fromRawList;
-    bool objectEdited = false;  // the object file written after its caches
+    // Caches written before the object file (an edited object): raw list 1,
+    // ".vertex" 2, ".vertexe" 4.
+    unsigned aged = 0;
+    bool rawDamaged = false;  // a raw list too short for its counts
 };
 
 std::ostream& operator<<(std::ostream& out, PrecedenceCase const& c)
@@ -697,17 +700,18 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
         dir.makeDir("o/vertbin");
     }
     if (c.rawList)
-        dir.write("o/vertbin/s.vertbin2", raw);
+        dir.write("o/vertbin/s.vertbin2", c.rawDamaged ? raw.substr(0, raw.size() / 2) : raw);
     if (c.vertex)
         dir.write("o/vertex/s.vertex", textList(3, false));
     if (c.vertexe)
         dir.write("o/vertexe/s.vertexe", textList(4, true));
-    if (c.objectEdited) {
+    if (c.aged) {
         namespace fs = std::filesystem;
         const auto edited = fs::last_write_time("o/s.lwo");
-        for (const char* cache : {"o/vertbin/s.vertbin2", "o/vertex/s.vertex", "o/vertexe/s.vertexe"})
-            if (fs::exists(cache))
-                fs::last_write_time(cache, edited - std::chrono::seconds(1));
+        const char* const caches[] = {"o/vertbin/s.vertbin2", "o/vertex/s.vertex", "o/vertexe/s.vertexe"};
+        for (unsigned k = 0; k < 3; ++k)
+            if ((c.aged >> k & 1) && fs::exists(caches[k]))
+                fs::last_write_time(caches[k], edited - std::chrono::seconds(1));
     }
 
     ObjectLinkedList<SGI> images;
@@ -730,14 +734,16 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
     ASSERT_NE(mesh.cornerA, nullptr);
     EXPECT_EQ(mesh.cornerA->size, c.triangles);
     EXPECT_EQ(mesh.textureLWOInternList != nullptr, c.fromRawList);
-    EXPECT_TRUE(err.empty()) << err;
+    if (!c.rawDamaged) {
+        EXPECT_TRUE(err.empty()) << err;
+    }
     if (c.fromRawList) {
         EXPECT_TRUE(dir.exists("o/vertbin/s.vertbin2"));
         EXPECT_NE(mesh.trianglesByTexture, nullptr);
         EXPECT_NE(mesh.backFaceCull, nullptr);
         EXPECT_NE(mesh.lightHandler, nullptr);
     }
-    if (c.rawList) {  // the object was never parsed: no ".vertexe" written
+    if (c.rawList && !c.aged && !c.rawDamaged) {  // the object was never parsed: no ".vertexe" written
         EXPECT_EQ(dir.exists("o/vertexe/s.vertexe"), c.vertexe);
     }
     if (c.object && !c.rawList && !c.vertex) {
@@ -760,8 +766,15 @@ INSTANTIATE_TEST_SUITE_P(
         // object file, before the parse rewrites it.
         PrecedenceCase{"FullTextListReparsesObject", true, false, false, true, true, 1, 2, 4, true},
         // Caches older than the object file are made anew from it.
-        PrecedenceCase{"EditedObjectIsParsedAgain", true, true, true, true, true, 1, 2, 2, true, true},
-        PrecedenceCase{"EditedObjectBeforeItsTextList", true, false, false, true, true, 1, 2, 2, true, true},
+        PrecedenceCase{"EditedObjectIsParsedAgain", true, true, true, true, true, 1, 2, 2, true, 7},
+        PrecedenceCase{"EditedObjectBeforeItsTextList", true, false, false, true, true, 1, 2, 2, true, 4},
+        // Only what would be read is looked at, but never a list older than
+        // the object: an old raw list gives way to the newer geometry list,
+        // a fresh one is read whatever the age of the others, and a damaged
+        // one passes over an old geometry list to the object.
+        PrecedenceCase{"EditedObjectAfterItsRawList", true, true, true, false, true, 1, 1, 3, false, 1},
+        PrecedenceCase{"RawListNewerThanTheEdit", true, true, true, true, true, 1, 2, 1, true, 6},
+        PrecedenceCase{"DamagedRawListAndOldGeometryList", true, true, true, false, true, 1, 2, 2, true, 2, true},
         PrecedenceCase{"CacheFoldersMissing", true, false, false, false, false, 0, 0, 0, false},
         PrecedenceCase{"NothingAtAll", false, false, false, false, true, 0, 0, 0, false}),
     [](auto const& info) { return std::string(info.param.name); });
