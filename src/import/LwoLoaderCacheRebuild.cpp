@@ -357,7 +357,9 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     // Plane distances from the raw normals, and the normals made unit in
     // the same pass where they can be (the rest below).
     std::vector<int> rawNormals;
-    const bool mostlyUnit = makeTrianglePlanes(T, false, &rawNormals);
+    VertexNormalSums sums;
+    sums.values.assign(4 * static_cast<std::size_t>(V), 0.0f);
+    const bool mostlyUnit = makeTrianglePlanes(T, false, &rawNormals, &sums);
 
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
     FloatArrayList* uvLists[6];
@@ -450,6 +452,8 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     initBackFaceCull();
     initLightHandler();
     // makeNormals() without its cross products again.
-    unitTriangleNormals(mostlyUnit ? &rawNormals : nullptr);
-    loadedVertexNormals();
+    const bool fromRaw = unitTriangleNormals(mostlyUnit ? &rawNormals : nullptr);
+    // The vertex sums begun with the planes hold only while the unit
+    // normals are the ones made with them.
+    loadedVertexNormals(mostlyUnit && fromRaw ? &sums : nullptr);
 }

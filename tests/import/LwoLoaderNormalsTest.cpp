@@ -282,12 +282,22 @@ TEST(LwoVertexNormals, ManyAtATimeGiveTheOneAtATimeValues)
 // Normal::makePolygonNormals and the plane distances of the collision form,
 // bit for bit, however it gets there.
 // With and without points that are not finite (which send the whole mesh
-// the slow way): the unit normals must come out to the bit either way.
-class RawListNormals : public ::testing::TestWithParam<bool> {};
+// the slow way): the unit normals must come out to the bit either way. The
+// triangles whose normals need the points (a zero component, a length 0)
+// start early, late, or only in the last few: the vertex sums are begun
+// with the planes up to the first of them.
+struct RawNormalsCase {
+    char const* name;
+    bool nonFinite;
+    int specialFrom;  // no such triangle before this one
+};
+
+class RawListNormals : public ::testing::TestWithParam<RawNormalsCase> {};
 
 TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
 {
-    const bool nonFinite = GetParam();
+    const bool nonFinite = GetParam().nonFinite;
+    const int specialFrom = GetParam().specialFrom;
     VertexListData list;
     // Points 64..66 belong to no triangle (and make the count no multiple of 4).
     for (int i = 0; i < 67; ++i) {
@@ -320,14 +330,16 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
     setPoint(35, {0.0f, 1.0f, 1.0f});
     for (int t = 0; t < 211; ++t) {
         Triangle c{(t * 7) % 64, (t * 11 + 1) % 64, (t * 13 + 2) % 64};
-        if (t % 40 == 5)
-            c = {8, 9, 10};
-        if (t % 40 == 25)
-            c = {20, 21, 22};
-        if (t % 40 == 14)
-            c = {30, 31, 32};
-        if (t % 40 == 33)
-            c = {33, 34, 35};
+        if (t >= specialFrom) {
+            if (t % 40 == 5)
+                c = {8, 9, 10};
+            if (t % 40 == 25)
+                c = {20, 21, 22};
+            if (t % 40 == 14)
+                c = {30, 31, 32};
+            if (t % 40 == 33)
+                c = {33, 34, 35};
+        }
         list.corners.insert(list.corners.end(), {c[0], c[1], c[2]});
     }
     list.vertexCount = 67;
@@ -409,8 +421,12 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, RawListNormals, ::testing::Values(false, true),
-                         [](auto const& info) { return info.param ? "NotAllFinite" : "Finite"; });
+INSTANTIATE_TEST_SUITE_P(Points, RawListNormals,
+                         ::testing::Values(RawNormalsCase{"Finite", false, 0}, RawNormalsCase{"NotAllFinite", true, 0},
+                                           RawNormalsCase{"FiniteSpecialLate", false, 120},
+                                           RawNormalsCase{"NotAllFiniteSpecialLate", true, 120},
+                                           RawNormalsCase{"FiniteNoSpecial", false, 211}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST(LwoVertexNormals, UnusedVectorPointsAreTheAxes)
 {
