@@ -83,7 +83,9 @@ int FileTools::readMapped(const char* name, MappedFile* into) {
     if (name == nullptr) return 2;
     if (into == nullptr) return 3;
     if (progressHook != nullptr) progressHook();
-    return into->map(CaseInsensitivePath::resolve(name).c_str());
+    // The name as given first: resolve() would look for it before giving it back.
+    const int status = into->map(name);
+    return status != 0 ? status : into->map(CaseInsensitivePath::resolve(name).c_str());
 }
 
 int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Written const& written) {

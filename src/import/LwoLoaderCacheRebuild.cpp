@@ -248,10 +248,17 @@ void LwoLoader::resolveTextureNumbers(Source const& list, bool makeImages)
         return;
     const int names = static_cast<int>(positionOfName.size());
     int* const surfaces = triangleSurfaces->data;
+    // Numbers come in runs: each run looked up once.
+    int number = 0;
+    int position = names > 0 ? positionOfName[0] : -1;
     for (int t = 0; t < triangleSurfaces->size; ++t) {
         const int texture = surfaces[t];
-        // A number outside the names names no image.
-        surfaces[t] = texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
+        if (texture != number) {
+            number = texture;
+            // A number outside the names names no image.
+            position = texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
+        }
+        surfaces[t] = position;
     }
 }
 
