@@ -78,7 +78,13 @@ int FileTools::readStringFile(const char* name, int* size, int /*offset*/, int* 
 }
 
 int FileTools::readMapped(const char* name, MappedFile* into) {
-    if (binaryProperties == nullptr || binaryPropertiesExist == 1) return -1;
+    if (binaryProperties == nullptr) {
+        // Looked for as the first read of a run looks for it (the index's
+        // own name asks for no entry).
+        int size = 0, offset = 0, whole = 1;
+        readBinChunk(IndexFile, &size, &offset, &whole);
+    }
+    if (binaryPropertiesExist == 1) return -1;
     if (into != nullptr) into->release();
     if (name == nullptr) return 2;
     if (into == nullptr) return 3;

@@ -66,11 +66,11 @@ public:
     // the caller holds its bytes.
     int readWrittenFile(const char* name, int* size, int* memoryId, Written const& written);
 
-    // A whole file on the disk mapped into *into (see MappedFile) rather than
-    // copied: the same progress hook call, case matching and status as
-    // readStringFile. -1 when the packed store is loaded or not yet looked
-    // for: then nothing was called and the caller reads through
-    // readStringFile, which puts the store first.
+    // A whole file on the disk into *into (see MappedFile: mapped when large)
+    // rather than into `buffer`: the same store look-up on a run's first
+    // read, progress hook call, case matching and status as readStringFile.
+    // -1 while the packed store serves the reads: then the file was not
+    // read and the caller reads it through readStringFile.
     int readMapped(const char* name, MappedFile* into);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
