@@ -342,7 +342,7 @@ int main(int argc, char** argv)
             for (int r = 0; r < rounds; ++r)
                 cached.push_back(timeCachedLoad(path, &cachedStatus));
             removeCaches(object.name);
-            std::printf("%s: cached load %.2f ms (median of %d, status %d)\n", object.name, median(cached), rounds,
+            std::printf("%s: cached load %.3f ms (median of %d, status %d)\n", object.name, median(cached), rounds,
                         cachedStatus);
             continue;
         }

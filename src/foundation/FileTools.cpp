@@ -10,6 +10,7 @@
 #include "Binary.h"
 #include "CaseInsensitivePath.h"
 #include "M.h"
+#include "MappedFile.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -74,6 +75,23 @@ int FileTools::readStringFile(const char* name, int* size, int* memoryId) {
 
 int FileTools::readStringFile(const char* name, int* size, int /*offset*/, int* memoryId) {
     return read(name, size, memoryId, nullptr);
+}
+
+int FileTools::readMapped(const char* name, MappedFile* into) {
+    if (binaryProperties == nullptr) {
+        // Looked for as the first read of a run looks for it (the index's
+        // own name asks for no entry).
+        int size = 0, offset = 0, whole = 1;
+        readBinChunk(IndexFile, &size, &offset, &whole);
+    }
+    if (binaryPropertiesExist == 1) return -1;
+    if (into != nullptr) into->release();
+    if (name == nullptr) return 2;
+    if (into == nullptr) return 3;
+    if (progressHook != nullptr) progressHook();
+    // The name as given first: resolve() would look for it before giving it back.
+    const int status = into->map(name);
+    return status != 0 ? status : into->map(CaseInsensitivePath::resolve(name).c_str());
 }
 
 int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Written const& written) {
@@ -143,23 +161,49 @@ int FileTools::read(const char* name, int* size, int* memoryId, Written const* w
     return status;
 }
 
-bool FileTools::isOutOfDate(const char* cache, const char* source) {
-    if (cache == nullptr || source == nullptr) return false;
-    struct stat cacheInfo, sourceInfo;
-    if (stat(CaseInsensitivePath::resolve(source).c_str(), &sourceInfo) != 0 ||
-        stat(CaseInsensitivePath::resolve(cache).c_str(), &cacheInfo) != 0)
-        return false;
+namespace {
+
+// The exact path is tried first: resolve() would stat it too before giving
+// it back, so a file present as named costs one call instead of two.
+bool statOf(const char* path, struct stat* info) {
+    return stat(path, info) == 0 || stat(CaseInsensitivePath::resolve(path).c_str(), info) == 0;
+}
+
+bool olderThan(const char* cache, struct stat const& sourceInfo) {
+    struct stat cacheInfo;
+    if (!statOf(cache, &cacheInfo)) return false;
     const timespec& c = cacheInfo.st_mtim;
     const timespec& s = sourceInfo.st_mtim;
     return c.tv_sec < s.tv_sec || (c.tv_sec == s.tv_sec && c.tv_nsec < s.tv_nsec);
 }
 
-bool FileTools::removeOutOfDateCache(const char* cache, const char* source) {
-    if (binaryPropertiesExist == 1 || !isOutOfDate(cache, source)) return false;
+bool removeCache(const char* cache) {
     const std::string cachePath = CaseInsensitivePath::resolve(cache);
     if (std::remove(cachePath.c_str()) == 0) return true;
     std::fprintf(stderr, "Out-of-date cache %s could not be removed: %s\n", cachePath.c_str(), std::strerror(errno));
     return false;
+}
+
+}  // namespace
+
+bool FileTools::isOutOfDate(const char* cache, const char* source) {
+    if (cache == nullptr || source == nullptr) return false;
+    struct stat sourceInfo;
+    return statOf(source, &sourceInfo) && olderThan(cache, sourceInfo);
+}
+
+bool FileTools::removeOutOfDateCache(const char* cache, const char* source) {
+    if (binaryPropertiesExist == 1 || !isOutOfDate(cache, source)) return false;
+    return removeCache(cache);
+}
+
+int FileTools::removeOutOfDateCaches(std::initializer_list<const char*> caches, const char* source) {
+    struct stat sourceInfo;
+    if (binaryPropertiesExist == 1 || source == nullptr || !statOf(source, &sourceInfo)) return 0;
+    int removed = 0;
+    for (const char* cache : caches)
+        if (cache != nullptr && olderThan(cache, sourceInfo) && removeCache(cache)) ++removed;
+    return removed;
 }
 
 int FileTools::writeFile(const char* name, const char* data, int size) {

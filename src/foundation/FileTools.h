@@ -22,8 +22,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 
 class Binary;
+class MappedFile;
 
 class FileTools {
 public:
@@ -64,6 +66,13 @@ public:
     // the caller holds its bytes.
     int readWrittenFile(const char* name, int* size, int* memoryId, Written const& written);
 
+    // A whole file on the disk into *into (see MappedFile: mapped when large)
+    // rather than into `buffer`: the same store look-up on a run's first
+    // read, progress hook call, case matching and status as readStringFile.
+    // -1 while the packed store serves the reads: then the file was not
+    // read and the caller reads it through readStringFile.
+    int readMapped(const char* name, MappedFile* into);
+
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);
 
@@ -87,6 +96,9 @@ public:
     // everything while the packed store serves the reads (it holds the data
     // set as it was packed). A removal that fails is reported on stderr.
     static bool removeOutOfDateCache(const char* cache, const char* source);
+    // As removeOutOfDateCache for each cache (null ones skipped), the source
+    // looked up once; the number removed.
+    static int removeOutOfDateCaches(std::initializer_list<const char*> caches, const char* source);
     // Both on the disk (names matched without regard to case) and the cache
     // last written before the source.
     static bool isOutOfDate(const char* cache, const char* source);

@@ -491,16 +491,26 @@ private:
     // With rawLeft (raw normals only): where it returns true every triangle
     // not listed in *rawLeft already holds what unitTriangleNormals would
     // make of its raw normal, and those listed hold their raw normals.
-    bool makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft = nullptr);
+    // With sums as well (values zero, four per point): the unit normals of
+    // the triangles below sums->upTo, which lists none of them, are
+    // already added to their corners' sums, as loadedVertexNormals adds them.
+    struct VertexNormalSums {
+        std::vector<float> values;  // per vertex: x, y, z, count
+        int upTo = 0;
+    };
+    bool makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft = nullptr,
+                            VertexNormalSums* sums = nullptr);
     // The raw triangle normals makeNormalsWithDistance left scaled to unit
     // length: what makeNormalsForObjectProportional makes of the points.
     // With only: just the triangles listed are raw (see makeTrianglePlanes).
-    void unitTriangleNormals(std::vector<int> const* only = nullptr);
+    // False when the normals were made from the points instead.
+    bool unitTriangleNormals(std::vector<int> const* only = nullptr);
     void accumulateSurfaceNormals(int setLimit);
     // makeVerticesNormals() for a freshly loaded mesh of one set: the same
     // sums in the same order, gathered per vertex in one record (its
-    // values need not be set before).
-    void loadedVertexNormals();
+    // values need not be set before). With sums (from makeTrianglePlanes,
+    // for the unit normals the mesh holds now) it goes on from them.
+    void loadedVertexNormals(VertexNormalSums* sums = nullptr);
     // Point index: LWO2's variable-length form, LWOB's two bytes; -1 when
     // the read fails.
     int readIndex();

@@ -2,6 +2,8 @@
 #include "LwoLoader.h"
 
 #include "Binary.h"
+#include "FileTools.h"
+#include "MappedFile.h"
 #include "VertexListData.h"
 
 #include <cstdio>
@@ -19,7 +21,12 @@ int LwoLoader::readBinList(WrittenLists* written)
     Binary raw;
     // Values known for the whole list only: with the texture part.
     const bool known = written && written->raw.known && cacheState == 2;
-    int status = known ? raw.readWrittenFile(path.getString(), written->raw) : raw.readFile(path);
+    // The list is read once, straight where it lies: a copy of it would
+    // cost about as much as building the mesh from it.
+    MappedFile mapped;
+    int status = known ? -1 : FileTools().readMapped(path.getString(), &mapped);
+    if (status == -1)
+        status = known ? raw.readWrittenFile(path.getString(), written->raw) : raw.readFile(path);
     if (status != 1)
         return status;
     std::string reason;
@@ -35,7 +42,9 @@ int LwoLoader::readBinList(WrittenLists* written)
     }
     // Built straight from the bytes read: no decoded copy between.
     VertexListData::RawView view;
-    if (!VertexListData::viewRaw(raw.getBuffer(), raw.getSize(), cacheState == 2, &view, &reason)) {
+    const char* const bytes = mapped.data() ? mapped.data() : raw.getBuffer();
+    const long long size = mapped.data() ? mapped.size() : raw.getSize();
+    if (!VertexListData::viewRaw(bytes, size, cacheState == 2, &view, &reason)) {
         std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
                      path.getString() ? path.getString() : "");
         return 3;

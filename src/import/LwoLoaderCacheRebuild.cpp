@@ -53,10 +53,40 @@ ObjectLinkedList<List>* single(int n, char const* key, Unset... unset)
     return keyed;
 }
 
+#if defined(__SSE2__)
+// Rows of three little-endian words (as RawSource reads them) into three
+// lists: four rows (three loads) at a time, the words only moved by
+// shuffles. Returns the rows done; the caller does the rest.
+template <class T>
+int spreadTriples(char const* rows, int count, T* out0, T* out1, T* out2)
+{
+    static_assert(sizeof(T) == 4 && std::endian::native == std::endian::little);
+    auto load = [](char const* p) { return _mm_loadu_ps(reinterpret_cast<float const*>(p)); };
+    auto store = [](T* p, __m128 v) { _mm_storeu_ps(reinterpret_cast<float*>(p), v); };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        char const* const r = rows + 12 * static_cast<std::size_t>(i);
+        // r0 = a0 b0 c0 a1, r1 = b1 c1 a2 b2, r2 = c2 a3 b3 c3
+        const __m128 r0 = load(r), r1 = load(r + 16), r2 = load(r + 32);
+        const __m128 a2b2c2a3 = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 b0b0b1b1 = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(0, 0, 1, 1));
+        const __m128 b2b2b3b3 = _mm_shuffle_ps(r1, r2, _MM_SHUFFLE(2, 2, 3, 3));
+        const __m128 c0c0c1c1 = _mm_shuffle_ps(r0, r1, _MM_SHUFFLE(1, 1, 2, 2));
+        const __m128 c2c2c3c3 = _mm_shuffle_ps(r2, r2, _MM_SHUFFLE(3, 3, 0, 0));
+        store(out0 + i, _mm_shuffle_ps(r0, a2b2c2a3, _MM_SHUFFLE(3, 0, 3, 0)));
+        store(out1 + i, _mm_shuffle_ps(b0b0b1b1, b2b2b3b3, _MM_SHUFFLE(2, 0, 2, 0)));
+        store(out2 + i, _mm_shuffle_ps(c0c0c1c1, c2c2c3c3, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+    return i;
+}
+#endif
+
 // Values side by side (value k of row i: value(i, k)) into the N fresh
 // lists of count values each; a list without storage takes none.
+// rows: the values as rows of three little-endian words, where the source
+// has them so (else null).
 template <std::size_t N, class List, class Value>
-void spread(List* const (&lists)[N], int count, Value value)
+void spread(List* const (&lists)[N], int count, Value value, char const* rows = nullptr)
 {
     bool whole = true;
     for (List* list : lists)
@@ -67,7 +97,13 @@ void spread(List* const (&lists)[N], int count, Value value)
         decltype(lists[0]->data) outs[N];
         for (std::size_t k = 0; k < N; ++k)
             outs[k] = lists[k]->data;
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (N == 3)
+            if (rows)
+                i = spreadTriples(rows, count, outs[0], outs[1], outs[2]);
+#endif
+        for (; i < count; ++i)
             for (std::size_t k = 0; k < N; ++k)
                 outs[k][i] = value(static_cast<std::size_t>(i), k);
         return;
@@ -124,6 +160,18 @@ struct RawSource {
     bool hasBones() const { return view.hasBones; }
     std::vector<std::pair<int, float>> const& bones() const { return view.bones; }
 };
+
+// The raw list's rows of three words under block, where the source is
+// one (null otherwise).
+template <class Source>
+char const* rowsOf(Source const& source, char const* VertexListData::RawView::*block)
+{
+    static_assert(VertexListData::RawView::cornerStride == 12 && VertexListData::RawView::pointStride == 12);
+    if constexpr (std::is_same_v<Source, RawSource>)
+        return source.view.*block;
+    else
+        return nullptr;
+}
 
 // The texture numbers buildLists left in a mesh's triangle list, with the
 // names they number, as imagesOfNames reads them.
@@ -200,10 +248,17 @@ void LwoLoader::resolveTextureNumbers(Source const& list, bool makeImages)
         return;
     const int names = static_cast<int>(positionOfName.size());
     int* const surfaces = triangleSurfaces->data;
+    // Numbers come in runs: each run looked up once.
+    int number = 0;
+    int position = names > 0 ? positionOfName[0] : -1;
     for (int t = 0; t < triangleSurfaces->size; ++t) {
         const int texture = surfaces[t];
-        // A number outside the names names no image.
-        surfaces[t] = texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
+        if (texture != number) {
+            number = texture;
+            // A number outside the names names no image.
+            position = texture >= 0 && texture < names ? positionOfName[static_cast<std::size_t>(texture)] : -1;
+        }
+        surfaces[t] = position;
     }
 }
 
@@ -298,8 +353,10 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     renew(collisionNormalY, [&] { return new FloatArrayList(T, ZeroPages{}); });
     renew(collisionNormalZ, [&] { return new FloatArrayList(T, ZeroPages{}); });
     renew(collisionPlaneDistance, [&] { return new FloatArrayList(T, ZeroPages{}); });
-    spread({cornerA, cornerB, cornerC}, T, [&list](std::size_t t, std::size_t k) { return list.corner(t, k); });
-    spread({vertexX, vertexY, vertexZ}, V, [&list](std::size_t v, std::size_t k) { return list.point(v, k); });
+    spread({cornerA, cornerB, cornerC}, T, [&list](std::size_t t, std::size_t k) { return list.corner(t, k); },
+           rowsOf(list, &RawSource::View::corners));
+    spread({vertexX, vertexY, vertexZ}, V, [&list](std::size_t v, std::size_t k) { return list.point(v, k); },
+           rowsOf(list, &RawSource::View::points));
     if (geometryOnly) {
         makeNormalsWithDistanceCollision(T);
         return;
@@ -307,7 +364,9 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     // Plane distances from the raw normals, and the normals made unit in
     // the same pass where they can be (the rest below).
     std::vector<int> rawNormals;
-    const bool mostlyUnit = makeTrianglePlanes(T, false, &rawNormals);
+    VertexNormalSums sums;
+    sums.values.assign(4 * static_cast<std::size_t>(V), 0.0f);
+    const bool mostlyUnit = makeTrianglePlanes(T, false, &rawNormals, &sums);
 
     ObjectLinkedList<FloatArrayList>** uvFields[6] = {&cornerU1, &cornerV1, &cornerU2, &cornerV2, &cornerU3, &cornerV3};
     FloatArrayList* uvLists[6];
@@ -400,6 +459,8 @@ void LwoLoader::buildLists(Source const& list, bool geometryOnly, bool internNam
     initBackFaceCull();
     initLightHandler();
     // makeNormals() without its cross products again.
-    unitTriangleNormals(mostlyUnit ? &rawNormals : nullptr);
-    loadedVertexNormals();
+    const bool fromRaw = unitTriangleNormals(mostlyUnit ? &rawNormals : nullptr);
+    // The vertex sums begun with the planes hold only while the unit
+    // normals are the ones made with them.
+    loadedVertexNormals(mostlyUnit && fromRaw ? &sums : nullptr);
 }

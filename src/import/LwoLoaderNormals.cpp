@@ -30,6 +30,17 @@ struct Plane {
     float distance;
 };
 
+#if defined(__SSE2__)
+// The scalar forms' float(sqrt(double(s))) four at a time. The float root
+// is the same value: double carries more than 2 x 24 + 2 bits, so rounding
+// the double root to float gives the correctly rounded float root (NaN for
+// a negative or NaN square either way).
+inline __m128 floatRoot(__m128 squares)
+{
+    return _mm_sqrt_ps(squares);
+}
+#endif
+
 Plane planeOf(Vec a, Vec b, Vec c)
 {
     Vec u{b.x - a.x, b.y - a.y, b.z - a.z};
@@ -71,9 +82,7 @@ void normaliseAll(FloatArrayList* x, FloatArrayList* y, FloatArrayList* z)
             const __m128 vz = _mm_loadu_ps(zs + v);
             const __m128 squares =
                 _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
-            const __m128 length =
-                _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                              _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+            const __m128 length = floatRoot(squares);
             if (_mm_movemask_ps(_mm_cmpunord_ps(length, length))) {
                 for (int k = v; k < v + 4; ++k)
                     normaliseOne(x, y, z, k);
@@ -164,10 +173,12 @@ void LwoLoader::makeNormalsWithDistanceCollision(int n)
 }
 
 // The unit form leaves a degenerate triangle at the fresh lists' zeroes.
-bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft)
+bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* rawLeft, VertexNormalSums* sums)
 {
     if (unitNormals)
         rawLeft = nullptr;
+    if (sums)
+        sums->upTo = 0;
     // Lists the loop below writes whole are not zeroed first.
     const bool computed = vertexX && vertexY && vertexZ && cornerA && cornerB && cornerC;
     auto planeList = [computed, n] { return computed ? new FloatArrayList(n, UnsetValues{}) : new FloatArrayList(n); };
@@ -234,6 +245,13 @@ bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* ra
             xs && ys && zs ? static_cast<unsigned>(std::min({vertexX->size, vertexY->size, vertexZ->size})) : 0;
         const __m128 zero = _mm_setzero_ps();
         const __m128 infinity = _mm_set1_ps(INFINITY);
+        // Each unit normal is added to its corners' sums while it is at
+        // hand, in triangle order, until the first triangle left raw: from
+        // there on loadedVertexNormals adds them, once they are made unit.
+        float* const sumsOut =
+            rawLeft && sums && sums->values.size() == 4 * static_cast<std::size_t>(points) ? sums->values.data()
+                                                                                            : nullptr;
+        bool summing = sumsOut != nullptr;
         for (; t + 4 <= triangles; t += 4) {
             const unsigned a0 = as[t], a1 = as[t + 1], a2 = as[t + 2], a3 = as[t + 3];
             const unsigned b0 = bs[t], b1 = bs[t + 1], b2 = bs[t + 2], b3 = bs[t + 3];
@@ -257,9 +275,7 @@ bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* ra
                 const __m128 nz = _mm_sub_ps(_mm_mul_ps(ux, wy), _mm_mul_ps(uy, wx));
                 const __m128 squares =
                     _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz));
-                const __m128 length =
-                    _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                                  _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+                const __m128 length = floatRoot(squares);
                 const __m128 dot =
                     _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, ax), _mm_mul_ps(ny, ay)), _mm_mul_ps(nz, az));
                 // 0 where the length is 0 (the quotient there is dropped).
@@ -275,10 +291,27 @@ bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* ra
                     if (rawLeft && !_mm_movemask_ps(special)) {
                         // A length of 0 with no zero component: squares that underflow.
                         const __m128 live = _mm_cmpneq_ps(length, zero);
-                        _mm_storeu_ps(outX + t, _mm_and_ps(live, _mm_div_ps(nx, length)));
-                        _mm_storeu_ps(outY + t, _mm_and_ps(live, _mm_div_ps(ny, length)));
-                        _mm_storeu_ps(outZ + t, _mm_and_ps(live, _mm_div_ps(nz, length)));
+                        __m128 unitX = _mm_and_ps(live, _mm_div_ps(nx, length));
+                        __m128 unitY = _mm_and_ps(live, _mm_div_ps(ny, length));
+                        __m128 unitZ = _mm_and_ps(live, _mm_div_ps(nz, length));
+                        _mm_storeu_ps(outX + t, unitX);
+                        _mm_storeu_ps(outY + t, unitY);
+                        _mm_storeu_ps(outZ + t, unitZ);
+                        if (summing) {
+                            // Triangle k's (x, y, z, 1) in lane set k.
+                            __m128 counted = _mm_set1_ps(1.0f);
+                            _MM_TRANSPOSE4_PS(unitX, unitY, unitZ, counted);
+                            const __m128 values[4] = {unitX, unitY, unitZ, counted};
+                            const unsigned corners[4][3] = {{a0, b0, c0}, {a1, b1, c1}, {a2, b2, c2}, {a3, b3, c3}};
+                            for (int k = 0; k < 4; ++k)
+                                for (unsigned v : corners[k]) {
+                                    float* const sum = sumsOut + 4 * static_cast<std::size_t>(v);
+                                    _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), values[k]));
+                                }
+                            sums->upTo = t + 4;
+                        }
                     } else {
+                        summing = false;
                         _mm_storeu_ps(outX + t, nx);
                         _mm_storeu_ps(outY + t, ny);
                         _mm_storeu_ps(outZ + t, nz);
@@ -290,12 +323,14 @@ bool LwoLoader::makeTrianglePlanes(int n, bool unitNormals, std::vector<int>* ra
                     done = true;
                 }
             }
-            if (!done)
+            if (!done) {
+                summing = false;
                 for (int k = t; k < t + 4; ++k) {
                     store(k, planeOf(point(as[k]), point(bs[k]), point(cs[k])));
                     if (rawLeft)
                         rawLeft->push_back(k);
                 }
+            }
         }
     }
 #endif
@@ -467,7 +502,7 @@ void LwoLoader::makeNormals()
 // where they meet), and their lengths are the same: a triangle with a zero
 // component is made from its points, and where a length is not finite
 // (which NaN comes out may depend on operand order) every normal is.
-void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
+bool LwoLoader::unitTriangleNormals(std::vector<int> const* only)
 {
     const int n = cornerA ? cornerA->size : 0;
     const bool direct = vertexX && vertexY && vertexZ && cornerB && cornerC && triangleNormalX && triangleNormalY &&
@@ -475,7 +510,7 @@ void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
                         triangleNormalY->size == n && triangleNormalZ->size == n;
     if (!direct || n == 0) {
         makeNormalsForObjectProportional();
-        return;
+        return false;
     }
     float* const xs = triangleNormalX->data;
     float* const ys = triangleNormalY->data;
@@ -516,9 +551,9 @@ void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
         for (int k : *only)
             if (!one(k)) {
                 makeNormalsForObjectProportional();
-                return;
+                return false;
             }
-        return;
+        return true;
     }
     int t = 0;
 #if defined(__SSE2__)
@@ -529,9 +564,7 @@ void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
     for (; t + 4 <= n; t += 4) {
         const __m128 x = _mm_loadu_ps(xs + t), y = _mm_loadu_ps(ys + t), z = _mm_loadu_ps(zs + t);
         const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
-        const __m128 length =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+        const __m128 length = floatRoot(squares);
         const __m128 special =
             _mm_or_ps(_mm_or_ps(_mm_cmpunord_ps(length, length), _mm_cmpeq_ps(length, infinity)),
                       _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(x, zero), _mm_cmpeq_ps(y, zero)), _mm_cmpeq_ps(z, zero)));
@@ -539,7 +572,7 @@ void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
             for (int k = t; k < t + 4; ++k)
                 if (!one(k)) {
                     makeNormalsForObjectProportional();
-                    return;
+                    return false;
                 }
             continue;
         }
@@ -553,8 +586,9 @@ void LwoLoader::unitTriangleNormals(std::vector<int> const* only)
     for (; t < n; ++t)
         if (!one(t)) {
             makeNormalsForObjectProportional();
-            return;
+            return false;
         }
+    return true;
 }
 
 void LwoLoader::makeNormalsForObjectProportional()
@@ -575,7 +609,7 @@ void LwoLoader::makeNormalsForBonesObjectProportional()
                                triangleNormalZ);
 }
 
-void LwoLoader::loadedVertexNormals()
+void LwoLoader::loadedVertexNormals(VertexNormalSums* made)
 {
     const bool lists = vertexNormalSetsX && vertexNormalSetsY && vertexNormalSetsZ && vertexNormalSetCounts &&
                        vertexNormalSetsX->count == 1 && vertexNormalSetsY->count == 1 &&
@@ -605,19 +639,20 @@ void LwoLoader::loadedVertexNormals()
     }
     // x, y, z and count of a vertex side by side: one add of four lanes a
     // corner, each lane the scalar sum's own add in the same order.
-    struct alignas(16) Sum {
-        float x, y, z, count;
-    };
-    std::vector<Sum> sums(static_cast<std::size_t>(V), Sum{0.0f, 0.0f, 0.0f, 0.0f});
+    // Sums makeTrianglePlanes began: the triangles below made->upTo are in.
+    const bool begun = made && made->values.size() == 4 * static_cast<std::size_t>(V) && made->upTo <= n;
+    std::vector<float> own;
+    if (!begun)
+        own.assign(4 * static_cast<std::size_t>(V), 0.0f);
     const float* const nx = triangleNormalX->data;
     const float* const ny = triangleNormalY->data;
     const float* const nz = triangleNormalZ->data;
     const int* const as = cornerA->data;
     const int* const bs = cornerB->data;
     const int* const cs = cornerC->data;
-    Sum* const out = sums.data();
+    float* const out = begun ? made->values.data() : own.data();
     const unsigned limit = static_cast<unsigned>(V);
-    for (int t = 0; t < n; ++t) {
+    for (int t = begun ? made->upTo : 0; t < n; ++t) {
         const unsigned corners[3] = {static_cast<unsigned>(as[t]), static_cast<unsigned>(bs[t]),
                                      static_cast<unsigned>(cs[t])};
 #if defined(__SSE2__)
@@ -626,17 +661,18 @@ void LwoLoader::loadedVertexNormals()
             // A corner outside the points adds nothing, as through the bounds tests.
             if (v >= limit)
                 continue;
-            float* const sum = &out[v].x;
-            _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), value));
+            float* const sum = out + 4 * static_cast<std::size_t>(v);
+            _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), value));
         }
 #else
         for (unsigned v : corners) {
             if (v >= limit)
                 continue;
-            out[v].x += nx[t];
-            out[v].y += ny[t];
-            out[v].z += nz[t];
-            out[v].count += 1.0f;
+            float* const sum = out + 4 * static_cast<std::size_t>(v);
+            sum[0] += nx[t];
+            sum[1] += ny[t];
+            sum[2] += nz[t];
+            sum[3] += 1.0f;
         }
 #endif
     }
@@ -650,13 +686,12 @@ void LwoLoader::loadedVertexNormals()
     // group with a length not a number goes the scalar way.
     const __m128 zero = _mm_setzero_ps();
     for (; v + 4 <= V; v += 4) {
-        __m128 x = _mm_load_ps(&out[v].x), y = _mm_load_ps(&out[v + 1].x), z = _mm_load_ps(&out[v + 2].x),
-               count = _mm_load_ps(&out[v + 3].x);
+        float const* const group = out + 4 * static_cast<std::size_t>(v);
+        __m128 x = _mm_loadu_ps(group), y = _mm_loadu_ps(group + 4), z = _mm_loadu_ps(group + 8),
+               count = _mm_loadu_ps(group + 12);
         _MM_TRANSPOSE4_PS(x, y, z, count);
         const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
-        const __m128 length =
-            _mm_movelh_ps(_mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(squares))),
-                          _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(squares, squares)))));
+        const __m128 length = floatRoot(squares);
         if (_mm_movemask_ps(_mm_cmpunord_ps(length, length)))
             break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + v), _mm_cvttps_epi32(count));
@@ -671,17 +706,17 @@ void LwoLoader::loadedVertexNormals()
     }
 #endif
     for (; v < V; ++v) {
-        const Sum sum = out[v];
-        counts[v] = static_cast<int>(sum.count);
-        const float length = static_cast<float>(
-            std::sqrt(static_cast<double>(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z)));
+        float const* const sum = out + 4 * static_cast<std::size_t>(v);
+        const float x = sum[0], y = sum[1], z = sum[2];
+        counts[v] = static_cast<int>(sum[3]);
+        const float length = static_cast<float>(std::sqrt(static_cast<double>(x * x + y * y + z * z)));
         if (length == 0.0f) {
-            xs[v] = sum.x, ys[v] = sum.y, zs[v] = sum.z;
+            xs[v] = x, ys[v] = y, zs[v] = z;
             continue;
         }
-        xs[v] = sum.x / length;
-        ys[v] = sum.y / length;
-        zs[v] = sum.z / length;
+        xs[v] = x / length;
+        ys[v] = y / length;
+        zs[v] = z / length;
     }
 }
 

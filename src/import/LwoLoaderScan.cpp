@@ -22,15 +22,21 @@ int LwoLoader::scanLwoFile(int)
 {
     deriveCachePaths();
     // Lists older than the object file (an edited object) are written anew.
+    // Each is looked at before it can be read: the raw list first, the
+    // others only when it does not load (a fresh raw list is the usual case,
+    // and a missing list costs a search of its folder for another case).
     String rawPath = vertbinCachePath;
     rawPath += "2";
-    for (String const* cache : {&vertexCachePath, &vertexeCachePath, &vertbinCachePath, &rawPath})
-        FileTools::removeOutOfDateCache(cache->getString(), objectPath.getString());
+    FileTools::removeOutOfDateCaches({rawPath.getString()}, objectPath.getString());
     remove(2);
     cacheState = 2;
     int result = readBinList();
-    if (result != 1)
+    if (result != 1) {
+        FileTools::removeOutOfDateCaches(
+            {vertexCachePath.getString(), vertexeCachePath.getString(), vertbinCachePath.getString()},
+            objectPath.getString());
         result = readVertexList();
+    }
     if (result == 1)
         return 1;
 

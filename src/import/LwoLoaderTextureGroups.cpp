@@ -7,9 +7,14 @@
 #include "System.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -79,6 +84,19 @@ void LwoLoader::sortByTextures()
     auto runEnd = [images, triangles](int t) {
         const int image = images[t];
         int end = t + 1;
+#if defined(__SSE2__)
+        // Four at a time while all four match: runs are long.
+        const __m128i same = _mm_set1_epi32(image);
+        while (end + 4 <= triangles) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<__m128i const*>(images + end));
+            const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, same)));
+            if (equal != 0xF) {
+                // The first that differs ends the run.
+                return end + std::countr_one(static_cast<unsigned>(equal));
+            }
+            end += 4;
+        }
+#endif
         while (end < triangles && images[end] == image)
             ++end;
         return end;
@@ -119,9 +137,11 @@ void LwoLoader::sortByTextures()
         auto found = placeOf.find(images[t]);
         if (found == placeOf.end())
             continue;
-        int*& place = found->second;
+        // A local cursor: stores through the map's pointer could alias it.
+        int* place = found->second;
         for (int k = t; k < end; ++k)
             *place++ = k;
+        found->second = place;
     }
 }
 

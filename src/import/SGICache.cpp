@@ -7,6 +7,7 @@
 // byte by byte into buffers of the image's own, so the pixels never depend on
 // where a record happens to sit inside its stream.
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Binary.h"
@@ -97,9 +98,13 @@ int SGI::readFileAndConvertToRaw32()
     const bool smaller = depth == 8 || depth == 16;
     const char* const caches[] = {mainCacheSuffix(depth), depth == 8 ? "_Palette.bin" : nullptr,
                                   smaller ? ".bin" : nullptr};
-    for (const char* suffix : caches)
-        if (suffix != nullptr)
-            FileTools::removeOutOfDateCache(joined(cacheBase, suffix).getString(), source.getString());
+    String paths[std::size(caches)];
+    for (std::size_t k = 0; k < std::size(caches); ++k)
+        if (caches[k] != nullptr)
+            paths[k] = joined(cacheBase, caches[k]);
+    // A missing source (a texture the data set lacks) is looked up once.
+    FileTools::removeOutOfDateCaches({paths[0].getString(), paths[1].getString(), paths[2].getString()},
+                                     source.getString());
     if (readBinaryData(cacheBase, depth) == 1)
         return 1;
     if (reader == nullptr)

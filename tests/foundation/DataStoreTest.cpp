@@ -9,6 +9,7 @@
 #include "DataStorePacker.h"
 #include "FileTools.h"
 #include "M.h"
+#include "MappedFile.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -222,10 +223,45 @@ TEST_F(DataStoreTest, WhileTheStoreServesNoCacheIsOutOfDate) {
     Read r = readFile("data/a.txt");
     ASSERT_EQ(r.status, 1);
     EXPECT_FALSE(FileTools::removeOutOfDateCache("data/a.bin", "data/a.txt"));
+    EXPECT_EQ(FileTools::removeOutOfDateCaches({"data/a.bin"}, "data/a.txt"), 0);
     EXPECT_TRUE(dir.exists("data/a.bin"));
     FileTools::resetStore();
     std::remove("data/bIndex.bin");
     EXPECT_TRUE(FileTools::removeOutOfDateCache("data/a.bin", "data/a.txt"));
+}
+
+// Store files are served from the blob, so they are never read from the
+// disk by this route: the caller is told to read them the usual way. As the
+// first read of a run it looks the store up, as readStringFile does; once
+// the store is gone the disk file is read, its name matched case-blind.
+TEST_F(DataStoreTest, AReadIntoAMappedFileLeavesStoreFilesToTheUsualRead) {
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first read" : "after a read");
+        FileTools::resetStore();
+        hookCalls = 0;
+        if (!first) {
+            ASSERT_EQ(readFile("data/a.txt").status, 1);
+        }
+        const int calls = hookCalls;
+        MappedFile mapped;
+        EXPECT_EQ(FileTools().readMapped("data/b.txt", &mapped), -1);
+        EXPECT_EQ(mapped.data(), nullptr);
+        EXPECT_EQ(hookCalls, calls + (first ? 2 : 0));  // the store's own two files
+        // Still served from the store, in packing order.
+        Read r = readFile("data/b.txt");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.bytes, "bravo!");
+    }
+    FileTools::resetStore();
+    std::remove("data/bIndex.bin");
+    hookCalls = 0;
+    MappedFile mapped;
+    ASSERT_EQ(FileTools().readMapped("DATA/A.TXT", &mapped), 1);
+    EXPECT_EQ(std::string(mapped.data(), static_cast<std::size_t>(mapped.size())), dir.read("data/a.txt"));
+    EXPECT_EQ(hookCalls, 3);  // as a run's first read: the index, the blob, the file
+    EXPECT_EQ(FileTools().readMapped("data/missing", &mapped), 0);
+    EXPECT_EQ(mapped.data(), nullptr);
+    EXPECT_EQ(hookCalls, 4);
 }
 
 TEST_F(DataStoreTest, WithoutBlobInMemoryEntriesAreReadFromTheBlobFile) {

@@ -248,22 +248,32 @@ TEST_F(FileToolsTest, OnlyACacheOlderThanItsSourceIsRemoved) {
         {"no source", -1000000000LL, 0, true, false, false},
         {"no cache", 0, 0, false, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all("Data");
-        if (c.cache) {
-            dir.write("Data/Bin/Tex.bin", "cache");
-            fs::last_write_time("Data/Bin/Tex.bin", base + std::chrono::nanoseconds(c.cacheNs));
-        }
-        if (c.source) {
-            dir.write("Data/Tex/Tex.rgb", "source");
-            fs::last_write_time("Data/Tex/Tex.rgb", base + std::chrono::nanoseconds(c.sourceNs));
-        }
-        // Both named in another case than on the disk, as data sets do.
-        EXPECT_EQ(FileTools::removeOutOfDateCache("data/bin/tex.bin", "DATA/TEX/TEX.RGB"), c.removed);
-        EXPECT_EQ(dir.exists("Data/Bin/Tex.bin"), c.cache && !c.removed);
-        EXPECT_EQ(dir.exists("Data/Tex/Tex.rgb"), c.source);
-    }
+    // Each case through the one-cache call and the several-caches call (the
+    // cache between a null and a missing one), with both files named in
+    // another case than on the disk, as data sets do, and as they are.
+    for (const Case& c : cases)
+        for (bool several : {false, true})
+            for (bool exact : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (several ? ", several" : ", one") + (exact ? ", exact" : ""));
+                fs::remove_all("Data");
+                if (c.cache) {
+                    dir.write("Data/Bin/Tex.bin", "cache");
+                    fs::last_write_time("Data/Bin/Tex.bin", base + std::chrono::nanoseconds(c.cacheNs));
+                }
+                if (c.source) {
+                    dir.write("Data/Tex/Tex.rgb", "source");
+                    fs::last_write_time("Data/Tex/Tex.rgb", base + std::chrono::nanoseconds(c.sourceNs));
+                }
+                const char* cache = exact ? "Data/Bin/Tex.bin" : "data/bin/tex.bin";
+                const char* source = exact ? "Data/Tex/Tex.rgb" : "DATA/TEX/TEX.RGB";
+                if (several)
+                    EXPECT_EQ(FileTools::removeOutOfDateCaches({nullptr, cache, "Data/Bin/None.bin"}, source),
+                              c.removed ? 1 : 0);
+                else
+                    EXPECT_EQ(FileTools::removeOutOfDateCache(cache, source), c.removed);
+                EXPECT_EQ(dir.exists("Data/Bin/Tex.bin"), c.cache && !c.removed);
+                EXPECT_EQ(dir.exists("Data/Tex/Tex.rgb"), c.source);
+            }
     EXPECT_FALSE(FileTools::removeOutOfDateCache(nullptr, "Data/Tex/Tex.rgb"));
     EXPECT_FALSE(FileTools::removeOutOfDateCache("Data/Bin/Tex.bin", nullptr));
 }

@@ -282,24 +282,40 @@ TEST(LwoVertexNormals, ManyAtATimeGiveTheOneAtATimeValues)
 // Normal::makePolygonNormals and the plane distances of the collision form,
 // bit for bit, however it gets there.
 // With and without points that are not finite (which send the whole mesh
-// the slow way): the unit normals must come out to the bit either way.
-class RawListNormals : public ::testing::TestWithParam<bool> {};
+// the slow way): the unit normals must come out to the bit either way. The
+// triangles whose normals need the points (a zero component, a length 0)
+// start early, late, or only in the last few: the vertex sums are begun
+// with the planes up to the first of them.
+struct RawNormalsCase {
+    char const* name;
+    bool nonFinite;
+    int specialFrom;  // no such triangle before this one
+    // Triangles before specialFrom over points in general position (40..63,
+    // three different ones, no coordinate shared), none of which needs its
+    // points: the sums begun with the planes run up to specialFrom.
+    bool general = false;
+};
+
+class RawListNormals : public ::testing::TestWithParam<RawNormalsCase> {};
 
 TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
 {
-    const bool nonFinite = GetParam();
+    const bool nonFinite = GetParam().nonFinite;
+    const int specialFrom = GetParam().specialFrom;
+    const bool general = GetParam().general;
     VertexListData list;
     // Points 64..66 belong to no triangle (and make the count no multiple of 4).
     for (int i = 0; i < 67; ++i) {
-        list.points.insert(list.points.end(),
-                           {std::sin(i * 0.7f) * 3.0f, std::cos(i * 1.3f), static_cast<float>(i % 5) * 0.25f});
+        const float z = general ? std::cos(i * 0.37f) * 2.0f + 0.01f * i : static_cast<float>(i % 5) * 0.25f;
+        list.points.insert(list.points.end(), {std::sin(i * 0.7f) * 3.0f, std::cos(i * 1.3f), z});
     }
     auto setPoint = [&](int i, Vec p) {
         list.points[3 * static_cast<std::size_t>(i)] = p.x;
         list.points[3 * static_cast<std::size_t>(i) + 1] = p.y;
         list.points[3 * static_cast<std::size_t>(i) + 2] = p.z;
     };
-    setPoint(7, {1e-30f, 2e-30f, 0.0f});
+    if (!general)
+        setPoint(7, {1e-30f, 2e-30f, 0.0f});
     setPoint(9, {1.0f, 1.0f, 1.0f});
     setPoint(8, {1.0f, 1.0f, 1.0f});
     if (nonFinite) {
@@ -320,14 +336,18 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
     setPoint(35, {0.0f, 1.0f, 1.0f});
     for (int t = 0; t < 211; ++t) {
         Triangle c{(t * 7) % 64, (t * 11 + 1) % 64, (t * 13 + 2) % 64};
-        if (t % 40 == 5)
-            c = {8, 9, 10};
-        if (t % 40 == 25)
-            c = {20, 21, 22};
-        if (t % 40 == 14)
-            c = {30, 31, 32};
-        if (t % 40 == 33)
-            c = {33, 34, 35};
+        if (general && t < specialFrom)
+            c = {40 + t % 24, 40 + (t * 5 + 7) % 24, 40 + (t * 9 + 13) % 24};
+        if (t >= specialFrom) {
+            if (t % 40 == 5)
+                c = {8, 9, 10};
+            if (t % 40 == 25)
+                c = {20, 21, 22};
+            if (t % 40 == 14)
+                c = {30, 31, 32};
+            if (t % 40 == 33)
+                c = {33, 34, 35};
+        }
         list.corners.insert(list.corners.end(), {c[0], c[1], c[2]});
     }
     list.vertexCount = 67;
@@ -409,8 +429,15 @@ TEST_P(RawListNormals, GivePolygonNormalsAndCollisionDistances)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, RawListNormals, ::testing::Values(false, true),
-                         [](auto const& info) { return info.param ? "NotAllFinite" : "Finite"; });
+INSTANTIATE_TEST_SUITE_P(Points, RawListNormals,
+                         ::testing::Values(RawNormalsCase{"Finite", false, 0}, RawNormalsCase{"NotAllFinite", true, 0},
+                                           RawNormalsCase{"FiniteSpecialLate", false, 120},
+                                           RawNormalsCase{"NotAllFiniteSpecialLate", true, 120},
+                                           RawNormalsCase{"FiniteNoSpecial", false, 211},
+                                           RawNormalsCase{"GeneralSpecialLate", false, 120, true},
+                                           RawNormalsCase{"GeneralNoSpecial", false, 211, true},
+                                           RawNormalsCase{"GeneralNotAllFiniteLate", true, 120, true}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST(LwoVertexNormals, UnusedVectorPointsAreTheAxes)
 {

@@ -6,6 +6,7 @@
 #include "Binary.h"
 #include "FloatArrayList.h"
 #include "LightHandler.h"
+#include "MappedFile.h"
 #include "SGI.h"
 #include "SGIObject.h"
 #include "StringInput.h"
@@ -283,11 +284,20 @@ TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
 
 // Every value in its place: the raw bytes are laid out here by hand from
 // their definition (little-endian words, V before T, a length byte before
-// each NUL-ended name), and read back whole and geometry only.
-TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
+// each NUL-ended name), and read back whole and geometry only. Nine
+// triangles (records read four at a time and one alone) with the texture
+// changing every triangle, and a list of over a megabyte (read mapped) with
+// runs of seven of one texture, which the texture groups must follow.
+struct HandLaidCase {
+    char const* name;
+    int triangles, points, run;
+};
+
+class HandLaidRawList : public ::testing::TestWithParam<HandLaidCase> {};
+
+TEST_P(HandLaidRawList, ReadsEveryValue)
 {
-    // Nine triangles: records read four at a time and one alone.
-    constexpr int T = 9, V = 4;
+    const int T = GetParam().triangles, V = GetParam().points, run = GetParam().run;
     std::string raw;
     auto word = [&](std::uint32_t v) {
         for (int k = 0; k < 4; ++k)
@@ -295,8 +305,9 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
     };
     auto real = [&](float f) { word(std::bit_cast<std::uint32_t>(f)); };
     auto uvOf = [](int t, int k) { return static_cast<float>(t) + 0.125f * static_cast<float>(k + 1); };
-    word(V);
-    word(T);
+    auto textureOf = [run](int t) { return t / run % 3 - 1; };
+    word(static_cast<std::uint32_t>(V));
+    word(static_cast<std::uint32_t>(T));
     for (int t = 0; t < T; ++t)
         for (int k = 0; k < 3; ++k)
             word(static_cast<std::uint32_t>((t + k) % V));
@@ -311,11 +322,12 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
         for (int k = 0; k < 6; ++k)
             real(uvOf(t, k));
         word(static_cast<std::uint32_t>(0x10203 * t));
-        word(static_cast<std::uint32_t>(t % 3 - 1));
+        word(static_cast<std::uint32_t>(textureOf(t)));
     }
     word(1);
     word(2);
     word(3), real(0.75f), word(1), real(-2.0f);
+    ASSERT_EQ(raw.size() >= static_cast<std::size_t>(MappedFile::mappedFrom), T > 1000);
 
     for (bool withTextures : {true, false}) {
         Binary bytes;
@@ -330,9 +342,9 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
                 EXPECT_EQ(d.corners[static_cast<std::size_t>(3 * t + k)], (t + k) % V);
         for (int i = 0; i < 3 * V; ++i)
             EXPECT_EQ(d.points[static_cast<std::size_t>(i)], -1.5f + static_cast<float>(i));
-        ASSERT_EQ(d.uv.size(), 6u * T);
-        ASSERT_EQ(d.colours.size(), std::size_t{T});
-        ASSERT_EQ(d.textures.size(), std::size_t{T});
+        ASSERT_EQ(d.uv.size(), 6u * static_cast<std::size_t>(T));
+        ASSERT_EQ(d.colours.size(), static_cast<std::size_t>(T));
+        ASSERT_EQ(d.textures.size(), static_cast<std::size_t>(T));
         if (!withTextures) {
             // The texture part reads as zeros.
             EXPECT_TRUE(d.textureNames.empty());
@@ -346,7 +358,7 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
             for (int k = 0; k < 6; ++k)
                 EXPECT_EQ(d.uv[static_cast<std::size_t>(6 * t + k)], uvOf(t, k)) << t << " " << k;
             EXPECT_EQ(d.colours[static_cast<std::size_t>(t)], 0x10203 * t);
-            EXPECT_EQ(d.textures[static_cast<std::size_t>(t)], t % 3 - 1);
+            EXPECT_EQ(d.textures[static_cast<std::size_t>(t)], textureOf(t));
         }
         ASSERT_TRUE(d.hasBones);
         EXPECT_EQ(d.bones, (std::vector<std::pair<int, float>>{{3, 0.75f}, {1, -2.0f}}));
@@ -355,6 +367,7 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
     // The mesh a load builds straight from the same bytes. The scene has an
     // image already, so the names' images come after it: a at 1, b at 2.
     ScratchDir dir;
+    dir.makeDir("o");
     dir.write("o/vertbin/s.vertbin2", raw);
     ObjectLinkedList<SGI> images;
     images.addLast(new SGI(String("z"), nullptr, 0), String("z"));
@@ -367,23 +380,39 @@ TEST(VertexListRaw, ReadsEveryValueOfAHandLaidList)
     FloatArrayList* uvLists[6] = {mesh.cornerU1->getObject(0), mesh.cornerV1->getObject(0), mesh.cornerU2->getObject(0),
                                   mesh.cornerV2->getObject(0), mesh.cornerU3->getObject(0), mesh.cornerV3->getObject(0)};
     IntArrayList* cornerLists[3] = {mesh.cornerA, mesh.cornerB, mesh.cornerC};
+    // Texture groups: untextured first, then a name's, ascending.
+    std::vector<int> groups[3];
     for (int t = 0; t < T; ++t) {
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(cornerLists[k]->getInt(t), (t + k) % V) << t;
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(uvLists[k]->getFloat(t), uvOf(t, k)) << t << " " << k;
         EXPECT_EQ(mesh.surfaceColours->getObject(0)->getInt(t), 0x10203 * t) << t;
-        const int texture = t % 3 - 1;
+        const int texture = textureOf(t);
         EXPECT_EQ(mesh.triangleSurfaces->getInt(t), texture < 0 ? -1 : texture + 1) << t;
+        groups[texture + 1].push_back(t);
+    }
+    ASSERT_NE(mesh.trianglesByTexture, nullptr);
+    for (int g = 0; g < 3; ++g) {
+        IntArrayList const* group = mesh.trianglesByTexture->getObject(g);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(std::vector<int>(group->data, group->data + group->size), groups[g]) << g;
     }
     FloatArrayList* pointLists[3] = {mesh.vertexX, mesh.vertexY, mesh.vertexZ};
     for (int v = 0; v < V; ++v)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(pointLists[k]->getFloat(v), -1.5f + static_cast<float>(3 * v + k));
     FloatArrayList const* weights = mesh.boneWeights->getObject(0);
-    EXPECT_EQ(std::vector<float>(weights->data, weights->data + weights->size),
-              (std::vector<float>{0.0f, -2.0f, 0.0f, 0.75f}));
+    std::vector<float> expectedWeights(static_cast<std::size_t>(V), 0.0f);
+    expectedWeights[1] = -2.0f;
+    expectedWeights[3] = 0.75f;
+    EXPECT_EQ(std::vector<float>(weights->data, weights->data + weights->size), expectedWeights);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HandLaidRawList,
+                         ::testing::Values(HandLaidCase{"NineTriangles", 9, 4, 1},
+                                           HandLaidCase{"OverAMegabyte", 30001, 4099, 7}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST(VertexListRaw, CornerBeyondThePointsRejectsTheList)
 {
@@ -674,7 +703,10 @@ struct PrecedenceCase {
     int cacheState;
     int triangles;  // object 2, raw list 1, ".vertex" 3, ".vertexe" 4
     bool fromRawList;
-    bool objectEdited = false;  // the object file written after its caches
+    // Caches written before the object file (an edited object): raw list 1,
+    // ".vertex" 2, ".vertexe" 4.
+    unsigned aged = 0;
+    bool rawDamaged = false;  // a raw list too short for its counts
 };
 
 std::ostream& operator<<(std::ostream& out, PrecedenceCase const& c)
@@ -697,17 +729,18 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
         dir.makeDir("o/vertbin");
     }
     if (c.rawList)
-        dir.write("o/vertbin/s.vertbin2", raw);
+        dir.write("o/vertbin/s.vertbin2", c.rawDamaged ? raw.substr(0, raw.size() / 2) : raw);
     if (c.vertex)
         dir.write("o/vertex/s.vertex", textList(3, false));
     if (c.vertexe)
         dir.write("o/vertexe/s.vertexe", textList(4, true));
-    if (c.objectEdited) {
+    if (c.aged) {
         namespace fs = std::filesystem;
         const auto edited = fs::last_write_time("o/s.lwo");
-        for (const char* cache : {"o/vertbin/s.vertbin2", "o/vertex/s.vertex", "o/vertexe/s.vertexe"})
-            if (fs::exists(cache))
-                fs::last_write_time(cache, edited - std::chrono::seconds(1));
+        const char* const caches[] = {"o/vertbin/s.vertbin2", "o/vertex/s.vertex", "o/vertexe/s.vertexe"};
+        for (unsigned k = 0; k < 3; ++k)
+            if ((c.aged >> k & 1) && fs::exists(caches[k]))
+                fs::last_write_time(caches[k], edited - std::chrono::seconds(1));
     }
 
     ObjectLinkedList<SGI> images;
@@ -730,14 +763,16 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
     ASSERT_NE(mesh.cornerA, nullptr);
     EXPECT_EQ(mesh.cornerA->size, c.triangles);
     EXPECT_EQ(mesh.textureLWOInternList != nullptr, c.fromRawList);
-    EXPECT_TRUE(err.empty()) << err;
+    if (!c.rawDamaged) {
+        EXPECT_TRUE(err.empty()) << err;
+    }
     if (c.fromRawList) {
         EXPECT_TRUE(dir.exists("o/vertbin/s.vertbin2"));
         EXPECT_NE(mesh.trianglesByTexture, nullptr);
         EXPECT_NE(mesh.backFaceCull, nullptr);
         EXPECT_NE(mesh.lightHandler, nullptr);
     }
-    if (c.rawList) {  // the object was never parsed: no ".vertexe" written
+    if (c.rawList && !c.aged && !c.rawDamaged) {  // the object was never parsed: no ".vertexe" written
         EXPECT_EQ(dir.exists("o/vertexe/s.vertexe"), c.vertexe);
     }
     if (c.object && !c.rawList && !c.vertex) {
@@ -760,8 +795,15 @@ INSTANTIATE_TEST_SUITE_P(
         // object file, before the parse rewrites it.
         PrecedenceCase{"FullTextListReparsesObject", true, false, false, true, true, 1, 2, 4, true},
         // Caches older than the object file are made anew from it.
-        PrecedenceCase{"EditedObjectIsParsedAgain", true, true, true, true, true, 1, 2, 2, true, true},
-        PrecedenceCase{"EditedObjectBeforeItsTextList", true, false, false, true, true, 1, 2, 2, true, true},
+        PrecedenceCase{"EditedObjectIsParsedAgain", true, true, true, true, true, 1, 2, 2, true, 7},
+        PrecedenceCase{"EditedObjectBeforeItsTextList", true, false, false, true, true, 1, 2, 2, true, 4},
+        // Only what would be read is looked at, but never a list older than
+        // the object: an old raw list gives way to the newer geometry list,
+        // a fresh one is read whatever the age of the others, and a damaged
+        // one passes over an old geometry list to the object.
+        PrecedenceCase{"EditedObjectAfterItsRawList", true, true, true, false, true, 1, 1, 3, false, 1},
+        PrecedenceCase{"RawListNewerThanTheEdit", true, true, true, true, true, 1, 2, 1, true, 6},
+        PrecedenceCase{"DamagedRawListAndOldGeometryList", true, true, true, false, true, 1, 2, 2, true, 2, true},
         PrecedenceCase{"CacheFoldersMissing", true, false, false, false, false, 0, 0, 0, false},
         PrecedenceCase{"NothingAtAll", false, false, false, false, true, 0, 0, 0, false}),
     [](auto const& info) { return std::string(info.param.name); });
