@@ -10,7 +10,7 @@
 #include "Binary.h"
 #include "CaseInsensitivePath.h"
 #include "M.h"
-#include "MappedFile.h"
+#include "WholeFile.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -77,7 +77,7 @@ int FileTools::readStringFile(const char* name, int* size, int /*offset*/, int* 
     return read(name, size, memoryId, nullptr);
 }
 
-int FileTools::readMapped(const char* name, MappedFile* into) {
+int FileTools::readWhole(const char* name, WholeFile* into) {
     if (binaryProperties == nullptr) {
         // Looked for as the first read of a run looks for it (the index's
         // own name asks for no entry).
@@ -90,8 +90,8 @@ int FileTools::readMapped(const char* name, MappedFile* into) {
     if (into == nullptr) return 3;
     if (progressHook != nullptr) progressHook();
     // The name as given first: resolve() would look for it before giving it back.
-    const int status = into->map(name);
-    return status != 0 ? status : into->map(CaseInsensitivePath::resolve(name).c_str());
+    const int status = into->read(name);
+    return status != 0 ? status : into->read(CaseInsensitivePath::resolve(name).c_str());
 }
 
 int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Written const& written) {

@@ -3,7 +3,7 @@
 
 #include "Binary.h"
 #include "FileTools.h"
-#include "MappedFile.h"
+#include "WholeFile.h"
 #include "VertexListData.h"
 
 #include <cstdio>
@@ -21,10 +21,10 @@ int LwoLoader::readBinList(WrittenLists* written)
     Binary raw;
     // Values known for the whole list only: with the texture part.
     const bool known = written && written->raw.known && cacheState == 2;
-    // The list is read once, straight where it lies: a copy of it would
-    // cost about as much as building the mesh from it.
-    MappedFile mapped;
-    int status = known ? -1 : FileTools().readMapped(path.getString(), &mapped);
+    // The list is read in one call and built from where it lies: a decoded
+    // copy of it would cost about as much as building the mesh from it.
+    WholeFile whole;
+    int status = known ? -1 : FileTools().readWhole(path.getString(), &whole);
     if (status == -1)
         status = known ? raw.readWrittenFile(path.getString(), written->raw) : raw.readFile(path);
     if (status != 1)
@@ -42,8 +42,8 @@ int LwoLoader::readBinList(WrittenLists* written)
     }
     // Built straight from the bytes read: no decoded copy between.
     VertexListData::RawView view;
-    const char* const bytes = mapped.data() ? mapped.data() : raw.getBuffer();
-    const long long size = mapped.data() ? mapped.size() : raw.getSize();
+    const char* const bytes = whole.data() ? whole.data() : raw.getBuffer();
+    const long long size = whole.data() ? whole.size() : raw.getSize();
     if (!VertexListData::viewRaw(bytes, size, cacheState == 2, &view, &reason)) {
         std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
                      path.getString() ? path.getString() : "");

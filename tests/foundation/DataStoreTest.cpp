@@ -9,7 +9,7 @@
 #include "DataStorePacker.h"
 #include "FileTools.h"
 #include "M.h"
-#include "MappedFile.h"
+#include "WholeFile.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -234,7 +234,7 @@ TEST_F(DataStoreTest, WhileTheStoreServesNoCacheIsOutOfDate) {
 // disk by this route: the caller is told to read them the usual way. As the
 // first read of a run it looks the store up, as readStringFile does; once
 // the store is gone the disk file is read, its name matched case-blind.
-TEST_F(DataStoreTest, AReadIntoAMappedFileLeavesStoreFilesToTheUsualRead) {
+TEST_F(DataStoreTest, AWholeFileReadLeavesStoreFilesToTheUsualRead) {
     for (bool first : {true, false}) {
         SCOPED_TRACE(first ? "first read" : "after a read");
         FileTools::resetStore();
@@ -243,9 +243,9 @@ TEST_F(DataStoreTest, AReadIntoAMappedFileLeavesStoreFilesToTheUsualRead) {
             ASSERT_EQ(readFile("data/a.txt").status, 1);
         }
         const int calls = hookCalls;
-        MappedFile mapped;
-        EXPECT_EQ(FileTools().readMapped("data/b.txt", &mapped), -1);
-        EXPECT_EQ(mapped.data(), nullptr);
+        WholeFile whole;
+        EXPECT_EQ(FileTools().readWhole("data/b.txt", &whole), -1);
+        EXPECT_EQ(whole.data(), nullptr);
         EXPECT_EQ(hookCalls, calls + (first ? 2 : 0));  // the store's own two files
         // Still served from the store, in packing order.
         Read r = readFile("data/b.txt");
@@ -255,12 +255,12 @@ TEST_F(DataStoreTest, AReadIntoAMappedFileLeavesStoreFilesToTheUsualRead) {
     FileTools::resetStore();
     std::remove("data/bIndex.bin");
     hookCalls = 0;
-    MappedFile mapped;
-    ASSERT_EQ(FileTools().readMapped("DATA/A.TXT", &mapped), 1);
-    EXPECT_EQ(std::string(mapped.data(), static_cast<std::size_t>(mapped.size())), dir.read("data/a.txt"));
+    WholeFile whole;
+    ASSERT_EQ(FileTools().readWhole("DATA/A.TXT", &whole), 1);
+    EXPECT_EQ(std::string(whole.data(), static_cast<std::size_t>(whole.size())), dir.read("data/a.txt"));
     EXPECT_EQ(hookCalls, 3);  // as a run's first read: the index, the blob, the file
-    EXPECT_EQ(FileTools().readMapped("data/missing", &mapped), 0);
-    EXPECT_EQ(mapped.data(), nullptr);
+    EXPECT_EQ(FileTools().readWhole("data/missing", &whole), 0);
+    EXPECT_EQ(whole.data(), nullptr);
     EXPECT_EQ(hookCalls, 4);
 }
 

@@ -6,7 +6,6 @@
 #include "Binary.h"
 #include "FloatArrayList.h"
 #include "LightHandler.h"
-#include "MappedFile.h"
 #include "SGI.h"
 #include "SGIObject.h"
 #include "StringInput.h"
@@ -286,7 +285,7 @@ TEST(VertexListRaw, EveryCutShortListIsRejectedAndTheMeshLeftAlone)
 // their definition (little-endian words, V before T, a length byte before
 // each NUL-ended name), and read back whole and geometry only. Nine
 // triangles (records read four at a time and one alone) with the texture
-// changing every triangle, and a list of over a megabyte (read mapped) with
+// changing every triangle, and a list of over a megabyte with
 // runs of seven of one texture, which the texture groups must follow.
 struct HandLaidCase {
     char const* name;
@@ -327,7 +326,7 @@ TEST_P(HandLaidRawList, ReadsEveryValue)
     word(1);
     word(2);
     word(3), real(0.75f), word(1), real(-2.0f);
-    ASSERT_EQ(raw.size() >= static_cast<std::size_t>(MappedFile::mappedFrom), T > 1000);
+    ASSERT_EQ(raw.size() >= std::size_t{1} << 20, T > 1000);
 
     for (bool withTextures : {true, false}) {
         Binary bytes;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "MappedFile.h"
+#include "WholeFile.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -17,26 +17,24 @@ std::string pattern(long long n) {
 
 }  // namespace
 
-// Every size gives the file's bytes, whether read (below the mapping size)
-// or mapped (from it on, page-sized or not).
-TEST(MappedFileTest, GivesTheWholeFileReadOrMapped) {
+// Every size gives the file's bytes, page-sized or not, also past the
+// megabyte the largest caches reach.
+TEST(WholeFileTest, GivesTheWholeFile) {
     ScratchDir dir;
-    constexpr long long from = MappedFile::mappedFrom;
-    const long long sizes[] = {1, 4095, 4096, 4097, from - 1, from, from + 1, from + 4096 * 3 + 5};
+    const long long sizes[] = {1, 4095, 4096, 4097, (1 << 20) - 1, (1 << 20) + 4096 * 3 + 5};
     for (long long n : sizes) {
         SCOPED_TRACE(n);
         const std::string bytes = pattern(n);
         dir.write("list.bin", bytes);
-        MappedFile file;
-        ASSERT_EQ(file.map("list.bin"), 1);
+        WholeFile file;
+        ASSERT_EQ(file.read("list.bin"), 1);
         ASSERT_NE(file.data(), nullptr);
         EXPECT_EQ(file.size(), n);
-        EXPECT_EQ(file.mapped(), n >= from);
         EXPECT_TRUE(std::string(file.data(), static_cast<std::size_t>(file.size())) == bytes);
     }
 }
 
-TEST(MappedFileTest, RefusesWhatIsNoWholeFile) {
+TEST(WholeFileTest, RefusesWhatIsNoWholeFile) {
     ScratchDir dir;
     dir.write("empty.bin", "");
     dir.makeDir("folder");
@@ -46,31 +44,29 @@ TEST(MappedFileTest, RefusesWhatIsNoWholeFile) {
     } const cases[] = {{"missing.bin", 0}, {nullptr, 0}, {"empty.bin", 3}, {"folder", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path ? c.path : "null");
-        MappedFile file;
-        EXPECT_EQ(file.map(c.path), c.status);
+        WholeFile file;
+        EXPECT_EQ(file.read(c.path), c.status);
         EXPECT_EQ(file.data(), nullptr);
         EXPECT_EQ(file.size(), 0);
     }
 }
 
-// A second file replaces the first (read or mapped either way), a failed
-// one leaves nothing, and release empties it.
-TEST(MappedFileTest, EachReadReplacesTheLast) {
+// A second file replaces the first, a failed one leaves nothing, and
+// release empties it.
+TEST(WholeFileTest, EachReadReplacesTheLast) {
     ScratchDir dir;
-    const std::string large = pattern(MappedFile::mappedFrom + 17);
+    const std::string large = pattern((1 << 20) + 17);
     dir.write("large.bin", large);
     dir.write("small.bin", "small");
-    MappedFile file;
-    ASSERT_EQ(file.map("large.bin"), 1);
-    ASSERT_EQ(file.map("small.bin"), 1);
-    EXPECT_FALSE(file.mapped());
+    WholeFile file;
+    ASSERT_EQ(file.read("large.bin"), 1);
+    ASSERT_EQ(file.read("small.bin"), 1);
     EXPECT_EQ(std::string(file.data(), static_cast<std::size_t>(file.size())), "small");
-    ASSERT_EQ(file.map("large.bin"), 1);
-    EXPECT_TRUE(file.mapped());
+    ASSERT_EQ(file.read("large.bin"), 1);
     EXPECT_TRUE(std::string(file.data(), static_cast<std::size_t>(file.size())) == large);
-    EXPECT_EQ(file.map("missing.bin"), 0);
+    EXPECT_EQ(file.read("missing.bin"), 0);
     EXPECT_EQ(file.data(), nullptr);
-    ASSERT_EQ(file.map("small.bin"), 1);
+    ASSERT_EQ(file.read("small.bin"), 1);
     file.release();
     EXPECT_EQ(file.data(), nullptr);
     EXPECT_EQ(file.size(), 0);
