@@ -36,7 +36,6 @@ public:
     void release();
 
     bool bound(Scene3d const* scene) const { return scene && scene == boundScene; }
-    Scene3d* boundTo() const { return boundScene; }
 
     void suspend();
     void resume();
