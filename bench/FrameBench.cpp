@@ -5,7 +5,8 @@
 // timed) and times the scene's whole run at a fixed 40 ms per frame (136
 // frames); the sides alternate and the first round is dropped (Mesa's
 // one-time compiles). Then one software run is broken down into its stages:
-// clear, 3D (the scene's run less its clear), overlays and copy.
+// clear, 3D (the scene's run less its clear), overlays and copy (none for
+// the frames the scene draws straight into the display surface).
 // Usage: frame_bench [rounds] (default 9); frame_bench --software N runs the
 // software side alone N times (for a profiler). Sets SDL_VIDEODRIVER=dummy and
 // LP_NUM_THREADS=1 unless they are set.
@@ -165,6 +166,7 @@ void breakdown(int rounds)
         {"copy", "copy"},           {"unlock", "unlock"},    {"update", "update"},     {"flip", "flip"},
         {"endLoop", "frame glue"},  {"palette", "frame glue"}};
     std::vector<double> clears;
+    int directFrames = 0;
     for (int r = 0; r < rounds; ++r) {
         if (!startPlayer(false))
             std::exit(1);
@@ -176,6 +178,9 @@ void breakdown(int rounds)
             auto const found = stageOf.find(step);
             current = found != stageOf.end() ? found->second : std::string(step);
             frames += std::string(step) == "endLoop";
+            // The scene drew into the display surface itself (no copy).
+            if (std::string(step) == "lock")
+                directFrames += engine3dMain->getSceneChunkyBuffer() == SDL12::getInstance()->getScreenBuffer();
             last = threadSeconds();
         };
         double const start = threadSeconds();
@@ -185,16 +190,24 @@ void breakdown(int rounds)
             stage[current] += end - last;
         total += end - start;
         playerTrace = nullptr;
-        // The clear as the frame meets it: just after the copy into the surface.
+        // The clear as the frame meets it: of the surface just presented when
+        // the scene draws there, else of its own buffer just after the copy.
         SDL_Surface* surface = SDL12::getInstance()->screen;
-        if (Scene3d* scene = engine3dMain->currentScene())
+        bool const direct = directFrames > 0;
+        if (Scene3d* scene = engine3dMain->currentScene()) {
+            int* const own = scene->chunkyBuffer;
+            if (direct && surface)
+                scene->setChunkyBuffer(static_cast<int*>(surface->pixels));
             for (int i = 0; surface && i < 100; ++i) {
-                engine3dMain->copyScreenBufferAndResize32(static_cast<int*>(surface->pixels), surface->w, surface->h,
-                                                          1, surface->pitch / 4);
+                if (!direct)
+                    engine3dMain->copyScreenBufferAndResize32(static_cast<int*>(surface->pixels), surface->w,
+                                                              surface->h, 1, surface->pitch / 4);
                 double const before = threadSeconds();
                 scene->clearScreenBuffer();
                 clears.push_back(threadSeconds() - before);
             }
+            scene->setChunkyBuffer(own);
+        }
         stopPlayer();
     }
     if (frames == 0 || clears.empty())
@@ -210,7 +223,8 @@ void breakdown(int rounds)
     double const clockRead = median(gaps);
     double const perFrame = total / frames;
     double const run = stage["scene run"] / frames;
-    std::fprintf(report, "\nsoftware frame by stage (%d frames, thread CPU time):\n", frames);
+    std::fprintf(report, "\nsoftware frame by stage (%d frames, %d drawn straight into the surface; thread CPU time):\n",
+                 frames, directFrames);
     std::fprintf(report, "%-12s %9s %7s\n", "stage", "us/frame", "share");
     auto row = [perFrame](char const* name, double seconds) {
         std::fprintf(report, "%-12s %9.1f %6.1f%%\n", name, seconds * 1e6, 100.0 * seconds / perFrame);
@@ -223,8 +237,9 @@ void breakdown(int rounds)
     row("update+flip", (stage["update"] + stage["flip"]) / frames);
     row("frame glue", stage["frame glue"] / frames);
     row("whole frame", perFrame);
-    std::fprintf(report, "(clear: the scene's clear alone just after a copy into the surface, median; 3D: the "
-                         "scene's run less that; every other stage holds about %.1f us of clock reading)\n",
+    std::fprintf(report, "(clear: the scene's clear alone where it draws, just after a frame was presented, median; "
+                         "3D: the scene's run less that; copy: frames not drawn into the surface; every other stage "
+                         "holds about %.1f us of clock reading)\n",
                  clockRead * 1e6);
 }
 

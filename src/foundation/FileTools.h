@@ -107,6 +107,7 @@ public:
     // set by the player; nothing is called while it is null.
     using ProgressHook = void (*)();
     static void setLoadingProgressHook(ProgressHook hook);
+    static ProgressHook loadingProgressHook() { return progressHook; }
 
     // Process-wide store state (created by the first read, never released
     // during a run). The blob Binary is consulted by M::freex.

@@ -22,6 +22,7 @@
 // Owns the scene names, the ready flags, the time lists, the timer and the
 // working engine. Main thread only.
 
+#include "DirectFrame.h"
 #include "FloatElement.h"
 #include "IntArrayList.h"
 #include "MilliSeconds.h"
@@ -130,4 +131,7 @@ public:
     int mipMap = 1;
     int depth = 0;
     ResampleColumns copyColumns;  // the frame copy's column table
+    // The display surface the current scene may draw into instead of its own
+    // buffer; startLoop binds or releases it before the scene's run.
+    DirectFrame direct;
 };

@@ -47,8 +47,10 @@ void Engine3dMain::startLoop()
             engine->loadAScenesTextures(currentSceneNameToLoad);
         loadTextures = false;
     }
-    if (scenePlayer != 1 || !engine)
+    if (scenePlayer != 1 || !engine) {
+        direct.release();
         return;
+    }
     if (!sceneReady || sceneReady->getInt(sceneIndex) == 0) {
         String name = currentSceneName();
         engine->setViewPort(name, 0, 0, width, height);
@@ -56,6 +58,8 @@ void Engine3dMain::startLoop()
         if (sceneReady)
             sceneReady->setInt(1, sceneIndex);
     }
+    // After the view port is set: the scene's size is the one it draws at.
+    direct.prepare(currentScene(), width, height, depth);
     engine->run(frameTime);
 }
 

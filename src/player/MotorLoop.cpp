@@ -3,6 +3,7 @@
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "Engine3dSettings.h"
+#include "FileTools.h"
 #include "Gl.h"
 #include "M.h"
 #include "Motor.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 std::function<void(const char*)> playerTrace;
@@ -135,6 +137,59 @@ uint32_t fixedFrameTime()
 
 uint64_t fixedClockMs = 0;
 
+// Opt-in: PLAYER_FRAME_COPY=1 keeps every scene in its own buffer and copies
+// each frame into the display surface (the frames are the same either way).
+bool copyForced()
+{
+    char const* text = std::getenv("PLAYER_FRAME_COPY");
+    return text && std::strcmp(text, "1") == 0;
+}
+
+// Video drivers known to leave the surface's pixels alone between frames:
+// dummy draws nothing, x11 shows the pointer itself. Others may draw a
+// software pointer into the surface and leave it there when the mouse moves,
+// which a scene drawing into the surface would keep in its picture.
+bool driverLeavesSurfaceAlone()
+{
+    char name[32] = {};
+    if (!SDL_VideoDriverName(name, sizeof name))
+        return false;
+    return std::strcmp(name, "dummy") == 0 || std::strcmp(name, "x11") == 0;
+}
+
+// The display surface, offered to the current scene as its frame when the
+// copy into it would be a plain copy of whole rows of the same pixels: a
+// software surface that needs no locking, single-buffered, of the render
+// size and depth, rows back to back.
+void offerSurface(bool allowed)
+{
+    SDL_Surface* s = SDL12::getInstance()->screen;
+    int const bytes = bytesPerPixel(bpp);
+    Uint32 const kept = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_ASYNCBLIT | SDL_RLEACCEL | SDL_OPENGL | SDL_OPENGLBLIT;
+    bool const plain = allowed && !openGL && s && s->pixels && s->format && !SDL_MUSTLOCK(s) && !(s->flags & kept) &&
+                       bytes != 0 && s->format->BytesPerPixel == bytes && s->pitch == s->w * bytes &&
+                       SCRWIDTH <= fullScreenWidth && s->w == engine3dMain->width && s->h == engine3dMain->height;
+    if (plain)
+        engine3dMain->direct.offer(s->pixels, s->w, s->h, bytes, s->pitch);
+    else
+        engine3dMain->direct.offer(nullptr, 0, 0, 0, 0);
+}
+
+// A read during the loop may draw the loading screen on the surface: the
+// picture of a scene drawing there is kept aside meanwhile.
+FileTools::ProgressHook loopOuterHook = nullptr;
+
+void loopLoadingHook()
+{
+    DirectFrame* direct = engine3dMain ? &engine3dMain->direct : nullptr;
+    if (direct)
+        direct->suspend();
+    if (loopOuterHook)
+        loopOuterHook();
+    if (direct)
+        direct->resume();
+}
+
 }  // namespace
 
 // The twisted bar's palette is the current scene's, which is not its list
@@ -169,12 +224,17 @@ void mainloop()
         });
     }
     engine3dMain->startMainLoop();
+    bool const direct = !openGL && !copyForced() && driverLeavesSurfaceAlone();
+    loopOuterHook = FileTools::loadingProgressHook();
+    if (loopOuterHook)
+        FileTools::setLoadingProgressHook(&loopLoadingHook);
     SDL12* display = SDL12::getInstance();
     IntArrayList* palette = engine3dMain->getScenePalette();
     trace("palette");
     display->setPalette(bpp, palette);
     while (display->quit == 0 && engine3dMain->endCounter == 0) {
         trace("startLoop");
+        offerSurface(direct);
         engine3dMain->startLoop();
         IntArrayList* now = engine3dMain->getScenePalette();
         if (now != palette) {
@@ -196,6 +256,12 @@ void mainloop()
         engine3dMain->endLoop();
         display->checkinput();
     }
+    // The surface may go with the loop: every scene back in its own buffer.
+    engine3dMain->direct.release();
+    engine3dMain->direct.offer(nullptr, 0, 0, 0, 0);
+    if (loopOuterHook)
+        FileTools::setLoadingProgressHook(loopOuterHook);
+    loopOuterHook = nullptr;
     if (frameStep > 0)
         Clock::setSource({});
 }
@@ -214,7 +280,9 @@ void swapscreens(float frameTime)
     SDL12* display = SDL12::getInstance();
     trace("lock");
     display->lockSurface();
-    copyIntoSurface(display->screen, display->getScreenBuffer());
+    // A scene that drew into the surface itself needs no copy.
+    if (!engine3dMain->direct.bound(engine3dMain->currentScene()) || buffer != display->getScreenBuffer())
+        copyIntoSurface(display->screen, display->getScreenBuffer());
     trace("unlock");
     display->unLockSurface();
     trace("update");

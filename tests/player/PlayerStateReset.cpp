@@ -71,7 +71,7 @@ private:
 
     static constexpr const char* watched[] = {"SDL_VIDEODRIVER",    "SDL_AUDIODRIVER",    "SDL_DISKAUDIOFILE",
                                               "SDL_DISKAUDIODELAY", "PLAYER_CONFIG_SCRIPT", "PLAYER_FRAME_DUMP",
-                                              "PLAYER_FRAME_TIME"};
+                                              "PLAYER_FRAME_TIME",  "PLAYER_FRAME_COPY"};
     std::vector<std::optional<std::string>> saved;
 };
 
