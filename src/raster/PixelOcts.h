@@ -38,16 +38,12 @@ OCT_WIDE __m256i broadcast(__m128i v, int k)
 // A four-lane constant in both halves.
 OCT_WIDE __m256 both(__m128 v) { return _mm256_set_m128(v, v); }
 
-// j · d in lane j (j = 0..7) by 32-bit wrapping additions, as the scalar
-// stepping reaches it: d, 2d and 4d added where bits 0, 1 and 2 of j are set.
+// j · d in lane j (j = 0..7) as the scalar stepping reaches it by j 32-bit
+// wrapping additions: the low 32 bits of the product are the same sum
+// modulo 2^32, in one instruction instead of seven.
 OCT_WIDE __m256i laneOffsets(__m256i d)
 {
-    const __m256i bit0 = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
-    const __m256i bit1 = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
-    const __m256i bit2 = _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1);
-    const __m256i d2 = _mm256_add_epi32(d, d), d4 = _mm256_add_epi32(d2, d2);
-    return _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(d, bit0), _mm256_and_si256(d2, bit1)),
-                            _mm256_and_si256(d4, bit2));
+    return _mm256_mullo_epi32(d, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // The halves as four-lane values (pixels 0-3 and 4-7).
