@@ -24,6 +24,21 @@ namespace oct {
 
 #define OCT_WIDE [[gnu::target("avx2,bmi2")]] inline
 
+// A constant of eight lanes (lanes 4-7 repeat 0-3) that the compiler holds
+// as a value it cannot see into: made once where the filler starts, kept in a
+// register or read back from the stack as one memory operand. Written as a
+// plain constant, GCC 12 builds it again from a 64-bit immediate with a move
+// and a broadcast (three instructions) at every use where the fillers run
+// short of registers.
+template <uint32_t A, uint32_t B = A, uint32_t C = A, uint32_t D = A>
+OCT_WIDE __m256i constant8()
+{
+    __m256i c = _mm256_setr_epi32(static_cast<int>(A), static_cast<int>(B), static_cast<int>(C), static_cast<int>(D),
+                                  static_cast<int>(A), static_cast<int>(B), static_cast<int>(C), static_cast<int>(D));
+    asm("" : "+x"(c));
+    return c;
+}
+
 // Lane k of v in all eight lanes (k a constant once unrolled).
 OCT_WIDE __m256i broadcast(__m128i v, int k)
 {
@@ -86,8 +101,10 @@ OCT_WIDE __m256i load8(const uint16_t* p)
 OCT_WIDE void store8(uint32_t* p, __m256i w) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w); }
 OCT_WIDE void store8(uint16_t* p, __m256i w)
 {
-    const __m256i lowWords = _mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16);  // packs keeps them unchanged
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low(lowWords), high(lowWords)));
+    // Each half's four low words to its low eight bytes, then the two halves'
+    // low quadwords side by side.
+    const __m256i words = _mm256_shuffle_epi8(w, constant8<0x05040100u, 0x0D0C0908u, 0x80808080u, 0x80808080u>());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), low(_mm256_permute4x64_epi64(words, 0x08)));
 }
 
 // quad::compose565 and quad::compose888 lane by lane.
