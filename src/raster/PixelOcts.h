@@ -139,39 +139,27 @@ OCT_WIDE __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v
     return _mm256_and_si256(_mm256_add_epi32(row, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(static_cast<int>(mask)));
 }
 
-// Eight 32-bit texels, lane i from texels[index i]: loads from the indices
-// read back as quad::fetch4 takes them. (A gather instruction was slower here.)
-// Forced inline for the texture stages (as fetchWords8): as a call it made
-// the filler spill its live vectors twice a run. The lit stages call fetch8,
-// left to the compiler: forced there, textured RGB ran more instructions.
+// Eight 32-bit texels, lane i from texels[index i], the indices as
+// quad::fetch4 forms them (every one inside the texture), by one gather.
+// Measured on the bench machine against eight loads from the indices stored
+// and read back: the large textured triangles 5-40 % faster. The instruction
+// counts of a profiler take the gather as one and say more than that.
+OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), texelIndex8(shift, mask, u, v), 4);
+}
+// The same for the texture stages, forced inline (as fetchWords8): as a call
+// it made the filler spill its live vectors twice a run.
 [[gnu::always_inline]] OCT_WIDE __m256i fetch8Inline(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u,
                                                      __m256i v)
 {
-    alignas(32) uint32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
-    asm("" : "+m"(i));
-    const __m128i w0 = _mm_cvtsi32_si128(static_cast<int>(texels[i[0]]));
-    const __m128i w1 = _mm_cvtsi32_si128(static_cast<int>(texels[i[1]]));
-    const __m128i w2 = _mm_cvtsi32_si128(static_cast<int>(texels[i[2]]));
-    const __m128i w3 = _mm_cvtsi32_si128(static_cast<int>(texels[i[3]]));
-    const __m128i w4 = _mm_cvtsi32_si128(static_cast<int>(texels[i[4]]));
-    const __m128i w5 = _mm_cvtsi32_si128(static_cast<int>(texels[i[5]]));
-    const __m128i w6 = _mm_cvtsi32_si128(static_cast<int>(texels[i[6]]));
-    const __m128i w7 = _mm_cvtsi32_si128(static_cast<int>(texels[i[7]]));
-    const __m128i first = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w0, w1), _mm_unpacklo_epi32(w2, w3));
-    const __m128i second = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w4, w5), _mm_unpacklo_epi32(w6, w7));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), texelIndex8(shift, mask, u, v), 4);
 }
 
-OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
-{
-    return fetch8Inline(texels, shift, mask, u, v);
-}
-
-// Eight 16-bit texels as the eight 16-bit lanes of one vector. (A gather
-// reads 32-bit words, past the last texel; reading pairs from their even
-// texel stays inside but was slower.)
-[[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+// Eight 16-bit texels as the eight 16-bit lanes of one vector, by loads
+// from the indices.
+[[gnu::always_inline]] OCT_WIDE __m128i loadWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u,
+                                                   __m256i v)
 {
     alignas(32) uint32_t i[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
@@ -183,6 +171,39 @@ OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, _
     w = _mm_insert_epi16(w, texels[i[5]], 5);
     w = _mm_insert_epi16(w, texels[i[6]], 6);
     return _mm_insert_epi16(w, texels[i[7]], 7);
+}
+
+// Eight 16-bit texels, each in the low half of its 32-bit lane (the high
+// half another texel), by one gather of the 32-bit pairs that start at even
+// indices: pair k holds texels 2k and 2k + 1, so for a mask that is odd
+// (an even texel count) every read stays inside the texture; a gather of
+// 32-bit words at the texels themselves would read past the last one.
+[[gnu::always_inline]] OCT_WIDE __m256i gatherPairs8(const uint16_t* texels, __m256i index)
+{
+    const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), _mm256_srli_epi32(index, 1), 4);
+    return _mm256_srlv_epi32(pairs, _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(1)), 4));
+}
+
+// Eight 16-bit texels as the eight 16-bit lanes of one vector: gathered in
+// pairs where the mask is odd (measured faster than eight loads), loaded one
+// by one for the other textures (a single texel).
+[[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u,
+                                                    __m256i v)
+{
+    if ((mask & 1u) == 0u)
+        return loadWords8(texels, shift, mask, u, v);
+    const __m256i words = _mm256_shuffle_epi8(gatherPairs8(texels, texelIndex8(shift, mask, u, v)),
+                                              constant8<0x05040100u, 0x0D0C0908u, 0x80808080u, 0x80808080u>());
+    return low(_mm256_permute4x64_epi64(words, 0x08));
+}
+
+// Eight 16-bit texels, one to a 32-bit lane (zero-extended), as
+// quad::fetch4 gives four.
+OCT_WIDE __m256i fetch8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    if ((mask & 1u) == 0u)
+        return _mm256_cvtepu16_epi32(loadWords8(texels, shift, mask, u, v));
+    return _mm256_and_si256(gatherPairs8(texels, texelIndex8(shift, mask, u, v)), _mm256_set1_epi32(0xFFFF));
 }
 
 // quad::fieldFloat and quad::maskedFloat lane by lane.
@@ -221,12 +242,6 @@ OCT_WIDE __m128i blend565(__m128i old, __m128i texel)
     return _mm_or_si128(_mm_or_si128(low(bb), _mm_slli_epi16(low(rg), 11)), _mm_slli_epi16(high(rg), 5));
 }
 
-// Eight 16-bit texels, one to a 32-bit lane (zero-extended), as
-// quad::fetch4 gives four.
-OCT_WIDE __m256i fetch8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
-{
-    return _mm256_cvtepu16_epi32(fetchWords8(texels, shift, mask, u, v));
-}
 
 // quad::lightsBelowOne on eight lanes: every light on 0..65535.
 OCT_WIDE bool lightsBelowOne(__m256i r, __m256i g, __m256i b)
