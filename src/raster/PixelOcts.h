@@ -186,7 +186,7 @@ OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, _
 
 // Eight 16-bit texels as the eight 16-bit lanes of one vector: gathered in
 // pairs where the mask is odd (measured faster than eight loads), loaded one
-// by one for the other textures (a single texel).
+// by one for odd texel counts (a single texel, or sizes not powers of two).
 [[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u,
                                                     __m256i v)
 {
