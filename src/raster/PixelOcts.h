@@ -24,6 +24,21 @@ namespace oct {
 
 #define OCT_WIDE [[gnu::target("avx2,bmi2")]] inline
 
+// A constant of eight lanes (lanes 4-7 repeat 0-3) that the compiler holds
+// as a value it cannot see into: made once where the filler starts, kept in a
+// register or read back from the stack as one memory operand. Written as a
+// plain constant, GCC 12 builds it again from a 64-bit immediate with a move
+// and a broadcast (three instructions) at every use where the fillers run
+// short of registers.
+template <uint32_t A, uint32_t B = A, uint32_t C = A, uint32_t D = A>
+OCT_WIDE __m256i constant8()
+{
+    __m256i c = _mm256_setr_epi32(static_cast<int>(A), static_cast<int>(B), static_cast<int>(C), static_cast<int>(D),
+                                  static_cast<int>(A), static_cast<int>(B), static_cast<int>(C), static_cast<int>(D));
+    asm("" : "+x"(c));
+    return c;
+}
+
 // Lane k of v in all eight lanes (k a constant once unrolled).
 OCT_WIDE __m256i broadcast(__m128i v, int k)
 {
@@ -38,16 +53,12 @@ OCT_WIDE __m256i broadcast(__m128i v, int k)
 // A four-lane constant in both halves.
 OCT_WIDE __m256 both(__m128 v) { return _mm256_set_m128(v, v); }
 
-// j · d in lane j (j = 0..7) by 32-bit wrapping additions, as the scalar
-// stepping reaches it: d, 2d and 4d added where bits 0, 1 and 2 of j are set.
+// j · d in lane j (j = 0..7) as the scalar stepping reaches it by j 32-bit
+// wrapping additions: the low 32 bits of the product are the same sum
+// modulo 2^32, in one instruction instead of seven.
 OCT_WIDE __m256i laneOffsets(__m256i d)
 {
-    const __m256i bit0 = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
-    const __m256i bit1 = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
-    const __m256i bit2 = _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1);
-    const __m256i d2 = _mm256_add_epi32(d, d), d4 = _mm256_add_epi32(d2, d2);
-    return _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(d, bit0), _mm256_and_si256(d2, bit1)),
-                            _mm256_and_si256(d4, bit2));
+    return _mm256_mullo_epi32(d, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 // The halves as four-lane values (pixels 0-3 and 4-7).
@@ -90,8 +101,10 @@ OCT_WIDE __m256i load8(const uint16_t* p)
 OCT_WIDE void store8(uint32_t* p, __m256i w) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w); }
 OCT_WIDE void store8(uint16_t* p, __m256i w)
 {
-    const __m256i lowWords = _mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16);  // packs keeps them unchanged
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(low(lowWords), high(lowWords)));
+    // Each half's four low words to its low eight bytes, then the two halves'
+    // low quadwords side by side.
+    const __m256i words = _mm256_shuffle_epi8(w, constant8<0x05040100u, 0x0D0C0908u, 0x80808080u, 0x80808080u>());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), low(_mm256_permute4x64_epi64(words, 0x08)));
 }
 
 // quad::compose565 and quad::compose888 lane by lane.
@@ -126,39 +139,27 @@ OCT_WIDE __m256i texelIndex8(uint32_t shift, uint32_t mask, __m256i u, __m256i v
     return _mm256_and_si256(_mm256_add_epi32(row, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(static_cast<int>(mask)));
 }
 
-// Eight 32-bit texels, lane i from texels[index i]: loads from the indices
-// read back as quad::fetch4 takes them. (A gather instruction was slower here.)
-// Forced inline for the texture stages (as fetchWords8): as a call it made
-// the filler spill its live vectors twice a run. The lit stages call fetch8,
-// left to the compiler: forced there, textured RGB ran more instructions.
+// Eight 32-bit texels, lane i from texels[index i], the indices as
+// quad::fetch4 forms them (every one inside the texture), by one gather.
+// Measured on the bench machine against eight loads from the indices stored
+// and read back: the large textured triangles 5-40 % faster. The instruction
+// counts of a profiler take the gather as one and say more than that.
+OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), texelIndex8(shift, mask, u, v), 4);
+}
+// The same for the texture stages, forced inline (as fetchWords8): as a call
+// it made the filler spill its live vectors twice a run.
 [[gnu::always_inline]] OCT_WIDE __m256i fetch8Inline(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u,
                                                      __m256i v)
 {
-    alignas(32) uint32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
-    asm("" : "+m"(i));
-    const __m128i w0 = _mm_cvtsi32_si128(static_cast<int>(texels[i[0]]));
-    const __m128i w1 = _mm_cvtsi32_si128(static_cast<int>(texels[i[1]]));
-    const __m128i w2 = _mm_cvtsi32_si128(static_cast<int>(texels[i[2]]));
-    const __m128i w3 = _mm_cvtsi32_si128(static_cast<int>(texels[i[3]]));
-    const __m128i w4 = _mm_cvtsi32_si128(static_cast<int>(texels[i[4]]));
-    const __m128i w5 = _mm_cvtsi32_si128(static_cast<int>(texels[i[5]]));
-    const __m128i w6 = _mm_cvtsi32_si128(static_cast<int>(texels[i[6]]));
-    const __m128i w7 = _mm_cvtsi32_si128(static_cast<int>(texels[i[7]]));
-    const __m128i first = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w0, w1), _mm_unpacklo_epi32(w2, w3));
-    const __m128i second = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w4, w5), _mm_unpacklo_epi32(w6, w7));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), texelIndex8(shift, mask, u, v), 4);
 }
 
-OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
-{
-    return fetch8Inline(texels, shift, mask, u, v);
-}
-
-// Eight 16-bit texels as the eight 16-bit lanes of one vector. (A gather
-// reads 32-bit words, past the last texel; reading pairs from their even
-// texel stays inside but was slower.)
-[[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+// Eight 16-bit texels as the eight 16-bit lanes of one vector, by loads
+// from the indices.
+[[gnu::always_inline]] OCT_WIDE __m128i loadWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u,
+                                                   __m256i v)
 {
     alignas(32) uint32_t i[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i), texelIndex8(shift, mask, u, v));
@@ -170,6 +171,39 @@ OCT_WIDE __m256i fetch8(const uint32_t* texels, uint32_t shift, uint32_t mask, _
     w = _mm_insert_epi16(w, texels[i[5]], 5);
     w = _mm_insert_epi16(w, texels[i[6]], 6);
     return _mm_insert_epi16(w, texels[i[7]], 7);
+}
+
+// Eight 16-bit texels, each in the low half of its 32-bit lane (the high
+// half another texel), by one gather of the 32-bit pairs that start at even
+// indices: pair k holds texels 2k and 2k + 1, so for a mask that is odd
+// (an even texel count) every read stays inside the texture; a gather of
+// 32-bit words at the texels themselves would read past the last one.
+[[gnu::always_inline]] OCT_WIDE __m256i gatherPairs8(const uint16_t* texels, __m256i index)
+{
+    const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), _mm256_srli_epi32(index, 1), 4);
+    return _mm256_srlv_epi32(pairs, _mm256_slli_epi32(_mm256_and_si256(index, _mm256_set1_epi32(1)), 4));
+}
+
+// Eight 16-bit texels as the eight 16-bit lanes of one vector: gathered in
+// pairs where the mask is odd (measured faster than eight loads), loaded one
+// by one for odd texel counts (a single texel, or sizes not powers of two).
+[[gnu::always_inline]] OCT_WIDE __m128i fetchWords8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u,
+                                                    __m256i v)
+{
+    if ((mask & 1u) == 0u)
+        return loadWords8(texels, shift, mask, u, v);
+    const __m256i words = _mm256_shuffle_epi8(gatherPairs8(texels, texelIndex8(shift, mask, u, v)),
+                                              constant8<0x05040100u, 0x0D0C0908u, 0x80808080u, 0x80808080u>());
+    return low(_mm256_permute4x64_epi64(words, 0x08));
+}
+
+// Eight 16-bit texels, one to a 32-bit lane (zero-extended), as
+// quad::fetch4 gives four.
+OCT_WIDE __m256i fetch8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
+{
+    if ((mask & 1u) == 0u)
+        return _mm256_cvtepu16_epi32(loadWords8(texels, shift, mask, u, v));
+    return _mm256_and_si256(gatherPairs8(texels, texelIndex8(shift, mask, u, v)), _mm256_set1_epi32(0xFFFF));
 }
 
 // quad::fieldFloat and quad::maskedFloat lane by lane.
@@ -208,12 +242,6 @@ OCT_WIDE __m128i blend565(__m128i old, __m128i texel)
     return _mm_or_si128(_mm_or_si128(low(bb), _mm_slli_epi16(low(rg), 11)), _mm_slli_epi16(high(rg), 5));
 }
 
-// Eight 16-bit texels, one to a 32-bit lane (zero-extended), as
-// quad::fetch4 gives four.
-OCT_WIDE __m256i fetch8(const uint16_t* texels, uint32_t shift, uint32_t mask, __m256i u, __m256i v)
-{
-    return _mm256_cvtepu16_epi32(fetchWords8(texels, shift, mask, u, v));
-}
 
 // quad::lightsBelowOne on eight lanes: every light on 0..65535.
 OCT_WIDE bool lightsBelowOne(__m256i r, __m256i g, __m256i b)

@@ -111,8 +111,10 @@ struct HoleKeyedTexel {
         return drawn;
     }
     // The same with the drawn lanes as a mask (the filler's depth stores take
-    // it as it is); a group of holes alone writes its own words back.
-    __m128 shade4Lanes(Pixel* pixels, const ChannelQuads<2>& q) const
+    // it as it is); a group of holes alone writes its own words back. Forced
+    // inline with combine4: left to GCC, the AVX2 filler called a base-form
+    // copy of it for its tails and mixed groups.
+    [[gnu::always_inline]] __m128 shade4Lanes(Pixel* pixels, const ChannelQuads<2>& q) const
         requires wideWord<Pixel>
     {
         const __m128i t = texel(q.q[0], q.q[1]);
@@ -147,9 +149,7 @@ struct HoleKeyedTexel {
     }
 
 private:
-    // Not forced inline: that kept GCC from inlining shade4Lanes into the
-    // AVX2 filler (its tails and mixed groups), and into some base fillers.
-    static void combine4(Pixel* pixels, __m128i t, __m128i hole)
+    [[gnu::always_inline]] static void combine4(Pixel* pixels, __m128i t, __m128i hole)
     {
         if constexpr (Blends && sizeof(Pixel) == 2) {
             // RGB565 stays in 16-bit lanes from load to store.
