@@ -16,6 +16,7 @@
 #include "FileTools.h"
 #include "ExternalTool.h"
 #include "Motor.h"
+#include "PlayerMainRun.h"
 #include "SDL12.h"
 #include "SampleDataSet.h"
 #include "Scene3d.h"
@@ -117,16 +118,7 @@ RunResult playInProcess(ScratchDir const& dir, std::string const& switches, bool
         }
     };
     ScriptedGadgetWindow windows("gadget 122");
-    std::vector<std::string> words = {"player"};
-    for (std::string rest = switches; !rest.empty();) {
-        size_t const space = rest.find(' ');
-        words.push_back(rest.substr(0, space));
-        rest = space == std::string::npos ? "" : rest.substr(space + 1);
-    }
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    result.status = playerMain(static_cast<int>(argv.size()), argv.data(), &windows);
+    result.status = runPlayerMain(switches, windows);
     playerTrace = nullptr;
     playerDelay = nullptr;
     for (const char* name : {"PLAYER_FRAME_TIME", "PLAYER_FRAME_DUMP", "PLAYER_FRAME_COPY"})

@@ -7,6 +7,7 @@
 
 #include "Engine3dMain.h"
 #include "Motor.h"
+#include "PlayerMainRun.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 #include "ScriptedGadgetWindow.h"
@@ -91,19 +92,9 @@ TEST_P(FrameLoopAllocationTest, NothingAllocatedAfterEachScenesFirstFrame)
     // The dialogue's frame counter is switched off: its once-a-second text
     // is a new String each time.
     ScriptedGadgetWindow windows("gadget 119; gadget 122");
-    std::vector<std::string> words = {"player"};
-    for (std::string rest = GetParam().switches; !rest.empty();) {
-        size_t const space = rest.find(' ');
-        words.push_back(rest.substr(0, space));
-        rest = space == std::string::npos ? "" : rest.substr(space + 1);
-    }
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-
     countedThread = pthread_self();
     counting = true;
-    int const status = playerMain(static_cast<int>(argv.size()), argv.data(), &windows);
+    int const status = runPlayerMain(GetParam().switches, windows);
     counting = false;
     playerTrace = nullptr;
     playerDelay = nullptr;
