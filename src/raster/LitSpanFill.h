@@ -193,11 +193,16 @@ struct RunOcts {
     ChannelOcts<K> lanes;
     __m256i step8[K];
 
-    [[gnu::target("avx2,bmi2")]] void start(const __m128i (&q)[V], const __m128i (&dq)[V])
+    // Set up at every run: j·dq as one wrapping multiply (the low 32 bits of
+    // the product are those of j additions) costs fewer operations than the
+    // sum of masked doublings. Inlined always: the tail filler's copy was
+    // left out of line.
+    [[gnu::target("avx2,bmi2"), gnu::always_inline]] void start(const __m128i (&q)[V], const __m128i (&dq)[V])
     {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (int k = 0; k < K; ++k) {
             const __m256i d = ((Held >> k) & 1u) ? _mm256_setzero_si256() : oct::broadcast(dq[k >> 2], k);
-            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), oct::laneOffsets(d));
+            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), _mm256_mullo_epi32(d, lane));
             step8[k] = _mm256_slli_epi32(d, 3);
         }
     }
@@ -330,6 +335,35 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
     return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane), lane);
 }
 
+// span_detail::nearerMask in AVX2 code for n = 1..16 depths d (16 readable):
+// the row's last stored values come through a lane-masked load, so no word
+// past the row is read and none is copied aside first.
+[[gnu::target("avx2,bmi2"), gnu::always_inline]] inline unsigned nearerMaskWide(const float* d, const float* z, int n)
+{
+    const __m256i count = _mm256_set1_epi32(n);
+    const __m256i low = _mm256_cmpgt_epi32(count, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(d), _mm256_maskload_ps(z, low), _CMP_LT_OS)));
+    if (n > 8) {
+        const __m256i high = _mm256_cmpgt_epi32(count, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15));
+        mask |= static_cast<unsigned>(_mm256_movemask_ps(
+                    _mm256_cmp_ps(_mm256_loadu_ps(d + 8), _mm256_maskload_ps(z + 8, high), _CMP_LT_OS)))
+                << 8;
+    }
+    return _bzhi_u32(mask, static_cast<unsigned>(n));
+}
+
+// The depths of a tail of n = 4..15 pixels into d and which of them pass.
+template <class Depth>
+[[gnu::target("avx2,bmi2")]] inline unsigned testTailWide(Depth& mode, float* d, const float* depth, int n)
+{
+    // Lanes past the tail are compared (never stored): defined values.
+    _mm_storeu_ps(d + 4, _mm_setzero_ps());
+    _mm256_storeu_ps(d + 8, _mm256_setzero_ps());
+    mode.nextDepths(d, n);
+    return nearerMaskWide(d, depth, n);
+}
+
 // A row's tail of n = 4..15 pixels of 32 bits for a stage with an
 // eight-pixel form: groups of eight, the last one cut short. A cut group is
 // shaded in a scratch copy read and written back through lane masks, so no
@@ -342,10 +376,11 @@ template <class Depth, int K, int V, unsigned Held, class Stage>
     alignas(32) float d[16];
     unsigned nearer = (1u << n) - 1u;
     if constexpr (Depth::testsDepth) {
+        // Lanes past the tail are read whole (never stored): defined values.
+        _mm256_store_ps(d, _mm256_setzero_ps());
+        _mm256_store_ps(d + 8, _mm256_setzero_ps());
         mode.nextDepths(d, n);
-        for (int i = (n + 3) & ~3; i < 16; ++i)
-            d[i] = 0.0f;
-        nearer = span_detail::nearerMask(d, depth, n);
+        nearer = nearerMaskWide(d, depth, n);
         if (nearer == 0)
             return;
     }
@@ -458,8 +493,15 @@ template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel,
     alignas(16) float d[16];
     unsigned nearer = (1u << n) - 1u;
     if constexpr (Depth::testsDepth) {
-        mode.nextDepths(d, n);
-        nearer = span_detail::nearerMask(d, depth, n);
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (Wide)
+            nearer = testTailWide(mode, d, depth, n);
+        else
+#endif
+        {
+            mode.nextDepths(d, n);
+            nearer = span_detail::nearerMask(d, depth, n);
+        }
         if (nearer == 0)
             return;
     }
