@@ -174,6 +174,36 @@ struct DepthMedium {
     }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+    // nextDepths(d, n) for n = 1..16 as two vectors of eight (AVX2 code
+    // only), without a loop over the groups: all 16 entries of d are
+    // written, those past n with values no caller reads.
+    [[gnu::target("avx2,bmi2")]] void nextDepthsWide(float* d, int n)
+    {
+        float runStep = r;
+        if (even || (n >= 8 && evenStep(wPix, dwdx, n, runStep))) {
+            const __m256 w0 = _mm256_set1_ps(wPix), step = _mm256_set1_ps(runStep);
+            __m256 k = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+            for (int j = 0; j < 2; ++j, k = _mm256_add_ps(k, _mm256_set1_ps(8.0f))) {
+                const __m256 w = _mm256_add_ps(w0, _mm256_mul_ps(k, step));
+                _mm256_storeu_ps(d + 8 * j, wholeCut ? _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(65536.0f), w)))
+                                                     : depthValues8(w));
+            }
+            wPix += static_cast<float>(n) * runStep;
+            return;
+        }
+        alignas(32) float w[16];
+        for (int i = 0; i < 16; ++i)
+            w[i] = 1.0f;
+        for (int i = 0; i < n; ++i) {
+            w[i] = wPix;
+            wPix += dwdx;
+        }
+        _mm256_storeu_ps(d, depthValues8(_mm256_load_ps(w)));
+        _mm256_storeu_ps(d + 8, depthValues8(_mm256_load_ps(w + 8)));
+    }
+#endif
+
     // The values of n <= 16 calls of next() into d[0 .. n-1]; d holds 16.
     // The divisions and cuts go four at a time. The running w is a chain of
     // roundings; where it stays well inside one binade each addition adds

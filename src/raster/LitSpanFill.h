@@ -357,10 +357,14 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
 template <class Depth>
 [[gnu::target("avx2,bmi2")]] inline unsigned testTailWide(Depth& mode, float* d, const float* depth, int n)
 {
-    // Lanes past the tail are compared (never stored): defined values.
-    _mm_storeu_ps(d + 4, _mm_setzero_ps());
-    _mm256_storeu_ps(d + 8, _mm256_setzero_ps());
-    mode.nextDepths(d, n);
+    if constexpr (requires { mode.nextDepthsWide(d, n); }) {
+        mode.nextDepthsWide(d, n);
+    } else {
+        // Lanes past the tail are compared (never stored): defined values.
+        _mm_storeu_ps(d + 4, _mm_setzero_ps());
+        _mm256_storeu_ps(d + 8, _mm256_setzero_ps());
+        mode.nextDepths(d, n);
+    }
     return nearerMaskWide(d, depth, n);
 }
 
@@ -376,11 +380,7 @@ template <class Depth, int K, int V, unsigned Held, class Stage>
     alignas(32) float d[16];
     unsigned nearer = (1u << n) - 1u;
     if constexpr (Depth::testsDepth) {
-        // Lanes past the tail are read whole (never stored): defined values.
-        _mm256_store_ps(d, _mm256_setzero_ps());
-        _mm256_store_ps(d + 8, _mm256_setzero_ps());
-        mode.nextDepths(d, n);
-        nearer = nearerMaskWide(d, depth, n);
+        nearer = testTailWide(mode, d, depth, n);
         if (nearer == 0)
             return;
     }
