@@ -211,13 +211,6 @@ struct RunOcts {
         for (int k = 0; k < K; ++k)
             lanes.q[k] = _mm256_add_epi32(lanes.q[k], step8[k]);
     }
-    // The four-pixel lanes of pixels 0-3 (Half 0) or 4-7 (Half 1).
-    template <int Half>
-    [[gnu::target("avx2,bmi2")]] void quads(ChannelQuads<K>& out) const
-    {
-        for (int k = 0; k < K; ++k)
-            out.q[k] = Half == 0 ? oct::low(lanes.q[k]) : oct::high(lanes.q[k]);
-    }
 };
 
 // The 16 depths of a run as two vectors of eight, the same values as
@@ -237,12 +230,11 @@ template <class Depth>
 
 // Eight pixels of a depth-tested run with drawable lanes in bits (bit j for
 // pixel j) and their test results nearer: a whole group in one go; any other
-// group of the texture stages (u and v alone) too, in place, the lanes that
-// failed the test getting their words back (holes in a drawn surface leave
-// its depths speckled, so runs behind it often pass here and there, and one
-// group of eight costs less than two of four); the lit stages' groups
-// through the four-pixel groups as shadeTestedRun16 takes them (there eight
-// at once measured no better).
+// group too, in place, the lanes that failed the test getting their words
+// back (holes in a drawn surface leave its depths speckled, so runs behind
+// it often pass here and there). One group of eight costs fewer
+// instructions than two of four, and, with no branch on each four's bits,
+// fewer mispredicted branches where surfaces cross.
 template <int K, int V, unsigned Held, class Pixel, class Stage>
 [[gnu::target("avx2,bmi2")]] inline void shadeTestedOct(Pixel* frame, float* depth, unsigned bits, __m256 d,
                                                         __m256 nearer, const RunOcts<K, V, Held>& run,
@@ -252,42 +244,19 @@ template <int K, int V, unsigned Held, class Pixel, class Stage>
         oct::storeDepths(depth, d, stage.shade8Lanes(frame, run.lanes));
         return;
     }
-    if constexpr (K == 2 && sizeof(Pixel) == 4) {
+    if constexpr (sizeof(Pixel) == 4) {
         __m256i* wide = reinterpret_cast<__m256i*>(frame);
         const __m256i old = _mm256_loadu_si256(wide);
         const __m256 drawn = _mm256_and_ps(stage.shade8Lanes(frame, run.lanes), nearer);
         _mm256_storeu_si256(wide, _mm256_blendv_epi8(old, _mm256_loadu_si256(wide), _mm256_castps_si256(nearer)));
         oct::storeDepths(depth, d, drawn);
-    } else if constexpr (K == 2) {
+    } else {
         __m128i* words = reinterpret_cast<__m128i*>(frame);
         const __m128i old = _mm_loadu_si128(words);
         const __m256 drawn = _mm256_and_ps(stage.shade8Lanes(frame, run.lanes), nearer);
         const __m128i passed = _mm_packs_epi32(_mm_castps_si128(oct::low(nearer)), _mm_castps_si128(oct::high(nearer)));
         _mm_storeu_si128(words, _mm_blendv_epi8(old, _mm_loadu_si128(words), passed));
         oct::storeDepths(depth, d, drawn);
-    } else {
-        ChannelQuads<K> lanes;
-        for (int half = 0; half < 2; ++half) {
-            const unsigned group = (bits >> (4 * half)) & 15u;
-            if (group == 0u)
-                continue;
-            if (half == 0)
-                run.template quads<0>(lanes);
-            else
-                run.template quads<1>(lanes);
-            Pixel* pixels = frame + 4 * half;
-            const __m128 passed = half == 0 ? oct::low(nearer) : oct::high(nearer);
-            __m128 drawn;
-            if (group == 15u) {
-                drawn = shadeLanes(pixels, lanes, stage);
-            } else {
-                // In place, the lanes that failed the test getting their words back.
-                const __m128i old = quad::load4(pixels);
-                drawn = _mm_and_ps(shadeLanes(pixels, lanes, stage), passed);
-                quad::store4(pixels, quad::select(_mm_castps_si128(passed), quad::load4(pixels), old));
-            }
-            storeDepths(depth + 4 * half, half == 0 ? oct::low(d) : oct::high(d), drawn);
-        }
     }
 }
 
