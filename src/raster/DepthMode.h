@@ -175,17 +175,17 @@ struct DepthMedium {
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-    // nextDepths(d, n) for n = 1..16 as two vectors of eight (AVX2 code
-    // only), without a loop over the groups: all 16 entries of d are
-    // written, those past n with values no caller reads.
+    // nextDepths(d, n) for n = 1..16 as one or two vectors of eight (AVX2
+    // code only), without a loop over groups of four: d is written in whole
+    // eights, the entries past n with values no caller reads.
     [[gnu::target("avx2,bmi2")]] void nextDepthsWide(float* d, int n)
     {
         float runStep = r;
         if (even || (n >= 8 && evenStep(wPix, dwdx, n, runStep))) {
             const __m256 w0 = _mm256_set1_ps(wPix), step = _mm256_set1_ps(runStep);
-            __m256 k = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
-            for (int j = 0; j < 2; ++j, k = _mm256_add_ps(k, _mm256_set1_ps(8.0f))) {
-                const __m256 w = _mm256_add_ps(w0, _mm256_mul_ps(k, step));
+            const __m256 k = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+            for (int j = 0; j < (n > 8 ? 2 : 1); ++j) {
+                const __m256 w = _mm256_add_ps(w0, _mm256_mul_ps(_mm256_add_ps(k, _mm256_set1_ps(8.0f * j)), step));
                 _mm256_storeu_ps(d + 8 * j, wholeCut ? _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(65536.0f), w)))
                                                      : depthValues8(w));
             }
@@ -200,7 +200,8 @@ struct DepthMedium {
             wPix += dwdx;
         }
         _mm256_storeu_ps(d, depthValues8(_mm256_load_ps(w)));
-        _mm256_storeu_ps(d + 8, depthValues8(_mm256_load_ps(w + 8)));
+        if (n > 8)
+            _mm256_storeu_ps(d + 8, depthValues8(_mm256_load_ps(w + 8)));
     }
 #endif
 
