@@ -68,26 +68,27 @@ inline __m128 depthValues4(__m128 w)
 // the binade [2^e, 2^(e+1)) of w the floats are the multiples of u = 2^(e-23),
 // so rounding w + step to them adds step rounded to a multiple of u, the same
 // r every time, as long as every sum stays inside that binade (checked with
-// a margin of |r| + u on the first and last value, in exact double
-// arithmetic) and step is not a tie halfway between two multiples (where
-// rounding to even would depend on w). r = fl(w + step) - w is exact there.
+// a margin of |r| + u on the first and last value) and step is not a tie
+// halfway between two multiples (where rounding to even would depend on w).
+// r = fl(w + step) - w is exact there. Inside the binade a float is
+// 2^e + m·u with m its low 23 bits, and fl(w + step) lies in it too (or the
+// chain leaves it at once), so r = R·u for the difference R of the two bit
+// patterns and the bounds are checked on m exactly in integers.
 // Positive normal w far from both ends of the float range only; NaN and
 // infinities fail every test.
 [[gnu::always_inline]] inline bool evenStep(float w, float step, int n, float& r)
 {
     const float w1 = w + step;
     r = w1 - w;
-    const uint32_t bits = std::bit_cast<uint32_t>(w);
+    const uint32_t bits = std::bit_cast<uint32_t>(w), bits1 = std::bit_cast<uint32_t>(w1);
     const uint32_t exponent = bits & 0x7F800000u;
-    if ((bits >> 31) != 0 || exponent < (27u << 23) || exponent > (200u << 23))
+    if ((bits >> 31) != 0 || exponent < (27u << 23) || exponent > (200u << 23) || ((bits ^ bits1) >> 23) != 0)
         return false;
-    const float base = std::bit_cast<float>(exponent);  // 2^e
-    const float u = base * 0x1p-23f;
-    const double last = static_cast<double>(w) + static_cast<double>(n) * static_cast<double>(r);
-    const double margin = std::fabs(static_cast<double>(r)) + static_cast<double>(u);
-    const double low = std::min(static_cast<double>(w), last), high = std::max(static_cast<double>(w), last);
-    if (!(low - margin >= static_cast<double>(base) && high + margin < 2.0 * static_cast<double>(base)))
+    const int64_t R = static_cast<int32_t>(bits1 - bits), m = bits & 0x7FFFFFu;
+    const int64_t last = m + static_cast<int64_t>(n) * R, margin = (R < 0 ? -R : R) + 1;
+    if (std::min(m, last) < margin || std::max(m, last) + margin >= (int64_t{1} << 23))
         return false;
+    const float u = std::bit_cast<float>(exponent) * 0x1p-23f;
     return std::fabs(step - r) != 0.5f * u;  // exact: step and r differ by at most u / 2
 }
 
@@ -170,6 +171,37 @@ struct DepthMedium {
         }
         d[0] = depthValues8(_mm256_load_ps(w));
         d[1] = depthValues8(_mm256_load_ps(w + 8));
+    }
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+    // nextDepths(d, n) for n = 1..16 as one or two vectors of eight (AVX2
+    // code only), without a loop over groups of four: d is written in whole
+    // eights, the entries past n with values no caller reads.
+    [[gnu::target("avx2,bmi2")]] void nextDepthsWide(float* d, int n)
+    {
+        float runStep = r;
+        if (even || (n >= 8 && evenStep(wPix, dwdx, n, runStep))) {
+            const __m256 w0 = _mm256_set1_ps(wPix), step = _mm256_set1_ps(runStep);
+            const __m256 k = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+            for (int j = 0; j < (n > 8 ? 2 : 1); ++j) {
+                const __m256 w = _mm256_add_ps(w0, _mm256_mul_ps(_mm256_add_ps(k, _mm256_set1_ps(8.0f * j)), step));
+                _mm256_storeu_ps(d + 8 * j, wholeCut ? _mm256_cvtepi32_ps(_mm256_cvttps_epi32(_mm256_div_ps(_mm256_set1_ps(65536.0f), w)))
+                                                     : depthValues8(w));
+            }
+            wPix += static_cast<float>(n) * runStep;
+            return;
+        }
+        alignas(32) float w[16];
+        for (int i = 0; i < 16; ++i)
+            w[i] = 1.0f;
+        for (int i = 0; i < n; ++i) {
+            w[i] = wPix;
+            wPix += dwdx;
+        }
+        _mm256_storeu_ps(d, depthValues8(_mm256_load_ps(w)));
+        if (n > 8)
+            _mm256_storeu_ps(d + 8, depthValues8(_mm256_load_ps(w + 8)));
     }
 #endif
 

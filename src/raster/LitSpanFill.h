@@ -193,11 +193,16 @@ struct RunOcts {
     ChannelOcts<K> lanes;
     __m256i step8[K];
 
-    [[gnu::target("avx2,bmi2")]] void start(const __m128i (&q)[V], const __m128i (&dq)[V])
+    // Set up at every run: j·dq as one wrapping multiply (the low 32 bits of
+    // the product are those of j additions) costs fewer operations than the
+    // sum of masked doublings. Inlined always: the tail filler's copy was
+    // left out of line.
+    [[gnu::target("avx2,bmi2"), gnu::always_inline]] void start(const __m128i (&q)[V], const __m128i (&dq)[V])
     {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (int k = 0; k < K; ++k) {
             const __m256i d = ((Held >> k) & 1u) ? _mm256_setzero_si256() : oct::broadcast(dq[k >> 2], k);
-            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), oct::laneOffsets(d));
+            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), _mm256_mullo_epi32(d, lane));
             step8[k] = _mm256_slli_epi32(d, 3);
         }
     }
@@ -205,13 +210,6 @@ struct RunOcts {
     {
         for (int k = 0; k < K; ++k)
             lanes.q[k] = _mm256_add_epi32(lanes.q[k], step8[k]);
-    }
-    // The four-pixel lanes of pixels 0-3 (Half 0) or 4-7 (Half 1).
-    template <int Half>
-    [[gnu::target("avx2,bmi2")]] void quads(ChannelQuads<K>& out) const
-    {
-        for (int k = 0; k < K; ++k)
-            out.q[k] = Half == 0 ? oct::low(lanes.q[k]) : oct::high(lanes.q[k]);
     }
 };
 
@@ -232,12 +230,11 @@ template <class Depth>
 
 // Eight pixels of a depth-tested run with drawable lanes in bits (bit j for
 // pixel j) and their test results nearer: a whole group in one go; any other
-// group of the texture stages (u and v alone) too, in place, the lanes that
-// failed the test getting their words back (holes in a drawn surface leave
-// its depths speckled, so runs behind it often pass here and there, and one
-// group of eight costs less than two of four); the lit stages' groups
-// through the four-pixel groups as shadeTestedRun16 takes them (there eight
-// at once measured no better).
+// group too, in place, the lanes that failed the test getting their words
+// back (holes in a drawn surface leave its depths speckled, so runs behind
+// it often pass here and there). One group of eight costs fewer
+// instructions than two of four, and, with no branch on each four's bits,
+// fewer mispredicted branches where surfaces cross.
 template <int K, int V, unsigned Held, class Pixel, class Stage>
 [[gnu::target("avx2,bmi2")]] inline void shadeTestedOct(Pixel* frame, float* depth, unsigned bits, __m256 d,
                                                         __m256 nearer, const RunOcts<K, V, Held>& run,
@@ -247,42 +244,19 @@ template <int K, int V, unsigned Held, class Pixel, class Stage>
         oct::storeDepths(depth, d, stage.shade8Lanes(frame, run.lanes));
         return;
     }
-    if constexpr (K == 2 && sizeof(Pixel) == 4) {
+    if constexpr (sizeof(Pixel) == 4) {
         __m256i* wide = reinterpret_cast<__m256i*>(frame);
         const __m256i old = _mm256_loadu_si256(wide);
         const __m256 drawn = _mm256_and_ps(stage.shade8Lanes(frame, run.lanes), nearer);
         _mm256_storeu_si256(wide, _mm256_blendv_epi8(old, _mm256_loadu_si256(wide), _mm256_castps_si256(nearer)));
         oct::storeDepths(depth, d, drawn);
-    } else if constexpr (K == 2) {
+    } else {
         __m128i* words = reinterpret_cast<__m128i*>(frame);
         const __m128i old = _mm_loadu_si128(words);
         const __m256 drawn = _mm256_and_ps(stage.shade8Lanes(frame, run.lanes), nearer);
         const __m128i passed = _mm_packs_epi32(_mm_castps_si128(oct::low(nearer)), _mm_castps_si128(oct::high(nearer)));
         _mm_storeu_si128(words, _mm_blendv_epi8(old, _mm_loadu_si128(words), passed));
         oct::storeDepths(depth, d, drawn);
-    } else {
-        ChannelQuads<K> lanes;
-        for (int half = 0; half < 2; ++half) {
-            const unsigned group = (bits >> (4 * half)) & 15u;
-            if (group == 0u)
-                continue;
-            if (half == 0)
-                run.template quads<0>(lanes);
-            else
-                run.template quads<1>(lanes);
-            Pixel* pixels = frame + 4 * half;
-            const __m128 passed = half == 0 ? oct::low(nearer) : oct::high(nearer);
-            __m128 drawn;
-            if (group == 15u) {
-                drawn = shadeLanes(pixels, lanes, stage);
-            } else {
-                // In place, the lanes that failed the test getting their words back.
-                const __m128i old = quad::load4(pixels);
-                drawn = _mm_and_ps(shadeLanes(pixels, lanes, stage), passed);
-                quad::store4(pixels, quad::select(_mm_castps_si128(passed), quad::load4(pixels), old));
-            }
-            storeDepths(depth + 4 * half, half == 0 ? oct::low(d) : oct::high(d), drawn);
-        }
     }
 }
 
@@ -330,6 +304,39 @@ template <class Depth, int K, int V, unsigned Held, class Pixel, class Stage>
     return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), lane), lane);
 }
 
+// span_detail::nearerMask in AVX2 code for n = 1..16 depths d (16 readable):
+// the row's last stored values come through a lane-masked load, so no word
+// past the row is read and none is copied aside first.
+[[gnu::target("avx2,bmi2"), gnu::always_inline]] inline unsigned nearerMaskWide(const float* d, const float* z, int n)
+{
+    const __m256i count = _mm256_set1_epi32(n);
+    const __m256i low = _mm256_cmpgt_epi32(count, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    unsigned mask = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(d), _mm256_maskload_ps(z, low), _CMP_LT_OS)));
+    if (n > 8) {
+        const __m256i high = _mm256_cmpgt_epi32(count, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15));
+        mask |= static_cast<unsigned>(_mm256_movemask_ps(
+                    _mm256_cmp_ps(_mm256_loadu_ps(d + 8), _mm256_maskload_ps(z + 8, high), _CMP_LT_OS)))
+                << 8;
+    }
+    return _bzhi_u32(mask, static_cast<unsigned>(n));
+}
+
+// The depths of a tail of n = 4..15 pixels into d and which of them pass.
+template <class Depth>
+[[gnu::target("avx2,bmi2")]] inline unsigned testTailWide(Depth& mode, float* d, const float* depth, int n)
+{
+    if constexpr (requires { mode.nextDepthsWide(d, n); }) {
+        mode.nextDepthsWide(d, n);
+    } else {
+        // Lanes past the tail are compared (never stored): defined values.
+        _mm_storeu_ps(d + 4, _mm_setzero_ps());
+        _mm256_storeu_ps(d + 8, _mm256_setzero_ps());
+        mode.nextDepths(d, n);
+    }
+    return nearerMaskWide(d, depth, n);
+}
+
 // A row's tail of n = 4..15 pixels of 32 bits for a stage with an
 // eight-pixel form: groups of eight, the last one cut short. A cut group is
 // shaded in a scratch copy read and written back through lane masks, so no
@@ -342,10 +349,7 @@ template <class Depth, int K, int V, unsigned Held, class Stage>
     alignas(32) float d[16];
     unsigned nearer = (1u << n) - 1u;
     if constexpr (Depth::testsDepth) {
-        mode.nextDepths(d, n);
-        for (int i = (n + 3) & ~3; i < 16; ++i)
-            d[i] = 0.0f;
-        nearer = span_detail::nearerMask(d, depth, n);
+        nearer = testTailWide(mode, d, depth, n);
         if (nearer == 0)
             return;
     }
@@ -458,8 +462,15 @@ template <int N, bool Wide, class Depth, int K, int V, class Steps, class Pixel,
     alignas(16) float d[16];
     unsigned nearer = (1u << n) - 1u;
     if constexpr (Depth::testsDepth) {
-        mode.nextDepths(d, n);
-        nearer = span_detail::nearerMask(d, depth, n);
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (Wide)
+            nearer = testTailWide(mode, d, depth, n);
+        else
+#endif
+        {
+            mode.nextDepths(d, n);
+            nearer = span_detail::nearerMask(d, depth, n);
+        }
         if (nearer == 0)
             return;
     }

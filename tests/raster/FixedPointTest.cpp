@@ -160,6 +160,52 @@ TEST(MediumDepth, RunAtOnceFollowsTheRoundingChainAtBinadeEdgesAndTies)
     EXPECT_LT(shortcuts, 50000);
 }
 
+// Cases worked out by hand in the binade [1, 2), unit u = 2^-23: the last
+// value must keep |r| + u inside the binade on both sides, a step halfway
+// between two multiples of u never counts as even, and w outside the
+// handled range never does either.
+TEST(MediumDepth, EvenStepCasesByHand)
+{
+    constexpr float u = 0x1p-23f;
+    struct Case {
+        float w, step;
+        int n;
+        bool even;
+        float r;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {1.5f, 0x1p-20f, 16, true, 0x1p-20f},      // an exact multiple of u
+        {1.5f, 0.75f * u, 16, true, u},             // rounds up to u
+        {1.5f, 0.25f * u, 16, true, 0.0f},          // rounds to no change at all
+        {1.5f, 0.5f * u, 16, false, 0.0f},          // a tie
+        {1.5f, -1.5f * u, 16, false, 0.0f},         // a tie below
+        {1.5f, -1.25f * u, 16, true, -u},           // rounds to -u
+        {2.0f - 20 * u, u, 17, true, u},            // ends at 2 - 3u: 2u of room left
+        {2.0f - 20 * u, u, 18, false, u},           // ends at 2 - 2u: touches 2
+        {1.0f + 2 * u, -u, 0, true, -u},            // 1 + 2u - 2u stays at 1
+        {1.0f + 2 * u, -u, 1, false, -u},           // 1 + u - 2u leaves
+        {1.0f + 1000 * u, -10 * u, 98, true, -10 * u},   // ends at 1 + 20u, room 11u
+        {1.0f + 1000 * u, -10 * u, 99, false, -10 * u},  // ends at 1 + 10u, room 11u short
+        {2.0f - u, u, 8, false, u},                 // the first step leaves the binade
+        {1.0f, -u, 8, false, -u},                   // likewise downwards (into the finer binade)
+        {1.5f, 0.125f, 2, true, 0.125f},            // large steps: ends at 1.75, room 0.125 + u
+        {1.5f, 0.125f, 3, false, 0.125f},           // ends at 1.875: no room
+        {-1.5f, u, 16, false, u},                   // negative w
+        {0x1p-101f, 0x1p-130f, 16, false, 0.0f},    // below the handled exponents
+        {1.5f, nan, 16, false, 0.0f},
+        {1.5f, std::numeric_limits<float>::infinity(), 16, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        float r = -7.0f;
+        const bool even = evenStep(c.w, c.step, c.n, r);
+        EXPECT_EQ(even, c.even) << "w " << c.w << " step " << c.step / u << " u, n " << c.n;
+        if (c.even) {
+            EXPECT_EQ(r, c.r) << "w " << c.w << " step " << c.step / u << " u, n " << c.n;
+        }
+    }
+}
+
 // A span told its length up front gives the values of single steps however
 // its pixels are asked for: runs of any length, single pixels, and w on both
 // sides of 2^-14 (where quotients near 2^30 and beyond need the range rules).

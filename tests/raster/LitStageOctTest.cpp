@@ -348,6 +348,42 @@ TEST(StageOcts, MediumDepthsEightAtATimeEqualNextDepths16)
         }
 }
 
+[[gnu::target("avx2,bmi2")]] void wideTail(DepthMedium& mode, float* d, int n) { mode.nextDepthsWide(d, n); }
+
+// A tail's depths in groups of eight equal the values of single steps, for
+// every tail length, on spans known even and not, and leave w where the
+// single steps leave it.
+TEST(StageOcts, MediumTailDepthsEqualSingleSteps)
+{
+    REQUIRE_WIDE_FORMS();
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::array<float, 2>> spans = {{1.0f, 0.0f},          {0.03f, 0.0001f},  {1.0e-5f, 1.0e-7f},
+                                               {1.0e-5f, -1.0e-6f},   {-0.5f, 0.01f},    {0.0f, 1.0e-6f},
+                                               {1.0e-12f, 1.0e-13f},  {3.0e38f, 1.0e37f}, {0.999f, 0.0001f},
+                                               {std::numeric_limits<float>::quiet_NaN(), 0.1f}};
+    for (int i = 0; i < 2000; ++i) {
+        const float w = std::ldexp(unit(rng) + 0.01f, static_cast<int>(rng() % 40) - 30);
+        const float step = (unit(rng) - 0.5f) * w * std::ldexp(1.0f, -static_cast<int>(rng() % 12));
+        spans.push_back({w, step});
+    }
+    for (const auto& [w, step] : spans)
+        for (int n = 1; n <= 16; ++n)
+            for (int pixels : {0, n, n + 16}) {
+                DepthMedium tail, one;
+                tail.startSpan(w, step, pixels);
+                one.startSpan(w, step);
+                float d[16];
+                wideTail(tail, d, n);
+                for (int k = 0; k < n; ++k) {
+                    const float want = one.next();
+                    ASSERT_EQ(std::memcmp(&d[k], &want, sizeof want), 0)
+                        << "w " << w << " step " << step << " n " << n << " pixel " << k;
+                }
+                ASSERT_EQ(std::memcmp(&tail.wPix, &one.wPix, sizeof(float)), 0) << "w " << w << " step " << step;
+            }
+}
+
 // --- Whole triangles with the wide forms on and off. ---
 
 class Gouraud32Medium : public LitMapper<Gouraud32Medium, uint32_t, DepthMedium, GouraudShading32> {};
