@@ -193,16 +193,13 @@ struct RunOcts {
     ChannelOcts<K> lanes;
     __m256i step8[K];
 
-    // Set up at every run: j·dq as one wrapping multiply (the low 32 bits of
-    // the product are those of j additions) costs fewer operations than the
-    // sum of masked doublings. Inlined always: the tail filler's copy was
-    // left out of line.
+    // Set up at every run. Inlined always: the tail filler's copy was left
+    // out of line.
     [[gnu::target("avx2,bmi2"), gnu::always_inline]] void start(const __m128i (&q)[V], const __m128i (&dq)[V])
     {
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         for (int k = 0; k < K; ++k) {
             const __m256i d = ((Held >> k) & 1u) ? _mm256_setzero_si256() : oct::broadcast(dq[k >> 2], k);
-            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), _mm256_mullo_epi32(d, lane));
+            lanes.q[k] = _mm256_add_epi32(oct::broadcast(q[k >> 2], k), oct::laneOffsets(d));
             step8[k] = _mm256_slli_epi32(d, 3);
         }
     }
