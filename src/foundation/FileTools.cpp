@@ -10,7 +10,7 @@
 #include "Binary.h"
 #include "CaseInsensitivePath.h"
 #include "M.h"
-#include "WholeFile.h"
+#include "FileBytes.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -77,7 +77,7 @@ int FileTools::readStringFile(const char* name, int* size, int /*offset*/, int* 
     return read(name, size, memoryId, nullptr);
 }
 
-int FileTools::readWhole(const char* name, WholeFile* into) {
+int FileTools::readFileBytes(const char* name, FileBytes* into) {
     if (binaryProperties == nullptr) {
         // Looked for as the first read of a run looks for it (the index's
         // own name asks for no entry).

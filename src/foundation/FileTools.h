@@ -25,7 +25,7 @@
 #include <initializer_list>
 
 class Binary;
-class WholeFile;
+class FileBytes;
 
 class FileTools {
 public:
@@ -66,12 +66,12 @@ public:
     // the caller holds its bytes.
     int readWrittenFile(const char* name, int* size, int* memoryId, Written const& written);
 
-    // A whole file on the disk into *into (one read call, see WholeFile)
+    // A whole file on the disk into *into (one read call, see FileBytes)
     // rather than into `buffer`: the same store look-up on a run's first
     // read, progress hook call, case matching and status as readStringFile.
     // -1 while the packed store serves the reads: then the file was not
     // read and the caller reads it through readStringFile.
-    int readWhole(const char* name, WholeFile* into);
+    int readFileBytes(const char* name, FileBytes* into);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);

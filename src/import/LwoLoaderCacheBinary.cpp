@@ -3,7 +3,7 @@
 
 #include "Binary.h"
 #include "FileTools.h"
-#include "WholeFile.h"
+#include "FileBytes.h"
 #include "VertexListData.h"
 
 #include <cstdio>
@@ -23,8 +23,8 @@ int LwoLoader::readBinList(WrittenLists* written)
     const bool known = written && written->raw.known && cacheState == 2;
     // The list is read in one call and built from where it lies: a decoded
     // copy of it would cost about as much as building the mesh from it.
-    WholeFile whole;
-    int status = known ? -1 : FileTools().readWhole(path.getString(), &whole);
+    FileBytes whole;
+    int status = known ? -1 : FileTools().readFileBytes(path.getString(), &whole);
     if (status == -1)
         status = known ? raw.readWrittenFile(path.getString(), written->raw) : raw.readFile(path);
     if (status != 1)

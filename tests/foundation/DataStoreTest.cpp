@@ -9,7 +9,7 @@
 #include "DataStorePacker.h"
 #include "FileTools.h"
 #include "M.h"
-#include "WholeFile.h"
+#include "FileBytes.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -234,7 +234,7 @@ TEST_F(DataStoreTest, WhileTheStoreServesNoCacheIsOutOfDate) {
 // disk by this route: the caller is told to read them the usual way. As the
 // first read of a run it looks the store up, as readStringFile does; once
 // the store is gone the disk file is read, its name matched case-blind.
-TEST_F(DataStoreTest, AWholeFileReadLeavesStoreFilesToTheUsualRead) {
+TEST_F(DataStoreTest, AFileBytesReadLeavesStoreFilesToTheUsualRead) {
     for (bool first : {true, false}) {
         SCOPED_TRACE(first ? "first read" : "after a read");
         FileTools::resetStore();
@@ -243,8 +243,8 @@ TEST_F(DataStoreTest, AWholeFileReadLeavesStoreFilesToTheUsualRead) {
             ASSERT_EQ(readFile("data/a.txt").status, 1);
         }
         const int calls = hookCalls;
-        WholeFile whole;
-        EXPECT_EQ(FileTools().readWhole("data/b.txt", &whole), -1);
+        FileBytes whole;
+        EXPECT_EQ(FileTools().readFileBytes("data/b.txt", &whole), -1);
         EXPECT_EQ(whole.data(), nullptr);
         EXPECT_EQ(hookCalls, calls + (first ? 2 : 0));  // the store's own two files
         // Still served from the store, in packing order.
@@ -255,11 +255,11 @@ TEST_F(DataStoreTest, AWholeFileReadLeavesStoreFilesToTheUsualRead) {
     FileTools::resetStore();
     std::remove("data/bIndex.bin");
     hookCalls = 0;
-    WholeFile whole;
-    ASSERT_EQ(FileTools().readWhole("DATA/A.TXT", &whole), 1);
+    FileBytes whole;
+    ASSERT_EQ(FileTools().readFileBytes("DATA/A.TXT", &whole), 1);
     EXPECT_EQ(std::string(whole.data(), static_cast<std::size_t>(whole.size())), dir.read("data/a.txt"));
     EXPECT_EQ(hookCalls, 3);  // as a run's first read: the index, the blob, the file
-    EXPECT_EQ(FileTools().readWhole("data/missing", &whole), 0);
+    EXPECT_EQ(FileTools().readFileBytes("data/missing", &whole), 0);
     EXPECT_EQ(whole.data(), nullptr);
     EXPECT_EQ(hookCalls, 4);
 }

@@ -1,4 +1,4 @@
-#include "WholeFile.h"
+#include "FileBytes.h"
 
 #include <cerrno>
 #include <climits>
@@ -24,15 +24,15 @@ bool readAll(int fd, char* into, long long n) {
 
 }  // namespace
 
-WholeFile::~WholeFile() { release(); }
+FileBytes::~FileBytes() { release(); }
 
-void WholeFile::release() {
+void FileBytes::release() {
     std::free(bytes);
     bytes = nullptr;
     length = 0;
 }
 
-int WholeFile::read(const char* path) {
+int FileBytes::read(const char* path) {
     release();
     if (path == nullptr) return 0;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "WholeFile.h"
+#include "FileBytes.h"
 #include "ScratchDir.h"
 
 namespace {
@@ -19,14 +19,14 @@ std::string pattern(long long n) {
 
 // Every size gives the file's bytes, page-sized or not, also past the
 // megabyte the largest caches reach.
-TEST(WholeFileTest, GivesTheWholeFile) {
+TEST(FileBytesTest, GivesTheFileBytes) {
     ScratchDir dir;
     const long long sizes[] = {1, 4095, 4096, 4097, (1 << 20) - 1, (1 << 20) + 4096 * 3 + 5};
     for (long long n : sizes) {
         SCOPED_TRACE(n);
         const std::string bytes = pattern(n);
         dir.write("list.bin", bytes);
-        WholeFile file;
+        FileBytes file;
         ASSERT_EQ(file.read("list.bin"), 1);
         ASSERT_NE(file.data(), nullptr);
         EXPECT_EQ(file.size(), n);
@@ -34,7 +34,7 @@ TEST(WholeFileTest, GivesTheWholeFile) {
     }
 }
 
-TEST(WholeFileTest, RefusesWhatIsNoWholeFile) {
+TEST(FileBytesTest, RefusesWhatIsNoFileBytes) {
     ScratchDir dir;
     dir.write("empty.bin", "");
     dir.makeDir("folder");
@@ -44,7 +44,7 @@ TEST(WholeFileTest, RefusesWhatIsNoWholeFile) {
     } const cases[] = {{"missing.bin", 0}, {nullptr, 0}, {"empty.bin", 3}, {"folder", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path ? c.path : "null");
-        WholeFile file;
+        FileBytes file;
         EXPECT_EQ(file.read(c.path), c.status);
         EXPECT_EQ(file.data(), nullptr);
         EXPECT_EQ(file.size(), 0);
@@ -53,12 +53,12 @@ TEST(WholeFileTest, RefusesWhatIsNoWholeFile) {
 
 // A second file replaces the first, a failed one leaves nothing, and
 // release empties it.
-TEST(WholeFileTest, EachReadReplacesTheLast) {
+TEST(FileBytesTest, EachReadReplacesTheLast) {
     ScratchDir dir;
     const std::string large = pattern((1 << 20) + 17);
     dir.write("large.bin", large);
     dir.write("small.bin", "small");
-    WholeFile file;
+    FileBytes file;
     ASSERT_EQ(file.read("large.bin"), 1);
     ASSERT_EQ(file.read("small.bin"), 1);
     EXPECT_EQ(std::string(file.data(), static_cast<std::size_t>(file.size())), "small");
