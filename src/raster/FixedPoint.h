@@ -53,6 +53,20 @@ constexpr std::array<Reciprocal, 16> makeReciprocals()
 
 inline constexpr std::array<Reciprocal, 16> kReciprocals = makeReciprocals();
 
+// 1 / n for 1 <= n <= 15 as the least double not below it: exact for powers
+// of two, else one step above the rounded quotient (table[0] unused).
+constexpr std::array<double, 16> makeInverses()
+{
+    std::array<double, 16> table{};
+    for (uint32_t n = 1; n < 16; ++n) {
+        const double rounded = 1.0 / n;
+        table[n] = (n & (n - 1)) == 0 ? rounded : std::bit_cast<double>(std::bit_cast<uint64_t>(rounded) + 1);
+    }
+    return table;
+}
+
+inline constexpr std::array<double, 16> kInverses = makeInverses();
+
 }  // namespace fixed_detail
 
 inline int32_t divideShort(int32_t x, int n)
@@ -65,30 +79,35 @@ inline int32_t divideShort(int32_t x, int n)
 }
 
 #if defined(__SSE2__)
-// divideShort of four lanes by one n (1 <= n <= 15). In double precision
-// x / n is exact where it is an integer and otherwise at least 1/15 from
-// one, far beyond the rounding of a 53-bit quotient of |x| <= 2^31, so the
-// truncated double quotient is the int quotient.
+// divideShort of four lanes by one n (1 <= n <= 15) in double precision, by
+// a multiply instead of a divide (a quarter of its latency on a span's
+// tail): with c = kInverses[n] = (1 / n)(1 + e), 0 <= e < 2^-51, fl(x · c)
+// lies on the far side of x / n from zero, or on it (rounding is monotonic
+// and x / n, where an integer, is a double), and beyond it by less than
+// 2^31 · (2^-51 + 2^-53) < 2^-19, while a quotient that is no integer lies
+// at least 1/15 short of the next one. So the truncated product is the int
+// quotient.
 inline __m128i divideShort4(__m128i x, int n)
 {
-    const __m128d d = _mm_set1_pd(static_cast<double>(n));
-    const __m128i low = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(x), d));
-    const __m128i high = _mm_cvttpd_epi32(_mm_div_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), d));
+    const __m128d c = _mm_set1_pd(fixed_detail::kInverses[static_cast<unsigned>(n) & 15u]);
+    const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(x), c));
+    const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(x, x)), c));
     return _mm_unpacklo_epi64(low, high);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// divideShort4 in one division of four doubles (AVX2 code only).
+// divideShort4 in one multiply of four doubles (AVX2 code only).
 [[gnu::target("avx2,bmi2")]] inline __m128i divideShort4Wide(__m128i x, int n)
 {
-    return _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(x), _mm256_set1_pd(static_cast<double>(n))));
+    return _mm256_cvttpd_epi32(
+        _mm256_mul_pd(_mm256_cvtepi32_pd(x), _mm256_set1_pd(fixed_detail::kInverses[static_cast<unsigned>(n) & 15u])));
 }
 #endif
 
-// divideShort of a and b by one n, the same way, in one division.
+// divideShort of a and b by one n, the same way, in one multiply.
 inline void divideShort2(int32_t a, int32_t b, int n, int32_t& qa, int32_t& qb)
 {
-    const __m128d q = _mm_div_pd(_mm_setr_pd(a, b), _mm_set1_pd(static_cast<double>(n)));
+    const __m128d q = _mm_mul_pd(_mm_setr_pd(a, b), _mm_set1_pd(fixed_detail::kInverses[static_cast<unsigned>(n) & 15u]));
     qa = _mm_cvttsd_si32(q);
     qb = _mm_cvttsd_si32(_mm_unpackhi_pd(q, q));
 }

@@ -34,6 +34,13 @@ TEST(DivideShort, EqualsIntegerDivisionForEveryTailLength)
             for (int64_t x : {INT32_MAX / n * n + m, INT32_MIN / n * n + m})
                 if (x >= INT32_MIN && x <= INT32_MAX)
                     xs.push_back(static_cast<int32_t>(x));
+    // Exact multiples all over the range: a quotient computed a hair short
+    // of an integer would truncate to the one below.
+    for (int32_t n = 2; n < 16; ++n) {
+        std::uniform_int_distribution<int32_t> k(INT32_MIN / n, INT32_MAX / n);
+        for (int i = 0; i < 2000; ++i)
+            xs.push_back(k(rng) * n);
+    }
     for (int n = 1; n < 16; ++n)
         for (int32_t x : xs)
             ASSERT_EQ(divideShort(x, n), x / n) << x << " / " << n;
