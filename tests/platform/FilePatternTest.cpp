@@ -66,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"[~A-M]x", "zx", true}, PatternCase{"[~A-M]x", "Zx", true},
                       PatternCase{"[~a-M]x", "Bx", false}, PatternCase{"[~A-m]x", "zx", true},
                       PatternCase{"[~A-m]x", "Zx", true}, PatternCase{"[0-9A-F]", "c", true},
-                      PatternCase{"[0-9A-F]", "G", false}, PatternCase{"[0-9A-F]", "7", true}));
+                      PatternCase{"[0-9A-F]", "G", false}, PatternCase{"[0-9A-F]", "7", true},
+                      // A range from a digit to a letter: character codes 0x30 to 0x5A,
+                      // upper-case letters among them, so their lower-case ones too.
+                      PatternCase{"[0-Z]x", "bx", true}, PatternCase{"[0-Z]x", "Bx", true},
+                      PatternCase{"[0-Z]x", "_x", false}));
 
 TEST(FilePatternValidity, UnclosedGroupsAndClassesAreUnreadable)
 {
