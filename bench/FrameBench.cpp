@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchTiming.h"
 #include "Clock.h"
 #include "EglContext.h"
@@ -248,8 +249,10 @@ void breakdown(int rounds)
 int main(int argc, char** argv)
 {
     bool const softwareOnly = argc > 1 && std::string(argv[1]) == "--software";
-    int const rounds = softwareOnly ? (argc > 2 ? std::max(1, std::atoi(argv[2])) : 50)
-                                    : argc > 1 ? std::max(2, std::atoi(argv[1])) : 9;
+    if (argc > (softwareOnly ? 3 : 2))
+        return usageError("frame_bench [rounds] | --software [N]");
+    int const rounds = softwareOnly ? (argc > 2 ? countArgument("frame_bench", "N", argv[2]) : 50)
+                                    : argc > 1 ? std::max(2, countArgument("frame_bench", "rounds", argv[1])) : 9;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LP_NUM_THREADS", "1", 0);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchTiming.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
@@ -49,7 +50,9 @@ struct Case {
 
 int main(int argc, char** argv)
 {
-    int const rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    if (argc > 2)
+        return usageError("frame_copy_bench [rounds]");
+    int const rounds = argc > 1 ? countArgument("frame_copy_bench", "rounds", argv[1]) : 15;
     Case const cases[] = {
         {"640x480 -> 640x480", 640, 480, -1, -1, 640, 480, 1},
         {"1280x960 -> 640x480 (render twice)", 1280, 960, -1, -1, 640, 480, 2},

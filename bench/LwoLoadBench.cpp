@@ -14,6 +14,7 @@
 //        lwo_load_bench --write DIR    writes the objects and exits
 //        lwo_load_bench --cached N OBJECT   the cached load alone, N times
 //                                           (for a profiler)
+#include "BenchArgs.h"
 #include "BenchTiming.h"
 #include "LwoLoader.h"
 #include "LwoWriter.h"
@@ -206,17 +207,17 @@ std::string texturedGrid(std::vector<Mapping> const& mappings)
 
 struct Object {
     const char* name;  // base name in the scratch folder's "o/"
-    std::string bytes;
+    std::string (*make)();  // its bytes, made when it is used
 };
 
 std::vector<Object> objects()
 {
-    return {{"textured", texturedObject()},
-            {"grid", gridObject()},
-            {"planar", texturedGrid({{0, 0}, {0, 1}, {0, 2}, {4, 2}})},
-            {"cylinder", texturedGrid({{1, 0}, {1, 1}, {1, 2}, {1, 1}})},
-            {"sphere", texturedGrid({{2, 0}, {2, 1}, {2, 2}, {2, 1}})},
-            {"mixed", texturedGrid({{0, 1}, {1, 1}, {2, 1}, {0, 2}})}};
+    return {{"textured", texturedObject},
+            {"grid", gridObject},
+            {"planar", [] { return texturedGrid({{0, 0}, {0, 1}, {0, 2}, {4, 2}}); }},
+            {"cylinder", [] { return texturedGrid({{1, 0}, {1, 1}, {1, 2}, {1, 1}}); }},
+            {"sphere", [] { return texturedGrid({{2, 0}, {2, 1}, {2, 2}, {2, 1}}); }},
+            {"mixed", [] { return texturedGrid({{0, 1}, {1, 1}, {2, 1}, {0, 2}}); }}};
 }
 
 double msSince(double start)
@@ -291,7 +292,7 @@ int writeObjects(const char* dir)
     for (Object const& object : objects()) {
         std::string path = std::string(dir) + "/" + object.name + ".lwo";
         std::ofstream out(path, std::ios::binary);
-        out << object.bytes;
+        out << object.make();
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
@@ -304,14 +305,20 @@ int writeObjects(const char* dir)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--write")
-        return writeObjects(argv[2]);
-    const bool cachedOnly = argc == 4 && std::string(argv[1]) == "--cached";
+    char const* const usage = "lwo_load_bench [rounds] [object] | --cached N OBJECT | --write DIR";
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option == "--write")
+        return argc == 3 ? writeObjects(argv[2]) : usageError(usage);
+    const bool cachedOnly = option == "--cached";
     if (cachedOnly) {
+        if (argc != 4)
+            return usageError(usage);
         ++argv;
         --argc;
+    } else if (argc > 3) {
+        return usageError(usage);
     }
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? countArgument("lwo_load_bench", "rounds", argv[1]) : 15;
     const std::string only = argc > 2 ? argv[2] : "";
     // The loader's progress lines would drown the table.
     System::setDebugMode(true);
@@ -321,6 +328,15 @@ int main(int argc, char** argv)
     // 10-15 us here, several milliseconds per grid).
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    const std::vector<Object> all = objects();
+    if (!only.empty() &&
+        std::none_of(all.begin(), all.end(), [&](Object const& object) { return only == object.name; })) {
+        std::string names;
+        for (Object const& object : all)
+            names += std::string(names.empty() ? "" : ", ") + object.name;
+        std::fprintf(stderr, "lwo_load_bench: no object named '%s' (objects: %s)\n", only.c_str(), names.c_str());
+        return 1;
+    }
 #ifndef PLAYER_HAVE_ASSIMP
     std::printf("The model-import library (assimp) was not found at build time: its comparison is skipped.\n");
 #endif
@@ -330,11 +346,13 @@ int main(int argc, char** argv)
 
     std::printf("%-9s %7s %9s %7s %7s %7s %7s %9s %10s %10s %10s\n", "object", "KB", "triangles", "parse",
                 "library", "cached", "first", "lib faces", "lib/parse", "parse/cache", "first/parse");
-    for (Object const& object : objects()) {
+    bool failed = false;
+    for (Object const& object : all) {
         if (!only.empty() && only != object.name)
             continue;
         const std::string path = std::string("o/") + object.name + ".lwo";
-        dir.write(path, object.bytes);
+        const std::string bytes = object.make();
+        dir.write(path, bytes);
         std::vector<double> parse, first, cached, library;
         int triangles = 0, status = 0, cachedStatus = 0, faces = -1;
         if (cachedOnly) {
@@ -344,6 +362,7 @@ int main(int argc, char** argv)
             removeCaches(object.name);
             std::printf("%s: cached load %.3f ms (median of %d, status %d)\n", object.name, median(cached), rounds,
                         cachedStatus);
+            failed = failed || status != 1 || cachedStatus != 1;
             continue;
         }
         for (int r = 0; r < rounds; ++r) {
@@ -355,8 +374,10 @@ int main(int argc, char** argv)
             cached.push_back(timeCachedLoad(path, &cachedStatus));
         }
         removeCaches(object.name);
-        if (status != 1 || cachedStatus != 1)
+        if (status != 1 || cachedStatus != 1) {
             std::printf("%s: a load failed (first %d, cached %d)\n", object.name, status, cachedStatus);
+            failed = true;
+        }
         // Ratios from the same round, then their median: steadier than a
         // ratio of medians on a machine shared with other work.
         std::vector<double> firstRatio, cachedRatio, libraryRatio;
@@ -372,10 +393,10 @@ int main(int argc, char** argv)
             std::snprintf(ratioText, sizeof ratioText, "%.2f", median(libraryRatio));
         }
         std::printf("%-9s %7.1f %9d %7.2f %7s %7.2f %7.2f %9d %10s %10.2f %10.2f\n", object.name,
-                    static_cast<double>(object.bytes.size()) / 1024.0, triangles, median(parse), libraryText,
+                    static_cast<double>(bytes.size()) / 1024.0, triangles, median(parse), libraryText,
                     median(cached), median(first), faces, ratioText, median(cachedRatio), median(firstRatio));
     }
     std::printf("(processor milliseconds, medians of %d alternating rounds; ratios: medians of the rounds' own;\n"
                 " lib/parse and parse/cache above 1 mean the parse, the cached load, is the faster)\n", rounds);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -2,9 +2,10 @@
 // of its bytes), so two builds can be compared for identical output: per
 // object the first load (no caches), the cache files it leaves, the cached
 // load, the same mesh after one frame's transforms, and a load from the
-// text list alone. Objects: the load bench's (given with --objects DIR, as
-// its --write leaves them), the sample set's two, and small cubes written
-// here. Not run by CI.
+// text list alone. Objects: the load bench's (given as DIR, as its --write
+// leaves them), the sample set's two, and small cubes written here. A DIR or
+// an object in it that cannot be read ends the program with status 1.
+// Not run by CI.
 // Usage: lwo_mesh_dump [DIR]   (DIR: extra objects, every *.lwo in it)
 #include "LwoLoader.h"
 #include "LwoWriter.h"
@@ -14,6 +15,7 @@
 #include "System.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -238,10 +240,56 @@ std::vector<std::pair<std::string, std::string>> cubes()
     return out;
 }
 
+// The whole file; false when it cannot be read.
+bool readObject(std::string const& path, std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char buffer[65536];
+    bytes.clear();
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, n);
+    bool const read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: lwo_mesh_dump [DIR]\n");
+        return 1;
+    }
+    // DIR's objects are read first: a DIR that cannot be read ends the
+    // program before anything is written or dumped.
+    std::vector<std::pair<std::string, std::string>> given;
+    if (argc > 1) {
+        DIR* dir = opendir(argv[1]);
+        if (dir == nullptr) {
+            std::fprintf(stderr, "lwo_mesh_dump: cannot open the folder %s: %s\n", argv[1], std::strerror(errno));
+            return 1;
+        }
+        std::vector<std::string> names;
+        while (dirent* e = readdir(dir)) {
+            std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".lwo") == 0)
+                names.push_back(n.substr(0, n.size() - 4));
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        for (auto const& n : names) {
+            std::string const path = std::string(argv[1]) + "/" + n + ".lwo";
+            std::string bytes;
+            if (!readObject(path, bytes)) {
+                std::fprintf(stderr, "lwo_mesh_dump: cannot read %s\n", path.c_str());
+                return 1;
+            }
+            given.push_back({n, bytes});
+        }
+    }
     System::setDebugMode(true);
     std::vector<std::pair<std::string, std::string>> objects = cubes();
     {
@@ -250,20 +298,7 @@ int main(int argc, char** argv)
         for (char const* name : {"demo", "moon"})
             objects.push_back({std::string("sample_") + name, fileBytes(sample.path() + "/data/object/" + name + ".lwo")});
     }
-    if (argc > 1) {
-        if (DIR* dir = opendir(argv[1])) {
-            std::vector<std::string> names;
-            while (dirent* e = readdir(dir)) {
-                std::string n = e->d_name;
-                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".lwo") == 0)
-                    names.push_back(n.substr(0, n.size() - 4));
-            }
-            closedir(dir);
-            std::sort(names.begin(), names.end());
-            for (auto const& n : names)
-                objects.push_back({n, fileBytes(std::string(argv[1]) + "/" + n + ".lwo")});
-        }
-    }
+    objects.insert(objects.end(), given.begin(), given.end());
     ScratchDir dir;
     for (const char* folder : {"o/vertex", "o/vertexe", "o/vertbin"})
         dir.makeDir(folder);

@@ -7,7 +7,8 @@
 // The streams are made with lame and twolame when the program starts;
 // without those tools the benchmark says so and runs nothing.
 //
-//   mpeg_bench [rounds]     (default 9)
+//   mpeg_bench [rounds] [--dump DIR]   (default 9; DIR receives each
+//   stream's PCM; a folder that cannot be written is refused at once)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BenchArgs.h"
 #include "ExternalTool.h"
 #include "MpegDecoder.h"
 #include "ScratchDir.h"
@@ -150,8 +155,19 @@ int main(int argc, char** argv) {
     int rounds = 9;
     std::string dumpDir;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--dump" && i + 1 < argc) dumpDir = argv[++i];
-        else rounds = std::max(1, std::atoi(argv[i]));
+        if (std::string(argv[i]) == "--dump") {
+            if (i + 1 == argc) return usageError("mpeg_bench [rounds] [--dump DIR]");
+            dumpDir = argv[++i];
+        } else {
+            rounds = countArgument("mpeg_bench", "rounds", argv[i]);
+        }
+    }
+    // Found out now rather than after the streams are made.
+    struct stat folder{};
+    if (!dumpDir.empty() && (stat(dumpDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+                             access(dumpDir.c_str(), W_OK) != 0)) {
+        std::fprintf(stderr, "mpeg_bench: cannot write into the folder %s\n", dumpDir.c_str());
+        return 1;
     }
     if (ExternalTool::find("lame").empty() || ExternalTool::find("twolame").empty()) {
         std::printf("mpeg_bench: lame and twolame are needed to make the streams; skipped\n");
@@ -202,9 +218,12 @@ int main(int argc, char** argv) {
         if (!dumpDir.empty()) {
             const std::string path = dumpDir + "/" + std::to_string(&s - streams.data()) + ".pcm";
             FILE* file = std::fopen(path.c_str(), "wb");
-            if (file == nullptr || std::fwrite(s.pcm.data(), sizeof(int16_t), s.samples, file) != s.samples)
-                std::printf("mpeg_bench: %s could not be written\n", path.c_str());
-            if (file != nullptr) std::fclose(file);
+            bool written = file != nullptr && std::fwrite(s.pcm.data(), sizeof(int16_t), s.samples, file) == s.samples;
+            if (file != nullptr) written = std::fclose(file) == 0 && written;
+            if (!written) {
+                std::fprintf(stderr, "mpeg_bench: %s could not be written\n", path.c_str());
+                return 1;
+            }
         }
     }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchTiming.h"
 #include "ObjectArrayList.h"
 #include "DrawSprite3D.h"
@@ -30,8 +31,14 @@
 namespace {
 
 char const* only = nullptr;
+int rowsWanted = 0;
 
-bool wanted(char const* name) { return only == nullptr || std::strstr(name, only) != nullptr; }
+bool wanted(char const* name)
+{
+    bool const w = only == nullptr || std::strstr(name, only) != nullptr;
+    rowsWanted += w ? 1 : 0;
+    return w;
+}
 
 int bytesPerPixel(int depth) { return depth == 24 ? 4 : depth == 16 ? 2 : 1; }
 
@@ -87,7 +94,9 @@ void compare(char const* name, int rounds, int batch, std::vector<uint8_t> const
 
 int main(int argc, char** argv)
 {
-    int const rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    if (argc > 3)
+        return usageError("overlay_bench [rounds] [text]");
+    int const rounds = argc > 1 ? countArgument("overlay_bench", "rounds", argv[1]) : 15;
     only = argc > 2 ? argv[2] : nullptr;
     ScratchDir dir;
     int const W = 640, H = 480;
@@ -187,6 +196,10 @@ int main(int argc, char** argv)
                                                       sp.w, sp.h, 0.0f, 0.0f, 256.0f, 256.0f, W, H, depth, -1);
                     });
         }
+    }
+    if (rowsWanted == 0) {
+        std::fprintf(stderr, "overlay_bench: no row's name contains '%s'\n", only);
+        return 1;
     }
     std::printf("(microseconds per frame's overlay, medians of %d alternating rounds; ratio = before / ours)\n",
                 rounds);

@@ -1,5 +1,7 @@
-// Every mapper kind beside Mesa's llvmpipe (one rasterizer thread,
-// LP_NUM_THREADS=1) drawing the same kind of work into a matching target:
+// The 16- and 32-bit Medium and Sort mappers of seven shadings (28 kinds;
+// not the Low, 8-bit, sprite or 2D transparent ones) beside Mesa's llvmpipe
+// (one rasterizer thread, LP_NUM_THREADS=1) drawing the same kind of work
+// into a matching target:
 //  plain       texture replaced           <-> GL_REPLACE
 //  transparent texture blended 119/255,   <-> constant-alpha blend, alpha
 //              texel 0 a hole                 test on a texture hole
@@ -35,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchTiming.h"
 #include "Clipping3d.h"
 #include "FrameFill.h"
@@ -563,9 +566,24 @@ int main(int argc, char** argv)
 {
     // Single thread against single thread; must be set before Mesa loads.
     setenv("LP_NUM_THREADS", "1", 0);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    if (argc > 4)
+        return usageError("raster_bench [rounds] [filter] [small|large]");
+    const int rounds = argc > 1 ? countArgument("raster_bench", "rounds", argv[1]) : 11;
     const std::string filter = argc > 2 ? argv[2] : "";
     const std::string onlySize = argc > 3 ? argv[3] : "";
+    if (!onlySize.empty() && onlySize != "small" && onlySize != "large") {
+        std::fprintf(stderr, "raster_bench: the size is small or large, not '%s'\n", onlySize.c_str());
+        return 1;
+    }
+    if (!std::any_of(kKinds.begin(), kKinds.end(), [&](Kind kind) {
+            for (const char* name : {" 16 Medium", " 16 Sort", " 32 Medium", " 32 Sort"})
+                if ((kindName(kind) + std::string(name)).find(filter) != std::string::npos)
+                    return true;
+            return false;
+        })) {
+        std::fprintf(stderr, "raster_bench: no mapper kind's name contains '%s'\n", filter.c_str());
+        return 1;
+    }
     const char* sizeNames[2] = {"~10 px", "~10,000 px"};
     Scene scenes[2] = {Scene(10.0, 6000, 1), Scene(10000.0, 40, 2)};
     for (int z = 0; z < 2; ++z)

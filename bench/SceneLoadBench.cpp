@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchTiming.h"
 #include "LwoLoader.h"
 #include "LwoWriter.h"
@@ -92,8 +93,10 @@ void measure(int objects, int rounds)
 
 int main(int argc, char** argv)
 {
-    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    if (argc > 3)
+        return usageError("scene_load_bench [objects] [rounds]");
+    const int only = argc > 1 ? countArgument("scene_load_bench", "objects", argv[1]) : 0;
+    const int rounds = argc > 2 ? countArgument("scene_load_bench", "rounds", argv[2]) : 5;
     std::vector<int> sizes = {200, 800, 3200, 12800};
     if (only > 0)
         sizes = {only};

@@ -210,6 +210,18 @@ void Binary::addNoChunk(const String& text) {
 
 void Binary::addNoChunk(const char* text) { addNoChunk(String(text)); }
 
+void Binary::setChunk(char* buffer, int tag, int length) {
+    if (buffer == nullptr) return;
+    buffer[size] = static_cast<char>(tag);
+    writeLE32(buffer + size + 1, static_cast<std::uint32_t>(length));
+}
+
+void Binary::setChunkB(char* buffer, char tag, unsigned char length) {
+    if (buffer == nullptr) return;
+    buffer[size] = tag;
+    buffer[size + 1] = static_cast<char>(length);
+}
+
 int Binary::bigEndianFixInt(const char* p) { return p == nullptr ? 0 : decodeInt(p); }
 float Binary::bigEndianFixFloat(const char* p) { return p == nullptr ? 0.0f : decodeFloat(p); }
 

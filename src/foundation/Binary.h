@@ -66,6 +66,13 @@ public:
     void addNoChunk(const String& text);                 // > 254 chars: nothing
     void addNoChunk(const char* text);
 
+    // A full (tag, 4-byte length) or short (tag, 1-byte length) record
+    // header written into the caller's buffer at offset getSize(), for a
+    // caller that lays out its own records; the stream does not change.
+    // The buffer must hold getSize() + 5 (or + 2) bytes; null: nothing.
+    void setChunk(char* buffer, int tag, int length);
+    void setChunkB(char* buffer, char tag, unsigned char length);
+
     // Little-endian decode of 4 bytes.
     int bigEndianFixInt(const char* p);
     float bigEndianFixFloat(const char* p);

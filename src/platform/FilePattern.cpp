@@ -7,6 +7,11 @@ unsigned char lower(char c)
 {
     return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
 }
+
+bool letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 }  // namespace
 
 // Recursive descent; the depth follows the pattern's brackets and '#'
@@ -113,6 +118,12 @@ private:
             if (at + 1 < p.size() && p[at] == '-' && p[at + 1] != ']') {
                 to = p[at + 1];
                 at += 2;
+            }
+            // Letters have no case here, so neither have a range's letter
+            // bounds: [a-M] and [A-m] are both a to m.
+            if (letter(from) && letter(to)) {
+                from = static_cast<char>(lower(from));
+                to = static_cast<char>(lower(to));
             }
             for (int c = static_cast<unsigned char>(from); c <= static_cast<unsigned char>(to); ++c)
                 out.members[lower(static_cast<char>(c))] = true;

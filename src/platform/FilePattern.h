@@ -5,7 +5,9 @@
 //   (a|b|c)  one of the alternatives    [a-z]  one of a class ([~..] none of)
 //   %        the empty text             'c     the character c itself
 //   ~p       (the whole pattern) any name p does not match
-// Any other character stands for itself; "#?" matches every name.
+// Any other character stands for itself; "#?" matches every name. A class
+// range between two letters is a range of letters whatever their case
+// ([A-m] is a to m); other ranges are ranges of character codes.
 // A pattern that cannot be read (an unclosed group or class, brackets nested
 // deeper than maxNesting) matches nothing.
 // Matching keeps the set of name positions reached rather than trying

@@ -130,7 +130,7 @@ private:
         unsigned direct;
     };
     static void flatLanes(Half& h, int y0, int pitch, Lanes& out);
-    // Its body, inlined where the rows are laid down in this file.
+    // Its body, inlined where the rows are laid down (SpriteFillLanes.cpp).
     [[gnu::always_inline]] static inline void findLanes(Half& h, int y0, int pitch, Lanes& out);
     // Row y0 + i of half h as segment<true> draws it, from its lanes l.
     template <class Pixel>

@@ -199,8 +199,9 @@ void LwsLoader::read(char* fileName)
         const int header = readHeader();
         if (header == 1) {
             writeBH();
-            collectBlock();
+            writeBB();
             read();
+            writeBBEnd();
         }
         if (cacheDamaged) {
             std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s.bb\n", stem.c_str());
@@ -380,11 +381,20 @@ bool LwsLoader::useText(std::string const& name, bool scrambled)
 
 // One pass's records join the cache being written when there are at least
 // two of them: a lone word matched nothing, or scanned nothing.
-void LwsLoader::collectBlock()
+void LwsLoader::writeBB()
 {
     if (scanner->binaryRecording != 0 && scanner->tempBinaryCount > 1 && scanner->tempBinary.getSize() > 0)
         cacheOut.append(scanner->tempBinary.getBuffer(), static_cast<size_t>(scanner->tempBinary.getSize()));
     scanner->clearTempBinary();
+}
+
+void LwsLoader::writeBBEnd()
+{
+    if (scanner->binaryRecording == 0 || cacheOut.empty())
+        return;
+    Binary marker;
+    marker.addBString(endMarker);
+    cacheOut.append(marker.getBuffer(), static_cast<size_t>(marker.getSize()));
 }
 
 void LwsLoader::writeBH()
@@ -417,9 +427,6 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         std::remove(cacheName.c_str());
         return;
     }
-    Binary marker;
-    marker.addBString(endMarker);
-    cacheOut.append(marker.getBuffer(), static_cast<size_t>(marker.getSize()));
     files.writeFile(cacheName.c_str(), cacheOut.data(), static_cast<int>(cacheOut.size()));
 }
 
@@ -506,6 +513,6 @@ void LwsLoader::read()
             computeChunkBackdropColor(keyword);
         }
         writeBH();
-        collectBlock();
+        writeBB();
     }
 }

@@ -133,12 +133,25 @@ public:
     void computeChunkCameraZoomFactor(String& word);
     void computeChunkCameraApertureHeight(String& word);
 
+    // Bone values of the current bone, as the keyword loop stores them: the
+    // float is scanned whether or not there is a bone.
+    void computeChunkBoneRestLength(String& word);
+    void computeChunkBoneStrength(String& word);
+    void computeChunkScaleBoneStrength(String& word);
+
     // The token log ("name.bh"): each pass's scanned words, one a line, and
     // a blank line after the pass. Written only while the scanner records
     // words, which happens only when recordWords is set before a read (the
     // player never sets it: it is a debugging aid); never for readMemory.
     void writeBH();
     bool recordWords = false;
+    // The token cache ("name.bb"), gathered while the scene text is read and
+    // written once the read has succeeded: writeBB adds the records of the
+    // pass just read when it holds at least two (a lone word matched no
+    // keyword or scanned no value), writeBBEnd the end marker "SceneEnd...".
+    // Both do nothing while the scanner records no values (a cache is read).
+    void writeBB();
+    void writeBBEnd();
 
     // Item-number decoding of parent and exclusion words: with boneRule a
     // word starting with '4' gives the three characters before its last four,
@@ -213,7 +226,6 @@ private:
     bool useText(std::string const& name, bool scrambled);
     // 1 read, 0 no header, -1 unsupported version.
     int readHeader();
-    void collectBlock();
     void finishSideFiles(std::string const& stem);
     void rollBack(int groupCount);
     // Puts the other scene's words into a new scanner; false when unreadable.
@@ -240,6 +252,7 @@ private:
     void computeChunkBoneRestPosition(String& word);
     void computeChunkBoneRestDirection(String& word);
     void computeChunkBoneValues(String& word);
+    void setBoneValue(String& word, char const* keyword, float EngineObject3d::*field);
     void computeChunkParentObject(String& word, Object3d* group);
     // groupSet: the parent group set (scene reading), else the parent item
     // set (imports into a group).

@@ -242,14 +242,31 @@ void LwsLoader::computeChunkBoneRestDirection(String& keyword)
 
 void LwsLoader::computeChunkBoneValues(String& keyword)
 {
-    float EngineObject3d::*field = nullptr;
-    if (is(keyword, "BoneRestLength"))
-        field = &EngineObject3d::boneRestLength;
-    else if (is(keyword, "BoneStrength"))
-        field = &EngineObject3d::boneStrength;
-    else if (is(keyword, "ScaleBoneStrength"))
-        field = &EngineObject3d::scaleBoneStrength;
-    else
+    computeChunkBoneRestLength(keyword);
+    computeChunkBoneStrength(keyword);
+    computeChunkScaleBoneStrength(keyword);
+}
+
+void LwsLoader::computeChunkBoneRestLength(String& keyword)
+{
+    setBoneValue(keyword, "BoneRestLength", &EngineObject3d::boneRestLength);
+}
+
+void LwsLoader::computeChunkBoneStrength(String& keyword)
+{
+    setBoneValue(keyword, "BoneStrength", &EngineObject3d::boneStrength);
+}
+
+void LwsLoader::computeChunkScaleBoneStrength(String& keyword)
+{
+    setBoneValue(keyword, "ScaleBoneStrength", &EngineObject3d::scaleBoneStrength);
+}
+
+// The value is scanned with or without a bone, so the words that follow
+// stay in step.
+void LwsLoader::setBoneValue(String& keyword, char const* name, float EngineObject3d::*field)
+{
+    if (!is(keyword, name))
         return;
     const float value = real();
     if (more() && currentBone)

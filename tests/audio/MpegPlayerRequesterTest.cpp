@@ -1,11 +1,10 @@
 // The front end's start without a file: the requester of each variant, its
-// messages, the path it forms, and the version tag in the executable. The
-// passed name is missing on purpose: its message shows what was played.
+// messages and the path it forms (its version tag is looked for in the
+// player program, tests/player). The passed name is missing on purpose: its
+// message shows what was played.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,17 +125,6 @@ TEST(MpegPlayerStartPlain, NoDeviceMeansNoRequester)
     EXPECT_EQ(player.main2(1, "passed.mp3"), 1);
     EXPECT_TRUE(requester.shown.empty());
     EXPECT_FALSE(requester.allocated);
-}
-
-TEST(MpegPlayerVersion, TagIsInTheExecutable)
-{
-    // Put together here, so that this test's own text is not what is found.
-    const std::string tag = std::string("$VER: ") + "TUVEK 1.0 " + "(23.03.2008)";
-    EXPECT_EQ(MpegPlayer::versionTag, tag);
-    std::ifstream self("/proc/self/exe", std::ios::binary);
-    ASSERT_TRUE(self);
-    const std::string bytes((std::istreambuf_iterator<char>(self)), std::istreambuf_iterator<char>());
-    EXPECT_NE(bytes.find(tag + '\0'), std::string::npos);
 }
 
 }  // namespace

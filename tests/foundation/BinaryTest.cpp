@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -266,6 +267,36 @@ TEST(Binary, AddBinaryPutsTheArgumentFirst) {
     Binary empty;
     EXPECT_EQ(a.addBinary(&empty), nullptr);
     EXPECT_EQ(empty.addBinary(&a), nullptr);
+}
+
+// The header goes at the stream's size in the caller's buffer; the bytes
+// around it and the stream itself stay as they were.
+TEST(Binary, SetChunkWritesARecordHeaderAtTheStreamsSize) {
+    Binary b;
+    b.addBInt(7);  // 6 bytes: the headers go at offset 6
+    const std::string before = bytesOf(b);
+    char full[14];
+    std::memset(full, 0xAA, sizeof full);
+    b.setChunk(full, 2, 0x01020304);
+    EXPECT_EQ(hex(std::string(full, sizeof full)), "AA AA AA AA AA AA 02 04 03 02 01 AA AA AA");
+    b.setChunk(full, 3, -2);
+    EXPECT_EQ(hex(std::string(full, sizeof full)), "AA AA AA AA AA AA 03 FE FF FF FF AA AA AA");
+    char brief[10];
+    std::memset(brief, 0xAA, sizeof brief);
+    b.setChunkB(brief, 1, 200);
+    EXPECT_EQ(hex(std::string(brief, sizeof brief)), "AA AA AA AA AA AA 01 C8 AA AA");
+    EXPECT_EQ(bytesOf(b), before);
+    b.setChunk(nullptr, 1, 4);
+    b.setChunkB(nullptr, 1, 4);
+
+    // On an empty stream at the first byte, and the records read back.
+    Binary empty;
+    char records[9] = {};
+    empty.setChunk(records, 1, 4);
+    records[5] = 9;
+    Binary walked;
+    walked.setBinary(records, 9);
+    EXPECT_EQ(walked.getInt(0), 9);
 }
 
 TEST(Binary, WritesAndReadsBackAFile) {

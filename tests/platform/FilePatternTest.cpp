@@ -50,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"(a|b", "a", false}, PatternCase{"[ab", "a", false},
                       PatternCase{"[ab", "[ab", false}));
 
+// Classes match without regard to case whatever the case of their bounds.
+INSTANTIATE_TEST_SUITE_P(
+    ClassCase, FilePatternTest,
+    ::testing::Values(PatternCase{"[A-M]#?", "Beta.mp3", true}, PatternCase{"[A-M]#?", "beta.mp3", true},
+                      PatternCase{"[A-M]#?", "Zeta.mp3", false}, PatternCase{"[A-M]#?", "zeta.mp3", false},
+                      PatternCase{"[A-M]#?", "Mu", true}, PatternCase{"[A-M]#?", "nu", false},
+                      PatternCase{"[a-m]#?", "Beta.mp3", true}, PatternCase{"[a-m]#?", "ZETA", false},
+                      PatternCase{"[a-M]x", "Bx", true}, PatternCase{"[a-M]x", "bx", true},
+                      PatternCase{"[a-M]x", "nx", false}, PatternCase{"[A-m]x", "bx", true},
+                      PatternCase{"[A-m]x", "Mx", true}, PatternCase{"[A-m]x", "zx", false},
+                      PatternCase{"[A-m]x", "_x", false}, PatternCase{"[Bq]x", "bx", true},
+                      PatternCase{"[Bq]x", "QX", true}, PatternCase{"[Bq]x", "cx", false},
+                      PatternCase{"[~A-M]x", "bx", false}, PatternCase{"[~A-M]x", "Bx", false},
+                      PatternCase{"[~A-M]x", "zx", true}, PatternCase{"[~A-M]x", "Zx", true},
+                      PatternCase{"[~a-M]x", "Bx", false}, PatternCase{"[~A-m]x", "zx", true},
+                      PatternCase{"[~A-m]x", "Zx", true}, PatternCase{"[0-9A-F]", "c", true},
+                      PatternCase{"[0-9A-F]", "G", false}, PatternCase{"[0-9A-F]", "7", true},
+                      // A range from a digit to a letter: character codes 0x30 to 0x5A,
+                      // upper-case letters among them, so their lower-case ones too.
+                      PatternCase{"[0-Z]x", "bx", true}, PatternCase{"[0-Z]x", "Bx", true},
+                      PatternCase{"[0-Z]x", "_x", false}));
+
 TEST(FilePatternValidity, UnclosedGroupsAndClassesAreUnreadable)
 {
     EXPECT_TRUE(FilePattern("#?.(mp3)").valid());

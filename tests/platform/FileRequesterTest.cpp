@@ -57,6 +57,18 @@ TEST(FileRequesterList, DrawersFirstThenMatchingFilesEachByName)
     EXPECT_EQ(FileRequester::list("c.txt", "#?"), (std::vector<Entry>{}));
 }
 
+// A typed class lists names of either case, whatever the case of its bounds.
+TEST(FileRequesterList, TypedClassIgnoresCase)
+{
+    ScratchDir dir;
+    for (const char* name : {"Beta.mp3", "alpha.mp3", "Zeta.mp3", "mu.mp3"})
+        dir.write(name, "x");
+    const std::vector<Entry> upToM{{"alpha.mp3", false}, {"Beta.mp3", false}, {"mu.mp3", false}};
+    EXPECT_EQ(FileRequester::list("", "[A-M]#?"), upToM);
+    EXPECT_EQ(FileRequester::list("", "[a-M]#?"), upToM);
+    EXPECT_EQ(FileRequester::list("", "[~A-M]#?"), (std::vector<Entry>{{"Zeta.mp3", false}}));
+}
+
 TEST(FileRequesterEnter, SubDrawerAndParent)
 {
     EXPECT_EQ(FileRequester::enter("", "music"), "music");

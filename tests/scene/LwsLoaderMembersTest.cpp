@@ -1,6 +1,6 @@
 // The reader's single-entry members called on their own: the frame-range
-// and rate entries, the camera values, the path cut, the format check and
-// the empty parent fix-up.
+// and rate entries, the camera and bone values, the path cut, the format
+// check and the empty parent fix-up.
 #include "SceneTestKit.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +109,62 @@ TEST(LwsLoaderCameraMembers, WithoutACameraNothingIsScanned)
     loader.computeChunkCameraApertureHeight(aperture);
     loader.computeChunkCameraPixelAspect(aspect);
     EXPECT_EQ(nextWord(loader), "2.5");
+}
+
+struct BoneCase {
+    const char* name;
+    Entry entry;
+    const char* keyword;
+    const char* words;
+    float restLength, strength, scale;  // the bone's values afterwards (each 1 before)
+    const char* nextWord;
+};
+
+class LwsLoaderBoneMembers : public ::testing::TestWithParam<BoneCase> {};
+
+TEST_P(LwsLoaderBoneMembers, SetTheCurrentBonesValueOfTheirKeywordOnly)
+{
+    BoneCase const& c = GetParam();
+    SceneKit kit;
+    LwsLoader& loader = *kit.loader;
+    EngineObject3d bone;
+    bone.boneRestLength = bone.boneStrength = bone.scaleBoneStrength = 1.0f;
+    loader.currentBone = &bone;
+    scan(loader, c.words);
+    String keyword(c.keyword);
+    (loader.*c.entry)(keyword);
+    EXPECT_EQ(bone.boneRestLength, c.restLength);
+    EXPECT_EQ(bone.boneStrength, c.strength);
+    EXPECT_EQ(bone.scaleBoneStrength, c.scale);
+    EXPECT_EQ(nextWord(loader), c.nextWord);
+    loader.currentBone = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LwsLoaderBoneMembers,
+    ::testing::Values(
+        BoneCase{"RestLength", &LwsLoader::computeChunkBoneRestLength, "BoneRestLength", "2.5 rest", 2.5f, 1, 1, "rest"},
+        BoneCase{"Strength", &LwsLoader::computeChunkBoneStrength, "BoneStrength", "-0.75 rest", 1, -0.75f, 1, "rest"},
+        BoneCase{"Scale", &LwsLoader::computeChunkScaleBoneStrength, "ScaleBoneStrength", "3 rest", 1, 1, 3, "rest"},
+        // Another keyword: nothing is scanned.
+        BoneCase{"RestLengthOtherWord", &LwsLoader::computeChunkBoneRestLength, "BoneStrength", "5", 1, 1, 1, "5"},
+        BoneCase{"StrengthOtherWord", &LwsLoader::computeChunkBoneStrength, "ScaleBoneStrength", "5", 1, 1, 1, "5"},
+        BoneCase{"ScaleOtherWord", &LwsLoader::computeChunkScaleBoneStrength, "BoneRestLength", "5", 1, 1, 1, "5"},
+        // No value left: nothing stored.
+        BoneCase{"StrengthAtEnd", &LwsLoader::computeChunkBoneStrength, "BoneStrength", "", 1, 1, 1, ""}),
+    [](const ::testing::TestParamInfo<BoneCase>& info) { return info.param.name; });
+
+TEST(LwsLoaderBoneMembersNoBone, ScanTheValueAndStoreNothing)
+{
+    SceneKit kit;
+    LwsLoader& loader = *kit.loader;
+    ASSERT_EQ(loader.currentBone, nullptr);
+    scan(loader, "2.5 4 8 rest");
+    String length("BoneRestLength"), strength("BoneStrength"), scale("ScaleBoneStrength");
+    loader.computeChunkBoneRestLength(length);
+    loader.computeChunkBoneStrength(strength);
+    loader.computeChunkScaleBoneStrength(scale);
+    EXPECT_EQ(nextWord(loader), "rest");
 }
 
 struct CutCase {
