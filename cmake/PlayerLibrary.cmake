@@ -27,6 +27,8 @@ function(player_library name)
       gtest_discover_tests(${name}_tests
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
         DISCOVERY_MODE PRE_TEST
+        # The default 5 s is not enough for a sanitizer build on a busy machine.
+        DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
     endif()
