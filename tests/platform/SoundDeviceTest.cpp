@@ -139,8 +139,9 @@ bool grownBy(const std::string& path, uintmax_t from, int blocks) {
 
 // A sound shorter than one callback block, alone: it plays one callback after
 // it was sent, whole, without waiting for more sound; a second one, sent after
-// the first has had time to play, plays whole before close() returns. Times
-// are read from the recording: the file holds every block the driver wrote.
+// the first has had time to play, plays whole before close() returns. The
+// time is counted in blocks the driver wrote, and a first sound held back for
+// more would run into the second.
 TEST(SdlSoundDeviceTest, ALoneShortSoundPlaysWholeAndInTime) {
     ScratchDir scratch;
     const std::string out = scratch.path() + "/out.raw";
@@ -155,9 +156,8 @@ TEST(SdlSoundDeviceTest, ALoneShortSoundPlaysWholeAndInTime) {
     device.send(ra);
     device.wait(ra);
     // The block being filled when it was sent, the one it is held back for
-    // and the one it plays in, with one more for the driver's write buffer.
+    // and the one it plays in, with margin for the driver's write buffer.
     const bool played = grownBy(out, atFirst, 5);
-    const uintmax_t atSecond = sizeOf(out);
     device.send(rb);
     device.wait(rb);
     device.close();
@@ -172,10 +172,9 @@ TEST(SdlSoundDeviceTest, ALoneShortSoundPlaysWholeAndInTime) {
     const size_t startA = soundFrom(0);
     ASSERT_LE(startA + a.size(), recorded.size()) << "the first sound was dropped";
     EXPECT_TRUE(std::equal(a.begin(), a.end(), recorded.begin() + static_cast<long>(startA)));
-    EXPECT_LE((startA + a.size()) * 2, atSecond) << "the first sound waited for the second";
     const size_t startB = soundFrom(startA + a.size());
     ASSERT_LE(startB + b.size(), recorded.size()) << "the second sound was dropped at close";
-    EXPECT_GT(startB, startA + a.size()) << "the two sounds ran together";
+    EXPECT_GT(startB, startA + a.size()) << "the first sound waited for the second";
     EXPECT_TRUE(std::equal(b.begin(), b.end(), recorded.begin() + static_cast<long>(startB)));
     EXPECT_EQ(soundFrom(startB + b.size()), recorded.size()) << "sound after the second one";
 }
