@@ -92,7 +92,7 @@ void SdlSoundDevice::close() {
         std::unique_lock<std::mutex> guard(lock);
         if (queue.empty()) {
             // Finished requests may still sit in the ring: let them play.
-            changed.wait_for(guard, std::chrono::seconds(1), [this] { return ringCount == 0; });
+            changed.wait_for(guard, std::chrono::milliseconds(closeDrainMs), [this] { return ringCount == 0; });
         }
         opened = false;
         guard.unlock();

@@ -9,6 +9,14 @@
 // has entered the ring. A player keeping two buffers in flight therefore
 // stays a ring ahead of SDL, and requests queued back to back play back to
 // back. Silence is padded only when the ring runs dry with nothing queued.
+//
+// The read-ahead must work at send() time, not only in the callback: a
+// player refills when its request finishes, and two requests shorter than a
+// block (a tracker's 882 frames here) that could only enter the ring in the
+// callback would bring less than the block it takes, until the ring ran dry.
+// For such players the ring is also the only slack against their thread
+// being scheduled late (a larger request is slack of its own), so it holds
+// eight blocks, 0.37 s, not two.
 // A stream starts once the ring holds a whole callback block, or one callback
 // later for a sound shorter than that.
 //
@@ -28,7 +36,10 @@ class SdlSoundDevice : public SoundDevice {
 public:
     static constexpr int deviceRate = 44100;
     static constexpr int callbackFrames = 2048;
-    static constexpr int readAheadFrames = 2 * callbackFrames;
+    static constexpr int readAheadFrames = 8 * callbackFrames;
+    // close() waits this long at most for the ring to play out.
+    static constexpr int closeDrainMs = 1000;
+    static_assert(readAheadFrames * 1000 / deviceRate < closeDrainMs, "close() must outlast a full ring");
 
     ~SdlSoundDevice() override;
     bool open() override;

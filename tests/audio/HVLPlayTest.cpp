@@ -8,6 +8,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,12 +117,32 @@ TEST(HVLPlayTest, StereoPairPlaysTheSameBytesOnBothSides) {
     }
 }
 
+// A 2500-byte sine of ten periods: a sound that never rests on zero for long.
+std::string sine(size_t size) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(std::lround(100 * std::sin(2 * M_PI * 10 * (static_cast<double>(i) + 0.5) / static_cast<double>(size))));
+    return data;
+}
+
 // Through the real device, which grants the stereo pair: pieces of 1024 and
 // 452 bytes at 22168 Hz (the PAL clock over period 160), one request in
-// flight at a time, play back to back as the body looped.
-TEST(HVLPlayTest, PlaysBackToBackThroughSdl) {
+// flight at a time, play back to back as the body looped; the long case
+// keeps a caller sending for ten seconds.
+struct SdlLoopCase {
+    const char* name;
+    std::string (*sample)(size_t);
+    int loops;
+};
+
+void PrintTo(const SdlLoopCase& c, std::ostream* out) { *out << c.name; }
+
+class HVLPlaySdlTest : public ::testing::TestWithParam<SdlLoopCase> {};
+
+TEST_P(HVLPlaySdlTest, PlaysBackToBackThroughSdl) {
+    const SdlLoopCase& c = GetParam();
     ScratchDir scratch;
-    const std::string sample = body(2500);
+    const std::string sample = c.sample(2500);
     scratch.write("s.8svx", form(vhdr(22050, 0x10000) + chunk("BODY", sample)));
     useDiskAudio(scratch.path() + "/out.raw", 20);
     ListeningSdlDevice device;
@@ -129,7 +151,7 @@ TEST(HVLPlayTest, PlaysBackToBackThroughSdl) {
         testing::internal::CaptureStdout();
         const int started = player.PlaySoundInit("s.8svx");
         if (started == 1) {
-            for (int i = 0; i < 16; ++i) player.PlayLoop();
+            for (int i = 0; i < c.loops; ++i) player.PlayLoop();
             player.PlaySoundClose();
         }
         testing::internal::GetCapturedStdout();
@@ -143,9 +165,13 @@ TEST(HVLPlayTest, PlaysBackToBackThroughSdl) {
         expected.push_back(value);
         expected.push_back(value);
     }
-    EXPECT_EQ(device.sentFrames, 5u * 2500 + 1024);
+    EXPECT_EQ(device.sentFrames, c.loops / 3 * 2500u + (c.loops % 3 == 0 ? 0 : 1024u * static_cast<unsigned>(c.loops % 3)));
     EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), atDeviceRate(expected, 22168)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HVLPlaySdlTest,
+                         ::testing::Values(SdlLoopCase{"SixteenPieces", body, 16}, SdlLoopCase{"TenSecondsOfSine", sine, 270}),
+                         [](const ::testing::TestParamInfo<SdlLoopCase>& info) { return info.param.name; });
 
 TEST(HVLPlayTest, UnplayableFilesAreRefused) {
     struct {

@@ -123,10 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Layer3At44k, MpegPlayerStreamTest,
                          [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
 // Through the real device: the whole stream, back to back, equal to the
-// decoder's own output (mono on both sides, 32 kHz stepped to the device rate).
+// decoder's own output (mono on both sides, 32 kHz stepped to the device rate);
+// the long case keeps the player sending for ten seconds.
 struct SdlCase {
     const char* name;
     int rate, channels;
+    double seconds;
 };
 
 void PrintTo(const SdlCase& c, std::ostream* out) { *out << c.name; }
@@ -138,7 +140,7 @@ TEST_P(MpegPlayerSdlTest, PlaysTheDecodedStreamBackToBackThroughSdl) {
     REQUIRE_EXTERNAL_TOOL("mpg123");
     const SdlCase& c = GetParam();
     ScratchDir dir;
-    makeStream(c.rate, c.channels, 1.0);
+    makeStream(c.rate, c.channels, c.seconds);
     useDiskAudio(dir.path() + "/out.raw", 20);
     ListeningSdlDevice device;
     {
@@ -163,8 +165,9 @@ TEST_P(MpegPlayerSdlTest, PlaysTheDecodedStreamBackToBackThroughSdl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MpegPlayerSdlTest,
-                         ::testing::Values(SdlCase{"Stereo44100", 44100, 2}, SdlCase{"Mono44100", 44100, 1},
-                                           SdlCase{"Stereo32000", 32000, 2}),
+                         ::testing::Values(SdlCase{"Stereo44100", 44100, 2, 1.0}, SdlCase{"Mono44100", 44100, 1, 1.0},
+                                           SdlCase{"Stereo32000", 32000, 2, 1.0},
+                                           SdlCase{"TenSecondsOfStereo44100", 44100, 2, 10.0}),
                          [](const ::testing::TestParamInfo<SdlCase>& info) { return info.param.name; });
 
 TEST(MpegPlayerTest, Main2TwiceInOneProcessDecodesBothTimes) {

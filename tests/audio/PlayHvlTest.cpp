@@ -10,6 +10,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -112,6 +113,72 @@ TEST(PlayHvlTest, PlaysBackToBackThroughSdl) {
     hvl_FreeTune(tune);
     EXPECT_EQ(device.sentFrames, decoded.size() / 2);
     EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), atDeviceRate(decoded, 48000)));
+}
+
+// Two voices holding a note on every row, so that every frame of the tune
+// sounds and any silence in a recording is the device's.
+HvlTuneSpec sustained() {
+    HvlTuneSpec spec;
+    spec.trackLength = 4;
+    spec.positions = {{{1, 0}, {2, 0}, {0, 0}, {0, 0}}, {{1, 5}, {2, 3}, {0, 0}, {0, 0}}};
+    spec.tracks = {{}, {{25, 1}, {27, 1}, {29, 1}, {30, 1}}, {{13, 2}, {13, 2}, {20, 2}, {18, 2}}};
+    HvlInstrumentSpec saw, square;
+    HvlPlistEntrySpec note;
+    note.note = 1;
+    note.waveform = 1;
+    saw.plist = {note};
+    saw.envelope[4] = 255;  // sustain frames
+    note.waveform = 2;
+    square.plist = {note};
+    square.squareLower = 0x20;
+    square.squareUpper = 0x40;
+    square.envelope[4] = 255;
+    spec.instruments = {saw, square};
+    return spec;
+}
+
+std::vector<int16_t> decodedFrames(const char* name, int frames) {
+    hvl_InitReplayer();
+    hvl_tune* tune = hvl_LoadTune(name, 48000, 4);
+    if (tune == nullptr) return {};
+    hvl_InitSubsong(tune, 0);
+    std::vector<int16_t> decoded(static_cast<size_t>(frames) * 1920);
+    for (int f = 0; f < frames; ++f) {
+        int8_t* frame = reinterpret_cast<int8_t*>(decoded.data() + static_cast<size_t>(f) * 1920);
+        hvl_DecodeFrame(tune, frame, frame + 2, 4);
+    }
+    hvl_FreeTune(tune);
+    return decoded;
+}
+
+// A caller feeding the player for ten seconds (500 one-frame requests, each
+// far shorter than SDL's 2048-frame callback block) at the pace of a sound
+// card: the recording is the tune back to back, without one silent run.
+TEST(PlayHvlTest, TenSecondsPlayGaplesslyAtRealTimePace) {
+    ScratchDir scratch;
+    ASSERT_TRUE(writeHvl("tune.hvl", sustained()));
+    useDiskAudio(scratch.path() + "/out.raw", 46);
+    ListeningSdlDevice device;
+    {
+        play_hvl player(device);
+        const int started = player.initHV("tune.hvl");
+        SKIP_OR_FAIL_WITHOUT_AUDIO(started == 1, SDL_GetError());
+        while (device.sentRequests < 500) ASSERT_EQ(player.loopHV(), 0);
+        device.drainQueue();
+        player.closeHV();
+    }
+    SDL_Quit();
+    const std::vector<int16_t> expected = atDeviceRate(decodedFrames("tune.hvl", device.sentRequests), 48000);
+    ASSERT_GE(expected.size(), 441000u * 2);
+    // The fixture itself never falls silent for more than a few frames (a
+    // note starting from zero volume), far less than any hole the device makes.
+    size_t longestSilence = 0;
+    for (size_t i = 0, run = 0; i < expected.size(); i += 2) {
+        run = expected[i] == 0 && expected[i + 1] == 0 ? run + 1 : 0;
+        longestSilence = std::max(longestSilence, run);
+    }
+    EXPECT_LT(longestSilence, 32u);
+    EXPECT_TRUE(playedBackToBack(readDiskAudio(scratch.path() + "/out.raw"), expected));
 }
 
 TEST(PlayHvlTest, BreakEndsFeeding) {

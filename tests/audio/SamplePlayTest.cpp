@@ -100,7 +100,8 @@ TEST(SamplePlayTest, SampleTypeFollowsChannelsAndBits) {
 
 // Through the real device: the sound looped in chunks of 38400 bytes, the
 // last one of each loop short, plays back to back; 8-bit WAV samples are
-// unsigned, so 128 is silence.
+// unsigned, so 128 is silence. The long case keeps a caller sending requests
+// of 9,600 frames for ten seconds.
 struct LoopCase {
     const char* name;
     int channels, bits, rate;
@@ -143,7 +144,8 @@ TEST_P(SamplePlaySdlTest, LoopsBackToBackThroughSdl) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SamplePlaySdlTest,
                          ::testing::Values(LoopCase{"Stereo16At44100", 2, 16, 44100, 20000, 6},
-                                           LoopCase{"Mono8At22050", 1, 8, 22050, 9000, 4}),
+                                           LoopCase{"Mono8At22050", 1, 8, 22050, 9000, 4},
+                                           LoopCase{"TenSecondsOfStereo16At48000", 2, 16, 48000, 100000, 53}),
                          [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 TEST(SamplePlayTest, ChunksAreFoundByIdentifier) {

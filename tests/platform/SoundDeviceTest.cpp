@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -120,6 +121,62 @@ TEST(SdlSoundDeviceTest, LinkedBuffersPlayInOrderWithoutAGap) {
     while (start < played.size() && played[start] == 0) ++start;
     ASSERT_GE(played.size(), start + expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin() + static_cast<long>(start)));
+}
+
+uintmax_t sizeOf(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// Waits until the disk driver has written `blocks` more callback blocks than
+// `from` bytes; false after ten seconds (a device that stopped calling back).
+bool grownBy(const std::string& path, uintmax_t from, int blocks) {
+    const uintmax_t target = from + static_cast<uintmax_t>(blocks) * SdlSoundDevice::callbackFrames * 4;
+    for (int i = 0; i < 10000 && sizeOf(path) < target; ++i) SDL_Delay(1);
+    return sizeOf(path) >= target;
+}
+
+// A sound shorter than one callback block, alone: it plays one callback after
+// it was sent, whole, without waiting for more sound; a second one, sent after
+// the first has had time to play, plays whole before close() returns. The
+// time is counted in blocks the driver wrote, and a first sound held back for
+// more would run into the second.
+TEST(SdlSoundDeviceTest, ALoneShortSoundPlaysWholeAndInTime) {
+    ScratchDir scratch;
+    const std::string out = scratch.path() + "/out.raw";
+    useDiskAudio(out, 20);
+    SdlSoundDevice device;
+    SKIP_OR_FAIL_WITHOUT_AUDIO(device.open(), SDL_GetError());
+    std::vector<int16_t> a = stereoRamp(1000, 300), b = stereoRamp(1500, 2000);
+    SoundRequest ra, rb;
+    fill(ra, a, nullptr);
+    fill(rb, b, nullptr);
+    const uintmax_t atFirst = sizeOf(out);
+    device.send(ra);
+    device.wait(ra);
+    // The block being filled when it was sent, the one it is held back for
+    // and the one it plays in, with margin for the driver's write buffer.
+    const bool played = grownBy(out, atFirst, 5);
+    device.send(rb);
+    device.wait(rb);
+    device.close();
+    SDL_Quit();
+    EXPECT_TRUE(played);
+
+    const std::vector<int16_t> recorded = readDiskAudio(out);
+    auto soundFrom = [&recorded](size_t from) {
+        while (from < recorded.size() && recorded[from] == 0) ++from;
+        return from;
+    };
+    const size_t startA = soundFrom(0);
+    ASSERT_LE(startA + a.size(), recorded.size()) << "the first sound was dropped";
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), recorded.begin() + static_cast<long>(startA)));
+    const size_t startB = soundFrom(startA + a.size());
+    ASSERT_LE(startB + b.size(), recorded.size()) << "the second sound was dropped at close";
+    EXPECT_GT(startB, startA + a.size()) << "the first sound waited for the second";
+    EXPECT_TRUE(std::equal(b.begin(), b.end(), recorded.begin() + static_cast<long>(startB)));
+    EXPECT_EQ(soundFrom(startB + b.size()), recorded.size()) << "sound after the second one";
 }
 
 // A player with two buffers in flight, each far smaller than SDL's callback
