@@ -73,22 +73,24 @@ std::vector<std::string> linesOf(std::string const& text)
     return all;
 }
 
-// Everything below data/ but the store's two files and the music, which the
-// audio library opens itself.
-void removeLooseFiles(ScratchDir const& dir)
-{
-    std::set<std::string> const kept = {"data.bin", "bIndex.bin", "music.wav"};
-    for (auto const& entry : std::filesystem::directory_iterator(dir.path() + "/data"))
-        if (!kept.count(entry.path().filename().string()))
-            std::filesystem::remove_all(entry.path());
-}
-
 std::set<std::string> filesBelowData(ScratchDir const& dir)
 {
     std::set<std::string> names;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(dir.path() + "/data"))
-        names.insert(entry.path().lexically_relative(dir.path()).string());
+        if (entry.is_regular_file())
+            names.insert(entry.path().lexically_relative(dir.path()).string());
     return names;
+}
+
+// Every file below data/ but the store's two and the music, which the audio
+// library opens itself. The folders stay, so a cache the player wrote would
+// be seen.
+void removeLooseFiles(ScratchDir const& dir)
+{
+    std::set<std::string> const kept = {"data/data.bin", "data/bIndex.bin", "data/music.wav"};
+    for (std::string const& name : filesBelowData(dir))
+        if (!kept.count(name))
+            std::filesystem::remove(dir.path() + "/" + name);
 }
 
 void expectSameFrames(std::vector<Frame> const& packed, std::vector<Frame> const& loose)
@@ -163,6 +165,28 @@ TEST(PlayerPackedStoreTest, FirstRunsListedPlayFromTheDataSetsOwnFiles)
         expectOneReadOfTheSceneList(dir, "reads" + depth + ".txt");
     }
     packAndPlay(dir, {"reads-bpp16.txt", "reads-bpp32.txt"});
+}
+
+// A store that lacks the scene: the scene is named, then there is nothing to
+// play.
+TEST(PlayerPackedStoreTest, AStoreWithoutTheSceneNamesItAndEnds)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    ASSERT_EQ(play(dir, "-bpp16", "listed", "PLAYER_READ_LIST=reads.txt").status, 0);
+    std::string kept;
+    for (std::string const& name : linesOf(dir.read("reads.txt")))
+        if (name != "data/Scene16/demo.lws")
+            kept += name + "\n";
+    dir.write("reads.txt", kept);
+    ASSERT_EQ(runIn(dir, "'" DATATOOL_EXECUTABLE "' pack --list reads.txt").status, 0);
+    removeLooseFiles(dir);
+    Outcome const packed = play(dir, "-bpp16", "packed");
+    EXPECT_EQ(packed.status, 1) << packed.err;
+    EXPECT_EQ(linesOf(packed.err),
+              (std::vector<std::string>{
+                  "Scene not loaded: data/Scene16/demo.lws: neither the scene file nor its side files can be read",
+                  "Nothing to play: no scene of data/scene.txt could be read"}));
 }
 
 }  // namespace
