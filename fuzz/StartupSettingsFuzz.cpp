@@ -33,8 +33,9 @@ constexpr size_t sceneList = 3;
 constexpr int scenesPlayed = 64;
 
 // The text up to the end of its first `words` words, and the character after
-// them, since a word counts only with a character after it. Quoted words can
-// only join words, so the reader finds at most that many.
+// them, since a word counts only with a character after it. A double-quoted
+// run is one word, separators or none after it: "" "" and """" are two words
+// each, so the reader finds at most that many.
 std::string firstWords(std::string const& text, int words)
 {
     auto separator = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -42,6 +43,11 @@ std::string firstWords(std::string const& text, int words)
     for (int n = 0; n < words; ++n) {
         while (at < text.size() && separator(text[at]))
             ++at;
+        if (at < text.size() && text[at] == '"') {
+            size_t const close = text.find('"', at + 1);
+            at = close == std::string::npos ? text.size() : close + 1;
+            continue;
+        }
         while (at < text.size() && !separator(text[at]))
             ++at;
     }

@@ -5,6 +5,9 @@
 //                               the player then runs in dataDir's parent folder
 //   datatool pack file...       packs the files, in the order given, into
 //                               data/data.bin + data/bIndex.bin (run where "data/" lies)
+//   datatool pack --list list...  packs the files the lists name (one a line, as the
+//                               player's PLAYER_READ_LIST writes them) in an order
+//                               that keeps the order of each list
 //   datatool display            status 0 when SDL's video reaches a display the
 //                               player would take (its driver's name on the output),
 //                               else 1 and the reason (scripts/play.sh asks this)
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "DataStorePacker.h"
+#include "PackOrder.h"
 #include "SampleDataSet.h"
 #include "SdlVideoDriver.h"
 #include "SinCosTables.h"
@@ -24,8 +28,27 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: datatool tables [dataDir]\n       datatool sample [dataDir]\n"
-                         "       datatool pack file...\n       datatool display\n");
+                         "       datatool pack file...\n       datatool pack --list list...\n"
+                         "       datatool display\n");
     return 2;
+}
+
+// Packs what the read lists name; status 1 when a list cannot be read, a
+// file cannot be packed or some read would not be served.
+int packLists(std::vector<std::string> const& listFiles) {
+    std::vector<std::vector<std::string>> lists;
+    for (const std::string& file : listFiles) {
+        lists.emplace_back();
+        if (!PackOrder::readList(file, &lists.back())) {
+            std::fprintf(stderr, "datatool: cannot read the list %s\n", file.c_str());
+            return 1;
+        }
+    }
+    const PackOrder order = PackOrder::of(lists);
+    for (const std::string& problem : order.problems) std::fprintf(stderr, "datatool: %s\n", problem.c_str());
+    const std::vector<std::string> failed = packDataStore(order.names);
+    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
+    return failed.empty() && order.problems.empty() ? 0 : 1;
 }
 
 // Starts SDL's video as the player does, without opening a window.
@@ -61,6 +84,8 @@ int main(int argc, char** argv) {
         for (const std::string& name : failed) std::fprintf(stderr, "datatool: cannot write %s\n", name.c_str());
         return failed.empty() ? 0 : 1;
     }
+    if (std::strcmp(argv[1], "pack") == 0 && argc >= 4 && std::strcmp(argv[2], "--list") == 0)
+        return packLists(std::vector<std::string>(argv + 3, argv + argc));
     if (std::strcmp(argv[1], "pack") == 0 && argc >= 3) {
         const std::vector<std::string> failed = packDataStore(std::vector<std::string>(argv + 2, argv + argc));
         for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());

@@ -17,6 +17,7 @@ int FileTools::binaryPropertiesExist = 0;
 Binary* FileTools::binary = nullptr;
 int FileTools::fileIndex = 0;
 FileTools::ProgressHook FileTools::progressHook = nullptr;
+FileTools::ReadHook FileTools::readHook = nullptr;
 
 namespace {
 
@@ -57,6 +58,18 @@ FileTools::Written describe(FILE* file) {
 
 void FileTools::setLoadingProgressHook(ProgressHook hook) { progressHook = hook; }
 
+void FileTools::setReadHook(ReadHook hook) { readHook = hook; }
+
+namespace {
+
+// The outcome of a named read, heard by the read-list hook when it read.
+int heard(const char* name, int status, FileTools::ReadHook hook) {
+    if (status == 1 && hook != nullptr && !isStoreFile(name)) hook(name);
+    return status;
+}
+
+}  // namespace
+
 void FileTools::resetStore() {
     // Clear the globals first: deleting the blob must really free it.
     Binary* index = binaryProperties;
@@ -90,8 +103,9 @@ int FileTools::readFileBytes(const char* name, FileBytes* into) {
     if (into == nullptr) return 3;
     if (progressHook != nullptr) progressHook();
     // The name as given first: resolve() would look for it before giving it back.
-    const int status = into->read(name);
-    return status != 0 ? status : into->read(CaseInsensitivePath::resolve(name).c_str());
+    int status = into->read(name);
+    if (status == 0) status = into->read(CaseInsensitivePath::resolve(name).c_str());
+    return heard(name, status, readHook);
 }
 
 int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Written const& written) {
@@ -99,10 +113,21 @@ int FileTools::readWrittenFile(const char* name, int* size, int* memoryId, Writt
 }
 
 int FileTools::read(const char* name, int* size, int* memoryId, Written const* written) {
+    const int status = readWhole(name, size, memoryId, written);
+    // A file this run wrote is no file of the data set: not listed.
+    return name != nullptr && written == nullptr ? heard(name, status, readHook) : status;
+}
+
+int FileTools::readWhole(const char* name, int* size, int* memoryId, Written const* written) {
     buffer = nullptr;
     int offset = 0;
     if (name == nullptr) return 2;
     if (progressHook != nullptr) progressHook();
+    if (written != nullptr && written->held) {
+        // Never on the disk, and no store holds what this run wrote.
+        *size = static_cast<int>(written->size);
+        return 1;
+    }
 
     int whole = 1;
     int entrySize = 0;
@@ -227,6 +252,16 @@ int FileTools::writeFile(const char* name, const char* data, int size, const cha
 
 int FileTools::writeFile(const char* name, std::function<void(Output const&)> const& produce, Written* written) {
     if (name == nullptr) return 2;
+    if (storeServesReads()) {
+        std::size_t total = 0;
+        produce([&](const char*, std::size_t n) { total += n; });
+        if (written != nullptr) {
+            *written = Written();
+            written->known = written->held = total > 0 && total < INT_MAX;
+            written->size = static_cast<long long>(total);
+        }
+        return total > 0 ? 1 : 4;
+    }
     std::string path = CaseInsensitivePath::resolve(name);
     FILE* file = std::fopen(path.c_str(), "w+b");
     if (file == nullptr) return 0;

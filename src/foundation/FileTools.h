@@ -50,6 +50,9 @@ public:
         long long size = 0;
         long long modified[2] = {0, 0};  // seconds, nanoseconds
         long long changed[2] = {0, 0};
+        // Not put on the disk at all (see writeFile below): the caller holds
+        // the bytes, and size says how many.
+        bool held = false;
         bool operator==(Written const&) const = default;
     };
     // Writes the bytes produce hands on, piece by piece, as writeFile(name,
@@ -57,13 +60,17 @@ public:
     // (1 when the file opened and every byte, at least one, was written;
     // otherwise 0 not opened, 2 no name, 4). When written is given it
     // describes the file once all is handed on.
+    // While the packed store serves the reads nothing goes to the disk: a
+    // file there could never be read back (every read is served from the
+    // store). produce still runs, the status is 1 when it handed on at least
+    // one byte, and written, when given, is marked held.
     using Output = std::function<void(const char* bytes, std::size_t n)>;
     int writeFile(const char* name, std::function<void(Output const&)> const& produce, Written* written);
     // readStringFile for a file this process has just written: the same
     // progress hook call, store lookup and outcome, except that a file the
     // disk read would take whole and finds as `written` describes it is not
     // read again. Then the status is 1, *size its length and the buffer null:
-    // the caller holds its bytes.
+    // the caller holds its bytes. A held file is answered so without a read.
     int readWrittenFile(const char* name, int* size, int* memoryId, Written const& written);
 
     // A whole file on the disk into *into (one read call, see FileBytes)
@@ -109,6 +116,18 @@ public:
     static void setLoadingProgressHook(ProgressHook hook);
     static ProgressHook loadingProgressHook() { return progressHook; }
 
+    // Read-list hook: called with the name, as requested, of every file read
+    // whole (status 1, from the disk or the store; the store's own files
+    // aside), in the order of the reads. That is the order a packed store
+    // must list them in. Nothing is called while it is null.
+    using ReadHook = void (*)(const char* name);
+    static void setReadHook(ReadHook hook);
+
+    // True while the packed store serves the reads (its index was loaded by
+    // the run's first read): then no file written could be read back, so
+    // the loaders write no caches.
+    static bool storeServesReads() { return binaryPropertiesExist == 1; }
+
     // Process-wide store state (created by the first read, never released
     // during a run). The blob Binary is consulted by M::freex.
     static Binary* binaryProperties;
@@ -123,5 +142,7 @@ public:
 
 private:
     int read(const char* name, int* size, int* memoryId, Written const* written);
+    int readWhole(const char* name, int* size, int* memoryId, Written const* written);
     static ProgressHook progressHook;
+    static ReadHook readHook;
 };

@@ -316,6 +316,9 @@ int SGI::createBinaryData(String cacheBase, int depth)
 {
     if (pixels32 == nullptr)
         return 0;
+    // Every read is served from the packed store: a cache written now could
+    // never be read, so none is (the pixels made below are kept all the same).
+    const bool writes = !FileTools::storeServesReads();
     const int n = width * height;
     Binary stream;
     stream.addInt(width);
@@ -330,7 +333,8 @@ int SGI::createBinaryData(String cacheBase, int depth)
         stream.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
         const String name = joined(cacheBase, ".bin");
         System::println(name);
-        stream.writeToFile(name);
+        if (writes)
+            stream.writeToFile(name);
         return 1;
     }
     if (depth == 16) {
@@ -345,7 +349,8 @@ int SGI::createBinaryData(String cacheBase, int depth)
             stream.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
             const String name = joined(cacheBase, "_16.bin");
             System::println(name);
-            stream.writeToFile(name);
+            if (writes)
+                stream.writeToFile(name);
         }
         return 1;
     }
@@ -356,7 +361,8 @@ int SGI::createBinaryData(String cacheBase, int depth)
             stream.addCharBuffer(reinterpret_cast<const char*>(pixels8), n);
             const String name = joined(cacheBase, "_8.bin");
             System::println(name);
-            stream.writeToFile(name);
+            if (writes)
+                stream.writeToFile(name);
         }
         if (palette != nullptr && palette->size > 0) {
             std::vector<unsigned char> bytes(static_cast<size_t>(palette->size) * 4);
@@ -367,7 +373,8 @@ int SGI::createBinaryData(String cacheBase, int depth)
             entries.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
             const String name = joined(cacheBase, "_Palette.bin");
             System::println(name);
-            entries.writeToFile(name);
+            if (writes)
+                entries.writeToFile(name);
         }
         return 1;
     }

@@ -49,6 +49,11 @@ int Engine3dMain::readRecords(int words, String const& path, std::function<void(
 {
     StringInput in;
     in.readFile(path);
+    return readRecords(words, in, apply);
+}
+
+int Engine3dMain::readRecords(int words, StringInput& in, std::function<void(String*)> const& apply)
+{
     String record[maxRecordWords];
     if (words < 1 || words > maxRecordWords)
         return 0;
@@ -58,6 +63,17 @@ int Engine3dMain::readRecords(int words, String const& path, std::function<void(
         ++count;
     }
     return count;
+}
+
+int Engine3dMain::readSceneList()
+{
+    if (sceneNames)
+        return sceneListStatus;
+    sceneNames = new StringLinkedList();
+    StringInput in;
+    sceneListStatus = in.readFile(String("data/scene.txt"));
+    readRecords(1, in, [&](String* words) { sceneNames->addLast(words[0]); });
+    return sceneListStatus;
 }
 
 int Engine3dMain::scenesRead()
@@ -107,18 +123,21 @@ void Engine3dMain::init(int width_, int height_, int depth_, int repeat_, int de
 
 void Engine3dMain::start()
 {
-    sceneNames = new StringLinkedList();
     sceneTimes = new ObjectLinkedList<FloatElement>();
     sceneTimes2 = new ObjectLinkedList<FloatElement>();
     engine = new Engine3d(width, height, false);
-    if (scenePlayer == 0)
+    if (scenePlayer == 0) {
+        if (!sceneNames)
+            sceneNames = new StringLinkedList();
         return;
+    }
 
-    readRecords(1, String("data/scene.txt"), [&](String* words) {
-        sceneNames->addLast(words[0]);
-        sceneTimes->addLast(new FloatElement(50.0f), words[0]);
-        sceneTimes2->addLast(new FloatElement(50.0f), words[0]);
-    });
+    readSceneList();
+    for (int i = 0; i < sceneCount(); ++i) {
+        String name = sceneNames->getString(i);
+        sceneTimes->addLast(new FloatElement(50.0f), name);
+        sceneTimes2->addLast(new FloatElement(50.0f), name);
+    }
     System::println(configFolder);
 
     readRecords(2, configFile("scenetimesync.txt"), [&](String* words) {

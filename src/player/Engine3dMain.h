@@ -38,6 +38,7 @@ class Engine3d;
 class SGI;
 class SGIObject;
 class Scene3d;
+class StringInput;
 
 class Engine3dMain {
 public:
@@ -87,6 +88,13 @@ public:
     // order. Returns the number of records applied.
     static constexpr int maxRecordWords = 9;
     static int readRecords(int words, String const& path, std::function<void(String*)> const& apply);
+    // The same from a text already read.
+    static int readRecords(int words, StringInput& in, std::function<void(String*)> const& apply);
+
+    // Reads the scene list "data/scene.txt" into the scene names, once: a
+    // later call, and start(), take the names read then (the packed store
+    // serves each file once). Returns the file's read status (1 read).
+    int readSceneList();
 
     // How many scenes of the list were read (a scene whose file could not
     // be read only shows one empty turn).
@@ -130,6 +138,7 @@ public:
     int loopStartTime = 0;
     int mipMap = 1;
     int depth = 0;
+    int sceneListStatus = 0;  // of readSceneList
     ResampleColumns copyColumns;  // the frame copy's column table
     // The display surface the current scene may draw into instead of its own
     // buffer; startLoop binds or releases it before the scene's run.

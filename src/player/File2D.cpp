@@ -106,8 +106,11 @@ void File2D::update()
     if (total == -1) {
         lastShown = counted;
         text = String(counted);
-        FileTools files;
-        files.writeFile(counterFile, text.getString(), text.getLength());
+        // The packed store serves every read: the disk's count is never read.
+        if (!FileTools::storeServesReads()) {
+            FileTools files;
+            files.writeFile(counterFile, text.getString(), text.getLength());
+        }
     } else {
         const int percentage = static_cast<int>(static_cast<float>(counted) / static_cast<float>(total) * 100.0f);
         if (percentage == lastShown)

@@ -10,6 +10,7 @@
 #include "MotorMusic.h"
 #include "Parse.h"
 #include "Properties.h"
+#include "ReadList.h"
 #include "SDL12.h"
 #include "Scroller2D.h"
 #include "StringInput.h"
@@ -101,16 +102,15 @@ const Switch switches[] = {
 
 // Why the run would have nothing to play, known before the display opens;
 // empty when the scene list names a scene. Without this the frame loop waits
-// for a scene that never comes.
-std::string nothingToPlay()
+// for a scene that never comes. The list read here is the one the sequencer
+// plays.
+std::string nothingToPlay(Engine3dMain& sequencer)
 {
     if (scenePlayer != 1)
         return "data/default.txt has no \"sceneplayer 1\", which plays the scene list";
-    String const list("data/scene.txt");
-    StringInput in;
-    if (in.readFile(list) != 1)
+    if (sequencer.readSceneList() != 1)
         return "data/scene.txt is missing or empty (the player reads data/ in the current folder)";
-    if (Engine3dMain::readRecords(1, list, [](String*) {}) == 0)
+    if (sequencer.sceneCount() == 0)
         return "data/scene.txt names no scene (a name counts only with a line end after it)";
     return {};
 }
@@ -252,6 +252,7 @@ void createOverlaysAndPalettes()
 int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
 {
     System::setDebugMode(true);
+    ReadList const readList;  // PLAYER_READ_LIST: the order of the reads, for packing
     readMusicSettings();
     readDefaultSettings();
 
@@ -263,13 +264,14 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     if (!applyDialogue(gadgets, options))
         return 0;
     applySwitches(argc, argv, options);
-    std::string const missing = nothingToPlay();
+    engine3dMain = new Engine3dMain();
+    std::string const missing = nothingToPlay(*engine3dMain);
     if (!missing.empty()) {
         std::fprintf(stderr, "Nothing to play: %s\n", missing.c_str());
+        delete engine3dMain;
+        engine3dMain = nullptr;
         return 1;
     }
-
-    engine3dMain = new Engine3dMain();
     engine3dMain->init(SCRWIDTH, SCRHEIGHT, bpp, options.repeat, options.depthBuffer, options.lightOption, 1, openGL,
                        options.mipMap, options.fps, scenePlayer);
 

@@ -4,6 +4,7 @@
 
 #include "BitmapFont.h"
 #include "DrawSprite3D.h"
+#include "File2D.h"
 #include "FileTools.h"
 #include "Gl.h"
 #include "M.h"
@@ -20,7 +21,18 @@ Scroller2D::Scroller2D(bool useOpenGL, int bpp) : openGL(useOpenGL), frameDepth(
     M::freex(files.buffer, memoryId);
     startIndex = 0;
     scrollOffset = 0.0f;
-    font = new SGI(String("data/texturer/fontskuggan.rgb"));
+    String const fontFile("data/texturer/fontskuggan.rgb");
+    // The loading screen read the same image at start-up and is done with
+    // it: taken over, it is not read again (the packed store serves a file
+    // once).
+    File2D* loading = File2D::getInstance();
+    if (loading->font != nullptr && loading->font->getInternFileName() == fontFile && loading->frameDepth == bpp &&
+        loading->openGL == useOpenGL) {
+        font = loading->font;
+        loading->font = nullptr;
+    } else {
+        font = new SGI(fontFile);
+    }
     glyphs = new ObjectArrayList<SGIObject>(BitmapFont::listSize);
 }
 

@@ -15,7 +15,9 @@
 
 class Scroller2D {
 public:
-    // Reads the text and the font image (both reads pass the loading hook).
+    // Reads the text and the font image (both reads pass the loading hook);
+    // the font image the loading screen holds at the same depth is taken
+    // over from it instead of read again.
     Scroller2D(bool openGL, int bpp);
     ~Scroller2D();
     Scroller2D(Scroller2D const&) = delete;

@@ -98,31 +98,6 @@ TEST_P(DataStoreLookup, WalksForwardFromTheLastHit) {
     }
 }
 
-// A file this process has just written is still served by a loaded store,
-// in the same walk: the store, not the disk, answers every request.
-TEST_P(DataStoreLookup, WrittenFilesAreServedAsAnyRead) {
-    const Sequence& s = GetParam();
-    for (size_t i = 0; i < s.requests.size(); ++i) {
-        FileTools tools;
-        FileTools::Written written;
-        ASSERT_EQ(tools.writeFile(s.requests[i], [](FileTools::Output const& out) { out("new", 3); }, &written), 1);
-        hookCalls = 0;
-        int size = 0;
-        int id = -1;
-        const int status = tools.readWrittenFile(s.requests[i], &size, &id, written);
-        EXPECT_EQ(hookCalls, i == 0 ? 3 : 1) << "request " << i;  // the first also loads the store
-        if (s.expected[i] == nullptr) {
-            EXPECT_EQ(status, 0) << "request " << i;
-            EXPECT_EQ(tools.buffer, nullptr);
-        } else {
-            EXPECT_EQ(status, 1) << "request " << i;
-            ASSERT_NE(tools.buffer, nullptr);
-            EXPECT_EQ(std::string(tools.buffer, static_cast<size_t>(size)), s.expected[i]) << "request " << i;
-        }
-        M::freex(tools.buffer, id);
-    }
-}
-
 const Sequence sequences[] = {
     {"InOrder", {"data/a.txt", "data/b.txt", "data/c.txt"}, {"alpha", "bravo!", "charlie"}},
     {"Backwards", {"data/b.txt", "data/a.txt"}, {"bravo!", nullptr}},
@@ -135,6 +110,42 @@ const Sequence sequences[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, DataStoreLookup, testing::ValuesIn(sequences),
                          [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+// A file written before the store loads lies on the disk, and the store
+// answers its read-back. Once the store serves the reads nothing written
+// could be read back from the disk: a streamed write is held by its caller
+// (the disk is left alone) and its read-back says so without asking the
+// store, whose walk stays where it was.
+TEST_F(DataStoreTest, WhileTheStoreServesAStreamedWriteIsHeldNotWritten) {
+    auto write = [](const char* name, FileTools::Written* written) {
+        return FileTools().writeFile(name, [](FileTools::Output const& out) { out("new", 3); }, written);
+    };
+    FileTools first;
+    FileTools::Written onDisk;
+    ASSERT_EQ(write("data/b.txt", &onDisk), 1);
+    EXPECT_FALSE(onDisk.held);
+    int size = 0;
+    int id = -1;
+    ASSERT_EQ(first.readWrittenFile("data/b.txt", &size, &id, onDisk), 1);
+    ASSERT_NE(first.buffer, nullptr);
+    EXPECT_EQ(std::string(first.buffer, static_cast<size_t>(size)), "bravo!");
+
+    for (const char* name : {"data/a.txt", "data/c.txt", "data/new.txt"}) {
+        FileTools tools;
+        FileTools::Written written;
+        ASSERT_EQ(write(name, &written), 1) << name;
+        EXPECT_TRUE(written.held) << name;
+        hookCalls = 0;
+        size = 0;
+        EXPECT_EQ(tools.readWrittenFile(name, &size, &id, written), 1) << name;
+        EXPECT_EQ(hookCalls, 1) << name;
+        EXPECT_EQ(tools.buffer, nullptr) << name;
+        EXPECT_EQ(size, 3) << name;
+    }
+    EXPECT_EQ(dir.read("data/a.txt"), "disk");
+    EXPECT_FALSE(dir.exists("data/new.txt"));
+    EXPECT_EQ(readFile("data/c.txt").bytes, "charlie");
+}
 
 TEST_F(DataStoreTest, ServedFilesPointIntoTheBlobAndAreNeverFreed) {
     Read a = readFile("data/a.txt");

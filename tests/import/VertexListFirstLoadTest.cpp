@@ -735,6 +735,20 @@ TEST_P(FirstLoadRouteTest, KeepingTheValuesWrittenChangesNothingSeen)
     // Once per process tables (the rotations' sine list) are loaded first.
     firstLoad(dir, false);
     const Outcome kept = firstLoad(dir, true);
+    if (store.packed == std::vector<std::string>{"o/s.lwo"}) {
+        // The store serves every read, so nothing written could be read back:
+        // the first load keeps its lists, writes no cache and gives the mesh
+        // of a load without the store.
+        EXPECT_EQ(kept.status, 1);
+        for (char const* cache : {"o/vertex/s.vertex", "o/vertexe/s.vertexe", "o/vertbin/s.vertbin", "o/vertbin/s.vertbin2"})
+            EXPECT_NE(kept.files.find(std::string(cache) + " none\n"), std::string::npos) << cache;
+        std::remove((dir.path() + "/data/bIndex.bin").c_str());
+        const Outcome loose = firstLoad(dir, true);
+        EXPECT_EQ(loose.status, 1);
+        EXPECT_EQ(kept.messages, loose.messages);
+        EXPECT_EQ(kept.mesh, loose.mesh);
+        return;
+    }
     const Outcome reread = firstLoad(dir, false);
     EXPECT_EQ(kept.status, reread.status);
     EXPECT_EQ(kept.hooks, reread.hooks);

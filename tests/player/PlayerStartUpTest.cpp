@@ -265,12 +265,13 @@ TEST(PlayerStartUpTest, AScaleRecordWithoutAPositiveSizeIsIgnoredAndReportedOnce
     ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
     ScratchDir dir;
     writeSample(dir);
-    dir.write("data/Config/sceneScaleResolution.txt", "demo 0 0\ndemo -5 7\ndemo 160 0\ndemo 0 120\ndemo 4097 240\n");
+    dir.write("data/Config/sceneScaleResolution.txt",
+              "demo 0 0\ndemo -5 7\ndemo 160 0\ndemo 0 120\ndemo 4097 240\ndemo 160 4097\n");
     PlayerRun const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* record :
          {"\"demo 0 0\" ignored", "\"demo -5 7\" ignored", "\"demo 160 0\" ignored", "\"demo 0 120\" ignored",
-          "\"demo 4097 240\" ignored"})
+          "\"demo 4097 240\" ignored", "\"demo 160 4097\" ignored"})
         EXPECT_EQ(linesWith(run.err, record), 1u) << record << "\n" << run.err;
     expectFrames(dir, expected);
 }

@@ -3,8 +3,8 @@
 // rotation tables, one scene in the three scene folders, two objects, the
 // textures and fonts in the three texture folders, the overlay files and a
 // short synthesized WAV, plus the empty cache folders the readers write
-// into. Built only from the fixture writers; shared by `datatool sample` and
-// the tests.
+// into. Built only from the writers beside it; shared by `datatool sample`
+// and the tests.
 //
 // Every path inside the files starts with "data/", so the player must run in
 // the parent of the folder written (normally that folder is "data").

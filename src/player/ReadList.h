@@ -1,0 +1,26 @@
+#pragma once
+// The order in which a run reads its files, for packing them into the data
+// store (whose lookup only walks forward, so it must list the files in the
+// order the player asks for them).
+//
+// While a ReadList made with PLAYER_READ_LIST naming a file lives, every
+// file the run reads whole (from the disk or the store) is appended to that
+// file as its name, exactly as requested, one a line, in the order of the
+// reads; a name read again is listed again (`datatool pack --list` says
+// which such reads a store cannot serve). Without the variable it does
+// nothing. A list that cannot be written is reported in one line and the
+// run goes on unrecorded.
+//
+// One at a time (it installs FileTools' read hook). Main thread only.
+class ReadList {
+public:
+    ReadList();
+    ~ReadList();
+    ReadList(ReadList const&) = delete;
+    ReadList& operator=(ReadList const&) = delete;
+
+    bool recording() const { return owner; }
+
+private:
+    bool owner = false;
+};

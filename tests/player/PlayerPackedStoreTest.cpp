@@ -1,0 +1,192 @@
+// The sample data set packed the way a user packs a data folder: the player
+// lists the order of its reads (PLAYER_READ_LIST), `datatool pack --list`
+// packs in that order, the loose files go, and the real `player` plays from
+// the store alone, at 16 and at 32 bits. Every frame must equal the frame of
+// the unpacked run that was listed.
+#include <gtest/gtest.h>
+
+#include "BmpFrame.h"
+#include "SampleDataSet.h"
+#include "ScratchDir.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ms per frame, fixed: the sample scene's 5.4 s in 55 frames.
+constexpr int frameTime = 100;
+constexpr int sceneFrames = 55;
+std::string const depths[] = {"-bpp16", "-bpp32"};
+
+struct Outcome {
+    int status = -1;  // -1 for a crash
+    std::string err;
+};
+
+Outcome runIn(ScratchDir const& dir, std::string const& command)
+{
+    int const status = std::system(("cd '" + dir.path() + "' && " + command + " > out.log 2> err.log < /dev/null").c_str());
+    Outcome run;
+    if (status != -1 && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.err = dir.read("err.log");
+    return run;
+}
+
+// The player headless with its frames dumped into frames<tag>/.
+Outcome play(ScratchDir const& dir, std::string const& depth, std::string const& tag, std::string const& environment = "")
+{
+    std::filesystem::create_directories(dir.path() + "/frames" + tag);
+    return runIn(dir, "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                      "PLAYER_FRAME_TIME=" + std::to_string(frameTime) + " PLAYER_FRAME_DUMP=frames" + tag + " " +
+                          environment + " timeout 300 '" PLAYER_EXECUTABLE "' " + depth);
+}
+
+std::vector<Frame> frames(ScratchDir const& dir, std::string const& tag)
+{
+    std::vector<Frame> all;
+    for (int n = 0;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%05d.bmp", n);
+        std::string const path = dir.path() + "/frames" + tag + name;
+        if (!std::filesystem::exists(path))
+            return all;
+        all.push_back(loadFrame(path));
+    }
+}
+
+std::vector<std::string> linesOf(std::string const& text)
+{
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
+std::set<std::string> filesBelowData(ScratchDir const& dir)
+{
+    std::set<std::string> names;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(dir.path() + "/data"))
+        if (entry.is_regular_file())
+            names.insert(entry.path().lexically_relative(dir.path()).string());
+    return names;
+}
+
+// Every file below data/ but the store's two and the music, which the audio
+// library opens itself. The folders stay, so a cache the player wrote would
+// be seen.
+void removeLooseFiles(ScratchDir const& dir)
+{
+    std::set<std::string> const kept = {"data/data.bin", "data/bIndex.bin", "data/music.wav"};
+    for (std::string const& name : filesBelowData(dir))
+        if (!kept.count(name))
+            std::filesystem::remove(dir.path() + "/" + name);
+}
+
+void expectSameFrames(std::vector<Frame> const& packed, std::vector<Frame> const& loose)
+{
+    ASSERT_EQ(packed.size(), loose.size());
+    for (size_t i = 0; i < loose.size(); ++i) {
+        ASSERT_EQ(packed[i].width, loose[i].width) << "frame " << i;
+        EXPECT_TRUE(packed[i].pixels == loose[i].pixels) << "frame " << i;
+    }
+}
+
+// The packed runs: one store for both depths, nothing written beside it,
+// every frame as in the listed run.
+void packAndPlay(ScratchDir const& dir, std::vector<std::string> const& lists)
+{
+    std::string command = "'" DATATOOL_EXECUTABLE "' pack --list";
+    for (std::string const& list : lists)
+        command += " " + list;
+    Outcome const pack = runIn(dir, command);
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(pack.err, "");
+    removeLooseFiles(dir);
+    std::set<std::string> const store = filesBelowData(dir);
+    ASSERT_EQ(store, (std::set<std::string>{"data/bIndex.bin", "data/data.bin", "data/music.wav"}));
+    for (std::string const& depth : depths) {
+        Outcome const packed = play(dir, depth, "packed" + depth);
+        ASSERT_EQ(packed.status, 0) << depth << "\n" << packed.err;
+        EXPECT_EQ(packed.err, "") << depth;
+        expectSameFrames(frames(dir, "packed" + depth), frames(dir, "listed" + depth));
+        // No cache written: none could be read back.
+        EXPECT_EQ(filesBelowData(dir), store) << depth;
+    }
+}
+
+void expectOneReadOfTheSceneList(ScratchDir const& dir, std::string const& list)
+{
+    std::vector<std::string> const reads = linesOf(dir.read(list));
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), "data/scene.txt"), 1) << list;
+}
+
+// The README's recipe: a run at each depth writes its caches, a second run
+// lists its reads (caches included), one store serves both depths.
+TEST(PlayerPackedStoreTest, TheListedRunsOfBothDepthsPlayFromOneStore)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    for (std::string const& depth : depths) {
+        ASSERT_EQ(play(dir, depth, "first" + depth).status, 0);
+        Outcome const listed = play(dir, depth, "listed" + depth, "PLAYER_READ_LIST=reads" + depth + ".txt");
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.err, "");
+        ASSERT_GE(frames(dir, "listed" + depth).size(), static_cast<size_t>(sceneFrames));
+        expectOneReadOfTheSceneList(dir, "reads" + depth + ".txt");
+    }
+    packAndPlay(dir, {"reads-bpp16.txt", "reads-bpp32.txt"});
+}
+
+// Runs listed on a fresh data set read no cache (those they write and read
+// back are not listed): the store holds the data set's own files, and the
+// packed runs build everything from them.
+TEST(PlayerPackedStoreTest, FirstRunsListedPlayFromTheDataSetsOwnFiles)
+{
+    ScratchDir dir;
+    for (std::string const& depth : depths) {
+        std::filesystem::remove_all(dir.path() + "/data");
+        ASSERT_TRUE(SampleDataSet::write("data").empty());
+        Outcome const listed = play(dir, depth, "listed" + depth, "PLAYER_READ_LIST=reads" + depth + ".txt");
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        ASSERT_GE(frames(dir, "listed" + depth).size(), static_cast<size_t>(sceneFrames));
+        std::vector<std::string> const reads = linesOf(dir.read("reads" + depth + ".txt"));
+        EXPECT_TRUE(std::count(reads.begin(), reads.end(), "data/object/demo.lwo") == 1) << depth;
+        expectOneReadOfTheSceneList(dir, "reads" + depth + ".txt");
+    }
+    packAndPlay(dir, {"reads-bpp16.txt", "reads-bpp32.txt"});
+}
+
+// A store that lacks the scene: the scene is named, then there is nothing to
+// play.
+TEST(PlayerPackedStoreTest, AStoreWithoutTheSceneNamesItAndEnds)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    ASSERT_EQ(play(dir, "-bpp16", "listed", "PLAYER_READ_LIST=reads.txt").status, 0);
+    std::string kept;
+    for (std::string const& name : linesOf(dir.read("reads.txt")))
+        if (name != "data/Scene16/demo.lws")
+            kept += name + "\n";
+    dir.write("reads.txt", kept);
+    ASSERT_EQ(runIn(dir, "'" DATATOOL_EXECUTABLE "' pack --list reads.txt").status, 0);
+    removeLooseFiles(dir);
+    Outcome const packed = play(dir, "-bpp16", "packed");
+    EXPECT_EQ(packed.status, 1) << packed.err;
+    EXPECT_EQ(linesOf(packed.err),
+              (std::vector<std::string>{
+                  "Scene not loaded: data/Scene16/demo.lws: neither the scene file nor its side files can be read",
+                  "Nothing to play: no scene of data/scene.txt could be read"}));
+}
+
+}  // namespace
