@@ -70,6 +70,12 @@ void toggle(int& option)
 {
     option = option == 0 ? 1 : 0;
 }
+
+void startRefused()
+{
+    // Otherwise a scripted run just ends, as if closed, without a word.
+    std::fputs("\"start\" needs a screen resolution first: choose one with \"Screen resolution\"\n", stderr);
+}
 }  // namespace
 
 unsigned long SMFilterFunc(Hook*, unsigned long, unsigned long displayId)
@@ -170,7 +176,7 @@ int Gadgets::showMenu()
     if (!system)
         return 0;
     if (!system->openWindow(menuWindow(system->screen()))) {
-        std::puts("failed to create window!");
+        windowFailed();
         return 0;
     }
     windowOpen = true;
@@ -194,7 +200,7 @@ int Gadgets::createSoftwareWindow()
     if (!system)
         return 0;
     if (!system->openWindow(softwareWindow(system->screen()))) {
-        std::puts("failed to create window!");
+        windowFailed();
         return 0;
     }
     windowOpen = true;
@@ -206,7 +212,7 @@ int Gadgets::createOpenGLWindow()
     if (!system)
         return 0;
     if (!system->openWindow(openGLWindow(system->screen()))) {
-        std::puts("failed to create window!");
+        windowFailed();
         return 0;
     }
     windowOpen = true;
@@ -260,6 +266,8 @@ int Gadgets::runSettings(bool software)
                 if (disp8p16p || width != -1) {
                     std::puts("start software");
                     closewin = 1;
+                } else {
+                    startRefused();
                 }
                 break;
             case swResolution:
@@ -279,6 +287,8 @@ int Gadgets::runSettings(bool software)
                 if (width != -1) {
                     std::puts("start Opengl");
                     closewin = 1;
+                } else {
+                    startRefused();
                 }
                 break;
             case glResolution:
@@ -315,6 +325,13 @@ void Gadgets::selectResolution()
     std::printf("height=%d\n", height);
     std::snprintf(info, sizeof info, "Resolution %ld*%ld*%ld", static_cast<long>(width), static_cast<long>(height),
                   static_cast<long>(depth));
+}
+
+void Gadgets::windowFailed() const
+{
+    // One line is enough: the window system's own, when it gave one.
+    if (!system->failureReported())
+        std::puts("failed to create window!");
 }
 
 void Gadgets::removeWindowAndGadgets()
