@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <string>
-#include <strings.h>
 
 namespace {
 // A gadget's label sits to its left, centred on its height.
@@ -45,13 +44,6 @@ bool SdlGadgetWindow::startVideo()
         return false;
     }
     if (!guard.accepted()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoFailed = true;
-        return false;
-    }
-    char driver[32] = {};
-    if (SDL_VideoDriverName(driver, sizeof driver) && strcasecmp(driver, "dummy") == 0) {
-        std::fprintf(stderr, "%s\n", dummyDriverMessage);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoFailed = true;
         return false;

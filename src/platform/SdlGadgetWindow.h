@@ -11,10 +11,8 @@
 // The backend starts SDL's video on the first window and stops it again when
 // the window closes (only if it started it), so the display can open its own
 // mode afterwards. When the video cannot start, or SDL found only a
-// text-mode driver that SDL_VIDEODRIVER does not name (SdlVideoDriver), or
-// the driver is SDL's dummy one (whose window nobody could answer: the run
-// would wait forever), no window opens and one line on the error stream says
-// why. Main thread only.
+// text-mode driver that SDL_VIDEODRIVER does not name (SdlVideoDriver), no
+// window opens and one line on the error stream says why. Main thread only.
 
 #include "GadgetWindowSystem.h"
 
@@ -38,10 +36,6 @@ public:
     // modeRowHeight pixels, across the whole window.
     static constexpr int modeRowHeight = 16;
     static int modeRowTop(int index) { return 4 + index * modeRowHeight; }
-
-    static constexpr char const* dummyDriverMessage =
-        "SDL_VIDEODRIVER=dummy shows no window, so nothing can answer the dialogue: "
-        "set PLAYER_CONFIG_SCRIPT too (for example PLAYER_CONFIG_SCRIPT='gadget 122')";
 
     SDL_Surface* surface() const { return window; }  // null while closed
     WindowLayout const& shown() const { return current; }  // check boxes as drawn

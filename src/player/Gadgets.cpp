@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 int sDepth = 0;
 uint8_t disp8p16p = 0;
@@ -98,6 +99,15 @@ int Gadgets::start(int frameDepth)
     if (char const* script = std::getenv("PLAYER_CONFIG_SCRIPT")) {
         ScriptedGadgetWindow scripted(script);
         return start(frameDepth, scripted);
+    }
+    // SDL's dummy driver (asked for by name only) shows the window to nobody
+    // and no event could ever come: the run would wait forever.
+    char const* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && strcasecmp(driver, "dummy") == 0) {
+        std::fputs("SDL_VIDEODRIVER=dummy shows no window, so nothing can answer the dialogue: set "
+                   "PLAYER_CONFIG_SCRIPT too (for example PLAYER_CONFIG_SCRIPT='gadget 122')\n",
+                   stderr);
+        return 1;
     }
     SdlGadgetWindow window;
     return start(frameDepth, window);
