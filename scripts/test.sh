@@ -31,11 +31,11 @@ ctest --output-on-failure -j "$jobs" >ctest.log 2>&1 &
 ctest_pid=$!
 # A line a minute while the tests run; it ends with them.
 (
-  ticks=0
+  next=$((SECONDS + 60))
   while kill -0 "$ctest_pid" 2>/dev/null; do
     sleep 1
-    ticks=$((ticks + 1))
-    if [ $((ticks % 60)) = 0 ] && kill -0 "$ctest_pid" 2>/dev/null; then
+    if [ "$SECONDS" -ge "$next" ] && kill -0 "$ctest_pid" 2>/dev/null; then
+      next=$((next + 60))
       done_line=$(grep -E "^ *[0-9]+/[0-9]+ Test +#" ctest.log | tail -n 1 || true)
       total=$(echo "$done_line" | sed -E 's|^ *[0-9]+/([0-9]+).*|\1|')
       finished=$(grep -cE "^ *[0-9]+/[0-9]+ Test +#" ctest.log || true)
