@@ -23,18 +23,20 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 # The targets write their input to a file on every run: memory-backed is faster.
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPLAYER_FUZZ=ON -DPLAYER_TESTS=OFF >/dev/null
-if ! cmake --build "$build" -j "$jobs" --target fuzz_targets >"$build/build.log" 2>&1; then
-  grep -E "error|Error" "$build/build.log" | head -n 40
-  echo "fuzz: the targets do not build, see $build/build.log" | tee "$build/summary.txt"
-  exit 1
-fi
+source scripts/progress.sh
 
 targets=()
 for source in fuzz/*Fuzz.cpp; do
   targets+=("$(basename "$source" Fuzz.cpp)")
 done
+
+echo "Fuzz build: ${#targets[@]} targets with clang in $build"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPLAYER_FUZZ=ON -DPLAYER_TESTS=OFF >/dev/null
+if ! build_with_progress "fuzz build" "$build/build.log" cmake --build "$build" -j "$jobs" --target fuzz_targets; then
+  echo "fuzz: the targets do not build, see $build/build.log" | tee "$build/summary.txt"
+  exit 1
+fi
 
 run_one() {
   local name=$1 seconds=$2 build=$3 regressions=$4
@@ -47,10 +49,14 @@ run_one() {
   # Every known input, once: these must pass whatever the exploration finds.
   local known=("$seeds"/* )
   if compgen -G "$regressions/$name/*" >/dev/null; then known+=("$regressions/$name"/*); fi
+  # One line as each target ends (targets run side by side); the details of
+  # a failure are shown after all of them.
+  local details="$build/logs/$name.details"
+  rm -f "$details"
   if ! "$build/fuzz/${name}Fuzz" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
        -artifact_prefix="$artifacts/known-" "${known[@]}" >"$log.known" 2>&1; then
+    tail -n 40 "$log.known" >"$details"
     echo "fuzz $name: FAILS ON A KNOWN INPUT, see $log.known"
-    tail -n 40 "$log.known"
     return 1
   fi
   # Each input must finish within 10 s and stay within 2 GiB.
@@ -59,16 +65,22 @@ run_one() {
        "$corpus" "$regressions/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
   else
+    grep -E -A 12 "^==[0-9]+==|ERROR: libFuzzer|SUMMARY" "$log" | head -n 40 >"$details"
     echo "fuzz $name: FOUND A FAULT, see $log and $artifacts/"
-    grep -E -A 12 "^==[0-9]+==|ERROR: libFuzzer|SUMMARY" "$log" | head -n 40
     return 2
   fi
 }
 export -f run_one
 
+echo "Fuzz runs: ${#targets[@]} targets, their known inputs and then ${seconds} s of exploration each, $jobs at a time"
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$build" "$regressions" \
-  >"$build/run.log" 2>&1 || true
-cat "$build/run.log"
+  2>&1 | tee "$build/run.log" || true
+for name in "${targets[@]}"; do
+  if [ -s "$build/logs/$name.details" ]; then
+    echo "fuzz $name:"
+    cat "$build/logs/$name.details"
+  fi
+done
 known_failed=$(grep -c "FAILS ON A KNOWN INPUT" "$build/run.log" || true)
 found=$(grep -c "FOUND A FAULT" "$build/run.log" || true)
 {

@@ -64,6 +64,9 @@ public:
     // Opens the window with its gadgets, replacing any open one; false when
     // no window can be opened.
     virtual bool openWindow(WindowLayout const& layout) = 0;
+    // After openWindow failed: whether the backend already said why on the
+    // error stream (the dialogue then adds no line of its own).
+    virtual bool failureReported() const { return false; }
     virtual void closeWindow() = 0;
     // Blocks until the open window reports an event; each call takes the
     // next pending one. Without an open window: Close.

@@ -27,6 +27,7 @@ public:
 
     ScreenInfo screen() override;
     bool openWindow(WindowLayout const& layout) override;
+    bool failureReported() const override { return videoFailed; }
     void closeWindow() override;
     DialogueEvent waitEvent() override;
     bool requestScreenMode(Hook* filter, uint32_t& displayId) override;
@@ -48,5 +49,5 @@ private:
     WindowLayout current;
     SDL_Surface* window = nullptr;
     bool videoStarted = false;
-    bool videoFailed = false;  // no video, or a text-mode driver nobody asked for
+    bool videoFailed = false;  // no usable video; the reason was said
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 int sDepth = 0;
 uint8_t disp8p16p = 0;
@@ -70,6 +71,12 @@ void toggle(int& option)
 {
     option = option == 0 ? 1 : 0;
 }
+
+void startRefused()
+{
+    // Otherwise a scripted run just ends, as if closed, without a word.
+    std::fputs("\"start\" needs a screen resolution first: choose one with \"Screen resolution\"\n", stderr);
+}
 }  // namespace
 
 unsigned long SMFilterFunc(Hook*, unsigned long, unsigned long displayId)
@@ -92,6 +99,15 @@ int Gadgets::start(int frameDepth)
     if (char const* script = std::getenv("PLAYER_CONFIG_SCRIPT")) {
         ScriptedGadgetWindow scripted(script);
         return start(frameDepth, scripted);
+    }
+    // SDL's dummy driver (asked for by name only) shows the window to nobody
+    // and no event could ever come: the run would wait forever.
+    char const* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && strcasecmp(driver, "dummy") == 0) {
+        std::fputs("SDL_VIDEODRIVER=dummy shows no window, so nothing can answer the dialogue: set "
+                   "PLAYER_CONFIG_SCRIPT too (for example PLAYER_CONFIG_SCRIPT='gadget 122')\n",
+                   stderr);
+        return 1;
     }
     SdlGadgetWindow window;
     return start(frameDepth, window);
@@ -170,7 +186,7 @@ int Gadgets::showMenu()
     if (!system)
         return 0;
     if (!system->openWindow(menuWindow(system->screen()))) {
-        std::puts("failed to create window!");
+        windowFailed();
         return 0;
     }
     windowOpen = true;
@@ -194,7 +210,7 @@ int Gadgets::createSoftwareWindow()
     if (!system)
         return 0;
     if (!system->openWindow(softwareWindow(system->screen()))) {
-        std::puts("failed to create window!");
+        windowFailed();
         return 0;
     }
     windowOpen = true;
@@ -206,7 +222,7 @@ int Gadgets::createOpenGLWindow()
     if (!system)
         return 0;
     if (!system->openWindow(openGLWindow(system->screen()))) {
-        std::puts("failed to create window!");
+        windowFailed();
         return 0;
     }
     windowOpen = true;
@@ -260,6 +276,8 @@ int Gadgets::runSettings(bool software)
                 if (disp8p16p || width != -1) {
                     std::puts("start software");
                     closewin = 1;
+                } else {
+                    startRefused();
                 }
                 break;
             case swResolution:
@@ -279,6 +297,8 @@ int Gadgets::runSettings(bool software)
                 if (width != -1) {
                     std::puts("start Opengl");
                     closewin = 1;
+                } else {
+                    startRefused();
                 }
                 break;
             case glResolution:
@@ -315,6 +335,13 @@ void Gadgets::selectResolution()
     std::printf("height=%d\n", height);
     std::snprintf(info, sizeof info, "Resolution %ld*%ld*%ld", static_cast<long>(width), static_cast<long>(height),
                   static_cast<long>(depth));
+}
+
+void Gadgets::windowFailed() const
+{
+    // One line is enough: the window system's own, when it gave one.
+    if (!system->failureReported())
+        std::puts("failed to create window!");
 }
 
 void Gadgets::removeWindowAndGadgets()

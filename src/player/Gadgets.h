@@ -9,7 +9,10 @@
 //   -1  software settings at depth 8 or 16 closed: go on with the fields
 // The dialogue runs on a GadgetWindowSystem: the one given, or by default a
 // scripted one when PLAYER_CONFIG_SCRIPT is set (headless runs) and an SDL
-// window otherwise. Its messages go to the standard output.
+// window otherwise; with SDL_VIDEODRIVER=dummy and no script, one line on the
+// error stream and no dialogue (start returns 1). Its messages go to the
+// standard output, except the one line on the error stream when "start" is
+// refused for want of a resolution.
 // One dialogue at a time; main thread only.
 
 #include "GadgetWindowSystem.h"
@@ -61,6 +64,8 @@ private:
     // window could not be (re)opened.
     int runSettings(bool software);
     bool reopen(bool software);
+    // "failed to create window!", unless the window system said why.
+    void windowFailed() const;
 
     GadgetWindowSystem* system = nullptr;
     bool windowOpen = false;

@@ -1,6 +1,7 @@
 // Start-up of the player: settings files, dialogue, switches, then the run.
 #include "Motor.h"
 
+#include "AlsaMessages.h"
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "File2D.h"
@@ -211,9 +212,19 @@ void applySwitches(int argc, char** argv, MainOptions& options)
     for (int i = 1; i < argc; ++i) {
         if (!argv[i])
             continue;
+        bool known = false;
         for (Switch const& s : switches)
-            if (std::strstr(argv[i], s.text))
+            if (std::strstr(argv[i], s.text)) {
                 s.apply(options);
+                known = true;
+            }
+        if (!known) {
+            // A mistyped switch would otherwise change nothing without a word.
+            std::fprintf(stderr,
+                         "Ignored \"%s\": it holds no switch the player knows (-full, -fps, -gl, -light1, -light2, "
+                         "-zbuffer, -nomipmap, -resolution0 to -resolution7, -bpp8, -bpp16, -bpp32)\n",
+                         argv[i]);
+        }
     }
 }
 
@@ -253,6 +264,7 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
 {
     System::setDebugMode(true);
     ReadList const readList;  // PLAYER_READ_LIST: the order of the reads, for packing
+    AlsaMessages::silence();
     readMusicSettings();
     readDefaultSettings();
 

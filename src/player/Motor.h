@@ -68,6 +68,8 @@ void readMusicSettings();
 void readDefaultSettings();
 // Takes the dialogue's outcome; false when it ended the program (mode 0).
 bool applyDialogue(Gadgets const& gadgets, MainOptions& options);
+// An argument holding no switch text is named in one line on the error
+// stream and otherwise ignored.
 void applySwitches(int argc, char** argv, MainOptions& options);
 // An overlay's switch file: on when the value of its last complete key/value
 // pair is a non-zero integer.

@@ -24,6 +24,7 @@
 #include "ScriptedGadgetWindow.h"
 #include "SdlVideoCheck.h"
 #include "StringInput.h"
+#include "XvfbServer.h"
 
 #include <SDL.h>
 #include <sys/wait.h>
@@ -194,35 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
 // server's own pixel layout, at 16 and 8 a surface SDL converts from.
 TEST(DirectFrameX11Test, FramesOnXAreTheCopiedFrames)
 {
-    REQUIRE_EXTERNAL_TOOL("xvfb-run");
+    REQUIRE_EXTERNAL_TOOL("Xvfb");
+    XvfbServer server;
+    PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
     ScratchDir dir;
     writeSequence(dir);
-    int server = 150;
     for (const char* depth : {"-bpp32", "-bpp16", "-bpp8"}) {
         std::vector<std::string> frames[2];
         for (int copy = 0; copy < 2; ++copy) {
-            // A number of its own each time: one just given up may not be
-            // free again yet.
-            ++server;
             std::string const folder = std::string(copy ? "copied" : "direct") + depth;
             dir.makeDir(folder);
             // libX11 keeps a few blocks to the end, which the leak check of a
             // sanitizer build would report as the player's.
-            auto const command = [&] {
-                return "cd '" + dir.path() + "' && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                (copy ? "PLAYER_FRAME_COPY=1 " : "") +
+            std::string const command = "cd '" + dir.path() + "' && env -u SDL_VIDEODRIVER DISPLAY=" + server.display() +
+                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + (copy ? "PLAYER_FRAME_COPY=1 " : "") +
                 "PLAYER_CONFIG_SCRIPT='gadget 122' PLAYER_FRAME_TIME=200 PLAYER_FRAME_DUMP='" + dir.path() + "/" +
-                folder + "' xvfb-run -a -n " + std::to_string(server) + " -s '-screen 0 640x480x24' '" PLAYER_EXECUTABLE "' " + depth +
-                " > run.log 2>&1";
-            };
-            // Another process starting a server at the same moment can take
-            // the number xvfb-run chose: the player then finds no display.
-            int status = -1;
-            for (int attempt = 0; attempt < 3; ++attempt, server += 10) {
-                status = std::system(command().c_str());
-                if (dir.read("run.log").find("Couldn't open X11 display") == std::string::npos)
-                    break;
-            }
+                folder + "' '" PLAYER_EXECUTABLE "' " + depth + " > run.log 2>&1";
+            int const status = std::system(command.c_str());
             ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << depth << dir.read("run.log");
             frames[copy] = dumpedFrames(dir, folder);
         }

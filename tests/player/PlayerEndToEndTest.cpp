@@ -20,6 +20,7 @@
 #include "SdlVideoCheck.h"
 #include "SgiWriter.h"
 #include "Twisted2D.h"
+#include "XvfbServer.h"
 
 #include <SDL.h>
 #include <sys/wait.h>
@@ -75,14 +76,20 @@ int dumpedFrameCount(std::string const& folder)
 // not exit normally (a crash).
 // frameMs: the fixed frame time; a long one makes a short run.
 int runPlayer(ScratchDir const& dir, std::string const& environment, std::string const& args,
-              std::string const& launcher = "", int frameMs = frameTime)
+              int frameMs = frameTime)
 {
     std::string command = "cd '" + dir.path() + "' && env " + environment + " PLAYER_CONFIG_SCRIPT='gadget 122' PLAYER_FRAME_TIME=" +
-                          std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + dir.path() + "/frames' " + launcher + " '" PLAYER_EXECUTABLE "' " + args + " > run.log 2>&1";
+                          std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + dir.path() + "/frames' '" PLAYER_EXECUTABLE "' " + args + " > run.log 2>&1";
     int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// The environment of a run on the server's display (see runPlayer).
+std::string onX(XvfbServer const& server)
+{
+    return "-u SDL_VIDEODRIVER DISPLAY=" + server.display() + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
 }
 
 // Frame 1 of the same run, rendered by the start-up road in this process:
@@ -263,17 +270,16 @@ TEST(PlayerEndToEndAudioTest, TheAudioOutputBeginsWithTheWavsSamples)
 // OpenGL through Mesa on Xvfb: the dummy video driver has no OpenGL.
 TEST(PlayerEndToEndOpenGLTest, OpenGLPlaysTheSequenceToItsEnd)
 {
-    REQUIRE_EXTERNAL_TOOL("xvfb-run");
+    REQUIRE_EXTERNAL_TOOL("Xvfb");
+    XvfbServer server;
+    PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
     std::filesystem::create_directories(dir.path() + "/frames");
     // libX11 and the unloaded Mesa driver keep a few blocks to the end, which
     // a sanitizer build's leak check would report as the player's (and exit
-    // 1); the software runs keep that check. Each OpenGL test searches for a
-    // free server from a number of its own: two `xvfb-run -a` started at once
-    // from the same number can take the same one, and one then fails.
-    int status = runPlayer(dir, "-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0", "-gl",
-                           "xvfb-run -a -n 140 -s '-screen 0 640x480x24'");
+    // 1); the software runs keep that check.
+    int status = runPlayer(dir, onX(server), "-gl");
     ASSERT_EQ(status, 0) << dir.read("run.log");
     EXPECT_TRUE(dir.exists("data/fileCounter.txt"));
     expectAWholeRun(dir, 320, 240);
@@ -325,21 +331,21 @@ Box boxOf(std::vector<bool> const& drawn, int width)
 // drawn where: the same backdrop, and the scene's pixels in the same place.
 TEST(PlayerEndToEndOpenGLTest, ResolutionZeroShowsTheSoftwarePicture)
 {
-    REQUIRE_EXTERNAL_TOOL("xvfb-run");
+    REQUIRE_EXTERNAL_TOOL("Xvfb");
+    XvfbServer server;
+    PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
     dir.write("data/scroller.txt", "key 0\n");
     dir.write("data/twistedbar.txt", "key 0\n");
     std::filesystem::create_directories(dir.path() + "/frames");
     // Two seconds a frame: the first frame is all that is compared.
-    ASSERT_EQ(runPlayer(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "-bpp32 -resolution0", "", 2000), 0)
+    ASSERT_EQ(runPlayer(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "-bpp32 -resolution0", 2000), 0)
         << dir.read("run.log");
     Frame software = loadFrame(dir.path() + "/frames/" + frameName(0));
     std::filesystem::remove_all(dir.path() + "/frames");
     std::filesystem::create_directories(dir.path() + "/frames");
-    ASSERT_EQ(runPlayer(dir, "-u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
-                        "-gl -resolution0", "xvfb-run -a -n 170 -s '-screen 0 640x480x24'", 2000),
-              0)
+    ASSERT_EQ(runPlayer(dir, onX(server), "-gl -resolution0", 2000), 0)
         << dir.read("run.log");
     Frame openGL = loadFrame(dir.path() + "/frames/" + frameName(0));
 
@@ -377,7 +383,7 @@ TEST(PlayerEndToEndTest, AnEditedTextureShowsInTheNextRun)
     auto firstFrame = [&]() {
         std::filesystem::remove_all(frames);
         std::filesystem::create_directories(frames);
-        EXPECT_EQ(runPlayer(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "-bpp16", "", 2000), 0)
+        EXPECT_EQ(runPlayer(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "-bpp16", 2000), 0)
             << dir.read("run.log");
         return loadFrame(frames + "/" + frameName(0));
     };

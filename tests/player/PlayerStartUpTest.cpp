@@ -35,7 +35,8 @@ struct PlayerRun {
 
 // The player in the scratch folder, headless: the given assignments come
 // after the defaults, so they win; the variables in unset are not passed.
-PlayerRun runPlayer(ScratchDir const& dir, std::string const& environment, std::vector<std::string> const& unset = {})
+PlayerRun runPlayer(ScratchDir const& dir, std::string const& environment, std::vector<std::string> const& unset = {},
+                    std::string const& args = "-bpp16")
 {
     std::string const defaults[][2] = {{"SDL_VIDEODRIVER", "dummy"},
                                        {"SDL_AUDIODRIVER", "dummy"},
@@ -48,7 +49,7 @@ PlayerRun runPlayer(ScratchDir const& dir, std::string const& environment, std::
     for (auto const& d : defaults)
         if (std::find(unset.begin(), unset.end(), d[0]) == unset.end())
             command += " '" + d[0] + "=" + d[1] + "'";
-    command += " " + environment + " timeout 120 '" PLAYER_EXECUTABLE "' -bpp16 > out.log 2> err.log < /dev/null";
+    command += " " + environment + " timeout 120 '" PLAYER_EXECUTABLE "' " + args + " > out.log 2> err.log < /dev/null";
     std::filesystem::create_directories(dir.path() + "/frames");
     int const status = std::system(command.c_str());
     PlayerRun run;
@@ -180,9 +181,45 @@ TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
         EXPECT_EQ(run.status, 1) << dialogue << "\n" << run.err;
         EXPECT_EQ(linesWith(run.err, "No display: set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT"), 1u)
             << dialogue << "\n" << run.err;
+        // The one line is all: the dialogue adds no window failure of its own.
+        EXPECT_EQ(lines(run.err).size(), 1u) << dialogue << "\n" << run.err;
+        EXPECT_EQ(run.out.find("failed to create window!"), std::string::npos) << dialogue;
         EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << dialogue;
         EXPECT_LT(run.out.size(), 100u) << dialogue;
         EXPECT_EQ(dumpedFrames(dir), 0);
+    }
+}
+
+// SDL's dummy video driver shows no window, so only a script can answer the
+// dialogue: without one the run would wait forever. One line, status 1.
+TEST(PlayerStartUpTest, TheDummyDriverWithoutAScriptEndsWithOneAndOneLine)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const run = runPlayer(dir, "", {"PLAYER_CONFIG_SCRIPT"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{"SDL_VIDEODRIVER=dummy shows no window, so nothing can answer the "
+                                                       "dialogue: set PLAYER_CONFIG_SCRIPT too (for example "
+                                                       "PLAYER_CONFIG_SCRIPT='gadget 122')"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(dumpedFrames(dir), 0);
+}
+
+// At a depth other than 8 or 16, "start" waits for a resolution; a script
+// that ends there closes the dialogue, which ends the run (status 0), with
+// one line saying why.
+TEST(PlayerStartUpTest, AStartRefusedForWantOfAResolutionSaysWhy)
+{
+    for (const char* script : {"gadget 16; gadget 122", "gadget 17; gadget 221"}) {
+        ScratchDir dir;
+        writeSample(dir);
+        dir.write("data/default.txt", "bpp 24\nsceneplayer 1\n");
+        PlayerRun const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + script + "'");
+        EXPECT_EQ(run.status, 0) << script << "\n" << run.err;
+        EXPECT_EQ(lines(run.err), std::vector<std::string>{
+                                      "\"start\" needs a screen resolution first: choose one with \"Screen resolution\""})
+            << script;
+        EXPECT_EQ(dumpedFrames(dir), 0) << script;
     }
 }
 
@@ -222,6 +259,24 @@ void expectFrames(ScratchDir const& dir, std::vector<Frame> const& expected)
         ASSERT_EQ(p.height, 240) << "frame " << i;
         EXPECT_TRUE(p.pixels == expected[i].pixels) << "frame " << i;
     }
+}
+
+// An argument with no switch text in it is named, once; the run plays as
+// without it. An argument that holds a switch among other characters is one.
+TEST(PlayerStartUpTest, ArgumentsWithoutASwitchAreNamedAndIgnored)
+{
+    std::vector<Frame> const expected = referenceFrames();
+    ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const run = runPlayer(dir, "", {}, "-bpp16 --bogus -bpp12 -resolution99 -h nonsense x-bpp16y");
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* ignored : {"--bogus", "-bpp12", "-resolution99", "-h", "nonsense"})
+        EXPECT_EQ(linesWith(run.err, std::string("Ignored \"") + ignored + "\": it holds no switch the player knows (-full, "),
+                  1u)
+            << ignored << "\n" << run.err;
+    EXPECT_EQ(lines(run.err).size(), 5u) << run.err;
+    expectFrames(dir, expected);
 }
 
 // A size in data/default.txt (taken when the dialogue chooses none) far
@@ -299,16 +354,32 @@ TEST_P(PlayerMusicOffTest, OneLineSaysTheMusicIsOff)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(linesWith(run.err, "the music is off"), 1u) << run.err;
     EXPECT_EQ(linesWith(run.err, c.says), 1u) << run.err;
+    EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
     EXPECT_EQ(dumpedFrames(dir), sampleFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayerMusicOffTest,
     ::testing::Values(MusicCase{"NoSoundDevice", "SDL_AUDIODRIVER=no-such-driver", nullptr, "No sound device"},
+                      // alsa-lib's own lines about the device it cannot open are not shown.
+                      MusicCase{"NoAlsaDevice", "SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device", nullptr,
+                                "No sound device"},
                       MusicCase{"CorruptWav", "", "RIFF0000WAVEfmt garbage",
                                 "Could not open test.wav: "},
                       MusicCase{"EmptyWavFile", "", "", "(data/music.wav); the music is off"}),
     [](auto const& info) { return std::string(info.param.name); });
+
+// SDL left to find a sound device itself, as a user runs it: on a machine
+// without one, alsa-lib's lines about the cards it cannot find stay unseen.
+TEST(PlayerStartUpTest, SdlSearchingForASoundDeviceWritesAtMostTheOneLine)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=2000", {"SDL_AUDIODRIVER"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesWith(run.err, "ALSA"), 0u) << run.err;
+    EXPECT_LE(lines(run.err).size(), 1u) << run.err;
+}
 
 TEST(PlayerStartUpTest, PlayingMusicSaysNothing)
 {
