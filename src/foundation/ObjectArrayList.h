@@ -80,7 +80,7 @@ public:
         append(object, *keyText);
     }
 
-    void addLast(T* object, String key) { append(object, key); }
+    void addLast(T* object, String const& key) { append(object, key); }
 
     T* getObject(int index) const { return inside(index) && slots[index] ? slots[index]->object : nullptr; }
 

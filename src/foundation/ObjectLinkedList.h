@@ -34,26 +34,10 @@ public:
     ObjectLinkedList& operator=(ObjectLinkedList const&) = delete;
 
     // Appends object keyed by a copy of key; returns the object appended.
-    T* addLast(T* object, String key)
-    {
-        if (count != 0 && !tail)
-            return nullptr;
-        Element* element = new Element(key);
-        element->object = object;
-        if (count == 0) {
-            head = tail = element;
-        } else {
-            tail->next = element;
-            element->previous = tail;
-            tail = element;
-        }
-        ++count;
-        orderList->addLast(count - 1);
-        return tail->object;
-    }
+    T* addLast(T* object, String const& key) { return append(object, new Element(key)); }
 
     // Appends object keyed by the decimal text of its index.
-    T* addLast(T* object) { return addLast(object, String(count)); }
+    T* addLast(T* object) { return append(object, new Element(count)); }
 
     T* getObject(int index) const
     {
@@ -146,6 +130,25 @@ public:
     Element* cursor = nullptr;
 
 private:
+    T* append(T* object, Element* element)
+    {
+        if (count != 0 && !tail) {
+            delete element;
+            return nullptr;
+        }
+        element->object = object;
+        if (count == 0) {
+            head = tail = element;
+        } else {
+            tail->next = element;
+            element->previous = tail;
+            tail = element;
+        }
+        ++count;
+        orderList->addLast(count - 1);
+        return tail->object;
+    }
+
     // Keys of all elements by element index, and the order values of the
     // range, read once: the order list and the elements are index-walked lists.
     struct OrderRange {

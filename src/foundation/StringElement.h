@@ -6,7 +6,7 @@
 
 class StringElement {
 public:
-    explicit StringElement(String text) : value(new String(text)) {}
+    explicit StringElement(String const& text) : value(new String(text)) {}
     ~StringElement() { delete value; }
     StringElement(StringElement const&) = delete;
     StringElement& operator=(StringElement const&) = delete;

@@ -34,7 +34,7 @@ public:
     ValueLinkedList(ValueLinkedList const&) = delete;
     ValueLinkedList& operator=(ValueLinkedList const&) = delete;
 
-    void addLast(Value value)
+    void addLast(Value const& value)
     {
         Element* element = new Element(value);
         if (count == 0) {

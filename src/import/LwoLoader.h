@@ -100,9 +100,10 @@ public:
     // baseName and the cache paths from objectPath; prints the load line.
     void deriveCachePaths();
     // Parses objectPath into this mesh. Returns the read status of the file
-    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable, or a
-    // FORM type other than LWO2 and LWOB: no parse). A truncated or corrupt
-    // file keeps whatever its chunks gave.
+    // (1 read and parsed; 0 missing, 2 no name, 3 empty or unreadable, a
+    // FORM type other than LWO2 and LWOB (no parse), or a damaged file: one
+    // that is not a whole form or whose chunks do not fit it). A damaged
+    // file keeps whatever its chunks gave; parseFault says what is wrong.
     int parseObjectFile();
     // Parses an object held in memory as parseObjectFile() parses the file
     // (status 3 for no bytes): nothing is read from the disk and nothing
@@ -153,8 +154,12 @@ public:
     // rebuilding from the caches that gives. 1 when a mesh was loaded;
     // otherwise the status of the last cache read, and the caller deletes the
     // mesh. The folders "vertex", "vertexe", "vertbin" must exist beside the
-    // object file (a missing one is reported on stderr). The mode and the int
-    // argument are not used.
+    // object file (a missing one is reported on stderr). An object file that
+    // cannot be read or parsed writes no cache and, when no cache loads, is
+    // named in one line on stderr. A cache without points or triangles whose
+    // object file is there is no copy of it (a failed read of older builds
+    // wrote it): it is removed and rebuilt. The mode and the int argument are
+    // not used.
     int scanLwoFile(String path);
     int scanLwoFile(String path, int mode);
     int scanLwoFile(int unused);
@@ -437,6 +442,9 @@ public:
     FloatArrayList* firstLayerV3 = nullptr;
     String currentChannel;
     StringLinkedList* textureLWOInternList = nullptr;
+    // What the last parse found wrong with the file, as one line names it;
+    // empty when it read and parsed.
+    std::string parseFault;
 
 private:
     using ChunkHandler = int (LwoLoader::*)(String&, int);

@@ -33,6 +33,24 @@ ObjectLinkedList<StringLinkedList>* colourChannelNames()
     return names;
 }
 
+// A chunk or type name as a line can show it.
+std::string printable(std::string text)
+{
+    for (char& c : text)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return text;
+}
+
+// IFF chunk names are four printable ASCII characters.
+bool isChunkName(const char* bytes)
+{
+    for (int k = 0; k < 4; ++k)
+        if (bytes[k] < 0x20 || bytes[k] > 0x7E)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void LwoLoader::init()
@@ -131,23 +149,40 @@ int LwoLoader::parseInput(int status)
     init();
     isLwo2 = shortChunkLengths = blockMode = false;
     currentSurface = 0;
+    parseFault.clear();
+    if (status == 0)
+        parseFault = "no such file";
+    else if (status != 1)
+        parseFault = "empty or unreadable";
     if (status == 1) {
+        const int size = binaryInput->getInternBufferSize();
+        const char* const bytes = binaryInput->getInternBuffer();
         binaryInput->setBigEndian(true);
-        binaryInput->getWord(4);  // FORM tag, not examined
-        binaryInput->getInt();    // FORM length, not examined
+        binaryInput->getWord(4);  // FORM tag, examined below
+        const long long formLength = static_cast<unsigned int>(binaryInput->getInt());
         char* type = binaryInput->getWord(4);
         isLwo2 = type && String(type) == "LWO2";
         const bool known = isLwo2 || (type && String(type) == "LWOB");
         currentChannel = String("EMPTY");
-        if (!known) {
+        if (size < formHeaderSize) {
+            parseFault = "too short for an object (" + std::to_string(size) + " bytes)";
+        } else if (std::memcmp(bytes, "FORM", 4) != 0) {
+            parseFault = "not an object (it does not begin with FORM)";
+        } else if (!known) {
             // Read by the wrong rules a newer layout (LWO3) would pass as an
             // object of points without triangles.
-            std::fprintf(stderr, "Object not loaded, unsupported type %s: %s\n", type ? type : "(none)",
-                         objectPath.getString() ? objectPath.getString() : "");
-            status = 3;
-        } else if (binaryInput->getBinaryStatus()) {
-            readChunks();
+            parseFault = "unsupported type " + printable(type ? type : "(none)");
+        } else {
+            if (binaryInput->getBinaryStatus())
+                readChunks();
+            // The form's length is what the file must hold: a shorter file
+            // lost its end, whatever its chunks say.
+            if (formLength + 8 > size)
+                parseFault = "truncated (" + std::to_string(size) + " of its " + std::to_string(formLength + 8) +
+                             " bytes)";
         }
+        if (!parseFault.empty())
+            status = 3;
         postProcessParse();
     }
     delete binaryInput;
@@ -182,12 +217,26 @@ void LwoLoader::readChunks()
         if (!word)
             break;
         String tag(word);
+        // The first fault found names the file's damage; the loop goes on as
+        // it would, so a damaged file still yields what its chunks gave.
+        const std::string name = printable(std::string(binaryInput->getInternBuffer() + position, 4));
+        const std::string at = " at byte " + std::to_string(position);
+        auto fault = [&](std::string const& what) {
+            if (parseFault.empty())
+                parseFault = "damaged: " + what;
+        };
+        if (!isChunkName(binaryInput->getInternBuffer() + position))
+            fault("no chunk name" + at);
 
         if (tag == "SURF") {
             int length = binaryInput->getInt();
-            if (!binaryInput->getBinaryStatus() || length < 0)
+            if (!binaryInput->getBinaryStatus() || length < 0) {
+                fault("chunk SURF" + at + " has no length");
                 break;
+            }
             const int payloadStart = position + 8;
+            if (static_cast<long long>(payloadStart) + length > size)
+                fault("chunk SURF" + at + " runs past the end of the file");
             const int limit = std::min(length, size - payloadStart);
             const int read = readSurfaceHeader(limit);
             surfaceEnd = payloadStart + limit;
@@ -199,10 +248,14 @@ void LwoLoader::readChunks()
         const bool inSurface = surfaceEnd >= 0;
         const bool shortLength = shortChunkLengths || tag == "FLAG" || tag == "NODS";
         const int length = shortLength ? (binaryInput->getShort() & 0xFFFF) : binaryInput->getInt();
-        if (!binaryInput->getBinaryStatus() || length < 0)
+        if (!binaryInput->getBinaryStatus() || length < 0) {
+            fault("chunk " + name + at + " has no length");
             break;
+        }
         const int payloadStart = position + 4 + (shortLength ? 2 : 4);
         const int limitEnd = inSurface ? surfaceEnd : size;
+        if (static_cast<long long>(payloadStart) + length > limitEnd)
+            fault("chunk " + name + at + (inSurface ? " runs past its surface" : " runs past the end of the file"));
         const int payloadLength = std::clamp(limitEnd - payloadStart, 0, length);
 
         // Handlers reset the count only before their first read, so after

@@ -2,10 +2,35 @@
 // loads, and then always a rebuild from the caches the parse wrote.
 #include "LwoLoader.h"
 
+#include "CaseInsensitivePath.h"
 #include "VertexListData.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+
+namespace {
+
+// Removes the caches of an object file that is on the disk, whatever their
+// times; false, nothing removed, when it is not there or the packed store
+// serves the reads.
+bool removeCachesOfPresentFile(std::initializer_list<const char*> caches, const char* object)
+{
+    struct stat info;
+    if (FileTools::binaryPropertiesExist == 1 || object == nullptr ||
+        stat(CaseInsensitivePath::resolve(object).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    for (const char* cache : caches) {
+        const std::string path = CaseInsensitivePath::resolve(cache);
+        if (stat(path.c_str(), &info) == 0 && std::remove(path.c_str()) != 0)
+            std::fprintf(stderr, "Cache %s could not be removed, it stays in use\n", path.c_str());
+    }
+    return true;
+}
+
+}  // namespace
 
 int LwoLoader::scanLwoFile(String path)
 {
@@ -37,6 +62,19 @@ int LwoLoader::scanLwoFile(int)
             objectPath.getString());
         result = readVertexList();
     }
+    // A cache without points or triangles while the object file is there is
+    // what a failed read of that file left (older builds wrote one): it is
+    // no copy of the file and is rebuilt from it. (A ".vertexe" read above
+    // reports no load but has become the raw list the reloads would take.)
+    const bool loadedEmpty = vertexX && cornerA && (vertexX->size == 0 || cornerA->size == 0);
+    if (loadedEmpty &&
+        removeCachesOfPresentFile({vertexCachePath.getString(), vertexeCachePath.getString(),
+                                   vertbinCachePath.getString(), rawPath.getString()},
+                                  objectPath.getString())) {
+        remove(2);
+        cacheState = 2;
+        result = 0;
+    }
     if (result == 1)
         return 1;
 
@@ -56,8 +94,10 @@ int LwoLoader::scanLwoFile(int)
     written.text = FileTools::Written();
     remove(2);
     result = readVertexList(known && written.raw.known ? &written : nullptr);
+    const char* const path = objectPath.getString() ? objectPath.getString() : "";
     if (result != 1 && parsed == 1)
-        std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n",
-                     objectPath.getString() ? objectPath.getString() : "");
+        std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n", path);
+    else if (result != 1)
+        std::fprintf(stderr, "Object not loaded, %s: %s\n", parseFault.c_str(), path);
     return result;
 }

@@ -17,10 +17,12 @@
 // Ownership: the image owns its buffers, palette, reader, cache streams,
 // ColourBit, Fire, mip-map chain (not the level-0 image, which is itself)
 // and the texture scene list with its copies; it never owns screenHandler.
-// A failed load is not reported: the image keeps width and height 0 and has
-// no buffers. Main thread only.
+// A failed load leaves width and height 0 and no buffers; a source that is
+// there but cannot be read is named in one line on stderr, once a run.
+// Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "String.h"
 
@@ -63,6 +65,9 @@ public:
     // 1 when in holds a verbatim SGI file of 4 one-byte channels whose planes
     // fit in the file (magic 474); anything else is refused.
     static int isReadableSgi(BinaryInput* in);
+    // Why isReadableSgi refuses in, as one line names it; empty when it
+    // does not.
+    static std::string unreadableReason(BinaryInput* in);
     // Decodes the planes of in into out (width × height words, as readHeader
     // left them). Returns 1, or 0 without writing when the file is refused or
     // its size differs from width and height.

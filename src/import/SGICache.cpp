@@ -6,8 +6,11 @@
 // one char buffer of 0x00RRGGBB words little-endian. Payloads are decoded
 // byte by byte into buffers of the image's own, so the pixels never depend on
 // where a record happens to sit inside its stream.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "Binary.h"
@@ -20,6 +23,16 @@
 #include "System.h"
 
 namespace {
+
+// One line for a source that cannot be read, once a run: several owners load
+// the same file (the font is loaded by two).
+void nameUnreadable(std::string const& reason, String const& source)
+{
+    static std::set<std::string> named;
+    const std::string line = "Image not loaded, " + reason + ": " + (source.getString() ? source.getString() : "");
+    if (named.insert(line).second)
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 String joined(String const& head, const char* tail)
 {
@@ -124,11 +137,17 @@ int SGI::readFileAndConvertToRaw32()
         System::println(cacheBase);
     }
     const int status = reader->readFile(source);
+    // A missing source is a texture the data set lacks; one that is there
+    // and cannot be read is named.
+    if (status == 3)
+        nameUnreadable("empty or unreadable", source);
     if (status != 1)
         return status;
     System::println(fileName);
     System::println("kkka");
     if (convertSgiToRaw32(reader) != 1) {
+        const std::string reason = unreadableReason(reader);
+        nameUnreadable(reason.empty() ? "no memory for its pixels" : reason, source);
         releasePixels32();
         width = 0;
         height = 0;

@@ -1,5 +1,6 @@
 // SGI ".rgb" decoding: verbatim files of four one-byte channel planes.
 #include <cstring>
+#include <string>
 
 #include "BinaryInput.h"
 #include "Engine3dSettings.h"
@@ -35,21 +36,35 @@ int SGI::readHeader(BinaryInput* in)
 
 int SGI::isReadableSgi(BinaryInput* in)
 {
-    if (in == nullptr)
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(in->getInternBuffer());
-    const int size = in->getInternBufferSize();
-    if (p == nullptr || size < headerBytes)
-        return 0;
+    return in != nullptr && unreadableReason(in).empty() ? 1 : 0;
+}
+
+std::string SGI::unreadableReason(BinaryInput* in)
+{
+    const auto* p = in ? reinterpret_cast<const unsigned char*>(in->getInternBuffer()) : nullptr;
+    const int size = in ? in->getInternBufferSize() : 0;
+    if (p == nullptr || size <= 0)
+        return "empty";
+    if (size < headerBytes)
+        return "too short for an SGI header (" + std::to_string(size) + " bytes)";
+    if (bigEndian16(p, 0) != sgiMagic)
+        return "not an SGI image";
     // Storage 0 = verbatim (1 would be run-length encoded); one byte per
     // channel; the channel count is the z size at offset 10.
-    if (bigEndian16(p, 0) != sgiMagic || p[2] != 0 || p[3] != 1 || bigEndian16(p, 10) != 4)
-        return 0;
+    if (p[2] != 0)
+        return "run-length encoded, only verbatim images are read";
+    if (p[3] != 1)
+        return "channel size " + std::to_string(p[3]) + " bytes, only 1 is read";
+    if (bigEndian16(p, 10) != 4)
+        return "channel count " + std::to_string(bigEndian16(p, 10)) + ", only 4 is read";
     const long long w = bigEndian16(p, 6);
     const long long h = bigEndian16(p, 8);
     if (w == 0 || h == 0)
-        return 0;
-    return size - headerBytes >= 4 * w * h ? 1 : 0;
+        return "no pixels (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+    if (size - headerBytes < 4 * w * h)
+        return "truncated (" + std::to_string(size) + " of its " + std::to_string(headerBytes + 4 * w * h) +
+               " bytes)";
+    return "";
 }
 
 int SGI::convertSgiToRaw32(BinaryInput* in, char* out)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -492,11 +493,9 @@ TEST(LwoFile, OtherFormTypesAreRefusedWithOneLine)
         std::string file =
             LwoWriter(type).tags({"A"}).points(pointRow(3)).polygons({{0, 1, 2}}).surface("A").bytes();
         int status = -1;
-        ::testing::internal::CaptureStderr();
         auto mesh = parseBytes(dir, file, &status);
-        std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 3);
-        EXPECT_EQ(err, "Object not loaded, unsupported type " + type + ": obj.lwo\n");
+        EXPECT_EQ(mesh->parseFault, "unsupported type " + type);  // the load's line names it
         EXPECT_TRUE(trianglesOf(*mesh).empty());
         EXPECT_TRUE(!mesh->vertexX || mesh->vertexX->size == 0);
     }
@@ -543,7 +542,10 @@ class DamagedFileTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(DamagedFileTest, TheIntactFileParsesCompletely)
 {
     ScratchDir dir;
-    auto mesh = parseBytes(dir, richObject(GetParam()));
+    int status = -1;
+    auto mesh = parseBytes(dir, richObject(GetParam()), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(mesh->parseFault, "");
     EXPECT_EQ(trianglesOf(*mesh), (std::vector<Triangle>{{0, 1, 2}, {0, 2, 3}, {3, 4, 5}}));
     EXPECT_EQ(namesOf(mesh->surfaceNames), (std::vector<std::string>{"Be", "Alpha"}));
     // Tags: polygon 0 is "Be" (surface 0), polygon 1 "Alpha" (surface 1).
@@ -558,7 +560,8 @@ TEST_P(DamagedFileTest, EveryTruncationParsesWithinTheBuffer)
         SCOPED_TRACE(cut);
         int status = -1;
         auto mesh = parseBytes(dir, whole.substr(0, cut), &status);
-        EXPECT_EQ(status, cut >= 12 ? 1 : 3);  // no type word: refused
+        EXPECT_EQ(status, 3);  // a truncated file is refused, but read as far as it goes
+        EXPECT_FALSE(mesh->parseFault.empty());
         expectSoundMesh(*mesh);
     }
 }
@@ -579,5 +582,86 @@ TEST_P(DamagedFileTest, EveryCorruptedByteParsesWithinTheBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DamagedFileTest, ::testing::Values("LWO2", "LWOB"));
+
+// The form's length and "FORM" patched into bytes that lost or gained some.
+std::string withFormLength(std::string bytes)
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (int k = 0; k < 4; ++k)
+        bytes[4 + k] = static_cast<char>(n >> (24 - 8 * k));
+    return bytes;
+}
+
+struct FaultCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    std::function<std::string(std::string const&)> fault;  // from the damaged bytes
+};
+
+class ParseFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+// Each kind of damage is refused and named; what the chunks gave is kept.
+TEST_P(ParseFaultTest, IsNamed)
+{
+    ScratchDir dir;
+    const std::string bytes = GetParam().bytes();
+    int status = -1;
+    auto mesh = parseBytes(dir, bytes, &status);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(mesh->parseFault, GetParam().fault(bytes));
+    expectSoundMesh(*mesh);
+}
+
+std::string threePoints() { return LwoWriter().tags({"A"}).points(pointRow(3)).polygons({{0, 1, 2}}).bytes(); }
+
+std::string at(std::string const& bytes, std::string const& tag)
+{
+    return " at byte " + std::to_string(bytes.find(tag));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, ParseFaultTest,
+    ::testing::Values(
+        FaultCase{"ElevenBytes", [] { return threePoints().substr(0, 11); },
+                  [](std::string const&) { return std::string("too short for an object (11 bytes)"); }},
+        FaultCase{"NoForm",
+                  [] {
+                      std::string b = threePoints();
+                      b[0] = 'X';
+                      return b;
+                  },
+                  [](std::string const&) { return std::string("not an object (it does not begin with FORM)"); }},
+        FaultCase{"OneByteShort", [] { return threePoints().substr(0, threePoints().size() - 1); },
+                  [](std::string const& b) {
+                      return "truncated (" + std::to_string(b.size()) + " of its " + std::to_string(b.size() + 1) +
+                             " bytes)";
+                  }},
+        FaultCase{"ChunkPastTheEnd", [] { return withFormLength(threePoints().substr(0, threePoints().size() - 2)); },
+                  [](std::string const& b) {
+                      return "damaged: chunk POLS" + at(b, "POLS") + " runs past the end of the file";
+                  }},
+        FaultCase{"NoChunkName",
+                  [] {
+                      std::string b = threePoints();
+                      b[b.find("PNTS") + 1] = '\0';
+                      return b;
+                  },
+                  [](std::string const& b) { return "damaged: no chunk name at byte " + std::to_string(b.find(std::string("P\0TS", 4))); }},
+        FaultCase{"SubChunkPastItsSurface",
+                  [] {
+                      LwoBytes broken;
+                      broken.id("JUNK").u2(500);
+                      return LwoWriter().tags({"A", "B"}).surface("A", broken).surface("B").bytes();
+                  },
+                  [](std::string const& b) { return "damaged: chunk JUNK" + at(b, "JUNK") + " runs past its surface"; }},
+        FaultCase{"SurfacePastTheEnd",
+                  [] {
+                      std::string b = LwoWriter().tags({"A"}).surface("A", LwoWriter::colour(1, 0, 0)).bytes();
+                      return withFormLength(b.substr(0, b.size() - 4));
+                  },
+                  [](std::string const& b) {
+                      return "damaged: chunk SURF" + at(b, "SURF") + " runs past the end of the file";
+                  }}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

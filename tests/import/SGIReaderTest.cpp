@@ -131,18 +131,22 @@ TEST_F(SGIReaderTest, SizesAreUnsigned16BitValues)
 struct BadFile {
     const char* what;
     void (*spoil)(std::string&);
+    const char* reason;  // as the line names it
     friend void PrintTo(BadFile const& c, std::ostream* os) { *os << c.what; }
 };
 
 class SGIBadFileTest : public SGIReaderTest, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(SGIBadFileTest, IsRejectedAndLeavesNoBuffers)
+TEST_P(SGIBadFileTest, IsRejectedAndNamedAndLeavesNoBuffers)
 {
     std::string file = SgiWriter::encode(3, 2, picture);
     GetParam().spoil(file);
     scratch.write("data/texturer/bad.rgb", file);
 
+    testing::internal::CaptureStderr();
     SGI image(String("data/texturer/bad.rgb"));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, std::string("Image not loaded, ") + GetParam().reason + ": data/texturer/bad.rgb\n");
     EXPECT_EQ(image.getWidth(), 0);
     EXPECT_EQ(image.getHeight(), 0);
     EXPECT_EQ(image.getBuffer(), nullptr);
@@ -154,17 +158,24 @@ TEST_P(SGIBadFileTest, IsRejectedAndLeavesNoBuffers)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SGIBadFileTest,
     ::testing::Values(
-        BadFile{"magic", [](std::string& f) { SgiWriter::put16(f, SgiWriter::magicOffset, 475); }},
-        BadFile{"rle", [](std::string& f) { f[SgiWriter::storageOffset] = 1; }},
-        BadFile{"twoBytesPerChannel", [](std::string& f) { f[SgiWriter::bytesPerChannelOffset] = 2; }},
-        BadFile{"threeChannels", [](std::string& f) { SgiWriter::put16(f, SgiWriter::channelsOffset, 3); }},
-        BadFile{"oneChannel", [](std::string& f) { SgiWriter::put16(f, SgiWriter::channelsOffset, 1); }},
-        BadFile{"oneByteShort", [](std::string& f) { f.pop_back(); }},
-        BadFile{"sizeBeyondFile", [](std::string& f) { SgiWriter::put16(f, SgiWriter::heightOffset, 60000); }},
-        BadFile{"zeroWidth", [](std::string& f) { SgiWriter::put16(f, SgiWriter::widthOffset, 0); }},
-        BadFile{"headerOnly", [](std::string& f) { f.resize(SgiWriter::headerSize); }},
-        BadFile{"shorterThanHeader", [](std::string& f) { f.resize(9); }},
-        BadFile{"empty", [](std::string& f) { f.clear(); }}),
+        BadFile{"magic", [](std::string& f) { SgiWriter::put16(f, SgiWriter::magicOffset, 475); }, "not an SGI image"},
+        BadFile{"rle", [](std::string& f) { f[SgiWriter::storageOffset] = 1; },
+                "run-length encoded, only verbatim images are read"},
+        BadFile{"twoBytesPerChannel", [](std::string& f) { f[SgiWriter::bytesPerChannelOffset] = 2; },
+                "channel size 2 bytes, only 1 is read"},
+        BadFile{"threeChannels", [](std::string& f) { SgiWriter::put16(f, SgiWriter::channelsOffset, 3); },
+                "channel count 3, only 4 is read"},
+        BadFile{"oneChannel", [](std::string& f) { SgiWriter::put16(f, SgiWriter::channelsOffset, 1); },
+                "channel count 1, only 4 is read"},
+        BadFile{"oneByteShort", [](std::string& f) { f.pop_back(); }, "truncated (535 of its 536 bytes)"},
+        BadFile{"sizeBeyondFile", [](std::string& f) { SgiWriter::put16(f, SgiWriter::heightOffset, 60000); },
+                "truncated (536 of its 720512 bytes)"},
+        BadFile{"zeroWidth", [](std::string& f) { SgiWriter::put16(f, SgiWriter::widthOffset, 0); },
+                "no pixels (0 x 2)"},
+        BadFile{"headerOnly", [](std::string& f) { f.resize(SgiWriter::headerSize); },
+                "truncated (512 of its 536 bytes)"},
+        BadFile{"shorterThanHeader", [](std::string& f) { f.resize(9); }, "too short for an SGI header (9 bytes)"},
+        BadFile{"empty", [](std::string& f) { f.clear(); }, "empty or unreadable"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
 
 TEST_F(SGIReaderTest, DecoderRefusesAFileWhoseSizeDiffersFromTheImage)

@@ -807,6 +807,58 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"NothingAtAll", false, false, false, false, true, 0, 0, 0, false}),
     [](auto const& info) { return std::string(info.param.name); });
 
+// A list without triangles, not older than the object file, is what a failed
+// read of the object left (older builds wrote one): it is rebuilt from the
+// object file when that is there, and is the mesh when it is not. A damaged
+// object file writes no list at all.
+TEST(LoadPrecedence, AListWithoutTrianglesIsRebuiltFromTheObjectFileThatIsThere)
+{
+    namespace fs = std::filesystem;
+    const std::pair<const char*, std::string> emptyLists[] = {
+        {"o/vertbin/s.vertbin2", rawList(0)},
+        {"o/vertex/s.vertex", textList(0, false)},
+        {"o/vertexe/s.vertexe", textList(0, true)},
+    };
+    for (auto const& [path, bytes] : emptyLists) {
+        for (bool object : {true, false}) {
+            SCOPED_TRACE(std::string(path) + (object ? " with the object" : " alone"));
+            ScratchDir dir;
+            for (const char* folder : {"o/vertex", "o/vertexe", "o/vertbin"})
+                dir.makeDir(folder);
+            if (object) {
+                dir.write("o/s.lwo", objectFile());
+                fs::last_write_time("o/s.lwo", fs::last_write_time("o/s.lwo") - std::chrono::hours(1));
+            }
+            dir.write(path, bytes);
+            ObjectLinkedList<SGI> images;
+            ObjectLinkedList<SGI> textures;
+            LwoLoader mesh(&images, &textures, nullptr);
+            ::testing::internal::CaptureStderr();
+            const int result = mesh.scanLwoFile(String("o/s.lwo"));
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(mesh.cornerA ? mesh.cornerA->size : 0, object ? 2 : 0);
+        }
+    }
+
+    ScratchDir dir;
+    for (const char* folder : {"o/vertex", "o/vertexe", "o/vertbin"})
+        dir.makeDir(folder);
+    const std::string good = objectFile();
+    dir.write("o/s.lwo", good.substr(0, good.size() / 2));
+    ObjectLinkedList<SGI> images;
+    ObjectLinkedList<SGI> textures;
+    LwoLoader mesh(&images, &textures, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(mesh.scanLwoFile(String("o/s.lwo")), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Object not loaded, truncated (" + std::to_string(good.size() / 2) + " of its " +
+                  std::to_string(good.size()) + " bytes): o/s.lwo\n");
+    for (const char* folder : {"o/vertex", "o/vertexe", "o/vertbin"})
+        EXPECT_TRUE(fs::is_empty(folder)) << folder;
+}
+
 }  // namespace
 
 namespace {

@@ -672,6 +672,8 @@ int loadReadingEverythingBack(LwoLoader& mesh, char const* path)
     result = mesh.readVertexList();
     if (result != 1 && parsed == 1)
         std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n", path);
+    else if (result != 1)
+        std::fprintf(stderr, "Object not loaded, %s: %s\n", mesh.parseFault.c_str(), path);
     return result;
 }
 

@@ -22,6 +22,7 @@ using Point = std::array<float, 3>;
 struct BoneSkin : WithTables {
     std::unique_ptr<Object3d> group;
     std::unique_ptr<LwoLoader> mesh;
+    std::unique_ptr<LwoLoader> otherMesh;  // a second owner's, when a test makes one
     EngineObject3d* owner = nullptr;
 
     void SetUp() override
@@ -37,8 +38,9 @@ struct BoneSkin : WithTables {
 
     void TearDown() override
     {
-        group.reset();  // the items first: they only refer to the mesh
+        group.reset();  // the items first: they only refer to the meshes
         mesh.reset();
+        otherMesh.reset();
     }
 
     void setVertices(std::vector<Point> const& points, std::vector<float> const& weights)
@@ -251,6 +253,50 @@ TEST_F(BoneSkin, NullItemBetweenBonesIsPassedOver)
     b->reserveTreeBone();
     EXPECT_FLOAT_EQ(b->getCalculatedPositionZ(), 3);
     EXPECT_FLOAT_EQ(b->getCalculatedPositionX(), 0);
+}
+
+// A bone of another owner inside the parent chain is passed over like a null
+// item: the chain holds the bones of one mesh only.
+TEST_F(BoneSkin, BoneOfAnotherOwnerBetweenBonesIsPassedOver)
+{
+    setVertices({{5, 0, 0}}, {1.0f});
+    otherMesh = std::make_unique<LwoLoader>(nullptr, nullptr, nullptr);
+    otherMesh->vertexX = floats({5});
+    otherMesh->vertexY = floats({0});
+    otherMesh->vertexZ = floats({0});
+    otherMesh->transformedX = new FloatArrayList(1);
+    otherMesh->boneX = new FloatArrayList(1);
+    otherMesh->boneY = new FloatArrayList(1);
+    otherMesh->boneZ = new FloatArrayList(1);
+    otherMesh->boneWeights = new ObjectLinkedList<FloatArrayList>();
+    otherMesh->boneWeights->addLast(floats({1.0f}), String("weights"));
+    EngineObject3d* otherOwner = newItem(1, group->children);
+    String m("m");
+    otherOwner->addMotion3d(constantMotion(placed(0, 0, 0)), m);
+    otherOwner->lwoLoad(otherMesh.get());
+    group->children->addLast(otherOwner, String("otherOwner"));
+
+    EngineObject3d* a = addBone("a", {0, 0, 1}, 1);
+    EngineObject3d* foreign = addBone("foreign", {0, 7, 10}, 1, "a");
+    foreign->boneOwnerItem = otherOwner;
+    EngineObject3d* b = addBone("b", {0, 0, 2}, 1, "foreign");
+    load();
+    ASSERT_EQ(foreign->boneOwner, otherMesh.get());
+    // Rest: b stands on a; the other owner's bone adds nothing.
+    EXPECT_FLOAT_EQ(b->boneInverseRestMatrix[3][2], -3);
+    EXPECT_FLOAT_EQ(b->boneInverseRestMatrix[3][1], 0);
+    ASSERT_NE(b->treeList, nullptr);
+    ASSERT_EQ(b->treeList->getSize(), 2);
+    EXPECT_EQ(b->treeList->getObject(0)->item, b);
+    EXPECT_EQ(b->treeList->getObject(1)->item, a);
+    b->reserveTreeBone();
+    EXPECT_FLOAT_EQ(b->getCalculatedPositionZ(), 3);
+    EXPECT_FLOAT_EQ(b->getCalculatedPositionY(), 0);
+    // Nor does the other owner's bone stand on a.
+    EXPECT_FLOAT_EQ(foreign->boneInverseRestMatrix[3][2], -10);
+    EXPECT_EQ(owner->boneList->getSize(), 2);
+    ASSERT_NE(otherOwner->boneList, nullptr);
+    EXPECT_EQ(otherOwner->boneList->getSize(), 1);
 }
 
 TEST_F(BoneSkin, RestPoseIsComputedOncePerBone)

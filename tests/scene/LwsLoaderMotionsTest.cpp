@@ -220,17 +220,34 @@ TEST(LwsLoaderCamera, CameraBeforeAnyGroupAndCameraJoiningAGroup)
     EXPECT_EQ(kit.loader->currentItem, kit.item(0, 1));
 }
 
-// A motion block that ends the file, its last line ending in a line feed,
-// and that promises more than it holds (a tenth envelope; a second key):
-// nothing is read past the last word, from the text or from the token cache
-// written by that read.
+namespace {
+
+// The same text with CR LF line ends, as scene files from other systems have.
+std::string withCrLf(std::string const& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+// A motion block that ends the file, its last line ending in a line feed or
+// in CR LF, and that promises more than it holds (a tenth envelope; a second
+// key): nothing is read past the last word, from the text or from the token
+// cache written by that read; a trailing CR is no word.
 TEST(LwsLoaderMotions, BlockAtTheEndOfTheFileReadsNothingPastTheLastWord)
 {
     LwsMotion motion = oneKey(0, 5.0, 0, 0);
     motion.channelCount = 10;
-    for (std::string const& scene :
-         {LwsWriter::text(nullWithMotion(motion)),
-          std::string("LWSC\n1\nAddNullObject N\nObjectMotion (unnamed)\n 9\n 2\n 5 0 0 0 0 0 1 1 1\n 0 0 0 0 0\n")}) {
+    std::string const version3 = LwsWriter::text(nullWithMotion(motion));
+    std::string const version1 =
+        "LWSC\n1\nAddNullObject N\nObjectMotion (unnamed)\n 9\n 2\n 5 0 0 0 0 0 1 1 1\n 0 0 0 0 0\n";
+    for (std::string const& scene : {version3, version1, withCrLf(version3), withCrLf(version1)}) {
         SceneKit kit;
         for (auto source : {LwsLoader::Source::SceneText, LwsLoader::Source::TokenCache}) {
             kit.restart();
