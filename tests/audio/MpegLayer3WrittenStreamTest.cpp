@@ -58,7 +58,9 @@ Layer3Frame plainFrame(const Shape& s, std::mt19937& random, int lines, double p
         for (Layer3Channel& c : granule) {
             const unsigned own = s.mode == 1 ? kind : random() % 5;
             c.blockType = s.blockType >= 0 ? s.blockType : own == 4 ? 2 : static_cast<int>(own);
-            c.mixed = s.blockType >= 0 ? s.mixed : own == 4;
+            // Drawn kinds: mixed short blocks, and with `mixed` start and
+            // stop blocks that carry the flag too.
+            c.mixed = s.blockType >= 0 ? s.mixed : own == 4 || (s.mixed && (own == 1 || own == 3));
             c.scalefacCompress = static_cast<int>(random() % (s.ID ? 16 : 512));
             c.subblockGain[1] = 1;
             fill(c, random, 0, lines, peak);
@@ -235,6 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
         // standard's order (long bands 0..5, then short bands from 3) and
         // differs by a few LSB even where every position is illegal.
         StreamCase{"Mpeg2MixedStereo", {0, 0, 14, 0, 0, 2, true}, false, 300},
+        // Start and stop blocks with the mixed-block flag: their two lowest
+        // subbands take the long window. Alone, and among every other kind.
+        StreamCase{"MixedFlagStartMono", {1, 0, 14, 3, 0, 1, true}, false, 480},
+        StreamCase{"MixedFlagStopStereo", {1, 0, 14, 0, 0, 3, true}, false, 480},
+        StreamCase{"MixedFlagEveryBlockMono", {1, 1, 14, 3, 0, -1, true, 12}, false, 400},
+        StreamCase{"MixedFlagEveryBlockJoint", {1, 0, 14, 1, -1, -1, true, 12}, false, 400},
+        StreamCase{"Mpeg2MixedFlagEveryBlockStereo", {0, 0, 14, 0, 0, -1, true, 12}, false, 500, -1, 2.0},
         // Every block kind in turn, with and without mid/side.
         StreamCase{"EveryBlockStereo", {1, 0, 14, 0, 0, -1, false, 12}, false, 400},
         StreamCase{"EveryBlockJoint", {1, 2, 14, 1, -1, -1, false, 12}, false, 400},
