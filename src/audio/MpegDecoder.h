@@ -34,8 +34,9 @@ public:
     MpegDecoder();
 
     // Stream set-up: the input block (not owned), then the reset of every
-    // stream state. initialise_decoder builds the shared tables (once per
-    // process, however often it is called).
+    // stream state. initialise_decoder builds the shared tables once per
+    // process, however often it is called (MpegFormulaTables: premultiply,
+    // imdct_init, calculate_t43 and the rest).
     void setInput(const uint8_t* bytes, int size);
     void initialise_globals();
     static void initialise_decoder();
