@@ -230,7 +230,7 @@ void MpegDecoder::intensityPosition(int gr, int band, int window, int bound, con
     // position of the band below.
     const int last = isLong ? 21 : 12;
     const int pb = std::min(band, last - 1);
-    pos = isLong ? scalefac_l[gr][1][pb] : scalefac_s[gr][1][pb][window & 3];
+    pos = isLong ? scalefac_l[gr][1][pb] : scalefac_s[gr][1][pb][window];
     isMax = is_max[isLong ? pb : pb + 6];
     // At the lower sampling frequencies only while the band below is
     // intensity-coded too; alone above the bound, the last band takes
