@@ -251,6 +251,44 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Mpeg2EveryBlockStereoAt24k", {0, 1, 14, 0, 0, -1, false, 12}, false, 500, -1, 2.0}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
+// MPEG-1 intensity stereo whose right channel reaches the second-highest
+// band (long band 20, short band 11 in every window): the highest band,
+// alone above the bound, takes the band below's scale factor as its
+// position, unlike at the lower sampling frequencies (the conformance test).
+TEST(Layer3WrittenStream, Mpeg1HighestBandAloneTakesTheBandBelowsPosition) {
+    REQUIRE_EXTERNAL_TOOL("mpg123");
+    const int* t_l = Layer3Writer::longBands(1, 0);
+    const int* t_s = Layer3Writer::shortBands(1, 0);
+    for (const bool shortBlocks : {false, true}) {
+        std::mt19937 random(3);
+        Layer3Writer writer;
+        for (int n = 0; n < 6; ++n) {
+            Layer3Frame f;
+            f.mode = 1, f.modeExtension = 1;
+            for (auto& granule : f.granule) {
+                Layer3Channel& left = granule[0];
+                Layer3Channel& right = granule[1];
+                left.blockType = right.blockType = shortBlocks ? 2 : 0;
+                fill(left, random, 0, 576, 8.0);
+                if (shortBlocks) {
+                    fill(right, random, 0, 3 * (t_s[11] + 1), 4.0);
+                    for (int w = 0; w < 3; ++w) right.values[shortLines(t_s, 11, w).second - 1] = 1;
+                } else {
+                    fill(right, random, 0, t_l[20] + 1, 4.0);
+                    right.values[t_l[20]] = 1;
+                }
+                // Widths 4 and 3: positions 1..6, all legal.
+                right.scalefacCompress = 15;
+                for (int b = 0; b < 21; ++b) right.scalefacL[b] = 1 + b % 6;
+                for (int b = 0; b < 12; ++b)
+                    for (int w = 0; w < 3; ++w) right.scalefacS[b][w] = 1 + (b + w) % 6;
+            }
+            ASSERT_TRUE(writer.add(f)) << writer.error();
+        }
+        EXPECT_GT(compareWithReferenceDecoder(writer.bytes()), 300.0) << shortBlocks;
+    }
+}
+
 // Streams whose frames differ as real ones do: the bit rate (and with it
 // the frame length), mid/side on and off (no intensity stereo), how far the spectrum reaches on
 // each channel (none, a few lines, all 576 as big values), block kinds,
