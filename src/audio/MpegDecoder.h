@@ -34,8 +34,9 @@ public:
     MpegDecoder();
 
     // Stream set-up: the input block (not owned), then the reset of every
-    // stream state. initialise_decoder builds the shared tables (once per
-    // process, however often it is called).
+    // stream state. initialise_decoder builds the shared tables once per
+    // process, however often it is called (MpegFormulaTables: premultiply,
+    // imdct_init, calculate_t43 and the rest).
     void setInput(const uint8_t* bytes, int size);
     void initialise_globals();
     static void initialise_decoder();
@@ -143,6 +144,11 @@ private:
     float longFactor(const SIDE_INFO* info, int gr, int ch, int band, bool preemphasis) const;
     float shortFactor(const SIDE_INFO* info, int gr, int ch, int band, int window) const;
     const uint16_t* reorderTable(const AUDIO_HEADER* header) const;
+    // The intensity position of long band `band` (window -1) or of short
+    // band `band` in `window`, with its illegal value (MPEG-2), for a bound
+    // (first intensity-coded line) of `bound`.
+    void intensityPosition(int gr, int band, int window, int bound, const AUDIO_HEADER* header, int& pos,
+                           int& isMax) const;
     void stereoLine(int line, int out, float f0, float f1, bool ms, bool intensity, int pos, int isMax,
                     const AUDIO_HEADER* header);
     int stereoShortBands(int gr, int firstBand, int j, int n, const int* bound, bool ms, SIDE_INFO* info,

@@ -63,7 +63,9 @@ void MpegDecoder::synthesiseGranule(int gr, int ch) {
     const bool switched = info.window_switching_flag[gr][ch] != 0;
     const int type = switched ? info.block_type[gr][ch] & 3 : 0;
     const bool shortBlocks = switched && type == 2;
-    const bool mixed = shortBlocks && info.mixed_block_flag[gr][ch];
+    // The flag counts for start and stop blocks too: their two lowest
+    // subbands take the long window, as a mixed short block's do.
+    const bool mixed = switched && info.mixed_block_flag[gr][ch];
     int transformed = std::clamp(no_of_imdcts[ch], 2, 32);
     if (!shortBlocks) {
         alias_reduction(ch);

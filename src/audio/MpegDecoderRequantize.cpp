@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -222,6 +223,26 @@ void MpegDecoder::requantize_mono(int gr, int ch, SIDE_INFO* info, AUDIO_HEADER*
     for (; j < 576; ++j) out[reorder[j]] = 0.0f;
 }
 
+void MpegDecoder::intensityPosition(int gr, int band, int window, int bound, const AUDIO_HEADER* header, int& pos,
+                                    int& isMax) const {
+    const bool isLong = window < 0;
+    // Long band 21 and short band 12 carry no scale factor: they take the
+    // position of the band below.
+    const int last = isLong ? 21 : 12;
+    const int pb = std::min(band, last - 1);
+    pos = isLong ? scalefac_l[gr][1][pb] : scalefac_s[gr][1][pb][window];
+    isMax = is_max[isLong ? pb : pb + 6];
+    // At the lower sampling frequencies only while the band below is
+    // intensity-coded too; alone above the bound, the last band takes
+    // position 0 (both channels the left value), which is never illegal:
+    // so the standard's reference decoder does.
+    const int belowEnd = isLong ? t_l[last - 1] : t_s[last - 1];
+    if (band == last && header->ID == 0 && bound > belowEnd) {
+        pos = 0;
+        isMax = std::numeric_limits<int>::max();
+    }
+}
+
 // One line of a joint-stereo granule. Below the intensity bound both
 // channels decode normally (mid/side when ms); above it, pos is the right
 // channel's scale factor and v the left value.
@@ -277,10 +298,8 @@ int MpegDecoder::stereoShortBands(int gr, int firstBand, int j, int n, const int
         for (int w = 0; w < 3 && j < n; ++w) {
             const float f0 = shortFactor(info, gr, 0, band, w), f1 = shortFactor(info, gr, 1, band, w);
             const bool intensity = !(t_s[band] < bound[w]);
-            // Band 12 carries no position of its own: it takes band 11's.
-            const int pb = std::min(band, 11);
-            const int pos = scalefac_s[gr][1][pb][w];
-            const int isMax = is_max[pb + 6];
+            int pos, isMax;
+            intensityPosition(gr, band, w, bound[w], header, pos, isMax);
             const int end = std::min(j + width, 576);
             if (!intensity) {
                 stereoReordered(powerTable(), f0, f1, is[0], is[1], xr[0], xr[1], reorder, j, end, ms);
@@ -306,9 +325,9 @@ void MpegDecoder::requantize_ms(int gr, SIDE_INFO* info, AUDIO_HEADER* header) {
             const float f0 = longFactor(info, gr, 0, band, preemphasis), f1 = longFactor(info, gr, 1, band, preemphasis);
             const int split = std::clamp(bound[3], j, bandEnd);
             stereoLines(t43, f0, f1, is[0], is[1], xr[0], xr[1], j, split, ms);
-            // Band 21 carries no position of its own: it takes band 20's.
-            const int pb = std::min(band, 20);
-            for (j = split; j < bandEnd; ++j) stereoLine(j, j, f0, f1, ms, true, scalefac_l[gr][1][pb], is_max[pb], header);
+            int pos, isMax;
+            intensityPosition(gr, band, -1, bound[3], header, pos, isMax);
+            for (j = split; j < bandEnd; ++j) stereoLine(j, j, f0, f1, ms, true, pos, isMax, header);
         }
     };
     if (!shortBlocks(info, gr, 0)) {
@@ -409,8 +428,10 @@ void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* head
         int band = 0;
         for (int j = 0; j < n; ++j) {
             if (j > t_l[band]) ++band;
-            line(j, j, longFactor(info, gr, 0, band, true), longFactor(info, gr, 1, band, true), j >= bound[3],
-                 scalefac_l[gr][1][std::min(band, 20)], is_max[std::min(band, 20)]);
+            int pos, isMax;
+            intensityPosition(gr, band, -1, bound[3], header, pos, isMax);
+            line(j, j, longFactor(info, gr, 0, band, true), longFactor(info, gr, 1, band, true), j >= bound[3], pos,
+                 isMax);
         }
         std::fill(xr[0] + n, xr[0] + 576, 0.0f);
         return;
@@ -422,9 +443,9 @@ void MpegDecoder::requantize_downmix(int gr, SIDE_INFO* info, AUDIO_HEADER* head
         const int width = t_s[band] - start + 1;
         for (int w = 0; w < 3 && j < n; ++w) {
             const float f0 = shortFactor(info, gr, 0, band, w), f1 = shortFactor(info, gr, 1, band, w);
-            for (int k = 0; k < width && j < 576; ++k, ++j)
-                line(j, reorder[j], f0, f1, !(t_s[band] < bound[w]), scalefac_s[gr][1][std::min(band, 11)][w],
-                     is_max[std::min(band, 11) + 6]);
+            int pos, isMax;
+            intensityPosition(gr, band, w, bound[w], header, pos, isMax);
+            for (int k = 0; k < width && j < 576; ++k, ++j) line(j, reorder[j], f0, f1, !(t_s[band] < bound[w]), pos, isMax);
         }
     }
     for (; j < 576; ++j) xr[0][reorder[j]] = 0.0f;

@@ -12,27 +12,16 @@ const MpegFormulaTables& MpegFormulaTables::get() {
 }
 
 MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_downmix{} {
-    const double pi = std::numbers::pi;
-    for (int i = 0; i < 36; ++i) {
-        const double longWin = std::sin(pi / 36 * (i + 0.5));
-        win[0][i] = static_cast<float>(longWin);
-        win[1][i] = static_cast<float>(i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(pi / 12 * (i - 18 + 0.5)) : 0.0);
-        win[3][i] = static_cast<float>(i < 6 ? 0.0 : i < 12 ? std::sin(pi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin);
-        for (int k = 0; k < 18; ++k) imdctLong[i][k] = static_cast<float>(std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1)));
-    }
-    for (int i = 0; i < 12; ++i) {
-        shortWindow[i] = static_cast<float>(std::sin(pi / 12 * (i + 0.5)));
-        for (int k = 0; k < 6; ++k) imdctShort[i][k] = static_cast<float>(std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1)));
-    }
-    for (int i = 0; i < 512; ++i) t_dewindow[i] = static_cast<float>(MpegTables::synthesisWindow[i] * 32767.0);
+    std::copy(MpegTables::synthesisWindow, MpegTables::synthesisWindow + 512, t_dewindow);
+    premultiply();
+    imdct_init();
+    calculate_t43();
     for (int q = 1; q < 18; ++q) {
         // nb, the bits per sample, follows from the class's level count 2^nb - 1.
         const int nb = static_cast<int>(std::lround(std::log2(MpegTables::t_nlevels[q] + 1.0)));
         t_nli[q] = static_cast<float>(std::ldexp(1.0, 1 - nb));
         t_dd[q] = static_cast<float>(MpegTables::t_d[q] - 1.0);
     }
-
-    for (int i = 0; i < power43Size; ++i) t_43[i] = static_cast<float>(std::pow(static_cast<double>(i), 4.0 / 3.0));
     for (int id = 0; id < 2; ++id) {
         for (int sf = 0; sf < 3; ++sf) {
             const int* t_s = MpegTables::t_b8_s[id][sf];
@@ -45,6 +34,7 @@ MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_down
             }
         }
     }
+    const double pi = std::numbers::pi;
     for (int pos = 0; pos < 7; ++pos) t_is[pos] = pos == 6 ? 0.0f : static_cast<float>(1.0 / (1.0 + std::tan(pos * pi / 12)));
     for (int j = 0; j < 16; ++j) {
         t_is2[0][j] = static_cast<float>(std::pow(2.0, -j / 4.0));
@@ -57,6 +47,38 @@ MpegFormulaTables::MpegFormulaTables() : win{}, t_nli{}, t_dd{}, t_is2{}, t_down
         tabi[i] = static_cast<float>(std::pow(2.0, -i / 4.0));
     }
     buildHuffman();
+}
+
+// The synthesis window D to the output scale: the window sums are then the
+// 16-bit samples, 32767 times the reconstructed value (the matrixing gives
+// the standard's V, not twice it).
+void MpegFormulaTables::premultiply() {
+    if (premultiplied) return;
+    for (float& d : t_dewindow) d = static_cast<float>(d * 32767.0);
+    premultiplied = true;
+}
+
+// The windows of the long, start and stop blocks, and the inverse MDCT's
+// kernels with the short window.
+void MpegFormulaTables::imdct_init() {
+    const double pi = std::numbers::pi;
+    for (int i = 0; i < 36; ++i) {
+        const double longWin = std::sin(pi / 36 * (i + 0.5));
+        win[0][i] = static_cast<float>(longWin);
+        win[1][i] = static_cast<float>(i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(pi / 12 * (i - 18 + 0.5)) : 0.0);
+        win[2][i] = 0.0f;
+        win[3][i] = static_cast<float>(i < 6 ? 0.0 : i < 12 ? std::sin(pi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin);
+        for (int k = 0; k < 18; ++k) imdctLong[i][k] = static_cast<float>(std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1)));
+    }
+    for (int i = 0; i < 12; ++i) {
+        shortWindow[i] = static_cast<float>(std::sin(pi / 12 * (i + 0.5)));
+        for (int k = 0; k < 6; ++k) imdctShort[i][k] = static_cast<float>(std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1)));
+    }
+}
+
+// i^(4/3) in double, stored as floats, up to the largest escape value.
+void MpegFormulaTables::calculate_t43() {
+    for (int i = 0; i < power43Size; ++i) t_43[i] = static_cast<float>(std::pow(static_cast<double>(i), 4.0 / 3.0));
 }
 
 void MpegFormulaTables::buildHuffman() {

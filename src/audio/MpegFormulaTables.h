@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 // The decoder's tables that are defined by formulas rather than printed
-// values. Built once per process on first use and never changed, so any
-// number of decoders may share them.
+// values. The decoders share one set, built once per process on first use
+// (MpegDecoder::initialise_decoder) and never changed after.
 
 struct MpegFormulaTables {
     // Layer III window of each block type; type 2 (short) is part of the
@@ -60,12 +60,20 @@ struct MpegFormulaTables {
 
     static const MpegFormulaTables& get();
 
+    // Builds every table; only get() needs one, tests build their own.
+    MpegFormulaTables();
+    // The builders the constructor runs, in this order. premultiply scales
+    // the synthesis window in place, once: a second call changes nothing.
+    void premultiply();
+    void imdct_init();
+    void calculate_t43();
+
     // Which layer II allocation table an MPEG-1 frame uses: 0 (27 subbands),
     // 1 (30), 2 (8) or 3 (12); -1 when the rate selects none. channelRate is
     // the per-channel rate in kbit/s.
     static int layer2Table(int samplingFrequency, int channelRate);
 
 private:
-    MpegFormulaTables();
     void buildHuffman();
+    bool premultiplied = false;
 };

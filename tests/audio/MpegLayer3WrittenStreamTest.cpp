@@ -58,7 +58,9 @@ Layer3Frame plainFrame(const Shape& s, std::mt19937& random, int lines, double p
         for (Layer3Channel& c : granule) {
             const unsigned own = s.mode == 1 ? kind : random() % 5;
             c.blockType = s.blockType >= 0 ? s.blockType : own == 4 ? 2 : static_cast<int>(own);
-            c.mixed = s.blockType >= 0 ? s.mixed : own == 4;
+            // Drawn kinds: mixed short blocks, and with `mixed` start and
+            // stop blocks that carry the flag too.
+            c.mixed = s.blockType >= 0 ? s.mixed : own == 4 || (s.mixed && (own == 1 || own == 3));
             c.scalefacCompress = static_cast<int>(random() % (s.ID ? 16 : 512));
             c.subblockGain[1] = 1;
             fill(c, random, 0, lines, peak);
@@ -235,12 +237,57 @@ INSTANTIATE_TEST_SUITE_P(
         // standard's order (long bands 0..5, then short bands from 3) and
         // differs by a few LSB even where every position is illegal.
         StreamCase{"Mpeg2MixedStereo", {0, 0, 14, 0, 0, 2, true}, false, 300},
+        // Start and stop blocks with the mixed-block flag: their two lowest
+        // subbands take the long window. Alone, and among every other kind.
+        StreamCase{"MixedFlagStartMono", {1, 0, 14, 3, 0, 1, true}, false, 480},
+        StreamCase{"MixedFlagStopStereo", {1, 0, 14, 0, 0, 3, true}, false, 480},
+        StreamCase{"MixedFlagEveryBlockMono", {1, 1, 14, 3, 0, -1, true, 12}, false, 400},
+        StreamCase{"MixedFlagEveryBlockJoint", {1, 0, 14, 1, -1, -1, true, 12}, false, 400},
+        StreamCase{"Mpeg2MixedFlagEveryBlockStereo", {0, 0, 14, 0, 0, -1, true, 12}, false, 500, -1, 2.0},
         // Every block kind in turn, with and without mid/side.
         StreamCase{"EveryBlockStereo", {1, 0, 14, 0, 0, -1, false, 12}, false, 400},
         StreamCase{"EveryBlockJoint", {1, 2, 14, 1, -1, -1, false, 12}, false, 400},
         StreamCase{"Mpeg2EveryBlockJointAt22k", {0, 0, 14, 1, -1, -1, false, 12}, false, 576, 288, 1.0},
         StreamCase{"Mpeg2EveryBlockStereoAt24k", {0, 1, 14, 0, 0, -1, false, 12}, false, 500, -1, 2.0}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// MPEG-1 intensity stereo whose right channel reaches the second-highest
+// band (long band 20, short band 11 in every window): the highest band,
+// alone above the bound, takes the band below's scale factor as its
+// position, unlike at the lower sampling frequencies (the conformance test).
+TEST(Layer3WrittenStream, Mpeg1HighestBandAloneTakesTheBandBelowsPosition) {
+    REQUIRE_EXTERNAL_TOOL("mpg123");
+    const int* t_l = Layer3Writer::longBands(1, 0);
+    const int* t_s = Layer3Writer::shortBands(1, 0);
+    for (const bool shortBlocks : {false, true}) {
+        std::mt19937 random(3);
+        Layer3Writer writer;
+        for (int n = 0; n < 6; ++n) {
+            Layer3Frame f;
+            f.mode = 1, f.modeExtension = 1;
+            for (auto& granule : f.granule) {
+                Layer3Channel& left = granule[0];
+                Layer3Channel& right = granule[1];
+                left.blockType = right.blockType = shortBlocks ? 2 : 0;
+                fill(left, random, 0, 576, 8.0);
+                if (shortBlocks) {
+                    fill(right, random, 0, 3 * (t_s[11] + 1), 4.0);
+                    for (int w = 0; w < 3; ++w) right.values[shortLines(t_s, 11, w).second - 1] = 1;
+                } else {
+                    fill(right, random, 0, t_l[20] + 1, 4.0);
+                    right.values[t_l[20]] = 1;
+                }
+                // Widths 4 and 3: positions 1..6, all legal.
+                right.scalefacCompress = 15;
+                for (int b = 0; b < 21; ++b) right.scalefacL[b] = 1 + b % 6;
+                for (int b = 0; b < 12; ++b)
+                    for (int w = 0; w < 3; ++w) right.scalefacS[b][w] = 1 + (b + w) % 6;
+            }
+            ASSERT_TRUE(writer.add(f)) << writer.error();
+        }
+        EXPECT_GT(compareWithReferenceDecoder(writer.bytes()), 300.0) << shortBlocks;
+    }
+}
 
 // Streams whose frames differ as real ones do: the bit rate (and with it
 // the frame length), mid/side on and off (no intensity stereo), how far the spectrum reaches on

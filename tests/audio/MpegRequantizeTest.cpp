@@ -229,6 +229,52 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"MixedRightInShortBand5", 2, 300, {66, 77, 83}, {30, 30, 30, 36}, 18}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return info.param.name; });
 
+// The down-mix of an MPEG-2 intensity granule is the mean of the two
+// channels the stereo decoding gives: plain stereo below the bound, the
+// positions above it, the highest band (without a scale factor) included,
+// whether it is intensity-coded alone or after the band below.
+struct DownmixCase {
+    const char* name;
+    int blocks;      // 0 long, 1 short
+    int rightBand;   // the right channel's last band with a value (every window)
+};
+
+class DownmixTest : public ::testing::TestWithParam<DownmixCase> {};
+
+TEST_P(DownmixTest, MeanOfTheStereoChannels) {
+    const DownmixCase& c = GetParam();
+    Granule g(0, 1);
+    const int* t_l = g.decoder.t_l;
+    const int* t_s = g.decoder.t_s;
+    if (c.blocks) g.shortBlocks(false);
+    for (int j = 0; j < 576; ++j) g.decoder.is[0][j] = 1 + j % 3;
+    g.decoder.non_zero[0] = 576;
+    if (c.blocks == 0) {
+        g.decoder.is[1][t_l[c.rightBand]] = 1;
+        g.decoder.non_zero[1] = t_l[c.rightBand] + 1;
+    } else {
+        const int start = t_s[c.rightBand - 1] + 1, width = t_s[c.rightBand] - start + 1;
+        for (int w = 0; w < 3; ++w) g.decoder.is[1][3 * start + (w + 1) * width - 1] = 1;
+        g.decoder.non_zero[1] = 3 * (t_s[c.rightBand] + 1);
+    }
+    g.decoder.intensity_scale = 1;
+    for (int b = 0; b < 21; ++b) g.decoder.scalefac_l[0][1][b] = 1 + b % 5;
+    for (int b = 0; b < 12; ++b)
+        for (int w = 0; w < 3; ++w) g.decoder.scalefac_s[0][1][b][w] = 1 + (b + w) % 5;
+    for (int& m : g.decoder.is_max) m = 7;
+    g.decoder.requantize_ms(0, &g.info, &g.header);
+    std::vector<float> mean(576);
+    for (int j = 0; j < 576; ++j) mean[j] = (g.decoder.xr[0][j] + g.decoder.xr[1][j]) / 2;
+    g.decoder.requantize_downmix(0, &g.info, &g.header);
+    for (int j = 0; j < 576; ++j) ASSERT_NEAR(g.decoder.xr[0][j], mean[j], 1e-6f * std::abs(mean[j])) << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownmixTest,
+    ::testing::Values(DownmixCase{"LongHighestBandAlone", 0, 20}, DownmixCase{"LongFromBand13", 0, 12},
+                      DownmixCase{"ShortHighestBandAlone", 1, 11}, DownmixCase{"ShortFromBand7", 1, 6}),
+    [](const ::testing::TestParamInfo<DownmixCase>& info) { return info.param.name; });
+
 TEST(MpegRequantize, AliasReductionButterflies) {
     MpegDecoder decoder;
     decoder.xr[0][17] = 1.0f;
