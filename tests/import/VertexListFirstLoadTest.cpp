@@ -734,23 +734,34 @@ TEST_P(FirstLoadRouteTest, KeepingTheValuesWrittenChangesNothingSeen)
     if (!store.packed.empty()) {
         ASSERT_TRUE(packDataStore(store.packed).empty());
     }
-    // Once per process tables (the rotations' sine list) are loaded first.
-    firstLoad(dir, false);
-    const Outcome kept = firstLoad(dir, true);
     if (store.packed == std::vector<std::string>{"o/s.lwo"}) {
         // The store serves every read, so nothing written could be read back:
         // the first load keeps its lists, writes no cache and gives the mesh
-        // of a load without the store.
+        // of a load without the store. Loads without it come first, so the
+        // once-per-process tables are loaded before the compared ones.
+        std::string const index = dir.path() + "/data/bIndex.bin";
+        auto const removeCaches = [&dir] {
+            for (char const* cache : {"o/vertex/s.vertex", "o/vertexe/s.vertexe", "o/vertbin/s.vertbin", "o/vertbin/s.vertbin2"})
+                std::remove((dir.path() + "/" + cache).c_str());
+        };
+        ASSERT_EQ(std::rename(index.c_str(), (index + ".off").c_str()), 0);
+        firstLoad(dir, true);
+        removeCaches();
+        const Outcome loose = firstLoad(dir, true);
+        removeCaches();
+        ASSERT_EQ(std::rename((index + ".off").c_str(), index.c_str()), 0);
+        const Outcome kept = firstLoad(dir, true);
         EXPECT_EQ(kept.status, 1);
         for (char const* cache : {"o/vertex/s.vertex", "o/vertexe/s.vertexe", "o/vertbin/s.vertbin", "o/vertbin/s.vertbin2"})
             EXPECT_NE(kept.files.find(std::string(cache) + " none\n"), std::string::npos) << cache;
-        std::remove((dir.path() + "/data/bIndex.bin").c_str());
-        const Outcome loose = firstLoad(dir, true);
         EXPECT_EQ(loose.status, 1);
         EXPECT_EQ(kept.messages, loose.messages);
         EXPECT_EQ(kept.mesh, loose.mesh);
         return;
     }
+    // Once per process tables (the rotations' sine list) are loaded first.
+    firstLoad(dir, false);
+    const Outcome kept = firstLoad(dir, true);
     const Outcome reread = firstLoad(dir, false);
     EXPECT_EQ(kept.status, reread.status);
     EXPECT_EQ(kept.hooks, reread.hooks);
