@@ -137,7 +137,7 @@ void Engine3d::printNumberOfTexturesUsedToFile()
     // value order of the decimal keys is the numeric order.
     lines.sortLargestValueOrderNoMove(0, lines.getSize() - 1, 0);
     for (int k = 0; k < lines.getSize(); ++k) {
-        if (String* line = lines.getObject(lines.orderList->getInt(k)))
+        if (String* line = lines.getObject(lines.orderAt(k)))
             appendLine(file, textOf(*line));
     }
     appendLine(file, std::to_string(total));

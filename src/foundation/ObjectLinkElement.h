@@ -2,7 +2,7 @@
 // The record behind every object held by ObjectLinkedList and ObjectArrayList:
 // an owned copy of the key and the held object. The record never deletes the
 // object (the containers do that); the key lives in the record (key points
-// at it), so a record costs one allocation besides the key's text.
+// at it), so a record costs one allocation, its key text included when short.
 // The links are used by the linked list only and are null in an array slot.
 
 #include "String.h"
@@ -24,4 +24,7 @@ public:
     T* object = nullptr;
     ObjectLinkElement* next = nullptr;
     ObjectLinkElement* previous = nullptr;
+    // Set when the object lives in this record's own block (ObjectLinkedList's
+    // emplaceLast): deletes both, as the object is never deleted apart.
+    void (*deleteWithObject)(ObjectLinkElement*) = nullptr;
 };

@@ -6,17 +6,18 @@
 // object with T's destructor, with its key and record.
 // The order list holds one element index per element (0..count-1 after
 // appends); the value-order sort reorders only it, never the elements, so
-// the sorted sequence is getObject(order->getInt(k)).
+// the sorted sequence is getObject(orderAt(k)). It is one array, not a
+// list: an object may hold hundreds of thousands of elements.
 // The cursor walks from the head; past the last element, and on an empty
 // list, it reads null. Main thread only.
 
 #include "ArrayQuickSort.h"
-#include "IntLinkedList.h"
 #include "ObjectLinkElement.h"
 #include "String.h"
 #include "StringTools.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 template <class T>
@@ -24,12 +25,8 @@ class ObjectLinkedList {
 public:
     using Element = ObjectLinkElement<T>;
 
-    ObjectLinkedList() : orderList(new IntLinkedList()) {}
-    ~ObjectLinkedList()
-    {
-        removeAllObjects();
-        delete orderList;
-    }
+    ObjectLinkedList() = default;
+    ~ObjectLinkedList() { removeAllObjects(); }
     ObjectLinkedList(ObjectLinkedList const&) = delete;
     ObjectLinkedList& operator=(ObjectLinkedList const&) = delete;
 
@@ -38,6 +35,17 @@ public:
 
     // Appends object keyed by the decimal text of its index.
     T* addLast(T* object) { return append(object, new Element(count)); }
+
+    // As addLast(new T(args...)), but the object is made inside its
+    // element's own block: one allocation, not two, for lists of very many
+    // small objects (a mesh may name hundreds of thousands of surfaces).
+    template <class... Args>
+    T* emplaceLast(Args&&... args)
+    {
+        auto* block = new ObjectInBlock(count, std::forward<Args>(args)...);
+        block->deleteWithObject = [](Element* element) { delete static_cast<ObjectInBlock*>(element); };
+        return append(&block->value, block);
+    }
 
     T* getObject(int index) const
     {
@@ -57,17 +65,22 @@ public:
 
     int getSize() const { return count; }
 
+    // Entry k of the order list; 0 outside it.
+    int orderAt(int k) const
+    {
+        return k >= 0 && k < static_cast<int>(orderList.size()) ? orderList[static_cast<std::size_t>(k)] : 0;
+    }
+
     void removeAllObjects()
     {
         cursor = nullptr;
         if (count == 0)
             return;
-        orderList->removeAllInts();
+        orderList.clear();
         Element* element = head;
         for (int i = 0; i < count && element; ++i) {
             Element* next = element->next;
-            delete element->object;
-            delete element;
+            destroy(element);
             element = next;
         }
         head = tail = nullptr;
@@ -91,10 +104,9 @@ public:
         if (!loadOrder(low, high, range))
             return;
         if (mode == 0)
-            ArrayQuickSort::sortRange(range.order.data(), 0, range.last(), range.smaller(), range.larger());
+            ArrayQuickSort::sortRange(range.order, 0, range.last(), range.smaller(), range.larger());
         else
-            ArrayQuickSort::sortRange(range.order.data(), 0, range.last(), range.larger(), range.smaller());
-        storeOrder(range);
+            ArrayQuickSort::sortRange(range.order, 0, range.last(), range.larger(), range.smaller());
     }
 
     // One partition step of that sort; returns the pivot's final position.
@@ -105,10 +117,9 @@ public:
             return high > low ? low : high;
         int p;
         if (mode == 0)
-            p = ArrayQuickSort::partitionRange(range.order.data(), 0, range.last(), range.smaller(), range.larger());
+            p = ArrayQuickSort::partitionRange(range.order, 0, range.last(), range.smaller(), range.larger());
         else
-            p = ArrayQuickSort::partitionRange(range.order.data(), 0, range.last(), range.larger(), range.smaller());
-        storeOrder(range);
+            p = ArrayQuickSort::partitionRange(range.order, 0, range.last(), range.larger(), range.smaller());
         return range.low + p;
     }
 
@@ -126,14 +137,37 @@ public:
     Element* head = nullptr;
     Element* tail = nullptr;
     int count = 0;
-    IntLinkedList* orderList;
+    std::vector<int> orderList;
     Element* cursor = nullptr;
 
 private:
+    struct ObjectInBlock : Element {
+        template <class... Args>
+        explicit ObjectInBlock(int index, Args&&... args) : Element(index), value(std::forward<Args>(args)...)
+        {
+        }
+        T value;
+    };
+
+    // The element and its object.
+    static void destroy(Element* element)
+    {
+        if (element->deleteWithObject) {
+            element->deleteWithObject(element);
+            return;
+        }
+        delete element->object;
+        delete element;
+    }
+
     T* append(T* object, Element* element)
     {
         if (count != 0 && !tail) {
-            delete element;
+            // An object made with its element goes with it; one handed in stays the caller's.
+            if (element->deleteWithObject)
+                destroy(element);
+            else
+                delete element;
             return nullptr;
         }
         element->object = object;
@@ -145,18 +179,19 @@ private:
             tail = element;
         }
         ++count;
-        orderList->addLast(count - 1);
+        orderList.push_back(count - 1);
         return tail->object;
     }
 
-    // Keys of all elements by element index, and the order values of the
-    // range, read once: the order list and the elements are index-walked lists.
+    // Keys of all elements by element index, read once (the elements are a
+    // linked list), and the order values of the range.
     struct OrderRange {
         std::vector<String const*> keys;
-        std::vector<int> order;
+        int* order = nullptr;
         int low = 0;
+        int high = 0;
 
-        int last() const { return static_cast<int>(order.size()) - 1; }
+        int last() const { return high - low; }
         String const* keyOf(int v) const
         {
             return v >= 0 && v < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(v)] : nullptr;
@@ -182,32 +217,22 @@ private:
         }
     };
 
-    bool loadOrder(int low, int high, OrderRange& range) const
+    bool loadOrder(int low, int high, OrderRange& range)
     {
         if (low < 0)
             low = 0;
         if (high > count - 1)
             high = count - 1;
-        if (high > orderList->count - 1)
-            high = orderList->count - 1;
+        if (high > static_cast<int>(orderList.size()) - 1)
+            high = static_cast<int>(orderList.size()) - 1;
         if (high <= low)
             return false;
         Element* element = head;
         for (int i = 0; i < count && element; ++i, element = element->next)
             range.keys.push_back(element->key);
-        IntElement* value = orderList->elementAt(low);
-        for (int k = low; k <= high && value; ++k, value = value->next)
-            range.order.push_back(value->value);
+        range.order = orderList.data() + low;
         range.low = low;
+        range.high = high;
         return true;
-    }
-
-    void storeOrder(OrderRange const& range)
-    {
-        IntElement* value = orderList->elementAt(range.low);
-        for (int v : range.order) {
-            value->value = v;
-            value = value->next;
-        }
     }
 };

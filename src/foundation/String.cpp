@@ -1,6 +1,7 @@
 #include "String.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "M.h"
 
@@ -39,27 +40,15 @@ String::String(String const* other)
     }
 }
 
-String::String(int value)
-{
-    int len = 0;
-    buffer = Parse::intToString(value, &len, &memoryId);
-    length = buffer == nullptr ? 0 : len;
-}
+String::String(int value) { *this += value; }
 
-String::String(float value)
-{
-    buffer = static_cast<char*>(M::mallocx(floatTextSize, &memoryId));
-    if (buffer != nullptr) {
-        formatFloat(value, buffer);
-        length = StringTools::sizeOfStringWithOutEndNull(buffer);
-    }
-}
+String::String(float value) { *this += value; }
 
 String::~String() { release(); }
 
 void String::release()
 {
-    if (buffer != nullptr) {
+    if (onHeap()) {
         M::freex(buffer, memoryId);
     }
     buffer = nullptr;
@@ -73,17 +62,36 @@ void String::copyFrom(const char* text, int len)
     if (len < 0) {
         len = 0;
     }
-    buffer = static_cast<char*>(M::mallocx(static_cast<unsigned int>(len + 1), &memoryId));
-    if (buffer == nullptr) {
-        length = 0;
-        return;
+    if (len < inlineSize) {
+        buffer = inlineText;
+    } else {
+        buffer = static_cast<char*>(M::mallocx(static_cast<unsigned int>(len + 1), &memoryId));
+        if (buffer == nullptr) {
+            length = 0;
+            return;
+        }
     }
     StringTools::copyString(text, len, buffer);
     length = len;
 }
 
-// One new buffer holding the old text and the appended one; the old buffer is
-// released only afterwards, so appending a String's own text is safe.
+void String::take(String& other)
+{
+    if (other.onHeap()) {
+        buffer = other.buffer;
+        memoryId = other.memoryId;
+    } else if (other.buffer != nullptr) {
+        std::memcpy(inlineText, other.inlineText, static_cast<std::size_t>(other.length) + 1);
+        buffer = inlineText;
+    }
+    length = other.length;
+    other.buffer = nullptr;
+    other.length = 0;
+    other.memoryId = -1;
+}
+
+// The old text is released only after the new one is made, so appending a
+// String's own text is safe.
 void String::append(const char* text, int len)
 {
     if (text == nullptr) {
@@ -96,28 +104,38 @@ void String::append(const char* text, int len)
         copyFrom(text, len);
         return;
     }
-    char* old = buffer;
-    int oldId = memoryId;
-    buffer = StringTools::addStringTwoString(old, length, text, len, &memoryId);
-    length = buffer == nullptr ? 0 : length + len;
-    M::freex(old, oldId);
+    if (length + len < inlineSize && !onHeap()) {
+        // text may lie in this very buffer.
+        std::memmove(inlineText + length, text, static_cast<std::size_t>(len));
+        length += len;
+        inlineText[length] = 0;
+        return;
+    }
+    String joined;
+    if (length + len < inlineSize) {
+        joined.buffer = joined.inlineText;
+        std::memcpy(joined.inlineText, buffer, static_cast<std::size_t>(length));
+        std::memcpy(joined.inlineText + length, text, static_cast<std::size_t>(len));
+        joined.length = length + len;
+        joined.inlineText[joined.length] = 0;
+    } else {
+        joined.buffer = StringTools::addStringTwoString(buffer, length, text, len, &joined.memoryId);
+        joined.length = joined.buffer == nullptr ? 0 : length + len;
+    }
+    release();
+    take(joined);
 }
 
-// The new text is copied before the old buffer goes, so a text that points
+// The new text is copied before the old one goes, so a text that points
 // into this String's own buffer stays readable throughout.
 void String::replace(const char* text, int len)
 {
-    char* old = buffer;
-    int oldId = memoryId;
-    buffer = nullptr;
-    length = 0;
-    memoryId = -1;
+    String fresh;
     if (text != nullptr) {
-        copyFrom(text, len);
+        fresh.copyFrom(text, len);
     }
-    if (old != nullptr) {
-        M::freex(old, oldId);
-    }
+    release();
+    take(fresh);
 }
 
 void String::setString(const char* text, int len) { replace(text, len); }
@@ -132,41 +150,15 @@ String& String::operator+=(const char* text)
 
 String& String::operator+=(int value)
 {
-    if (buffer == nullptr) {
-        int len = 0;
-        buffer = Parse::intToString(value, &len, &memoryId);
-        length = buffer == nullptr ? 0 : len;
-        return *this;
-    }
-    int len = 0;
-    int tempId = -1;
-    char* text = Parse::intToString(value, &len, &tempId);
-    if (text == nullptr) {
-        release();
-        return *this;
-    }
-    append(text, len);
-    M::freex(text, tempId);
+    char text[12];  // "-2147483648" and its NUL
+    append(text, std::snprintf(text, sizeof text, "%d", value));
     return *this;
 }
 
 String& String::operator+=(float value)
 {
-    if (buffer == nullptr) {
-        buffer = static_cast<char*>(M::mallocx(floatTextSize, &memoryId));
-        if (buffer != nullptr) {
-            formatFloat(value, buffer);
-            length = StringTools::sizeOfStringWithOutEndNull(buffer);
-        }
-        return *this;
-    }
-    int tempId = -1;
-    char* text = static_cast<char*>(M::mallocx(floatTextSize, &tempId));
-    if (text == nullptr) {
-        return *this;
-    }
+    char text[floatTextSize];
     append(text, formatFloat(value, text));
-    M::freex(text, tempId);
     return *this;
 }
 

@@ -2,13 +2,12 @@
 // The text value of the whole system: an owned, NUL-terminated buffer with an
 // explicit length. Copies are deep (nothing is shared). The empty String has a
 // null buffer and length 0; a String made from "" is not empty in that sense:
-// it holds a one-byte buffer with only the NUL. Buffers come from M::mallocx
-// and go back through M::freex. Nothing throws: a failed allocation leaves the
-// empty String. Main thread only.
+// it holds a one-byte buffer with only the NUL. A text of fewer than 16
+// characters is held inside the String (most keys and names are that short,
+// and a mesh may hold hundreds of thousands); longer ones come from
+// M::mallocx and go back through M::freex. Nothing throws: a failed
+// allocation leaves the empty String. Main thread only.
 
-#include "FileTools.h"
-#include "NetWorkTools.h"
-#include "Parse.h"
 #include "StringTools.h"
 
 class String {
@@ -48,11 +47,14 @@ private:
     void copyFrom(const char* text, int len);
     void append(const char* text, int len);
 
+    // Moves other's text here (this must be empty); other is left empty.
+    void take(String& other);
+    bool onHeap() const { return buffer != nullptr && buffer != inlineText; }
+
+    static constexpr int inlineSize = 16;
+
     char* buffer = nullptr;
     int length = 0;
-    Parse parse;
-    StringTools stringTools;
-    NetWorkTools netWorkTools;
-    FileTools fileTools;
     int memoryId = -1;
+    char inlineText[inlineSize];
 };

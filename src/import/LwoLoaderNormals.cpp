@@ -378,10 +378,10 @@ void LwoLoader::createVertexNormals()
     }
     for (int s = 0; s < surfaceCount; ++s) {
         const int n = used[static_cast<std::size_t>(s)] ? vertices : 0;
-        vertexNormalSetsX->addLast(new FloatArrayList(n));
-        vertexNormalSetsY->addLast(new FloatArrayList(n));
-        vertexNormalSetsZ->addLast(new FloatArrayList(n));
-        vertexNormalSetCounts->addLast(new IntArrayList(n));
+        vertexNormalSetsX->emplaceLast(n);
+        vertexNormalSetsY->emplaceLast(n);
+        vertexNormalSetsZ->emplaceLast(n);
+        vertexNormalSetCounts->emplaceLast(n);
     }
     accumulateSurfaceNormals(surfaceCount);
 }

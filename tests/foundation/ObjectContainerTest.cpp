@@ -29,8 +29,7 @@ protected:
 template <class T>
 std::vector<int> order(ObjectLinkedList<T> const& list)
 {
-    std::unique_ptr<IntArrayList> a(list.orderList->clone());
-    return std::vector<int>(a->data, a->data + a->size);
+    return list.orderList;
 }
 
 std::string keyOf(ObjectArrayList<Counted> const& list, int slot)
@@ -89,6 +88,34 @@ TEST_F(ObjectContainerTest, LinkedListDeletesEveryObjectOnce)
         list.addLast(new Counted(8));
         EXPECT_EQ(list.getObjectByName(String("0"))->id, 7);
         EXPECT_EQ(order(list), (std::vector<int>{0, 1}));
+    }
+    EXPECT_EQ(Counted::deleted, 5);
+}
+
+// Objects made inside their elements read, key, sort and go exactly as
+// appended ones, mixed in one list; the sanitizers see any delete of the
+// wrong block.
+TEST_F(ObjectContainerTest, LinkedObjectsMadeInTheirElementsAreHeldAsAppendedOnes)
+{
+    {
+        ObjectLinkedList<Counted> list;
+        Counted* a = list.emplaceLast(10);
+        list.addLast(new Counted(11));
+        Counted* c = list.emplaceLast(12);
+        EXPECT_EQ(a->id, 10);
+        EXPECT_EQ(list.getSize(), 3);
+        EXPECT_EQ(list.getObject(0), a);
+        EXPECT_EQ(list.getObject(2), c);
+        EXPECT_EQ(list.getObjectByName(String("2")), c);
+        EXPECT_EQ(order(list), (std::vector<int>{0, 1, 2}));
+        list.sortLargestValueOrderNoMove(0, 2, 0);  // keys "0" "1" "2"
+        EXPECT_EQ(order(list), (std::vector<int>{2, 1, 0}));
+        list.removeAllObjects();
+        EXPECT_EQ(Counted::deleted, 3);
+        list.emplaceLast(20);
+        list.addLast(new Counted(21));
+        EXPECT_EQ(list.getObjectByName(String("0"))->id, 20);
+        EXPECT_EQ(Counted::deleted, 3);
     }
     EXPECT_EQ(Counted::deleted, 5);
 }

@@ -137,10 +137,9 @@ TEST_P(SortDepthTest, ObjectListOrder)
     for (int i = 0; i < kCount; ++i)
         list.addLast(new int(i), String(valueAt(GetParam(), i)));
     runOnSmallStack([&] { list.sortLargestValueOrderNoMove(0, kCount - 1, 0); });
-    std::unique_ptr<IntArrayList> order(list.orderList->clone());
     for (int k = 1; k < kCount; ++k) {
-        int before = valueAt(GetParam(), order->getInt(k - 1));
-        int after = valueAt(GetParam(), order->getInt(k));
+        int before = valueAt(GetParam(), list.orderAt(k - 1));
+        int after = valueAt(GetParam(), list.orderAt(k));
         ASSERT_GE(before, after) << k;
     }
 }

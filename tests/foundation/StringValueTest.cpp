@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <string>
 
 #include "String.h"
@@ -143,6 +145,65 @@ TEST(StringValueTest, SetString)
     s.setString("abc", -2);  // never a negative length
     EXPECT_EQ(text(s), "");
     EXPECT_EQ(s.getLength(), 0);
+}
+
+// Short texts live in the String itself and long ones apart: every way of
+// making and changing a text, on both sides of that size and across it.
+TEST(StringValueTest, TextsOfEveryLengthAroundTheShortSize)
+{
+    for (int n : {0, 1, 14, 15, 16, 17, 31, 40}) {
+        SCOPED_TRACE(n);
+        const std::string want(static_cast<std::size_t>(n), 'a');
+        String made(want.c_str());
+        EXPECT_EQ(text(made), want);
+        EXPECT_EQ(made.getLength(), n);
+        String copy(made);
+        String assigned("a much longer text than any short one");
+        assigned = made;
+        String appended("");
+        for (int i = 0; i < n; ++i)
+            appended += "a";
+        for (String* s : {&copy, &assigned, &appended}) {
+            EXPECT_EQ(text(*s), want);
+            EXPECT_EQ(s->getLength(), n);
+            EXPECT_NE(s->getString(), made.getString());
+        }
+        made.setString("b", 1);
+        EXPECT_EQ(text(copy), want);
+
+        // Own text appended and set, as in the short case above.
+        String doubled(want.c_str());
+        doubled += doubled.getString();
+        EXPECT_EQ(text(doubled), want + want);
+        EXPECT_EQ(doubled.getLength(), 2 * n);
+        String tail((want + "xyz").c_str());
+        tail = tail.getString() + 1;
+        EXPECT_EQ(text(tail), want.substr(n > 0 ? 1 : 0) + (n > 0 ? "xyz" : "yz"));
+        String prefix((want + "0123456789").c_str());
+        prefix.setString(prefix.getString() + 2, n);
+        EXPECT_EQ(text(prefix), (want + "0123456789").substr(2, static_cast<std::size_t>(n)));
+    }
+
+    // A long text cut short, then grown long again.
+    String s("0123456789abcdefghij");
+    s = "xy";
+    EXPECT_EQ(text(s), "xy");
+    s += "0123456789abcdefghij";
+    EXPECT_EQ(text(s), "xy0123456789abcdefghij");
+    EXPECT_EQ(s.getLength(), 22);
+    s.setString(nullptr, 0);
+    EXPECT_EQ(s.getString(), nullptr);
+
+    EXPECT_EQ(text(String(INT_MIN)), "-2147483648");
+    EXPECT_EQ(text(String(INT_MAX)), "2147483647");
+    String big(FLT_MAX);
+    EXPECT_EQ(text(big), "340282346638528859811704183484516925440.000000");
+    EXPECT_EQ(big.getLength(), 46);
+    String number("n=");
+    number += INT_MIN;
+    number += "; f=";
+    number += -0.25f;
+    EXPECT_EQ(text(number), "n=-2147483648; f=-0.250000");
 }
 
 }  // namespace

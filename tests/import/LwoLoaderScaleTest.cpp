@@ -3,16 +3,68 @@
 #include "LwoTextureTestSupport.h"
 
 #include "Normal.h"
+#include "RequireComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALLOCATION_HOOKS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ALLOCATION_HOOKS 1
+#endif
+
+#ifdef ALLOCATION_HOOKS
+// The sanitizer runtime's own interface (its header is not always installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+#endif
+
 namespace {
+
+// Heap use of the counting thread while `on`: blocks made, bytes held and
+// the most held at once (malloc and new alike, the sizes asked for).
+struct HeapCount {
+    bool on = false;
+    pthread_t thread{};
+    std::uint64_t blocks = 0;
+    std::int64_t held = 0;
+    std::int64_t peak = 0;
+};
+HeapCount heapCount;
+
+#ifdef ALLOCATION_HOOKS
+bool counted() { return heapCount.on && pthread_equal(pthread_self(), heapCount.thread); }
+void onMalloc(const volatile void*, size_t size)
+{
+    if (!counted())
+        return;
+    ++heapCount.blocks;
+    heapCount.held += static_cast<std::int64_t>(size);
+    heapCount.peak = std::max(heapCount.peak, heapCount.held);
+}
+void onFree(const volatile void* pointer)
+{
+    if (counted() && pointer)
+        heapCount.held -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(pointer));
+}
+bool const hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+#else
+bool const hooksInstalled = false;
+#endif
 
 long peakKilobytes()
 {
@@ -143,6 +195,38 @@ TEST(LwoScale, ManyClipsAndVertexMapsLoadInNearLinearTime)
     EXPECT_FLOAT_EQ(floatAt(m.cornerU2, "COLR", 7), 0.25f);
     EXPECT_FLOAT_EQ(floatAt(m.cornerV2, "COLR", 7), 0.25f);
     EXPECT_NE(floatAt(m.cornerU2, "COLR", 8), 0.25f);
+}
+
+// A file of 2-byte surface names (an empty name and its pad) may name
+// hundreds of thousands of surfaces: each cost several kilobytes and a score
+// of allocations, far out of proportion to the file. A name now costs its
+// text and a slot in each per-surface list, and the four normal sets of its
+// surface, unused and so empty: a few hundred bytes.
+TEST(LwoScale, ManyEmptyTagNamesCostAboutWhatTheyHold)
+{
+    PLAYER_REQUIRE_COMPONENT(hooksInstalled, "allocation counts need the sanitizer build's hooks");
+    const int names = 100000;
+    LwoWriter file;
+    file.tags(std::vector<std::string>(names)).points(pointRow(3)).polygons({{0, 1, 2}});
+    ScratchDir dir;
+    heapCount = HeapCount{};
+    heapCount.thread = pthread_self();
+    heapCount.on = true;
+    auto parsed = parseTextured(dir, file.bytes());
+    heapCount.on = false;
+    LwoLoader& m = *parsed->mesh;
+    ASSERT_EQ(m.surfaceCount, names);
+    ASSERT_EQ(m.vertexNormalSetsX->getSize(), names);
+    ASSERT_EQ(m.triangleSurfaces->size, 1);
+    EXPECT_EQ(m.vertexNormalSetsX->getObject(0)->size, 3);
+    EXPECT_EQ(m.vertexNormalSetsX->getObject(names - 1)->size, 0);
+    const double blocks = static_cast<double>(heapCount.blocks) / names;
+    const double peak = static_cast<double>(heapCount.peak) / names;
+    const double held = static_cast<double>(heapCount.held) / names;
+    EXPECT_LE(blocks, 8.0);
+    EXPECT_LE(peak, 640.0);
+    EXPECT_LE(held, 640.0);
+    std::printf("per name: %.2f blocks made, %.0f bytes at the peak, %.0f held after the load\n", blocks, peak, held);
 }
 
 // 5,000 surfaces, 40 of them in use by 20,000 triangles: a frame's normal
