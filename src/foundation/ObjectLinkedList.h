@@ -17,6 +17,7 @@
 #include "StringTools.h"
 
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -37,14 +38,38 @@ public:
     T* addLast(T* object) { return append(object, new Element(count)); }
 
     // As addLast(new T(args...)), but the object is made inside its
-    // element's own block: one allocation, not two, for lists of very many
-    // small objects (a mesh may name hundreds of thousands of surfaces).
+    // element's own block: one allocation, not two, and none at all in room
+    // that reserve made, for lists of very many small objects (a mesh may
+    // name hundreds of thousands of surfaces).
     template <class... Args>
     T* emplaceLast(Args&&... args)
     {
-        auto* block = new ObjectInBlock(count, std::forward<Args>(args)...);
-        block->deleteWithObject = [](Element* element) { delete static_cast<ObjectInBlock*>(element); };
-        return append(&block->value, block);
+        ObjectInBlock* element;
+        if (spare > 0) {
+            element = new (nextRoom) ObjectInBlock(count, std::forward<Args>(args)...);
+            ++nextRoom;
+            --spare;
+            element->deleteWithObject = [](Element* e) { static_cast<ObjectInBlock*>(e)->~ObjectInBlock(); };
+        } else {
+            element = new ObjectInBlock(count, std::forward<Args>(args)...);
+            element->deleteWithObject = [](Element* e) { delete static_cast<ObjectInBlock*>(e); };
+        }
+        return append(&element->value, element);
+    }
+
+    // Room for the next n emplaceLast calls in one allocation. The room goes
+    // when the list is emptied or deleted; without memory, nothing is made
+    // and the calls allocate one by one.
+    void reserve(int n)
+    {
+        if (n <= spare)
+            return;
+        void* room = ::operator new(static_cast<std::size_t>(n) * sizeof(ObjectInBlock), std::nothrow);
+        if (!room)
+            return;
+        rooms.push_back(room);
+        nextRoom = static_cast<ObjectInBlock*>(room);
+        spare = n;
     }
 
     T* getObject(int index) const
@@ -74,8 +99,6 @@ public:
     void removeAllObjects()
     {
         cursor = nullptr;
-        if (count == 0)
-            return;
         orderList.clear();
         Element* element = head;
         for (int i = 0; i < count && element; ++i) {
@@ -85,6 +108,11 @@ public:
         }
         head = tail = nullptr;
         count = 0;
+        for (void* room : rooms)
+            ::operator delete(room);
+        rooms.clear();
+        nextRoom = nullptr;
+        spare = 0;
     }
 
     void resetInternIndex() { cursor = head; }
@@ -148,6 +176,11 @@ private:
         }
         T value;
     };
+
+    // Blocks from reserve, and the unused part of the last one.
+    std::vector<void*> rooms;
+    ObjectInBlock* nextRoom = nullptr;
+    int spare = 0;
 
     // The element and its object.
     static void destroy(Element* element)

@@ -1,5 +1,6 @@
 #include "String.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -150,8 +151,8 @@ String& String::operator+=(const char* text)
 
 String& String::operator+=(int value)
 {
-    char text[12];  // "-2147483648" and its NUL
-    append(text, std::snprintf(text, sizeof text, "%d", value));
+    char text[11];  // "-2147483648"
+    append(text, static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text));
     return *this;
 }
 

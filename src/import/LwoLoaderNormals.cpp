@@ -376,6 +376,9 @@ void LwoLoader::createVertexNormals()
         if (s >= 0 && s < surfaceCount)
             used[static_cast<std::size_t>(s)] = true;
     }
+    for (auto* sets : {vertexNormalSetsX, vertexNormalSetsY, vertexNormalSetsZ})
+        sets->reserve(surfaceCount);
+    vertexNormalSetCounts->reserve(surfaceCount);
     for (int s = 0; s < surfaceCount; ++s) {
         const int n = used[static_cast<std::size_t>(s)] ? vertices : 0;
         vertexNormalSetsX->emplaceLast(n);

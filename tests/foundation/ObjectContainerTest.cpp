@@ -120,6 +120,36 @@ TEST_F(ObjectContainerTest, LinkedObjectsMadeInTheirElementsAreHeldAsAppendedOne
     EXPECT_EQ(Counted::deleted, 5);
 }
 
+// Objects made in reserved room, past it and appended between them; room
+// left unused; the list emptied and filled again.
+TEST_F(ObjectContainerTest, LinkedObjectsMadeInReservedRoomGoWithTheList)
+{
+    {
+        ObjectLinkedList<Counted> list;
+        list.reserve(3);
+        list.emplaceLast(0);
+        list.addLast(new Counted(1));
+        list.emplaceLast(2);
+        list.reserve(2);  // still room for one: nothing new
+        list.emplaceLast(3);
+        list.emplaceLast(4);  // past the room
+        std::vector<int> ids;
+        for (int i = 0; i < list.getSize(); ++i)
+            ids.push_back(list.getObject(i)->id);
+        EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(list.getObjectByName(String("3"))->id, 3);
+        list.removeAllObjects();
+        EXPECT_EQ(Counted::deleted, 5);
+        list.reserve(4);
+        list.removeAllObjects();  // room never used
+        list.reserve(2);
+        list.emplaceLast(5);
+        EXPECT_EQ(list.getObject(0)->id, 5);
+        EXPECT_EQ(order(list), (std::vector<int>{0}));
+    }
+    EXPECT_EQ(Counted::deleted, 6);
+}
+
 TEST_F(ObjectContainerTest, LinkedCursorReadsNullPastTheEnd)
 {
     ObjectLinkedList<Counted> list;

@@ -223,7 +223,7 @@ TEST(LwoScale, ManyEmptyTagNamesCostAboutWhatTheyHold)
     const double blocks = static_cast<double>(heapCount.blocks) / names;
     const double peak = static_cast<double>(heapCount.peak) / names;
     const double held = static_cast<double>(heapCount.held) / names;
-    EXPECT_LE(blocks, 8.0);
+    EXPECT_LE(blocks, 4.0);
     EXPECT_LE(peak, 640.0);
     EXPECT_LE(held, 640.0);
     std::printf("per name: %.2f blocks made, %.0f bytes at the peak, %.0f held after the load\n", blocks, peak, held);
