@@ -2,6 +2,7 @@
 // linear in the file, and memory follows what the file writes.
 #include "LwoTextureTestSupport.h"
 
+#include "AllocationHooks.h"
 #include "Normal.h"
 #include "RequireComponent.h"
 
@@ -16,22 +17,6 @@
 #include <ctime>
 #include <string>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ALLOCATION_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ALLOCATION_HOOKS 1
-#endif
-
-#ifdef ALLOCATION_HOOKS
-// The sanitizer runtime's own interface (its header is not always installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-extern "C" size_t __sanitizer_get_allocated_size(const volatile void* pointer);
-#endif
 
 namespace {
 

@@ -5,6 +5,7 @@
 // the global operator new otherwise.
 #include <gtest/gtest.h>
 
+#include "AllocationHooks.h"
 #include "Engine3dMain.h"
 #include "Motor.h"
 #include "PlayerMainRun.h"
@@ -23,21 +24,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ALLOCATION_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ALLOCATION_HOOKS 1
-#endif
-
-#ifdef ALLOCATION_HOOKS
-// The sanitizer runtime's own interface (its header is not always installed).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
 
 namespace {
 
