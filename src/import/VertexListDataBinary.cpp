@@ -359,28 +359,33 @@ std::string VertexListData::chunkedBytes() const
     return bytes;
 }
 
-void VertexListData::writeRaw(Output const& to) const
+namespace {
+
+// Streamed through the sink when the list fits the form's limits; otherwise
+// encoded whole by `whole`.
+template <class Sink, class Whole>
+void writeThrough(VertexListData const& d, VertexListData::Output const& to, Whole whole)
 {
-    if (!fitsBinary()) {
-        std::string bytes = encodedByBinary(false);
+    if (!d.fitsBinary()) {
+        std::string bytes = whole();
         to(bytes.data(), bytes.size());
         return;
     }
     TextOut out(to);
-    RawSink sink{out};
-    emit(*this, sink);
+    Sink sink{out};
+    emit(d, sink);
+}
+
+}  // namespace
+
+void VertexListData::writeRaw(Output const& to) const
+{
+    writeThrough<RawSink>(*this, to, [this] { return encodedByBinary(false); });
 }
 
 void VertexListData::writeChunked(Output const& to) const
 {
-    if (!fitsBinary()) {
-        std::string bytes = encodedByBinary(true);
-        to(bytes.data(), bytes.size());
-        return;
-    }
-    TextOut out(to);
-    ChunkedSink sink{out};
-    emit(*this, sink);
+    writeThrough<ChunkedSink>(*this, to, [this] { return encodedByBinary(true); });
 }
 
 std::string VertexListData::encodedByBinary(bool chunked) const
