@@ -16,7 +16,7 @@ if [ -f "$stamp" ] && [ -x build/player ] && [ -x build/tools/datatool ] &&
   : # built from these very sources
 else
   bash scripts/setup.sh
-  echo "Building the player in build/ (the first build takes a few minutes)"
+  echo "Building the player in build/ (the first build takes 5 to 10 minutes on 2 cores, less on more)"
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF --log-level=WARNING
   # Sources edited while it builds are newer than this, so the next run builds again.
   touch build/.play-building

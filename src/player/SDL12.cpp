@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 SDL12* sdl12 = nullptr;
 
@@ -15,6 +16,18 @@ static_assert(initFlags == 0x31);
 constexpr int paletteFlags = SDL_LOGPAL | SDL_PHYSPAL;
 static_assert(paletteFlags == 3);
 constexpr int paletteSize = 256;
+
+// SDL's own reason ("OpenGL not available" under the dummy driver) does not
+// tell a user on a machine without a screen what to do instead.
+void explainMissingOpenGL()
+{
+    char name[32];
+    if (SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "x11") != 0)
+        std::fprintf(stderr,
+                     "OpenGL needs an X display, which the %s video driver does not give: "
+                     "without a screen, run the player under Xvfb (xvfb-run -a)\n",
+                     name);
+}
 }  // namespace
 
 SDL12::SDL12() = default;
@@ -59,6 +72,8 @@ int SDL12::init(bool openGL, bool fullScreen, int width, int height, int depthAs
     screen = SDL_SetVideoMode(width, height, depth, videoFlags);
     if (!screen) {
         std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", width, height, depth, SDL_GetError());
+        if (openGL)
+            explainMissingOpenGL();
         if (fullScreen)
             std::exit(2);
         return 1;

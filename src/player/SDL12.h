@@ -28,7 +28,8 @@ public:
     // for 32 bits per pixel. Returns 0 when SDL cannot be initialised or
     // found only a text-mode video driver nobody asked for, else 1
     // (also when a windowed mode was refused: there is then no screen). A
-    // refused full-screen mode ends the program with exit status 2.
+    // refused full-screen mode ends the program with exit status 2. A refused
+    // OpenGL mode on a driver other than x11 adds a line pointing to Xvfb.
     // scenePlayer exactly 1 hides the pointer in full screen.
     int init(bool openGL, bool fullScreen, int width, int height, int depth, int scenePlayer);
 

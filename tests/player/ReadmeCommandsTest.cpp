@@ -1,0 +1,273 @@
+// The README's command lines as a user copies them: taken from README.md as
+// printed and run with bash in the layout `scripts/play.sh` leaves (build/
+// with the programs, sample/data/ with the sample data set), with the real
+// `player` and `datatool`. A command that stops working where the README
+// says to paste it, or that reports success after a failed step, fails here.
+#include <gtest/gtest.h>
+
+#include "BmpFrame.h"
+#include "SampleDataSet.h"
+#include "ScratchDir.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string const storeFiles[] = {"sample/data/data.bin", "sample/data/bIndex.bin"};
+
+std::string readme()
+{
+    std::ifstream in(PLAYER_README);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(std::string const& text)
+{
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
+// The first indented (code) block after the heading, indentation removed;
+// empty when there is none.
+std::string codeBlockAfter(std::string const& heading)
+{
+    std::vector<std::string> const lines = linesOf(readme());
+    size_t i = 0;
+    while (i < lines.size() && lines[i] != heading)
+        ++i;
+    while (i < lines.size() && lines[i].rfind("    ", 0) != 0)
+        ++i;
+    std::string block;
+    for (; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i)
+        block += lines[i].substr(4) + "\n";
+    return block;
+}
+
+// The text between the backquotes that follow the given words.
+std::string quotedAfter(std::string const& words)
+{
+    std::string const text = readme();
+    size_t const at = text.find(words + "`");
+    if (at == std::string::npos)
+        return "";
+    size_t const begin = at + words.size() + 1;
+    size_t const end = text.find('`', begin);
+    return end == std::string::npos ? "" : text.substr(begin, end - begin);
+}
+
+// A line of the "Other programs" block, its comment cut off.
+std::string commandLineStarting(std::string const& start)
+{
+    for (std::string const& line : linesOf(readme()))
+        if (line.rfind("    " + start, 0) == 0) {
+            std::string command = line.substr(4, line.find(" #") - 4);
+            command.erase(command.find_last_not_of(' ') + 1);
+            return command;
+        }
+    return "";
+}
+
+struct Outcome {
+    int status = -1;  // -1 for a crash
+    std::string err;
+};
+
+Outcome runIn(std::string const& dir, std::string const& command)
+{
+    int const status = std::system(("cd '" + dir + "' && " + command + " > out.log 2> err.log < /dev/null").c_str());
+    Outcome run;
+    if (status != -1 && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    std::ifstream err(dir + "/err.log");
+    std::stringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    return run;
+}
+
+// What the repository root holds after `bash scripts/play.sh`: the programs
+// under build/, the sample data set in sample/data/.
+void makePlayLayout(ScratchDir const& root)
+{
+    root.makeDir("build/tools");
+    fs::create_symlink(PLAYER_EXECUTABLE, root.path() + "/build/player");
+    fs::create_symlink(DATATOOL_EXECUTABLE, root.path() + "/build/tools/datatool");
+    ASSERT_TRUE(SampleDataSet::write("sample/data").empty());
+}
+
+Outcome runRecipe(ScratchDir const& root)
+{
+    std::string const recipe = codeBlockAfter("## Packing a data folder");
+    EXPECT_NE(recipe.find("pack --list"), std::string::npos) << recipe;
+    root.write("recipe.sh", recipe);
+    return runIn(root.path(), "timeout 900 bash recipe.sh");
+}
+
+// ms per frame, fixed, so that both runs show the same frames.
+constexpr int frameTime = 200;
+
+// The player headless in sample/, its frames dumped into frames<tag>/.
+Outcome playSample(ScratchDir const& root, std::string const& depth, std::string const& tag)
+{
+    root.makeDir("frames" + tag);
+    return runIn(root.path() + "/sample",
+                 "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' PLAYER_FRAME_TIME=" +
+                     std::to_string(frameTime) + " PLAYER_FRAME_DUMP=../frames" + tag + " timeout 300 ../build/player " +
+                     depth);
+}
+
+std::vector<Frame> frames(ScratchDir const& root, std::string const& tag)
+{
+    std::vector<Frame> all;
+    for (int n = 0;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%05d.bmp", n);
+        std::string const path = root.path() + "/frames" + tag + name;
+        if (!fs::exists(path))
+            return all;
+        all.push_back(loadFrame(path));
+    }
+}
+
+// The recipe pasted where play.sh leaves things: it ends with status 0 and a
+// store that alone (with the loose music) plays every frame of a loose run.
+TEST(ReadmeCommandsTest, PackingRecipeAsPrintedMakesAStoreThatPlays)
+{
+    ScratchDir root;
+    makePlayLayout(root);
+    std::string const depths[] = {"-bpp16", "-bpp32"};
+    // play.sh's own run comes first, as for a user.
+    for (std::string const& depth : depths)
+        ASSERT_EQ(playSample(root, depth, "loose" + depth).status, 0) << depth;
+
+    Outcome const recipe = runRecipe(root);
+    ASSERT_EQ(recipe.status, 0) << recipe.err;
+    for (std::string const& store : storeFiles)
+        ASSERT_TRUE(root.exists(store)) << store;
+
+    std::set<std::string> const kept = {"data/data.bin", "data/bIndex.bin", "data/music.wav"};
+    for (auto const& entry : fs::recursive_directory_iterator(root.path() + "/sample/data"))
+        if (entry.is_regular_file() && !kept.count(entry.path().lexically_relative(root.path() + "/sample").string()))
+            fs::remove(entry.path());
+    for (std::string const& depth : depths) {
+        Outcome const packed = playSample(root, depth, "packed" + depth);
+        ASSERT_EQ(packed.status, 0) << depth << "\n" << packed.err;
+        EXPECT_EQ(packed.err, "") << depth;
+        std::vector<Frame> const loose = frames(root, "loose" + depth);
+        std::vector<Frame> const fromStore = frames(root, "packed" + depth);
+        // The sample scene lasts 5.4 s.
+        ASSERT_EQ(loose.size(), 5400u / frameTime + 1) << depth;
+        ASSERT_EQ(fromStore.size(), loose.size()) << depth;
+        for (size_t i = 0; i < loose.size(); ++i)
+            EXPECT_TRUE(fromStore[i].width == loose[i].width && fromStore[i].pixels == loose[i].pixels)
+                << depth << " frame " << i;
+    }
+}
+
+// A player run that fails stops the recipe with its status before the pack,
+// even where read lists of an earlier recipe run would let a pack succeed.
+TEST(ReadmeCommandsTest, PackingRecipeStopsAtTheFirstFailedPlayerRun)
+{
+    struct Case {
+        char const* what;
+        char const* removed;  // below sample/data
+        char const* sceneList;
+    } const cases[] = {
+        {"no run plays", nullptr, ""},
+        {"the 16-bit runs play, the 32-bit ones cannot", "Scene", nullptr},
+    };
+    for (Case const& c : cases) {
+        ScratchDir root;
+        makePlayLayout(root);
+        if (c.removed != nullptr)
+            fs::remove_all(root.path() + "/sample/data/" + c.removed);
+        if (c.sceneList != nullptr)
+            root.write("sample/data/scene.txt", c.sceneList);
+        for (char const* list : {"sample/reads-bpp16.txt", "sample/reads-bpp32.txt"})
+            root.write(list, "data/scene.txt\n");
+
+        Outcome const recipe = runRecipe(root);
+        EXPECT_EQ(recipe.status, 1) << c.what << "\n" << recipe.err;
+        std::vector<std::string> const err = linesOf(recipe.err);
+        ASSERT_FALSE(err.empty()) << c.what;
+        EXPECT_EQ(err.back().rfind("Nothing to play: ", 0), 0u) << c.what << "\n" << recipe.err;
+        for (std::string const& store : storeFiles)
+            EXPECT_FALSE(root.exists(store)) << c.what << ": " << store;
+    }
+}
+
+// The command lines that name build/player, in the repository root as the
+// README says, with the sample data set written there by the line before.
+TEST(ReadmeCommandsTest, CommandLinesNamingBuildPlayerRunInTheRepositoryRoot)
+{
+    ScratchDir root;
+    root.makeDir("build/tools");
+    fs::create_symlink(PLAYER_EXECUTABLE, root.path() + "/build/player");
+    fs::create_symlink(DATATOOL_EXECUTABLE, root.path() + "/build/tools/datatool");
+    // Frames of a fixed length, so that the runs do not take the scene's 5.4 s.
+    std::string const quick = "env SDL_AUDIODRIVER=dummy PLAYER_FRAME_TIME=1000 ";
+    struct Case {
+        std::string command;
+        std::string environment;
+    } const cases[] = {
+        {commandLineStarting("build/tools/datatool sample data && "),
+         "SDL_VIDEODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "},
+        {quotedAfter("Headless, e.g. on a server, in the repository root: "), ""},
+    };
+    for (Case const& c : cases) {
+        ASSERT_NE(c.command.find("build/player"), std::string::npos) << c.command;
+        root.write("command.sh", c.command + "\n");
+        Outcome const run = runIn(root.path(), quick + c.environment + "timeout 300 bash command.sh");
+        EXPECT_EQ(run.status, 0) << c.command << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << c.command;
+    }
+    EXPECT_TRUE(root.exists("data/scene.txt"));
+}
+
+// Headless, OpenGL cannot start: SDL's reason, then what to do instead; the
+// status stays a failure (2 for a refused full-screen mode, 1 in a window).
+TEST(ReadmeCommandsTest, OpenGLWithoutADisplaySaysToUseXvfb)
+{
+    struct Case {
+        char const* what;
+        char const* defaults;  // data/default.txt, or null for the sample's
+        char const* script;
+        int status;
+    } const cases[] = {
+        {"full screen", nullptr, "gadget 122", 2},
+        {"window", "bpp 24\nsceneplayer 1\n", "gadget 16; gadget 117; mode 320x240x24; gadget 120; gadget 122", 1},
+    };
+    for (Case const& c : cases) {
+        ScratchDir root;
+        makePlayLayout(root);
+        if (c.defaults != nullptr)
+            root.write("sample/data/default.txt", c.defaults);
+        Outcome const run = runIn(root.path() + "/sample", std::string("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                                                       "'PLAYER_CONFIG_SCRIPT=") +
+                                                               c.script + "' timeout 300 ../build/player -gl");
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+        EXPECT_EQ(linesOf(run.err),
+                  (std::vector<std::string>{"Couldn't set 320x240x32 video mode: OpenGL not available",
+                                            "OpenGL needs an X display, which the dummy video driver does not give: "
+                                            "without a screen, run the player under Xvfb (xvfb-run -a)"}))
+            << c.what;
+    }
+}
+
+}  // namespace
