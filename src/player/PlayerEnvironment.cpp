@@ -18,12 +18,6 @@ char const* setting(char const* name)
     return value && *value ? value : nullptr;
 }
 
-bool isFolder(std::string const& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // The folder a file path names its file in: "." for a bare name.
 std::string folderOf(std::string const& path)
 {
@@ -84,9 +78,11 @@ std::string PlayerEnvironment::readListProblem(char const* value)
     std::string const folder = folderOf(path);
     if (!path.empty() && path.back() == '/')
         return "names a folder, not a file";
-    if (!isFolder(folder))
-        return "its folder " + PrintableName::of(folder) + " does not exist (the player does not make it)";
     struct stat info {};
+    if (stat(folder.c_str(), &info) != 0)
+        return "its folder " + PrintableName::of(folder) + " does not exist (the player does not make it)";
+    if (!S_ISDIR(info.st_mode))
+        return "its folder " + PrintableName::of(folder) + " is not a folder";
     if (stat(value, &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return "names a folder, not a file";
