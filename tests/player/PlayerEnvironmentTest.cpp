@@ -142,6 +142,21 @@ TEST(PlayerEnvironmentTest, EachRefusedSettingHasItsOwnLine)
     EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
 }
 
+// A list the look at start-up passes but that still cannot be opened (a
+// link to a file in a folder that is not there) ends the run the same way.
+TEST(PlayerEnvironmentTest, AReadListThatCannotBeOpenedEndsTheRun)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    std::filesystem::create_symlink("nosuch/reads.txt", dir.path() + "/reads.txt");
+    SettingsRun const run = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{"PLAYER_READ_LIST: cannot write reads.txt: No such file or "
+                                                       "directory"});
+    EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
+    EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
+}
+
 // The edges that are taken: 10,000 ms a frame shows the sample's 5.4 s in two
 // frames (0 and 10,000 ms); 0 leaves the frame copy off; a bare file name
 // lists the reads in the current folder.
