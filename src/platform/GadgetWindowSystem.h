@@ -50,8 +50,10 @@ struct WindowLayout {
     std::vector<GadgetLayout> gadgets;  // creation order
 };
 
+// Stopped: the events cannot go on (a script that named a gadget the open
+// window lacks); the dialogue ends without an outcome.
 struct DialogueEvent {
-    enum Kind { GadgetUp, Close };
+    enum Kind { GadgetUp, Close, Stopped };
     Kind kind = Close;
     int gadgetId = 0;  // GadgetUp: the released gadget's identifier
 };
@@ -74,6 +76,11 @@ public:
     // Offers every mode of ScreenModeTable that filter lists; true with its
     // display ID when one was chosen, false when cancelled.
     virtual bool requestScreenMode(Hook* filter, uint32_t& displayId) = 0;
+    // Why the events ended without anyone's answer, as one line naming what
+    // the open window held: a script that named a gadget the window lacks
+    // (the event was Stopped) or that ran out (the event was Close). Empty
+    // while the events are a user's or the script's own "close".
+    virtual std::string unanswered() const { return {}; }
 
     // Where a gadget shows and takes clicks: a check box has the standard
     // size of 26 x 11 at its layout position whatever its layout size (the

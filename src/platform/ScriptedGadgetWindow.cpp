@@ -23,39 +23,60 @@ ScriptedGadgetWindow::ScriptedGadgetWindow(std::string const& script, ScreenInfo
     parse(script);
 }
 
-void ScriptedGadgetWindow::parse(std::string const& script)
+std::vector<std::string> ScriptedGadgetWindow::itemTexts(std::string const& script)
 {
+    std::vector<std::string> texts;
     std::stringstream all(script);
     std::string part;
     while (std::getline(all, part, ';')) {
         std::string text = trimmed(part);
-        if (text.empty())
-            continue;
-        std::istringstream in(text);
-        std::string word;
-        in >> word;
+        if (!text.empty())
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+bool ScriptedGadgetWindow::read(std::string const& text, Item& item)
+{
+    std::istringstream in(text);
+    std::string word;
+    in >> word;
+    bool ok = true;
+    char x1 = 0;
+    char x2 = 0;
+    if (word == "gadget") {
+        item.kind = Item::Gadget;
+        ok = static_cast<bool>(in >> item.value[0]);
+    } else if (word == "mode") {
+        item.kind = Item::Mode;
+        ok = static_cast<bool>(in >> item.value[0] >> x1 >> item.value[1] >> x2 >> item.value[2]) && x1 == 'x' &&
+             x2 == 'x';
+    } else if (word == "cancel") {
+        item.kind = Item::Cancel;
+    } else if (word == "close") {
+        item.kind = Item::Close;
+    } else {
+        ok = false;
+    }
+    std::string rest;
+    return ok && !(in >> rest);
+}
+
+std::string ScriptedGadgetWindow::firstUnreadable(std::string const& script)
+{
+    for (std::string const& text : itemTexts(script)) {
         Item item;
-        bool ok = true;
-        char x1 = 0;
-        char x2 = 0;
-        if (word == "gadget") {
-            item.kind = Item::Gadget;
-            ok = static_cast<bool>(in >> item.value[0]);
-        } else if (word == "mode") {
-            item.kind = Item::Mode;
-            ok = static_cast<bool>(in >> item.value[0] >> x1 >> item.value[1] >> x2 >> item.value[2]) && x1 == 'x' &&
-                 x2 == 'x';
-        } else if (word == "cancel") {
-            item.kind = Item::Cancel;
-        } else if (word == "close") {
-            item.kind = Item::Close;
-        } else {
-            ok = false;
-        }
-        std::string rest;
-        if (ok && in >> rest)
-            ok = false;
-        if (!ok) {
+        if (!read(text, item))
+            return text;
+    }
+    return {};
+}
+
+void ScriptedGadgetWindow::parse(std::string const& script)
+{
+    for (std::string const& text : itemTexts(script)) {
+        Item item;
+        if (!read(text, item)) {
             std::fprintf(stderr, "configuration script: cannot read \"%s\"\n", text.c_str());
             continue;
         }
@@ -82,6 +103,19 @@ bool ScriptedGadgetWindow::windowHas(int gadgetId) const
     });
 }
 
+std::string ScriptedGadgetWindow::held() const
+{
+    std::string list;
+    for (GadgetLayout const& g : opened.back().gadgets) {
+        if (g.kind == GadgetKind::Text)
+            continue;
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(g.id) + " \"" + g.label + "\"";
+    }
+    return list.empty() ? "nothing to press" : list;
+}
+
 DialogueEvent ScriptedGadgetWindow::waitEvent()
 {
     while (windowOpen && !items.empty()) {
@@ -92,11 +126,17 @@ DialogueEvent ScriptedGadgetWindow::waitEvent()
         if (item.kind == Item::Gadget) {
             if (windowHas(item.value[0]))
                 return {DialogueEvent::GadgetUp, item.value[0]};
-            std::fprintf(stderr, "configuration script: the window has no gadget %d\n", item.value[0]);
-        } else {
-            std::fprintf(stderr, "configuration script: no screen-mode chooser is open\n");
+            // The rest was written for another window: played on, it would
+            // press other gadgets than the ones meant.
+            why = "configuration script: the window has no gadget " + std::to_string(item.value[0]) + "; it holds " +
+                  held();
+            items.clear();
+            return {DialogueEvent::Stopped, 0};
         }
+        std::fprintf(stderr, "configuration script: no screen-mode chooser is open\n");
     }
+    if (windowOpen && why.empty())
+        why = "configuration script: ran out before \"start\"; the window holds " + held();
     return {DialogueEvent::Close, 0};
 }
 

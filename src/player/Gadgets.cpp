@@ -1,5 +1,6 @@
 #include "Gadgets.h"
 
+#include "PlayerEnvironment.h"
 #include "ScreenModeTable.h"
 #include "ScriptedGadgetWindow.h"
 #include "SdlGadgetWindow.h"
@@ -96,7 +97,7 @@ unsigned long SMFilterFunc(Hook*, unsigned long, unsigned long displayId)
 
 int Gadgets::start(int frameDepth)
 {
-    if (char const* script = std::getenv("PLAYER_CONFIG_SCRIPT")) {
+    if (char const* script = PlayerEnvironment::configScript()) {
         ScriptedGadgetWindow scripted(script);
         return start(frameDepth, scripted);
     }
@@ -130,6 +131,11 @@ int Gadgets::start(int frameDepth, GadgetWindowSystem& windows)
         mode = 1;
     }
     if (showSelected() != 0)
+        failed = 1;
+    // A script that stopped or ran out where that ends the run is a failure,
+    // not a user's choice to close.
+    why = failed == 0 && mode == 0 ? windows.unanswered() : std::string();
+    if (!why.empty())
         failed = 1;
     system = nullptr;
     return failed;
@@ -259,6 +265,10 @@ int Gadgets::runSettings(bool software)
     closewin = 0;
     while (!closewin) {
         DialogueEvent event = system->waitEvent();
+        if (event.kind == DialogueEvent::Stopped) {
+            mode = 0;
+            break;
+        }
         if (event.kind == DialogueEvent::Close) {
             mode = software && disp8p16p ? -1 : 0;
             break;

@@ -19,6 +19,7 @@
 #include "Hook.h"
 
 #include <cstdint>
+#include <string>
 
 class Gadgets {
 public:
@@ -26,9 +27,11 @@ public:
     ~Gadgets() {}
 
     // Runs the whole dialogue. 0 when it ran; 1 when a window could not be
-    // opened (mode is then 0).
+    // opened, or when a script stopped or ran out without an outcome that
+    // goes on (mode is then 0 and unanswered() says why, unprinted).
     int start(int depth);
     int start(int depth, GadgetWindowSystem& system);
+    std::string const& unanswered() const { return why; }
 
     // The rendering-choice window: 1 after it closed, 0 when it could not be opened.
     int showMenu();
@@ -70,6 +73,7 @@ private:
     GadgetWindowSystem* system = nullptr;
     bool windowOpen = false;
     int closewin = 0;
+    std::string why;
 };
 
 // Shared with the screen-mode filter: the depth given to Gadgets::start and

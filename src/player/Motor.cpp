@@ -10,6 +10,8 @@
 #include "Gl.h"
 #include "MotorMusic.h"
 #include "Parse.h"
+#include "PlayerEnvironment.h"
+#include "PrintableName.h"
 #include "Properties.h"
 #include "ReadList.h"
 #include "SDL12.h"
@@ -20,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +48,61 @@ int intValue(Properties& settings, const char* key)
 {
     char* value = settings.getData(String(key));
     return value ? Parse::stringToInt(value) : 0;
+}
+
+// What data/default.txt held for the keys whose values are checked after the
+// dialogue: an integer key reads as 0 for any text it cannot read, and the
+// reports need the text. Empty while the file was not read.
+struct DefaultTexts {
+    bool read = false;
+    bool hasBpp = false;
+    std::string width, height, bpp;
+};
+DefaultTexts defaultTexts;
+
+std::string rawValue(Properties& settings, const char* key)
+{
+    char* value = settings.getData(String(key));
+    return value ? std::string(value) : std::string();
+}
+
+bool allDigits(std::string const& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A plain decimal size past the largest drawn, however many digits: those
+// past nine read as 0.
+bool tooLarge(std::string const& text)
+{
+    if (!allDigits(text))
+        return false;
+    size_t const first = text.find_first_not_of('0');
+    if (first == std::string::npos)
+        return false;
+    std::string const digits = text.substr(first);
+    return digits.size() > 4 || std::stoi(digits) > Engine3dMain::largestSize;
+}
+
+std::string sizeText(std::string const& text, int value)
+{
+    return allDigits(text) ? PrintableName::of(text) : std::to_string(value);
+}
+
+// Where data/default.txt gave a depth at which no dialogue can start (no
+// screen mode of that depth to choose), what it gave; empty otherwise.
+std::string depthFromDefaults()
+{
+    if (!defaultTexts.read || bpp == 8 || bpp == 16 || bpp == 24)
+        return {};
+    std::string given;
+    if (!defaultTexts.hasBpp)
+        given = "no bpp (depth 0)";
+    else if (Parse::isItAInt(defaultTexts.bpp.c_str()) == 0)
+        given = "bpp \"" + PrintableName::of(defaultTexts.bpp) + "\", not a number (depth 0)";
+    else
+        given = "bpp " + std::to_string(bpp);
+    return "; data/default.txt gives " + given + ", and the dialogue starts only at depth 8, 16 or 24";
 }
 
 String textValue(Properties& settings, const char* key)
@@ -131,6 +189,7 @@ void resetMainGlobals()
     twisted2d = nullptr;
     sampleWAWPath = String();
     mp3Path = modPath = hvlPath = hvlSamplePath = samplePath = String();
+    defaultTexts = DefaultTexts();
 }
 
 void readMusicSettings()
@@ -153,8 +212,14 @@ void readMusicSettings()
 void readDefaultSettings()
 {
     Properties settings;
+    defaultTexts = DefaultTexts();
     if (settings.readFile(String("data/default.txt")) == 0)
         return;
+    defaultTexts.read = true;
+    defaultTexts.hasBpp = settings.getData(String("bpp")) != nullptr;
+    defaultTexts.width = rawValue(settings, "width");
+    defaultTexts.height = rawValue(settings, "height");
+    defaultTexts.bpp = rawValue(settings, "bpp");
     SCRWIDTH = intValue(settings, "width");
     SCRHEIGHT = intValue(settings, "height");
     bpp = intValue(settings, "bpp");
@@ -177,11 +242,13 @@ bool applyDialogue(Gadgets const& gadgets, MainOptions& options)
         setSizes(gadgets.width, gadgets.height, gadgets.width, gadgets.height);
     } else {
         // No resolution chosen: the settings file's sizes, or 320 × 240.
-        if (SCRWIDTH > Engine3dMain::largestSize || SCRHEIGHT > Engine3dMain::largestSize) {
+        if (SCRWIDTH > Engine3dMain::largestSize || SCRHEIGHT > Engine3dMain::largestSize ||
+            tooLarge(defaultTexts.width) || tooLarge(defaultTexts.height)) {
             // Buffers of that size take gigabytes and the first frame forever.
-            std::fprintf(stderr, "data/default.txt: %d x %d is larger than the player draws (%d x %d at most); "
+            std::fprintf(stderr, "data/default.txt: %s x %s is larger than the player draws (%d x %d at most); "
                                  "playing at 320 x 240\n",
-                         SCRWIDTH, SCRHEIGHT, Engine3dMain::largestSize, Engine3dMain::largestSize);
+                         sizeText(defaultTexts.width, SCRWIDTH).c_str(), sizeText(defaultTexts.height, SCRHEIGHT).c_str(),
+                         Engine3dMain::largestSize, Engine3dMain::largestSize);
             setSizes(320, 240, 320, 240);
         }
         if (SCRWIDTH <= 0 || SCRHEIGHT <= 0)
@@ -263,15 +330,24 @@ void createOverlaysAndPalettes()
 int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
 {
     System::setDebugMode(true);
+    // Before anything is read, drawn or written: a run with a setting it
+    // cannot use would go on in a way nobody asked for.
+    if (!PlayerEnvironment::check())
+        return 1;
     ReadList const readList;  // PLAYER_READ_LIST: the order of the reads, for packing
+    if (readList.refused())
+        return 1;
     AlsaMessages::silence();
     readMusicSettings();
     readDefaultSettings();
 
     Gadgets gadgets;
     int const dialogueFailed = dialogue ? gadgets.start(bpp, *dialogue) : gadgets.start(bpp);
-    if (dialogueFailed != 0)
+    if (dialogueFailed != 0) {
+        if (!gadgets.unanswered().empty())
+            std::fprintf(stderr, "%s%s\n", gadgets.unanswered().c_str(), depthFromDefaults().c_str());
         return 1;
+    }
     MainOptions options;
     if (!applyDialogue(gadgets, options))
         return 0;

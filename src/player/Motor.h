@@ -10,9 +10,12 @@
 // playerMain returns 0 when the dialogue was closed without "start" or the
 // sequence ended (or the user quit), and non-zero when there is nothing to
 // play (no scene list, no scene in it, "sceneplayer" other than 1, or no
-// scene of the list readable; one line on the error stream says which), the
-// dialogue could not run, no display could be reached, SDL could not start
-// or no screen could be opened.
+// scene of the list readable; one line on the error stream says which), a
+// PLAYER_... setting holds a value it cannot use (PlayerEnvironment.h), the
+// dialogue could not run or its script stopped or ran out without starting
+// (one line: what the window held, and the depth data/default.txt gave when
+// no dialogue can start at it), no display could be reached, SDL could not
+// start or no screen could be opened.
 //
 // With PLAYER_FRAME_DUMP naming a folder, every frame presented is also saved
 // there as a BMP file (frame00000.bmp, ...; OpenGL frames read back before

@@ -9,6 +9,7 @@
 #include "Motor.h"
 #include "MotorMpeg.h"
 #include "MotorMusic.h"
+#include "PlayerEnvironment.h"
 #include "SDL12.h"
 #include "SGI.h"
 #include "Scene3d.h"
@@ -85,8 +86,7 @@ int dumpedFrames = 0;
 
 char const* dumpFolder()
 {
-    char const* folder = std::getenv("PLAYER_FRAME_DUMP");
-    return folder && *folder ? folder : nullptr;
+    return PlayerEnvironment::frameDumpFolder();
 }
 
 void dumpFrame(SDL_Surface* surface)
@@ -127,12 +127,7 @@ void dumpOpenGLFrame(int width, int height)
 // same at any speed (a slow machine, a sanitizer build, a frame dump).
 uint32_t fixedFrameTime()
 {
-    char const* text = std::getenv("PLAYER_FRAME_TIME");
-    if (!text || !*text)
-        return 0;
-    char* end = nullptr;
-    long const ms = std::strtol(text, &end, 10);
-    return (*end == '\0' && ms > 0 && ms <= 10000) ? static_cast<uint32_t>(ms) : 0;
+    return PlayerEnvironment::frameTime();
 }
 
 uint64_t fixedClockMs = 0;
@@ -141,8 +136,7 @@ uint64_t fixedClockMs = 0;
 // each frame into the display surface (the frames are the same either way).
 bool copyForced()
 {
-    char const* text = std::getenv("PLAYER_FRAME_COPY");
-    return text && std::strcmp(text, "1") == 0;
+    return PlayerEnvironment::frameCopy();
 }
 
 // Video drivers known to leave the surface's pixels alone between frames:

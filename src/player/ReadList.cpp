@@ -1,10 +1,11 @@
 #include "ReadList.h"
 
 #include "FileTools.h"
+#include "PlayerEnvironment.h"
+#include "PrintableName.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -29,13 +30,14 @@ void heard(const char* name)
 
 ReadList::ReadList()
 {
-    char const* path = std::getenv("PLAYER_READ_LIST");
-    if (!path || !*path || list)
+    char const* path = PlayerEnvironment::readList();
+    if (!path || list)
         return;
     list = std::fopen(path, "w");
     if (!list) {
-        std::fprintf(stderr, "PLAYER_READ_LIST: cannot write %s: %s; the reads are not listed\n", path,
+        std::fprintf(stderr, "PLAYER_READ_LIST: cannot write %s: %s\n", PrintableName::of(path).c_str(),
                      std::strerror(errno));
+        failed = true;
         return;
     }
     owner = true;

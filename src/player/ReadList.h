@@ -7,9 +7,10 @@
 // file the run reads whole (from the disk or the store) is appended to that
 // file as its name, exactly as requested, one a line, in the order of the
 // reads; a name read again is listed again (`datatool pack --list` says
-// which such reads a store cannot serve). Without the variable it does
-// nothing. A list that cannot be written is reported in one line and the
-// run goes on unrecorded.
+// which such reads a store cannot serve). Without the variable (or with it
+// empty) it does nothing. A list that cannot be opened for writing is
+// reported in one line and refused() is true: the run must not go on
+// unrecorded.
 //
 // One at a time (it installs FileTools' read hook). Main thread only.
 class ReadList {
@@ -20,7 +21,9 @@ public:
     ReadList& operator=(ReadList const&) = delete;
 
     bool recording() const { return owner; }
+    bool refused() const { return failed; }
 
 private:
     bool owner = false;
+    bool failed = false;
 };

@@ -41,19 +41,52 @@ TEST(ScriptedGadgetWindowTest, EventsComeInScriptOrderThenClose)
     EXPECT_EQ(w.waitEvent().gadgetId, 17);
     EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);
     EXPECT_EQ(w.waitEvent().gadgetId, 16);
+    EXPECT_EQ(w.unanswered(), "");  // its own close is an answer
     EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);  // used up
     EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);
+    EXPECT_EQ(w.unanswered(), "configuration script: ran out before \"start\"; the window holds 16 \"g\", 17 \"g\"");
 }
 
-TEST(ScriptedGadgetWindowTest, OnlyGadgetsOfTheOpenWindowAreReleased)
+// Only gadgets of the open window are released; the first one it lacks (a
+// text display counts as lacking) stops the script, and the rest is dropped.
+TEST(ScriptedGadgetWindowTest, AGadgetTheWindowLacksStopsTheScript)
 {
-    ::testing::internal::CaptureStderr();
-    ScriptedGadgetWindow w("gadget 118; gadget 116; mode 320x240x24; gadget 17");
-    ASSERT_TRUE(w.openWindow(windowWith({17})));
-    DialogueEvent e = w.waitEvent();
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(e.kind, DialogueEvent::GadgetUp);
-    EXPECT_EQ(e.gadgetId, 17);
+    for (int lacking : {118, 116}) {
+        ::testing::internal::CaptureStderr();
+        ScriptedGadgetWindow w("gadget 17; mode 320x240x24; gadget " + std::to_string(lacking) + "; gadget 17");
+        ASSERT_TRUE(w.openWindow(windowWith({17, 2120})));
+        EXPECT_EQ(w.waitEvent().gadgetId, 17);
+        DialogueEvent const e = w.waitEvent();
+        std::string const err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "configuration script: no screen-mode chooser is open\n");
+        EXPECT_EQ(e.kind, DialogueEvent::Stopped) << lacking;
+        std::string const why = "configuration script: the window has no gadget " + std::to_string(lacking) +
+                                "; it holds 17 \"g\", 2120 \"g\"";
+        EXPECT_EQ(w.unanswered(), why);
+        EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close);
+        EXPECT_EQ(w.unanswered(), why);  // the first reason stays
+    }
+}
+
+TEST(ScriptedGadgetWindowTest, FirstUnreadableNamesTheFirstItemThatCannotBeRead)
+{
+    struct {
+        const char* script;
+        const char* unreadable;
+    } const cases[] = {
+        {"", ""},
+        {" ; ;", ""},
+        {"gadget 16; mode 320x240x24; cancel; close", ""},
+        {"gadget 16;  bogus  ; gadget x", "bogus"},
+        {"gadget", "gadget"},
+        {"gadget 1 2", "gadget 1 2"},
+        {"mode 320x240", "mode 320x240"},
+        {"mode 320*240*16", "mode 320*240*16"},
+        {"close now", "close now"},
+        {"Gadget 16", "Gadget 16"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(ScriptedGadgetWindow::firstUnreadable(c.script), c.unreadable) << c.script;
 }
 
 TEST(ScriptedGadgetWindowTest, ChooserTakesOnlyListedModes)
@@ -94,6 +127,9 @@ TEST(ScriptedGadgetWindowTest, AnyScriptEndsInCloseWithKnownEventsOnly)
             script += round % 2 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
         ::testing::internal::CaptureStderr();
         ScriptedGadgetWindow w(script);
+        bool const unreadable = ::testing::internal::GetCapturedStderr().find("cannot read") != std::string::npos;
+        EXPECT_EQ(!ScriptedGadgetWindow::firstUnreadable(script).empty(), unreadable) << script;
+        ::testing::internal::CaptureStderr();
         ASSERT_TRUE(w.openWindow(windowWith({16, 17})));
         int events = 0;
         for (;;) {
@@ -103,6 +139,11 @@ TEST(ScriptedGadgetWindowTest, AnyScriptEndsInCloseWithKnownEventsOnly)
                 EXPECT_TRUE(ScreenModeTable::dimensions(id, d)) << script;
             }
             DialogueEvent e = w.waitEvent();
+            if (e.kind == DialogueEvent::Stopped) {
+                EXPECT_EQ(w.waitEvent().kind, DialogueEvent::Close) << script;
+                EXPECT_NE(w.unanswered(), "") << script;
+                break;
+            }
             if (e.kind == DialogueEvent::Close)
                 break;
             EXPECT_TRUE(e.gadgetId == 16 || e.gadgetId == 17) << script;

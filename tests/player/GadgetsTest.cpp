@@ -46,13 +46,14 @@ struct OutcomeCase {
     int openGL;
     int windows;  // opened, rebuilds included
     char const* printed;
+    int result = 0;  // 1: the script stopped or ran out where that ends the run
 };
 
 TEST(GadgetsTest, OutcomesOfTheDialogue)
 {
     const OutcomeCase cases[] = {
         {"choice closed", 24, "close", 0, 0, 1, ""},
-        {"script used up", 24, "", 0, 0, 1, ""},
+        {"script used up", 24, "", 0, 0, 1, "", 1},
         {"software start", 24, "gadget 16; gadget 117; mode 640x480x24; gadget 122", 1, 0, 3, "start software\n"},
         {"OpenGL start", 24, "gadget 17; gadget 217; mode 800x600x24; gadget 221", 2, 1, 3, "start Opengl\n"},
         {"software closed", 24, "gadget 16; close", 0, 0, 2, ""},
@@ -63,11 +64,17 @@ TEST(GadgetsTest, OutcomesOfTheDialogue)
         {"start at 24 waits for a mode", 24, "gadget 16; gadget 122; close", 0, 0, 2, ""},
         {"OpenGL start waits for a mode", 24, "gadget 17; gadget 221; close", 0, 1, 2, ""},
         {"start after a cancelled choice", 24, "gadget 16; gadget 117; cancel; gadget 122; close", 0, 0, 3, ""},
-        {"depth 0 offers the choice", 0, "gadget 16; gadget 117; mode 320x240x16; gadget 122", 0, 0, 3, ""},
+        {"depth 0 offers the choice", 0, "gadget 16; gadget 117; mode 320x240x16; gadget 122", 0, 0, 3, "", 1},
+        {"used up at 16 goes on", 16, "gadget 119", -1, 0, 1, ""},
+        {"used up in the OpenGL settings", 24, "gadget 17; gadget 218", 0, 1, 2, "", 1},
+        {"gadget lacking at 16", 16, "gadget 118; gadget 122", 0, 0, 1, "", 1},
+        {"gadget lacking in the choice", 24, "gadget 122; gadget 16", 0, 0, 1, "", 1},
+        {"gadget lacking in the OpenGL settings", 24, "gadget 17; gadget 122; gadget 221", 0, 1, 2, "", 1},
     };
     for (const OutcomeCase& c : cases) {
         DialogueRun run = runDialogue(c.depth, c.script);
-        EXPECT_EQ(run.result, 0) << c.name;
+        EXPECT_EQ(run.result, c.result) << c.name;
+        EXPECT_EQ(run.gadgets.unanswered().empty(), c.result == 0) << c.name;
         EXPECT_EQ(run.gadgets.mode, c.mode) << c.name;
         EXPECT_EQ(run.gadgets.openGL, c.openGL) << c.name;
         EXPECT_EQ(static_cast<int>(run.windows.size()), c.windows) << c.name;
@@ -134,11 +141,17 @@ TEST(GadgetsTest, RepeatIsAnIntToggledBetweenZeroAndOne)
     EXPECT_EQ(runDialogue(24, "gadget 17; gadget 2120; close").gadgets.repeat, 1);
 }
 
-TEST(GadgetsTest, GadgetsMissingFromTheWindowAreNotReported)
+TEST(GadgetsTest, AGadgetMissingFromTheWindowStopsTheDialogue)
 {
-    // At depth 16 the software window has no ZBuffer box.
-    DialogueRun run = runDialogue(16, "gadget 118; close");
+    // At depth 16 the software window has no ZBuffer box; the "start" after
+    // it was meant for another window and is not pressed.
+    DialogueRun run = runDialogue(16, "gadget 118; gadget 122");
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.gadgets.mode, 0);
     EXPECT_EQ(run.gadgets.zBuffer, 0);
+    EXPECT_FALSE(has(run.out, "start ")) << run.out;
+    EXPECT_EQ(run.gadgets.unanswered(), "configuration script: the window has no gadget 118; it holds 117 \"Screen "
+                                        "resolution\", 119 \"FPS\", 2120 \"Repeat\", 121 \"Music\", 122 \"start\"");
 }
 
 TEST(GadgetsTest, ChosenModeIsPrintedStoredAndShownInTheRebuiltWindow)

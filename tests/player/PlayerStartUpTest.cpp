@@ -206,21 +206,120 @@ TEST(PlayerStartUpTest, TheDummyDriverWithoutAScriptEndsWithOneAndOneLine)
 }
 
 // At a depth other than 8 or 16, "start" waits for a resolution; a script
-// that ends there closes the dialogue, which ends the run (status 0), with
-// one line saying why.
+// that runs out there has started nothing: one line says why "start" did
+// nothing, one what the window held, and the run ends with status 1.
 TEST(PlayerStartUpTest, AStartRefusedForWantOfAResolutionSaysWhy)
 {
-    for (const char* script : {"gadget 16; gadget 122", "gadget 17; gadget 221"}) {
+    struct {
+        const char* script;
+        const char* held;
+    } const cases[] = {
+        {"gadget 16; gadget 122", "117 \"Screen resolution\", 118 \"ZBuffer\", 119 \"FPS\", 120 \"FullScreen\", "
+                                  "121 \"Music\", 122 \"start\", 2120 \"Repeat\""},
+        {"gadget 17; gadget 221",
+         "217 \"Screen resolution\", 218 \"FPS\", 219 \"FullScreen\", 220 \"Music\", 221 \"start\", 2120 \"Repeat\""},
+    };
+    for (auto const& c : cases) {
         ScratchDir dir;
         writeSample(dir);
         dir.write("data/default.txt", "bpp 24\nsceneplayer 1\n");
-        PlayerRun const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + script + "'");
-        EXPECT_EQ(run.status, 0) << script << "\n" << run.err;
-        EXPECT_EQ(lines(run.err), std::vector<std::string>{
-                                      "\"start\" needs a screen resolution first: choose one with \"Screen resolution\""})
-            << script;
-        EXPECT_EQ(dumpedFrames(dir), 0) << script;
+        PlayerRun const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + c.script + "'");
+        EXPECT_EQ(run.status, 1) << c.script << "\n" << run.err;
+        EXPECT_EQ(lines(run.err),
+                  (std::vector<std::string>{
+                      "\"start\" needs a screen resolution first: choose one with \"Screen resolution\"",
+                      std::string("configuration script: ran out before \"start\"; the window holds ") + c.held}))
+            << c.script;
+        EXPECT_EQ(dumpedFrames(dir), 0) << c.script;
     }
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* defaults;  // data/default.txt
+    const char* script;
+    const char* line;      // the one line on the error stream
+};
+
+void PrintTo(ScriptCase const& c, std::ostream* os) { *os << c.name; }
+
+class PlayerScriptNotStartingTest : public ::testing::TestWithParam<ScriptCase> {};
+
+const char* const choiceWindow =
+    "configuration script: the window has no gadget 122; it holds 16 \"Software rendering\", 17 \"OpenGL rendering\"";
+
+// A script that cannot start the sequence is a failure, not a close: status
+// 1, nothing drawn, and one line with what the window held and, where the
+// settings file left a depth no dialogue starts at, what it gave.
+TEST_P(PlayerScriptNotStartingTest, EndsWithOneAndSaysWhatTheWindowHeld)
+{
+    ScriptCase const& c = GetParam();
+    ScratchDir dir;
+    writeSample(dir);
+    dir.write("data/default.txt", c.defaults);
+    PlayerRun const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + c.script + "'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{c.line});
+    EXPECT_EQ(dumpedFrames(dir), 0);
+    EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerScriptNotStartingTest,
+    ::testing::Values(
+        ScriptCase{"EmptyDefaults", "", "gadget 122",
+                   "configuration script: the window has no gadget 122; it holds 16 \"Software rendering\", 17 "
+                   "\"OpenGL rendering\"; data/default.txt gives no bpp (depth 0), and the dialogue starts only at "
+                   "depth 8, 16 or 24"},
+        ScriptCase{"GarbageDefaults", "\x01\x02garbage \xff\n\n", "gadget 122",
+                   "configuration script: the window has no gadget 122; it holds 16 \"Software rendering\", 17 "
+                   "\"OpenGL rendering\"; data/default.txt gives no bpp (depth 0), and the dialogue starts only at "
+                   "depth 8, 16 or 24"},
+        ScriptCase{"BppTwelve", "bpp 12\nsceneplayer 1\n", "gadget 122",
+                   "configuration script: the window has no gadget 122; it holds 16 \"Software rendering\", 17 "
+                   "\"OpenGL rendering\"; data/default.txt gives bpp 12, and the dialogue starts only at depth 8, 16 "
+                   "or 24"},
+        ScriptCase{"BppNotANumber", "bpp \x1b[31m\nsceneplayer 1\n", "gadget 122",
+                   "configuration script: the window has no gadget 122; it holds 16 \"Software rendering\", 17 "
+                   "\"OpenGL rendering\"; data/default.txt gives bpp \"\\x1B[31m\", not a number (depth 0), and the "
+                   "dialogue starts only at depth 8, 16 or 24"},
+        // No screen mode has depth 32, so the chooser has none to give and
+        // "start" could never be taken.
+        ScriptCase{"BppThirtyTwo", "bpp 32\nsceneplayer 1\n", "gadget 16; gadget 117; mode 320x240x32",
+                   "configuration script: ran out before \"start\"; the window holds 117 \"Screen resolution\", 118 "
+                   "\"ZBuffer\", 119 \"FPS\", 120 \"FullScreen\", 121 \"Music\", 122 \"start\", 2120 \"Repeat\"; "
+                   "data/default.txt gives bpp 32, and the dialogue starts only at depth 8, 16 or 24"},
+        // A depth the dialogue starts at: the script alone is wrong.
+        ScriptCase{"BppTwentyFour", "bpp 24\nsceneplayer 1\n", "gadget 122", choiceWindow},
+        ScriptCase{"OpenGLInDefaults", "bpp 12\nOpenGL 1\nsceneplayer 1\n", "gadget 122", choiceWindow},
+        // The rest of a script meant for another window is not played.
+        ScriptCase{"GadgetOfAnotherDepth", "bpp 16\nsceneplayer 1\n", "gadget 118; gadget 122",
+                   "configuration script: the window has no gadget 118; it holds 117 \"Screen resolution\", 119 "
+                   "\"FPS\", 2120 \"Repeat\", 121 \"Music\", 122 \"start\""},
+        ScriptCase{"RanOutAtTheChoice", "bpp 24\nsceneplayer 1\n", ";",
+                   "configuration script: ran out before \"start\"; the window holds 16 \"Software rendering\", 17 "
+                   "\"OpenGL rendering\""}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Where closing starts playback (depths 8 and 16) a script that runs out
+// starts it; where it does not, the script's own "close" ends the run as a
+// user's close does: status 0 and no line.
+TEST(PlayerStartUpTest, AScriptThatClosesOrRunsOutWhereThatStartsIsNoFailure)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    PlayerRun const ranOut = runPlayer(dir, "'PLAYER_CONFIG_SCRIPT=gadget 119'");
+    EXPECT_EQ(ranOut.status, 0) << ranOut.err;
+    EXPECT_EQ(ranOut.err, "");
+    EXPECT_EQ(dumpedFrames(dir), sampleFrames);
+
+    ScratchDir closedDir;
+    writeSample(closedDir);
+    closedDir.write("data/default.txt", "bpp 24\nsceneplayer 1\n");
+    PlayerRun const closed = runPlayer(closedDir, "'PLAYER_CONFIG_SCRIPT=gadget 16; gadget 120; close'");
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(closed.err, "");
+    EXPECT_EQ(dumpedFrames(closedDir), 0);
 }
 
 // Asked for by name, the text-mode driver is used (its output kept off the
@@ -280,19 +379,42 @@ TEST(PlayerStartUpTest, ArgumentsWithoutASwitchAreNamedAndIgnored)
 }
 
 // A size in data/default.txt (taken when the dialogue chooses none) far
-// beyond any screen: one warning, then the default 320 x 240 picture.
+// beyond any screen: one warning, then the default 320 x 240 picture. Past
+// nine digits a number reads as 0, which must not hide it.
 TEST(PlayerStartUpTest, AHugeSizeInDefaultTxtFallsBackToTheDefaultSize)
 {
     std::vector<Frame> const expected = referenceFrames();
     ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
-    for (const char* size : {"width 30000\nheight 30000\n", "width 320\nheight 4097\n"}) {
+    std::string const bound = " is larger than the player draws (4096 x 4096 at most); playing at 320 x 240";
+    std::string const longest(250, '9');
+    struct {
+        std::string sizes;
+        std::string line;
+    } const cases[] = {
+        {"width 30000\nheight 30000\n", "data/default.txt: 30000 x 30000" + bound},
+        {"width 320\nheight 4097\n", "data/default.txt: 320 x 4097" + bound},
+        {"width 4097\nheight 240\n", "data/default.txt: 4097 x 240" + bound},
+        {"width 04097\nheight 240\n", "data/default.txt: 04097 x 240" + bound},
+        {"width 2147483647\nheight 240\n", "data/default.txt: 2147483647 x 240" + bound},
+        {"width 320\nheight 99999999999\n", "data/default.txt: 320 x 99999999999" + bound},
+        // Cut short, with its length.
+        {"width " + longest + "\nheight 240\n", "... (250 bytes) x 240" + bound},
+    };
+    for (auto const& c : cases) {
         ScratchDir dir;
         writeSample(dir);
-        dir.write("data/default.txt", std::string(size) + "bpp 16\nsplit 1\nsceneplayer 1\n");
+        dir.write("data/default.txt", c.sizes + "bpp 16\nsplit 1\nsceneplayer 1\n");
         PlayerRun const run = runPlayer(dir, "");
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(linesWith(run.err, "data/default.txt: "), 1u) << run.err;
-        EXPECT_EQ(linesWith(run.err, "playing at 320 x 240"), 1u) << run.err;
+        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
+        std::string const line = lines(run.err)[0];
+        if (c.line.rfind("data/", 0) == 0) {
+            EXPECT_EQ(line, c.line);
+        } else {
+            EXPECT_EQ(line.rfind("data/default.txt: 9999", 0), 0u) << line;
+            EXPECT_TRUE(line.ends_with(c.line)) << line;
+            EXPECT_LT(line.size(), 400u);
+        }
         expectFrames(dir, expected);
     }
 }

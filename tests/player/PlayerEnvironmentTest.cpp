@@ -1,0 +1,193 @@
+// The player's PLAYER_... settings as a user types them, through the player
+// executable: a value it cannot use is refused at once, in one line, before
+// anything is read, drawn or written; an empty one counts as unset.
+#include <gtest/gtest.h>
+
+#include "SampleDataSet.h"
+#include "ScratchDir.h"
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SettingsRun {
+    int status = -1;  // -1 for a crash, 124 when `timeout` ended it
+    std::string out;
+    std::string err;
+};
+
+// The sample played headless at 400 ms a frame into frames/, with the given
+// assignments after those (so they win).
+SettingsRun runPlayer(ScratchDir const& dir, std::string const& environment)
+{
+    std::string const command = "cd '" + dir.path() +
+                                "' && env -u PLAYER_FRAME_COPY -u PLAYER_READ_LIST SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                "'PLAYER_CONFIG_SCRIPT=gadget 122' PLAYER_FRAME_TIME=400 PLAYER_FRAME_DUMP=frames " +
+                                environment + " timeout 120 '" PLAYER_EXECUTABLE "' > out.log 2> err.log < /dev/null";
+    int const status = std::system(command.c_str());
+    SettingsRun run;
+    if (status != -1 && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = dir.read("out.log");
+    run.err = dir.read("err.log");
+    return run;
+}
+
+std::vector<std::string> lines(std::string const& text)
+{
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        all.push_back(line);
+    return all;
+}
+
+size_t entries(std::string const& folder)
+{
+    size_t n = 0;
+    for (auto const& e : std::filesystem::directory_iterator(folder)) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+void writeSample(ScratchDir const& dir)
+{
+    ASSERT_TRUE(SampleDataSet::write(dir.path() + "/data").empty());
+    dir.makeDir("frames");
+}
+
+struct BadCase {
+    const char* name;
+    const char* assignment;  // as the shell takes it
+    const char* line;        // the one line on the error stream
+};
+
+void PrintTo(BadCase const& c, std::ostream* os) { *os << c.name; }
+
+class PlayerBadSettingTest : public ::testing::TestWithParam<BadCase> {};
+
+// Refused before the settings files are read: no frame dumped, no read list
+// and no cache or counter written, nothing on the standard output.
+TEST_P(PlayerBadSettingTest, IsRefusedInOneLineWithStatusOneBeforeAnything)
+{
+    BadCase const& c = GetParam();
+    ScratchDir dir;
+    writeSample(dir);
+    SettingsRun const run = runPlayer(dir, std::string("PLAYER_READ_LIST=reads.txt '") + c.assignment + "'");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{c.line});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
+    EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
+    EXPECT_FALSE(dir.exists("data/object/vertex/demo.vertex"));
+    EXPECT_FALSE(dir.exists("reads.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerBadSettingTest,
+    ::testing::Values(
+        BadCase{"FrameTimeText", "PLAYER_FRAME_TIME=abc",
+                "PLAYER_FRAME_TIME=abc: not a whole number of milliseconds from 1 to 10000"},
+        BadCase{"FrameTimeZero", "PLAYER_FRAME_TIME=0",
+                "PLAYER_FRAME_TIME=0: not a whole number of milliseconds from 1 to 10000"},
+        BadCase{"FrameTimeTooLong", "PLAYER_FRAME_TIME=10001",
+                "PLAYER_FRAME_TIME=10001: not a whole number of milliseconds from 1 to 10000"},
+        BadCase{"FrameTimeNegative", "PLAYER_FRAME_TIME=-40",
+                "PLAYER_FRAME_TIME=-40: not a whole number of milliseconds from 1 to 10000"},
+        BadCase{"FrameTimeWithUnit", "PLAYER_FRAME_TIME=40ms",
+                "PLAYER_FRAME_TIME=40ms: not a whole number of milliseconds from 1 to 10000"},
+        BadCase{"FrameTimeBlankBefore", "PLAYER_FRAME_TIME= 40",
+                "PLAYER_FRAME_TIME= 40: not a whole number of milliseconds from 1 to 10000"},
+        // 2^32 + 40 would read as 40 in 32 bits.
+        BadCase{"FrameTimeWrapping", "PLAYER_FRAME_TIME=4294967336",
+                "PLAYER_FRAME_TIME=4294967336: not a whole number of milliseconds from 1 to 10000"},
+        BadCase{"FrameDumpMissing", "PLAYER_FRAME_DUMP=nosuch",
+                "PLAYER_FRAME_DUMP=nosuch: no such folder (the player does not make it)"},
+        BadCase{"FrameDumpIsAFile", "PLAYER_FRAME_DUMP=data/default.txt",
+                "PLAYER_FRAME_DUMP=data/default.txt: not a folder"},
+        BadCase{"FrameCopyTwo", "PLAYER_FRAME_COPY=2", "PLAYER_FRAME_COPY=2: 1 (copy every frame) or 0 wanted"},
+        BadCase{"FrameCopyWord", "PLAYER_FRAME_COPY=yes", "PLAYER_FRAME_COPY=yes: 1 (copy every frame) or 0 wanted"},
+        BadCase{"ReadListFolderMissing", "PLAYER_READ_LIST=nosuch/reads.txt",
+                "PLAYER_READ_LIST=nosuch/reads.txt: its folder nosuch does not exist (the player does not make it)"},
+        BadCase{"ReadListFolderIsAFile", "PLAYER_READ_LIST=data/default.txt/reads.txt",
+                "PLAYER_READ_LIST=data/default.txt/reads.txt: its folder data/default.txt is not a folder"},
+        BadCase{"ReadListIsAFolder", "PLAYER_READ_LIST=data", "PLAYER_READ_LIST=data: names a folder, not a file"},
+        BadCase{"ScriptWordUnknown", "PLAYER_CONFIG_SCRIPT=gadget 122; bogus",
+                "configuration script: cannot read \"bogus\""},
+        BadCase{"ScriptNumberMissing", "PLAYER_CONFIG_SCRIPT=gadget x", "configuration script: cannot read \"gadget x\""},
+        BadCase{"ScriptControlBytes", "PLAYER_CONFIG_SCRIPT=gadget 122; \x1b[2J",
+                "configuration script: cannot read \"\\x1B[2J\""}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Every refused setting is named, each in its own line.
+TEST(PlayerEnvironmentTest, EachRefusedSettingHasItsOwnLine)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    SettingsRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=abc PLAYER_FRAME_COPY=2 PLAYER_READ_LIST=nosuch/r.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines(run.err), (std::vector<std::string>{
+                                  "PLAYER_FRAME_TIME=abc: not a whole number of milliseconds from 1 to 10000",
+                                  "PLAYER_FRAME_COPY=2: 1 (copy every frame) or 0 wanted",
+                                  "PLAYER_READ_LIST=nosuch/r.txt: its folder nosuch does not exist (the player does "
+                                  "not make it)"}));
+    EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
+}
+
+// A list the look at start-up passes but that still cannot be opened (a
+// link to a file in a folder that is not there) ends the run the same way.
+TEST(PlayerEnvironmentTest, AReadListThatCannotBeOpenedEndsTheRun)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    std::filesystem::create_symlink("nosuch/reads.txt", dir.path() + "/reads.txt");
+    SettingsRun const run = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{"PLAYER_READ_LIST: cannot write reads.txt: No such file or "
+                                                       "directory"});
+    EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
+    EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
+}
+
+// The edges that are taken: 10,000 ms a frame shows the sample's 5.4 s in two
+// frames (0 and 10,000 ms); 0 leaves the frame copy off; a bare file name
+// lists the reads in the current folder.
+TEST(PlayerEnvironmentTest, UsableValuesAtTheirEdgesAreTaken)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    SettingsRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=10000 PLAYER_FRAME_COPY=0 PLAYER_READ_LIST=reads.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(entries(dir.path() + "/frames"), 2u);
+    EXPECT_EQ(lines(dir.read("reads.txt")).front(), "data/music.txt");
+}
+
+// An empty value is as if the variable were unset: no dump, no list, no
+// copy; the script, then, is missing, which the dummy driver cannot do without.
+TEST(PlayerEnvironmentTest, EmptyValuesCountAsUnset)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    SettingsRun const played = runPlayer(dir, "PLAYER_FRAME_DUMP= PLAYER_FRAME_COPY= PLAYER_READ_LIST=");
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.err, "");
+    EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
+    EXPECT_EQ(entries(dir.path()), 4u);  // data, frames and the two logs: nothing else written
+
+    SettingsRun const unscripted = runPlayer(dir, "PLAYER_CONFIG_SCRIPT=");
+    EXPECT_EQ(unscripted.status, 1);
+    EXPECT_EQ(lines(unscripted.err), std::vector<std::string>{"SDL_VIDEODRIVER=dummy shows no window, so nothing can "
+                                                              "answer the dialogue: set PLAYER_CONFIG_SCRIPT too (for "
+                                                              "example PLAYER_CONFIG_SCRIPT='gadget 122')"});
+}
+
+}  // namespace
