@@ -122,7 +122,7 @@ std::vector<std::string> packDataStore(const std::vector<std::string>& names, bo
         const int before = blob.getSize();
         const int length = static_cast<int>(bytes.size());
         if (status == 1) blob.addCharBuffer(bytes.data(), length);
-        if (status != 1 || blob.getSize() != before + length + 5) {
+        if (status != 1 || blob.getSize() != static_cast<long long>(before) + length + 5) {
             failed.push_back(name);
             continue;
         }
