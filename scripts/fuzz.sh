@@ -4,8 +4,10 @@
 # SECONDS (default 60) per target, several at once. Each target's corpus grows
 # in $FUZZ_BUILD_DIR/corpus/<Name> and is kept between runs.
 # A target that does not build, or fails on its seeds or regressions, fails the
-# run. An input found while exploring (crash, leak, timeout, memory blow-up) is
-# left in $FUZZ_BUILD_DIR/artifacts/<Name>/ and fails the run too, unless
+# run; a known input has a limit only a hang reaches (600 s), while each input
+# the exploration runs must finish within 10 s. An input found while exploring
+# (crash, leak, timeout, memory blow-up) is left in
+# $FUZZ_BUILD_DIR/artifacts/<Name>/ and fails the run too, unless
 # FUZZ_STRICT=0 (the CI smoke: exploration is random and timing-dependent, so
 # there a finding is reported, not fatal). Mend it, then copy the input into
 # fuzz/regressions/<Name>/, which every test run replays.
@@ -40,6 +42,7 @@ fi
 
 run_one() {
   local name=$1 seconds=$2 build=$3 regressions=$4
+  local known_timeout=600 explore_timeout=10
   local corpus="$build/corpus/$name" artifacts="$build/artifacts/$name" log="$build/logs/$name.log"
   mkdir -p "$corpus" "$artifacts" "$build/logs" "$regressions/$name"
   local seeds="$build/seeds/$name"
@@ -53,16 +56,30 @@ run_one() {
   # a failure are shown after all of them.
   local details="$build/logs/$name.details"
   rm -f "$details"
-  if ! "$build/fuzz/${name}Fuzz" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
+  # Their limit is one only a hang reaches: some take seconds on their own,
+  # several times that on a loaded machine, and a pass must not hang on load.
+  if ! "$build/fuzz/${name}Fuzz" -timeout=$known_timeout -rss_limit_mb=2048 -close_fd_mask=1 \
        -artifact_prefix="$artifacts/known-" "${known[@]}" >"$log.known" 2>&1; then
     tail -n 40 "$log.known" >"$details"
     echo "fuzz $name: FAILS ON A KNOWN INPUT, see $log.known"
     return 1
   fi
+  # The exploration runs its starting inputs under its own limit too: a slow
+  # regression among them would end it at once as a "timeout" on a loaded
+  # machine. Only the regressions that ran in a tenth of that limit above
+  # start it (all were replayed already; the seeds are in the corpus).
+  local starts="$build/starts/$name"
+  rm -rf "$starts"
+  mkdir -p "$starts"
+  sed -n 's/^Executed \(.*\) in \([0-9][0-9]*\) ms$/\2 \1/p' "$log.known" | while read -r ms path; do
+    if [ "$ms" -lt $((explore_timeout * 100)) ] && [ "$(dirname "$path")" = "$regressions/$name" ]; then
+      cp "$path" "$starts/"
+    fi
+  done
   # Each input must finish within 10 s and stay within 2 GiB.
-  if "$build/fuzz/${name}Fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$build/fuzz/${name}Fuzz" -max_total_time="$seconds" -timeout=$explore_timeout -rss_limit_mb=2048 \
        -close_fd_mask=1 -print_funcs=0 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-       "$corpus" "$regressions/$name" >"$log" 2>&1; then
+       "$corpus" "$starts" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
   else
     grep -E -A 12 "^==[0-9]+==|ERROR: libFuzzer|SUMMARY" "$log" | head -n 40 >"$details"

@@ -4,7 +4,8 @@
 //   datatool sample [dataDir]   writes the sample data set into dataDir ("data" by default);
 //                               the player then runs in dataDir's parent folder
 //   datatool pack file...       packs the files, in the order given, into
-//                               data/data.bin + data/bIndex.bin (run where "data/" lies)
+//                               data/data.bin + data/bIndex.bin (run where "data/" lies);
+//                               a pack that fails leaves the old store as it was
 //   datatool pack --list list...  packs the files the lists name (one a line, as the
 //                               player's PLAYER_READ_LIST writes them) in an order
 //                               that keeps the order of each list
@@ -33,6 +34,16 @@ int usage() {
     return 2;
 }
 
+// Packs the files, the store put in place only when all were packed (and
+// install holds); false when it was not.
+bool pack(std::vector<std::string> const& names, bool install) {
+    std::string writeError;
+    const std::vector<std::string> failed = packDataStore(names, install, &writeError);
+    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
+    if (!writeError.empty()) std::fprintf(stderr, "datatool: %s\n", writeError.c_str());
+    return failed.empty() && writeError.empty();
+}
+
 // Packs what the read lists name; status 1 when a list cannot be read, a
 // file cannot be packed or some read would not be served.
 int packLists(std::vector<std::string> const& listFiles) {
@@ -46,9 +57,7 @@ int packLists(std::vector<std::string> const& listFiles) {
     }
     const PackOrder order = PackOrder::of(lists);
     for (const std::string& problem : order.problems) std::fprintf(stderr, "datatool: %s\n", problem.c_str());
-    const std::vector<std::string> failed = packDataStore(order.names);
-    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
-    return failed.empty() && order.problems.empty() ? 0 : 1;
+    return pack(order.names, order.problems.empty()) && order.problems.empty() ? 0 : 1;
 }
 
 // Starts SDL's video as the player does, without opening a window.
@@ -86,11 +95,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "pack") == 0 && argc >= 4 && std::strcmp(argv[2], "--list") == 0)
         return packLists(std::vector<std::string>(argv + 3, argv + argc));
-    if (std::strcmp(argv[1], "pack") == 0 && argc >= 3) {
-        const std::vector<std::string> failed = packDataStore(std::vector<std::string>(argv + 2, argv + argc));
-        for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
-        return failed.empty() ? 0 : 1;
-    }
+    if (std::strcmp(argv[1], "pack") == 0 && argc >= 3)
+        return pack(std::vector<std::string>(argv + 2, argv + argc), true) ? 0 : 1;
     if (std::strcmp(argv[1], "display") == 0 && argc == 2) return display();
     return usage();
 }

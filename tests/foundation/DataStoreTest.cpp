@@ -334,14 +334,38 @@ TEST_F(DataStoreTest, TruncatedIndexServesOnlyWholeEntries) {
     EXPECT_TRUE(FileTools::binaryProperties->hasReadError());
 }
 
-TEST_F(DataStoreTest, PackerSkipsDuplicatesStoreFilesAndMissingFiles) {
+// Any name refused fails the pack: the store of the fixture stays as it was.
+TEST_F(DataStoreTest, PackerRefusesDuplicatesStoreFilesAndMissingFilesAndKeepsTheOldStore) {
+    const std::string blob = dir.read("data/data.bin");
+    const std::string index = dir.read("data/bIndex.bin");
     dir.write("data/a.txt", "alpha");
     dir.write("data/b.txt", "bravo!");
     std::vector<std::string> failed =
         packDataStore({"data/b.txt", "data/a.txt", "data/b.txt", "data/none.txt", "data/data.bin"});
     EXPECT_EQ(failed, (std::vector<std::string>{"data/b.txt", "data/none.txt", "data/data.bin"}));
-    EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
+    EXPECT_EQ(dir.read("data/data.bin"), blob);
+    EXPECT_EQ(dir.read("data/bIndex.bin"), index);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/data.bin.new"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/bIndex.bin.new"));
     EXPECT_EQ(readFile("data/a.txt").bytes, "alpha");
+    EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
+}
+
+// Packed from the disk, not from the store being replaced; an empty pack
+// leaves no store.
+TEST_F(DataStoreTest, RepackReadsTheDiskAndAnEmptyPackRemovesTheStore) {
+    ASSERT_TRUE(packDataStore({"data/c.txt", "data/other.txt"}).empty());
+    EXPECT_EQ(dir.read("data/data.bin"), std::string("\x03\x04\x00\x00\x00" "disk"
+                                                     "\x03\x0c\x00\x00\x00" "on disk only", 26));
+    EXPECT_EQ(readFile("data/c.txt").bytes, "disk");
+    EXPECT_EQ(readFile("data/a.txt").status, 0);
+    FileTools::resetStore();
+    ASSERT_TRUE(packDataStore({}).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/data.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/bIndex.bin"));
+    Read fromDisk = readFile("data/a.txt");
+    EXPECT_EQ(fromDisk.bytes, "disk");
+    M::freex(fromDisk.buffer, fromDisk.memoryId);
 }
 
 // A blob left over without its index: the new entry must point at the new

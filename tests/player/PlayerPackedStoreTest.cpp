@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -187,6 +188,108 @@ TEST(PlayerPackedStoreTest, AStoreWithoutTheSceneNamesItAndEnds)
               (std::vector<std::string>{
                   "Scene not loaded: data/Scene16/demo.lws: neither the scene file nor its side files can be read",
                   "Nothing to play: no scene of data/scene.txt could be read"}));
+}
+
+std::string const datatool = "'" DATATOOL_EXECUTABLE "'";
+
+// Every file below data/ with its bytes.
+std::map<std::string, std::string> contentsBelowData(ScratchDir const& dir)
+{
+    std::map<std::string, std::string> all;
+    for (std::string const& name : filesBelowData(dir))
+        all[name] = dir.read(name);
+    return all;
+}
+
+// A pack that fails, by what it names or because the new pair cannot be
+// written or put in place, leaves the folder exactly as it was: the good
+// store still plays frame for frame.
+TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    Outcome const listed = play(dir, "-bpp16", "listed", "PLAYER_READ_LIST=reads.txt");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> const reads = linesOf(dir.read("reads.txt"));
+    ASSERT_GE(reads.size(), 2u);
+    ASSERT_EQ(runIn(dir, datatool + " pack --list reads.txt").status, 0);
+    std::map<std::string, std::string> const good = contentsBelowData(dir);
+    ASSERT_TRUE(good.count("data/bIndex.bin") && good.count("data/data.bin"));
+
+    dir.write("missing.txt", reads[0] + "\n" + reads[1] + "\ndata/nothere.txt\n");
+    dir.write("forward.txt", reads[0] + "\n" + reads[1] + "\n");
+    dir.write("backward.txt", reads[1] + "\n" + reads[0] + "\n");
+    std::string const disagree = reads[0] + " is read before other files by one run and after them by another; "
+                                            "one of those runs will not find it in the store";
+    struct Case {
+        std::string arguments;
+        std::string obstacle;  // a folder, not empty, where the packer puts a file
+        std::string err;
+    } const cases[] = {
+        {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt\n"},
+        {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n"},
+        {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt\n"},
+        {"pack " + reads[0] + " " + reads[0], "", "datatool: not packed: " + reads[0] + "\n"},
+        {"pack --list reads.txt", "data/data.bin.new", "datatool: cannot write data/data.bin.new: Is a directory\n"},
+        {"pack --list reads.txt", "data/bIndex.bin.new",
+         "datatool: cannot write data/bIndex.bin.new: Is a directory\n"},
+        {"pack --list reads.txt", "data/bIndex.bin.old",
+         "datatool: cannot put in place data/bIndex.bin: Is a directory\n"},
+        {"pack --list reads.txt", "data/data.bin.old", "datatool: cannot put in place data/data.bin: Is a directory\n"},
+    };
+    for (Case const& c : cases) {
+        std::map<std::string, std::string> expected = good;
+        if (!c.obstacle.empty()) {
+            dir.write(c.obstacle + "/keep", "x");
+            expected[c.obstacle + "/keep"] = "x";
+        }
+        Outcome const pack = runIn(dir, datatool + " " + c.arguments);
+        EXPECT_EQ(pack.status, 1) << c.arguments << " " << c.obstacle;
+        EXPECT_EQ(pack.err, c.err) << c.arguments << " " << c.obstacle;
+        EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << c.obstacle;
+        if (!c.obstacle.empty())
+            std::filesystem::remove_all(dir.path() + "/" + c.obstacle);
+    }
+
+    // Packed again over the good store: replaced, nothing left beside it.
+    Outcome const repack = runIn(dir, datatool + " pack --list reads.txt");
+    ASSERT_EQ(repack.status, 0) << repack.err;
+    EXPECT_EQ(contentsBelowData(dir), good);
+
+    removeLooseFiles(dir);
+    Outcome const packed = play(dir, "-bpp16", "packed");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(packed.err, "");
+    expectSameFrames(frames(dir, "packed"), frames(dir, "listed"));
+}
+
+// Where the new pair cannot be written at all (no data folder, or a plain
+// file in its place): one line, status 1, nothing written.
+TEST(PlayerPackedStoreTest, APackThatCannotWriteSaysSoInOneLine)
+{
+    struct Case {
+        bool dataIsAFile;
+        std::string err;
+    } const cases[] = {
+        {false, "datatool: cannot write data/data.bin.new: No such file or directory\n"},
+        {true, "datatool: cannot write data/data.bin.new: Not a directory\n"},
+    };
+    for (Case const& c : cases) {
+        ScratchDir dir;
+        dir.write("scene.txt", "demo\n");
+        if (c.dataIsAFile)
+            dir.write("data", "a file");
+        Outcome const pack = runIn(dir, datatool + " pack scene.txt");
+        EXPECT_EQ(pack.status, 1);
+        EXPECT_EQ(pack.err, c.err);
+        std::set<std::string> names;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            names.insert(entry.path().lexically_relative(dir.path()).string());
+        std::set<std::string> expected = {"scene.txt", "out.log", "err.log"};
+        if (c.dataIsAFile)
+            expected.insert("data");
+        EXPECT_EQ(names, expected);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,22 @@
 #pragma once
 // Builds the packed data store ("data/data.bin" + "data/bIndex.bin", relative
-// to the current directory) from files read one by one, in the order given:
-// the store's lookup only walks forward, so the order of packing must be the
-// order in which the player requests the files. Any old store files are
-// removed first and the process-wide store state is reset before and after.
+// to the current directory) from files read one by one from the disk, in the
+// order given: the store's lookup only walks forward, so the order of packing
+// must be the order in which the player requests the files.
+//
+// The pair is written beside the old one ("data/*.bin.new") and put in place
+// only when every file was packed and both were written whole; otherwise the
+// folder is left as it was. The old index is moved aside first and the new
+// one put in place last, so a player starting meanwhile finds either the old
+// pair, no index (it reads the disk) or the new pair, never an index over
+// another blob. The process-wide store state is reset before and after.
+//
 // Returns the names that could not be packed (missing or empty files,
-// duplicates, the store's own files).
+// duplicates, the store's own files); the store is then not written. With
+// install false nothing is written in any case. When writing or putting the
+// pair in place fails, *writeError (when given) says why in one line.
 #include <string>
 #include <vector>
 
-std::vector<std::string> packDataStore(const std::vector<std::string>& names);
+std::vector<std::string> packDataStore(const std::vector<std::string>& names, bool install = true,
+                                       std::string* writeError = nullptr);
