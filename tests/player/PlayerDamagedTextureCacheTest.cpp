@@ -249,30 +249,36 @@ INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedTextureCacheTest, ::testing::Valu
                          [](auto const& info) { return std::string(info.param.name); });
 
 // Without its source a damaged cache cannot be made again: the texture is
-// missing, as it is without both, and each run names the cache.
-TEST(PlayerDamagedTextureCacheWithoutSource, IsNamedOnEveryRunAndTheTextureIsMissing)
+// missing, as it is without both, and each run names the cache, once though
+// two owners load it (the font).
+TEST(PlayerDamagedTextureCacheWithoutSource, IsNamedOnceOnEveryRunAndTheTextureIsMissing)
 {
     REQUIRE_SDL_VIDEO();
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
     ASSERT_EQ(play(dir, "-bpp16").status, 0);
-    std::string const good = dir.read(cache16);
-    ASSERT_EQ(good.size(), 8215u);
+    std::string const texture = dir.read(cache16);
+    std::string const font = dir.read(font16);
+    ASSERT_EQ(texture.size(), 8215u);
+    ASSERT_EQ(font.size(), 113687u);
 
-    fs::remove(dir.path() + "/data/texturer16/demo.rgb");
-    fs::remove(dir.path() + "/" + cache16);
+    for (const char* file : {"data/texturer16/demo.rgb", "data/texturer16/fontskuggan.rgb", cache16, font16})
+        fs::remove(dir.path() + "/" + file);
     PlayerRun const without = play(dir, "-bpp16");
     ASSERT_EQ(without.status, 0) << without.errors;
     EXPECT_TRUE(linesStartingWith(without.errors, damagedPrefix).empty()) << without.errors;
 
-    dir.write(cache16, good.substr(0, 4000));
+    dir.write(cache16, texture.substr(0, 4000));
+    dir.write(font16, font.substr(0, 100000));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         PlayerRun const damaged = play(dir, "-bpp16");
         ASSERT_EQ(damaged.status, 0) << damaged.errors;
         std::vector<std::string> const lines = linesStartingWith(damaged.errors, damagedPrefix);
-        ASSERT_EQ(lines.size(), 1u) << damaged.errors;
-        EXPECT_EQ(lines[0], line("truncated to 4000 bytes, its records need at least 8215", cache16));
+        // The font is loaded before the scene's texture.
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             line("truncated to 100000 bytes, its records need at least 113687", font16),
+                             line("truncated to 4000 bytes, its records need at least 8215", cache16)}));
         expectSameFrames(damaged, without);
         EXPECT_EQ(dir.read(cache16).size(), 4000u);
     }
