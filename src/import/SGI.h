@@ -256,7 +256,7 @@ private:
     int readCache32(String const& name, int depth, bool* damaged);
     int readCache16(String const& name, bool* damaged);
     int readCache8(String const& name, bool* damaged);
-    // 1 read, 0 not read; -1 when the file is missing.
+    // 1 read, 0 not read; -1 when there is no file to read (or it is empty).
     int readPaletteCache(String const& name, bool* damaged);
     void resizeTexture8(int w, int h, int paletteNumber);
 };

@@ -6,6 +6,10 @@
 // one char buffer of 0x00RRGGBB words little-endian. Payloads are decoded
 // byte by byte into buffers of the image's own, so the pixels never depend on
 // where a record happens to sit inside its stream.
+//
+// A cache whose records run past its end, or whose size or entry count
+// disagrees with its payload, is damaged: named once a run and made again
+// from the source, or, without one, not used.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -255,8 +259,7 @@ int SGI::readBinaryData(String const& cacheBase, int depth, bool* rebuild)
             Binary stream;
             int count = 0;
             std::string damage;
-            if (stream.readFile(paletteName) == 1 && paletteRecord(stream, &count, &damage) == nullptr &&
-                !damage.empty())
+            if (stream.readFile(paletteName) == 1 && paletteRecord(stream, &count, &damage) == nullptr)
                 nameDamaged(damage, paletteName);
         }
     }

@@ -476,6 +476,25 @@ TEST_F(SGICacheTest, IndicesWithoutTheirPaletteAreReadFromTheSource)
     EXPECT_TRUE(scratch.exists("data/texturerbin8/wood_Palette.bin"));
 }
 
+// Images loaded more than once a run (by several owners) name their damaged
+// cache once; another damaged file has its own line.
+TEST_F(SGICacheTest, ADamagedCacheIsNamedOnceARun)
+{
+    setDepth(16);
+    writeCache("data/texturerbin16/twice_16.bin", 2, 2, std::string(7, '\0'));
+    writeCache("data/texturerbin16/other_16.bin", 2, 2, std::string(7, '\0'));
+    testing::internal::CaptureStderr();
+    for (const char* name : {"data/texturer/twice.rgb", "data/texturer/twice.rgb", "data/texturer/other.rgb"}) {
+        SGI image{String(name)};
+        EXPECT_EQ(image.getWidth(), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Damaged texture cache ignored (its size 2 x 2 disagrees with its 7 pixel bytes): "
+              "data/texturerbin16/twice_16.bin\n"
+              "Damaged texture cache ignored (its size 2 x 2 disagrees with its 7 pixel bytes): "
+              "data/texturerbin16/other_16.bin\n");
+}
+
 TEST_F(SGICacheTest, CreateBinaryDataNeedsPixelsAndAKnownDepth)
 {
     SGI empty;

@@ -191,7 +191,7 @@ const std::vector<Damage>& damages()
         // Half a pair: no line, but both made again from the source.
         {"PaletteRemoved", "-bpp8", palette8, {cache8, palette8}, [](std::string const&) { return std::string(); },
          [](std::string const&) { return std::string(); }},
-        // Two owners load the font: still one line.
+        // The font: read for the loading screen, kept by the scroller.
         {"FontCache16Truncated", "-bpp16", font16, {font16}, [](std::string const& s) { return cut(s, s.size() / 3); },
          [](std::string const& s) { return line(truncatedTo(s.size() / 3, s.size()), font16); }},
     };
@@ -248,10 +248,10 @@ TEST_P(PlayerDamagedTextureCacheTest, IsNamedReadFromItsSourceAndWrittenWholeAga
 INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedTextureCacheTest, ::testing::ValuesIn(damages()),
                          [](auto const& info) { return std::string(info.param.name); });
 
-// Without its source a damaged cache cannot be made again: the texture is
-// missing, as it is without both, and each run names the cache, once though
-// two owners load it (the font).
-TEST(PlayerDamagedTextureCacheWithoutSource, IsNamedOnceOnEveryRunAndTheTextureIsMissing)
+// Without its source a damaged cache cannot be made again: the texture and
+// the font are missing, as they are without both, and each run names each
+// cache once.
+TEST(PlayerDamagedTextureCacheWithoutSource, IsNamedOnEveryRunAndTheImageIsMissing)
 {
     REQUIRE_SDL_VIDEO();
     ScratchDir dir;
