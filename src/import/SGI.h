@@ -245,12 +245,18 @@ private:
     }
     // The pixel record of cache file name, read into stream (which owns the
     // bytes); w, h and its size in bytes. Null when the file is missing or
-    // the record unusable.
+    // the record unusable; a file whose records disagree with its length or
+    // its size records is named and sets *damaged.
     static const unsigned char* readPixelRecord(Binary& stream, String const& name, int bytesPerPixel, int* w,
-                                                int* h, int* bytes);
-    int readCache32(String const& name, int depth);
-    int readCache16(String const& name);
-    int readCache8(String const& name);
-    int readPaletteCache(String const& name);
+                                                int* h, int* bytes, bool* damaged);
+    // readBinaryData; *rebuild is set when a cache there must be made anew
+    // from the source: one is damaged (and named), or the 8-bit pixels lack
+    // their palette.
+    int readBinaryData(String const& cacheBase, int depth, bool* rebuild);
+    int readCache32(String const& name, int depth, bool* damaged);
+    int readCache16(String const& name, bool* damaged);
+    int readCache8(String const& name, bool* damaged);
+    // 1 read, 0 not read; -1 when there is no file to read (or it is empty).
+    int readPaletteCache(String const& name, bool* damaged);
     void resizeTexture8(int w, int h, int paletteNumber);
 };

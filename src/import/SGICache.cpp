@@ -6,6 +6,10 @@
 // one char buffer of 0x00RRGGBB words little-endian. Payloads are decoded
 // byte by byte into buffers of the image's own, so the pixels never depend on
 // where a record happens to sit inside its stream.
+//
+// A cache whose records run past its end, or whose size or entry count
+// disagrees with its payload, is damaged: named once a run and made again
+// from the source, or, without one, not used.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,19 +23,29 @@
 #include "FileTools.h"
 #include "IntArrayList.h"
 #include "M.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "System.h"
 
 namespace {
 
-// One line for a source that cannot be read, once a run: several owners load
-// the same file (the font is loaded by two).
-void nameUnreadable(std::string const& reason, String const& source)
+// Each line once a run: several owners load the same file (the font is
+// loaded by two), and each would name it.
+void nameOnce(std::string const& line)
 {
     static std::set<std::string> named;
-    const std::string line = "Image not loaded, " + reason + ": " + (source.getString() ? source.getString() : "");
     if (named.insert(line).second)
         std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void nameUnreadable(std::string const& reason, String const& source)
+{
+    nameOnce("Image not loaded, " + reason + ": " + (source.getString() ? source.getString() : ""));
+}
+
+void nameDamaged(std::string const& reason, String const& cache)
+{
+    nameOnce("Damaged texture cache ignored (" + reason + "): " + PrintableName::of(cache.getString()));
 }
 
 String joined(String const& head, const char* tail)
@@ -64,20 +78,68 @@ void putLittleEndian32(unsigned char* p, uint32_t value)
     p[3] = static_cast<unsigned char>(value >> 24);
 }
 
-// Size records and pixel record of a cache stream; null when absent or when
-// the pixel record's length disagrees with width × height × bytesPerPixel.
-const unsigned char* pixelRecord(Binary& stream, int bytesPerPixel, int* w, int* h)
+// Why the records of a stream read from a file disagree with its length (a
+// cut or a scrambled record length); empty when each lies wholly inside it.
+std::string recordsReason(Binary const& stream)
 {
+    const auto* data = reinterpret_cast<const unsigned char*>(stream.getBuffer());
+    const long long size = stream.getSize();
+    long long at = 0;
+    while (at < size) {
+        long long end = at + 5;
+        if (end <= size)
+            end += littleEndian32(data + at + 1);
+        if (end > size)
+            return "truncated to " + std::to_string(size) + " bytes, its records need at least " + std::to_string(end);
+        at = end;
+    }
+    return "";
+}
+
+// Size records and pixel record of a cache stream; null when absent or when
+// the pixel record's length disagrees with width × height × bytesPerPixel,
+// with why in *damage when the file itself says so.
+const unsigned char* pixelRecord(Binary& stream, int bytesPerPixel, int* w, int* h, std::string* damage)
+{
+    *damage = recordsReason(stream);
+    if (!damage->empty())
+        return nullptr;
     *w = stream.getInt(0);
     *h = stream.getInt(1);
     int length = 0;
     const auto* payload = reinterpret_cast<const unsigned char*>(stream.getCharBuffer(0, &length));
-    if (payload == nullptr || *w < 1 || *h < 1)
+    if (payload == nullptr) {
+        *damage = "no pixel record";
         return nullptr;
+    }
     // w · h stays below 2^62; times the pixel size it could pass 2^63.
     const long long pixels = static_cast<long long>(*w) * *h;
-    if (length % bytesPerPixel != 0 || pixels != length / bytesPerPixel)
+    if (*w < 1 || *h < 1 || length % bytesPerPixel != 0 || pixels != length / bytesPerPixel) {
+        *damage = "its size " + std::to_string(*w) + " x " + std::to_string(*h) + " disagrees with its " +
+                  std::to_string(length) + " pixel bytes";
         return nullptr;
+    }
+    return payload;
+}
+
+// Entry count and entries of a palette cache stream, as pixelRecord.
+const unsigned char* paletteRecord(Binary& stream, int* count, std::string* damage)
+{
+    *damage = recordsReason(stream);
+    if (!damage->empty())
+        return nullptr;
+    *count = stream.getInt(0);
+    int length = 0;
+    const auto* payload = reinterpret_cast<const unsigned char*>(stream.getCharBuffer(0, &length));
+    if (payload == nullptr) {
+        *damage = "no entry record";
+        return nullptr;
+    }
+    if (*count < 0 || 4LL * *count != length) {
+        *damage = "its count " + std::to_string(*count) + " disagrees with its " + std::to_string(length) +
+                  " entry bytes";
+        return nullptr;
+    }
     return payload;
 }
 
@@ -118,12 +180,15 @@ int SGI::readFileAndConvertToRaw32()
     // A missing source (a texture the data set lacks) is looked up once.
     FileTools::removeOutOfDateCaches({paths[0].getString(), paths[1].getString(), paths[2].getString()},
                                      source.getString());
-    if (readBinaryData(cacheBase, depth) == 1)
+    bool rebuild = false;
+    const int cached = readBinaryData(cacheBase, depth, &rebuild);
+    if (cached == 1 && !rebuild)
         return 1;
     if (reader == nullptr)
         reader = new BinaryInput();
-    // A cache that exists but cannot be used is not replaced from the source.
-    if (reader->readFile(joined(cacheBase, mainCacheSuffix(depth))) == 1)
+    // A cache that exists but cannot be used (no memory) is not replaced
+    // from the source; one that is damaged is.
+    if (!rebuild && reader->readFile(joined(cacheBase, mainCacheSuffix(depth))) == 1)
         return readBinaryData(cacheBase, depth);
 
     if (depth == 16)
@@ -141,8 +206,13 @@ int SGI::readFileAndConvertToRaw32()
     // and cannot be read is named.
     if (status == 3)
         nameUnreadable("empty or unreadable", source);
+    // Without its source, what another cache gave stays.
     if (status != 1)
-        return status;
+        return cached == 1 ? 1 : status;
+    // From here as a first load: nothing of a cache read before is kept.
+    releaseAllPixels();
+    width = 0;
+    height = 0;
     System::println(fileName);
     System::println("kkka");
     if (convertSgiToRaw32(reader) != 1) {
@@ -158,39 +228,65 @@ int SGI::readFileAndConvertToRaw32()
 
 int SGI::readBinaryData(String cacheBase, int depth)
 {
+    bool rebuild = false;
+    return readBinaryData(cacheBase, depth, &rebuild);
+}
+
+int SGI::readBinaryData(String const& cacheBase, int depth, bool* rebuild)
+{
     if (depth == 16) {
-        if (readCache16(joined(cacheBase, "_16.bin")) == 1)
+        if (readCache16(joined(cacheBase, "_16.bin"), rebuild) == 1)
             return 1;
     } else if (depth == 8) {
         // Pixels without their palette (or a palette without pixels) are not
         // a load: fall back to the 24-bit cache and rebuild both.
-        if (readCache8(joined(cacheBase, "_8.bin")) == 1) {
-            if (readPaletteCache(joined(cacheBase, "_Palette.bin")) == 1)
+        const String paletteName = joined(cacheBase, "_Palette.bin");
+        const int pixels = readCache8(joined(cacheBase, "_8.bin"), rebuild);
+        if (pixels == 1) {
+            const int entries = readPaletteCache(paletteName, rebuild);
+            if (entries == 1)
                 return 1;
             releasePixels8();
             width = 0;
             height = 0;
+            // Whole pixels without a palette file are half a cache: the
+            // source makes both.
+            if (entries == -1)
+                *rebuild = true;
+        } else if (*rebuild) {
+            // Damaged pixels: their palette is made anew with them, so it is
+            // named now when damaged too, or never.
+            Binary stream;
+            int count = 0;
+            std::string damage;
+            if (stream.readFile(paletteName) == 1 && paletteRecord(stream, &count, &damage) == nullptr)
+                nameDamaged(damage, paletteName);
         }
     }
-    return readCache32(joined(cacheBase, ".bin"), depth);
+    return readCache32(joined(cacheBase, ".bin"), depth, rebuild);
 }
 
 const unsigned char* SGI::readPixelRecord(Binary& stream, String const& name, int bytesPerPixel, int* w, int* h,
-                                          int* bytes)
+                                          int* bytes, bool* damaged)
 {
     if (stream.readFile(name) != 1)
         return nullptr;
-    const unsigned char* payload = pixelRecord(stream, bytesPerPixel, w, h);
+    std::string damage;
+    const unsigned char* payload = pixelRecord(stream, bytesPerPixel, w, h, &damage);
+    if (!damage.empty()) {
+        nameDamaged(damage, name);
+        *damaged = true;
+    }
     if (payload == nullptr || !byteCount(*w, *h, bytesPerPixel, bytes))
         return nullptr;
     return payload;
 }
 
-int SGI::readCache16(String const& name)
+int SGI::readCache16(String const& name, bool* damaged)
 {
     Binary stream;
     int w = 0, h = 0, bytes = 0;
-    const unsigned char* payload = readPixelRecord(stream, name, 2, &w, &h, &bytes);
+    const unsigned char* payload = readPixelRecord(stream, name, 2, &w, &h, &bytes, damaged);
     if (payload == nullptr)
         return 0;
     auto* words = static_cast<uint16_t*>(M::mallocx(static_cast<unsigned>(bytes), &memoryId16));
@@ -206,11 +302,11 @@ int SGI::readCache16(String const& name)
     return 1;
 }
 
-int SGI::readCache8(String const& name)
+int SGI::readCache8(String const& name, bool* damaged)
 {
     Binary stream;
     int w = 0, h = 0, bytes = 0;
-    const unsigned char* payload = readPixelRecord(stream, name, 1, &w, &h, &bytes);
+    const unsigned char* payload = readPixelRecord(stream, name, 1, &w, &h, &bytes, damaged);
     if (payload == nullptr)
         return 0;
     auto* indices = static_cast<uint8_t*>(M::mallocx(static_cast<unsigned>(bytes), &memoryId8));
@@ -228,16 +324,20 @@ int SGI::readCache8(String const& name)
     return 1;
 }
 
-int SGI::readPaletteCache(String const& name)
+int SGI::readPaletteCache(String const& name, bool* damaged)
 {
     Binary stream;
     if (stream.readFile(name) != 1)
+        return -1;
+    int count = 0;
+    std::string damage;
+    const unsigned char* payload = paletteRecord(stream, &count, &damage);
+    if (payload == nullptr) {
+        nameDamaged(damage, name);
+        *damaged = true;
         return 0;
-    const int count = stream.getInt(0);
-    int length = 0;
-    const auto* payload = reinterpret_cast<const unsigned char*>(stream.getCharBuffer(0, &length));
-    if (payload == nullptr || count < 0 || 4LL * count > length)
-        return 0;
+    }
+    const int length = 4 * count;
     auto* entries = new IntArrayList(count);
     if (entries->size != count) {
         delete entries;
@@ -255,11 +355,11 @@ int SGI::readPaletteCache(String const& name)
     return 1;
 }
 
-int SGI::readCache32(String const& name, int depth)
+int SGI::readCache32(String const& name, int depth, bool* damaged)
 {
     Binary stream;
     int w = 0, h = 0, bytes = 0;
-    const unsigned char* payload = readPixelRecord(stream, name, 4, &w, &h, &bytes);
+    const unsigned char* payload = readPixelRecord(stream, name, 4, &w, &h, &bytes, damaged);
     if (payload == nullptr)
         return 0;
     System::println(name);

@@ -373,22 +373,34 @@ struct BadCache {
 
 class SGIBadCacheTest : public SGICacheTest, public ::testing::WithParamInterface<BadCache> {};
 
-TEST_P(SGIBadCacheTest, IsRejectedWithoutReadingPastItsRecordsAndTheSourceIsNotTried)
+// A cache whose records disagree is never read past its records: without
+// the source the image stays empty; with it the image is the source's and
+// the cache is written whole again.
+TEST_P(SGIBadCacheTest, IsReadFromTheSourceAndWrittenAgain)
 {
     const BadCache c = GetParam();
     setDepth(c.depth);
     writeCache(c.file, c.w, c.h, std::string(c.payloadBytes < 0 ? 0 : c.payloadBytes, '\x55'), c.payloadBytes >= 0);
+    {
+        SGI withoutSource(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(withoutSource.getWidth(), 0);
+        EXPECT_EQ(withoutSource.getHeight(), 0);
+        EXPECT_EQ(withoutSource.getBuffer(), nullptr);
+        EXPECT_EQ(withoutSource.getBuffer16(), nullptr);
+        EXPECT_EQ(withoutSource.getBuffer8(), nullptr);
+    }
     std::string const source =
         std::string("data/") + (c.depth == 24 ? "texturer" : c.depth == 16 ? "texturer16" : "texturer8") + "/wood.rgb";
     ASSERT_TRUE(SgiWriter::write(source, 2, 2, wood));
     // The cache is not older than its source, whatever the clock's tick.
     std::filesystem::last_write_time(source, std::filesystem::last_write_time(c.file) - std::chrono::seconds(1));
-    SGI image(String("data/texturer/wood.rgb"));
-    EXPECT_EQ(image.getWidth(), 0);
-    EXPECT_EQ(image.getHeight(), 0);
-    EXPECT_EQ(image.getBuffer(), nullptr);
-    EXPECT_EQ(image.getBuffer16(), nullptr);
-    EXPECT_EQ(image.getBuffer8(), nullptr);
+    {
+        SGI fromSource(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(shownColours(fromSource, c.depth), expectedColours(woodWords, c.depth));
+    }
+    std::remove(source.c_str());
+    SGI fromCache(String("data/texturer/wood.rgb"));
+    EXPECT_EQ(shownColours(fromCache, c.depth), expectedColours(woodWords, c.depth));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -403,18 +415,84 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCache{"shortPixels8", 8, "data/texturerbin8/wood_8.bin", 2, 2, 3}),
     [](const ::testing::TestParamInfo<BadCache>& info) { return std::string(info.param.what); });
 
-TEST_F(SGICacheTest, PaletteCountBeyondItsEntriesIsRejected)
+// Its count must say how many entries there are, no more and no fewer.
+TEST_F(SGICacheTest, PaletteCountOtherThanItsEntriesIsRejected)
 {
     setDepth(8);
-    writeCache("data/texturerbin8/wood_8.bin", 2, 2, std::string(4, '\0'));
-    Binary palette;
-    palette.addInt(5);
-    palette.addCharBuffer("\0\0\xFF\0", 4);
-    ASSERT_EQ(palette.writeToFile("data/texturerbin8/wood_Palette.bin"), 1);
-    SGI image(String("data/texturer/wood.rgb"));
-    EXPECT_EQ(image.getBuffer8(), nullptr);
-    EXPECT_EQ(image.palette, nullptr);
-    EXPECT_EQ(image.getWidth(), 0);
+    for (int count : {5, 0}) {
+        SCOPED_TRACE(count);
+        writeCache("data/texturerbin8/wood_8.bin", 2, 2, std::string(4, '\0'));
+        Binary palette;
+        palette.addInt(count);
+        palette.addCharBuffer("\0\0\xFF\0", 4);
+        ASSERT_EQ(palette.writeToFile("data/texturerbin8/wood_Palette.bin"), 1);
+        SGI image(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(image.getBuffer8(), nullptr);
+        EXPECT_EQ(image.palette, nullptr);
+        EXPECT_EQ(image.getWidth(), 0);
+    }
+}
+
+// Damaged pixels at 16 bits: the source when there is one, else the 24-bit
+// cache as before.
+TEST_F(SGICacheTest, ADamagedCacheFallsBackToThe24BitCacheOnlyWithoutItsSource)
+{
+    setDepth(16);
+    const std::vector<SgiPixel> painted = {{0, 0, 255, 7}, {0, 0, 255, 7}, {255, 255, 0, 7}, {0, 255, 0, 7}};
+    const uint32_t paintedWords[4] = {0x000000FF, 0x000000FF, 0x00FFFF00, 0x0000FF00};
+    writeCache("data/texturerbin16/wood_16.bin", 2, 3, std::string(8, '\0'));
+    writeCache("data/texturerbin16/wood.bin", 2, 2, woodBinBytes());
+    {
+        SGI image(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(shownColours(image, 16), expectedColours(woodWords, 16));
+    }
+    ASSERT_TRUE(SgiWriter::write("data/texturer16/wood.rgb", 2, 2, painted));
+    std::filesystem::last_write_time("data/texturer16/wood.rgb", std::filesystem::last_write_time(
+                                                                     "data/texturerbin16/wood.bin") -
+                                                                     std::chrono::seconds(1));
+    {
+        SGI image(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(shownColours(image, 16), expectedColours(paintedWords, 16));
+        EXPECT_NE(image.getBuffer(), nullptr);  // as a first load
+    }
+    std::remove("data/texturer16/wood.rgb");
+    std::remove("data/texturerbin16/wood.bin");
+    SGI fromCache(String("data/texturer/wood.rgb"));
+    EXPECT_EQ(shownColours(fromCache, 16), expectedColours(paintedWords, 16));
+}
+
+// Pixels whose palette file is gone are half a cache: both come from the
+// source.
+TEST_F(SGICacheTest, IndicesWithoutTheirPaletteAreReadFromTheSource)
+{
+    setDepth(8);
+    ASSERT_TRUE(SgiWriter::write("data/texturer8/wood.rgb", 2, 2, wood));
+    { SGI first(String("data/texturer/wood.rgb")); }
+    ASSERT_EQ(std::remove("data/texturerbin8/wood_Palette.bin"), 0);
+    {
+        SGI image(String("data/texturer/wood.rgb"));
+        EXPECT_EQ(shownColours(image, 8), expectedColours(woodWords, 8));
+    }
+    EXPECT_TRUE(scratch.exists("data/texturerbin8/wood_Palette.bin"));
+}
+
+// Images loaded more than once a run (by several owners) name their damaged
+// cache once; another damaged file has its own line.
+TEST_F(SGICacheTest, ADamagedCacheIsNamedOnceARun)
+{
+    setDepth(16);
+    writeCache("data/texturerbin16/twice_16.bin", 2, 2, std::string(7, '\0'));
+    writeCache("data/texturerbin16/other_16.bin", 2, 2, std::string(7, '\0'));
+    testing::internal::CaptureStderr();
+    for (const char* name : {"data/texturer/twice.rgb", "data/texturer/twice.rgb", "data/texturer/other.rgb"}) {
+        SGI image{String(name)};
+        EXPECT_EQ(image.getWidth(), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Damaged texture cache ignored (its size 2 x 2 disagrees with its 7 pixel bytes): "
+              "data/texturerbin16/twice_16.bin\n"
+              "Damaged texture cache ignored (its size 2 x 2 disagrees with its 7 pixel bytes): "
+              "data/texturerbin16/other_16.bin\n");
 }
 
 TEST_F(SGICacheTest, CreateBinaryDataNeedsPixelsAndAKnownDepth)
