@@ -138,11 +138,13 @@ fs::path freshDataSet(ScratchDir const& dir, std::string const& name)
 
 // How the cache folders are made unwritable for a run as root, which writes
 // anywhere: a folder missing, or a plain file in its place; beside the scene
-// file, whose folder must stay, a folder where each scene cache should be.
+// file, whose folder must stay, a folder where each scene cache should be,
+// or where the token cache should be beside a scrambled copy already there.
 struct Unwritable {
     const char* name;
     bool plainFiles;
     std::string reason;
+    bool sceneCopyThere;
     friend void PrintTo(Unwritable const& u, std::ostream* os) { *os << u.name; }
 };
 
@@ -167,7 +169,10 @@ TEST_P(PlayerUnwritableCacheFolderTest, ObjectsAreDrawnAndEachFolderNamedOnce)
             std::ofstream(data / folder) << "not a folder";
     }
     fs::create_directories(data / "Scene16/demo.bb");
-    fs::create_directories(data / "Scene16/demo.ch");
+    if (u.sceneCopyThere)
+        fs::copy_file(clean / "data/Scene16/demo.ch", data / "Scene16/demo.ch");
+    else
+        fs::create_directories(data / "Scene16/demo.ch");
     // The loading count a first run writes (it is no cache) is there already.
     fs::copy_file(clean / "data/fileCounter.txt", data / "fileCounter.txt");
     const auto before = snapshot(data);
@@ -190,8 +195,8 @@ TEST_P(PlayerUnwritableCacheFolderTest, ObjectsAreDrawnAndEachFolderNamedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, PlayerUnwritableCacheFolderTest,
-                         ::testing::Values(Unwritable{"Missing", false, "No such file or directory"},
-                                           Unwritable{"PlainFiles", true, "Not a directory"}),
+                         ::testing::Values(Unwritable{"Missing", false, "No such file or directory", false},
+                                           Unwritable{"PlainFiles", true, "Not a directory", true}),
                          [](auto const& info) { return std::string(info.param.name); });
 
 // A data folder the user may read but not write (a shared or installed
