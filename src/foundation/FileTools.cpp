@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Binary.h"
 #include "CaseInsensitivePath.h"
@@ -239,48 +241,113 @@ int FileTools::writeToFileEnd(const char* name, const char* data, int size) {
     return writeFile(name, data, size, "a+b");
 }
 
+namespace {
+
+thread_local int lastError = 0;
+
+// Writes a whole file beside its final name and renames it over that name
+// once every byte is there, so that a failed write leaves what was there
+// and a reader never meets half a file. fill writes the bytes and says
+// whether all went out; written (when given) describes the file in place.
+// 1 written, 0 not opened (or not put in place), 4 a byte failed or none.
+int writeBeside(const std::string& path, std::function<bool(FILE*)> const& fill, bool any,
+                FileTools::Written* written) {
+    // The process id keeps two runs writing one data folder apart.
+    const std::string part = path + ".part" + std::to_string(static_cast<long>(getpid()));
+    int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST && unlink(part.c_str()) == 0)  // left by a run that was killed
+        fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        lastError = errno;
+        return 0;
+    }
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        lastError = errno;
+        close(fd);
+        unlink(part.c_str());
+        return 0;
+    }
+    // The pieces come in large blocks: each goes out in one write(2), not
+    // split at the stream's own buffer size into two.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    errno = 0;
+    const bool whole = fill(file) && std::fflush(file) == 0;
+    if (!whole) {
+        lastError = errno != 0 ? errno : EIO;
+        std::fclose(file);
+        unlink(part.c_str());
+        return 4;
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        lastError = errno;
+        std::fclose(file);
+        unlink(part.c_str());
+        return 0;
+    }
+    // Taken after the rename, which may change the file's times.
+    if (written != nullptr) *written = describe(file);
+    std::fclose(file);
+    return any ? 1 : 4;
+}
+
+}  // namespace
+
+int FileTools::lastWriteError() { return lastError; }
+
 int FileTools::writeFile(const char* name, const char* data, int size, const char* mode) {
     if (name == nullptr) return 2;
     std::string path = CaseInsensitivePath::resolve(name);
+    const bool any = data != nullptr && size > 0;
+    if (mode != nullptr && mode[0] == 'w')
+        return writeBeside(path, [&](FILE* file) {
+            return !any || std::fwrite(data, static_cast<size_t>(size), 1, file) == 1;
+        }, any, nullptr);
     FILE* file = std::fopen(path.c_str(), mode);
-    if (file == nullptr) return 0;
+    if (file == nullptr) {
+        lastError = errno;
+        return 0;
+    }
     int status = 4;
-    if (data != nullptr && size > 0 && std::fwrite(data, static_cast<size_t>(size), 1, file) == 1) status = 1;
+    if (any && std::fwrite(data, static_cast<size_t>(size), 1, file) == 1) status = 1;
     std::fclose(file);
     return status;
 }
 
 int FileTools::writeFile(const char* name, std::function<void(Output const&)> const& produce, Written* written) {
     if (name == nullptr) return 2;
+    // What a file not put on the disk holds, for the caller to keep.
+    auto hold = [written](std::size_t total) {
+        if (written == nullptr) return;
+        *written = Written();
+        written->known = written->held = total > 0 && total < INT_MAX;
+        written->size = static_cast<long long>(total);
+    };
     if (storeServesReads()) {
         std::size_t total = 0;
         produce([&](const char*, std::size_t n) { total += n; });
-        if (written != nullptr) {
-            *written = Written();
-            written->known = written->held = total > 0 && total < INT_MAX;
-            written->size = static_cast<long long>(total);
-        }
+        hold(total);
         return total > 0 ? 1 : 4;
     }
     std::string path = CaseInsensitivePath::resolve(name);
-    FILE* file = std::fopen(path.c_str(), "w+b");
-    if (file == nullptr) return 0;
-    // The pieces come in large blocks: each goes out in one write(2), not
-    // split at the stream's own buffer size into two.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    bool whole = true;
     std::size_t total = 0;
-    produce([&](const char* bytes, std::size_t n) {
-        if (whole && n > 0) whole = std::fwrite(bytes, n, 1, file) == 1;
-        total += n;
-    });
-    if (written != nullptr) {
-        *written = Written();
-        // Described only once every byte has reached the file.
-        if (std::fflush(file) == 0) *written = describe(file);
+    bool produced = false;
+    const int status = writeBeside(path, [&](FILE* file) {
+        bool whole = true;
+        produce([&](const char* bytes, std::size_t n) {
+            if (whole && n > 0) whole = std::fwrite(bytes, n, 1, file) == 1;
+            total += n;
+        });
+        produced = true;
+        return whole;
+    }, true, written);
+    if (status == 1 && total == 0) return 4;
+    if (status != 1 && written != nullptr) {
+        // Not on the disk: the bytes stay the caller's, as under the store.
+        if (!produced) produce([&](const char*, std::size_t n) { total += n; });
+        hold(total);
     }
-    std::fclose(file);
-    return whole && total > 0 ? 1 : 4;
+    return status;
 }
 
 int FileTools::readStringFileAmiga(const char* name, int* size) {

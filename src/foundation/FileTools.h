@@ -10,6 +10,9 @@
 //              2 no name, 3 empty file, no memory, short read or an entry
 //              reaching outside the store.
 // Write status: 0 cannot open, 1 written, 2 no name, 4 nothing written.
+// A whole-file write ("w" modes) goes to a file beside the final name
+// (NAME.partPID), renamed over NAME when every byte is there: a write that
+// fails leaves what was there and no other file. Appends go in place.
 //
 // Store: "data/bIndex.bin" (name, offset, size records) and "data/data.bin"
 // (one char-buffer record per file), both loaded by the first read of the run.
@@ -63,7 +66,9 @@ public:
     // While the packed store serves the reads nothing goes to the disk: a
     // file there could never be read back (every read is served from the
     // store). produce still runs, the status is 1 when it handed on at least
-    // one byte, and written, when given, is marked held.
+    // one byte, and written, when given, is marked held. So is it when the
+    // file cannot be written (the status says why): produce has run whole
+    // all the same, and the caller goes on with what it handed on.
     using Output = std::function<void(const char* bytes, std::size_t n)>;
     int writeFile(const char* name, std::function<void(Output const&)> const& produce, Written* written);
     // readStringFile for a file this process has just written: the same
@@ -79,6 +84,9 @@ public:
     // -1 while the packed store serves the reads: then the file was not
     // read and the caller reads it through readStringFile.
     int readFileBytes(const char* name, FileBytes* into);
+
+    // errno of this thread's last write that failed (0 before any).
+    static int lastWriteError();
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);

@@ -180,7 +180,9 @@ public:
     void saveVertexList(int mode);
     // As saveVertexList(mode), keeping what was written (mode 2 only): true
     // when the ".vertexe" was written whole (the file as left in
-    // written->text) and written->values holds what reading it back gives.
+    // written->text), or could not be written and is held (written->text
+    // marked held), and written->values holds what reading it back gives.
+    // A cache that cannot be written is named once per folder and run.
     bool saveVertexList(int mode, WrittenLists* written);
     // ".vertex" (cacheState 1), else the raw list (cacheState 2), else the
     // ".vertexe", which also writes both binary lists. 1 when the mesh came
@@ -555,6 +557,10 @@ private:
     // makes, so the first build only makes its images and prints its lines,
     // and is built after all when the next load takes another route.
     std::unique_ptr<VertexListData> unbuiltList;
+    // The cache files this load found damaged (and named) and has not
+    // written since: not read again, so each is named once.
+    enum : unsigned { DamagedGeometryText = 1, DamagedFullText = 2, DamagedRaw = 4 };
+    unsigned damagedLists = 0;
     // Builds unbuiltList as the first rebuild would have (without its
     // images and lines, already made), then remove(2) as the caller did
     // after it; nothing without one.

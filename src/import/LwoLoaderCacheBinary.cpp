@@ -23,6 +23,9 @@ int LwoLoader::readBinList(WrittenLists* written)
     const bool known = written && written->raw.known && cacheState == 2;
     // The list is read in one call and built from where it lies: a decoded
     // copy of it would cost about as much as building the mesh from it.
+    // Found damaged by this load and not written since: named once.
+    if (!known && (damagedLists & DamagedRaw))
+        return 3;
     FileBytes whole;
     int status = known ? -1 : FileTools().readFileBytes(path.getString(), &whole);
     if (status == -1)
@@ -47,6 +50,7 @@ int LwoLoader::readBinList(WrittenLists* written)
     if (!VertexListData::viewRaw(bytes, size, cacheState == 2, &view, &reason)) {
         std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
                      path.getString() ? path.getString() : "");
+        damagedLists |= DamagedRaw;
         return 3;
     }
     applyVertexList(view, cacheState != 2, true);

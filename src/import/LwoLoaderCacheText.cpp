@@ -5,6 +5,7 @@
 #include "FileTools.h"
 #include "SGI.h"
 #include "StringInput.h"
+#include "UnwritableCacheFolder.h"
 #include "VertexListData.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void interleave(std::vector<T>& out, std::initializer_list<List const*> lists, i
 
 void reportUnwritable(String const& path)
 {
-    std::fprintf(stderr, "Cannot write %s: its folder must exist beside the object file\n", text(path));
+    UnwritableCacheFolder::report(text(path), FileTools::lastWriteError());
 }
 
 void reportDamaged(String const& path, std::string const& reason)
@@ -154,17 +155,21 @@ bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
     if (!written || mode != 2 || list.textLengthBound() > INT_MAX) {
         if (!writeWhole(*path, list.text(mode == 2)))
             reportUnwritable(*path);
+        else if (mode == 2)
+            damagedLists &= ~DamagedFullText;
         return false;
     }
     bool readsBack = false;
     const bool whole = writeStreamed(
         *path, [&](FileTools::Output const& out) { list.textAndReadBack(written->values, &readsBack, out); },
         &written->text);
-    if (!whole) {
+    if (!whole)
         reportUnwritable(*path);
-        return false;
-    }
-    return readsBack;
+    else
+        damagedLists &= ~DamagedFullText;
+    // A text that could not be written is held (written->text says so): the
+    // load goes on from its values as from the file.
+    return readsBack && (whole || written->text.held);
 }
 
 int LwoLoader::readVertexList()
@@ -186,8 +191,10 @@ int LwoLoader::readVertexListOnce(WrittenLists* written)
 {
     std::string reason;
     cacheState = 1;
-    int geometryStatus;
-    {
+    int geometryStatus = 3;
+    // A list found damaged is not read again by this load (the player
+    // never writes a ".vertex"): it would be named again.
+    if (!(damagedLists & DamagedGeometryText)) {
         StringInput input;
         geometryStatus = input.readFile(vertexCachePath);
         if (geometryStatus == 1) {
@@ -197,6 +204,7 @@ int LwoLoader::readVertexListOnce(WrittenLists* written)
                 return 1;
             }
             reportDamaged(vertexCachePath, reason);
+            damagedLists |= DamagedGeometryText;
             geometryStatus = 3;
         }
     }
@@ -209,7 +217,11 @@ int LwoLoader::readVertexListOnce(WrittenLists* written)
     // The text just written is not read again while the file is as written:
     // its values are known.
     const bool known = written != nullptr;
-    int status = known ? input.readWrittenFile(vertexeCachePath, written->text) : input.readFile(vertexeCachePath);
+    int status = 3;
+    if (known)
+        status = input.readWrittenFile(vertexeCachePath, written->text);
+    else if (!(damagedLists & DamagedFullText))
+        status = input.readFile(vertexeCachePath);
     if (status != 1) {
         cacheState = 0;
         return status;
@@ -219,6 +231,7 @@ int LwoLoader::readVertexListOnce(WrittenLists* written)
         list = std::move(written->values);
     } else if (!list.readText(input, true, &reason)) {
         reportDamaged(vertexeCachePath, reason);
+        damagedLists |= DamagedFullText;
         cacheState = 0;
         return 3;
     }
@@ -226,11 +239,13 @@ int LwoLoader::readVertexListOnce(WrittenLists* written)
     rawPath += "2";
     if (!writeStreamed(vertbinCachePath, [&](FileTools::Output const& out) { list.writeChunked(out); }))
         reportUnwritable(vertbinCachePath);
+    // A raw list that could not be written is held as one that was (raw
+    // says which): the rebuild that follows takes it from these values.
     FileTools::Written raw;
-    if (!writeStreamed(rawPath, [&](FileTools::Output const& out) { list.writeRaw(out); }, &raw)) {
+    if (!writeStreamed(rawPath, [&](FileTools::Output const& out) { list.writeRaw(out); }, &raw))
         reportUnwritable(rawPath);
-        raw = FileTools::Written();
-    }
+    else
+        damagedLists &= ~DamagedRaw;
     // The raw list reads back as exactly these values (every name it holds
     // came through the text reader's checks) unless it was too large for
     // its own encoder.

@@ -26,6 +26,7 @@
 #include "PrintableName.h"
 #include "SGI.h"
 #include "System.h"
+#include "UnwritableCacheFolder.h"
 
 namespace {
 
@@ -431,6 +432,18 @@ int SGI::readCache32(String const& name, int depth, bool* damaged)
     return 1;
 }
 
+namespace {
+
+// A cache that cannot be written leaves the image as loaded: its pixels
+// are kept, the folder named once a run.
+void writeCache(Binary& stream, String const& name)
+{
+    if (stream.writeToFile(name) != 1)
+        UnwritableCacheFolder::report(name.getString(), FileTools::lastWriteError());
+}
+
+}  // namespace
+
 int SGI::createBinaryData(String cacheBase, int depth)
 {
     if (pixels32 == nullptr)
@@ -453,7 +466,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
         const String name = joined(cacheBase, ".bin");
         System::println(name);
         if (writes)
-            stream.writeToFile(name);
+            writeCache(stream, name);
         return 1;
     }
     if (depth == 16) {
@@ -469,7 +482,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             const String name = joined(cacheBase, "_16.bin");
             System::println(name);
             if (writes)
-                stream.writeToFile(name);
+                writeCache(stream, name);
         }
         return 1;
     }
@@ -481,7 +494,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             const String name = joined(cacheBase, "_8.bin");
             System::println(name);
             if (writes)
-                stream.writeToFile(name);
+                writeCache(stream, name);
         }
         if (palette != nullptr && palette->size > 0) {
             std::vector<unsigned char> bytes(static_cast<size_t>(palette->size) * 4);
@@ -493,7 +506,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             const String name = joined(cacheBase, "_Palette.bin");
             System::println(name);
             if (writes)
-                entries.writeToFile(name);
+                writeCache(entries, name);
         }
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "M.h"
 #include "Object3d.h"
 #include "SplineOrLinearHandler.h"
+#include "UnwritableCacheFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -419,7 +420,9 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         StringInput copy;
         copy.setInternBuffer(sceneText.data(), static_cast<int>(sceneText.size()));
         copy.crypt();
-        copy.writeToFile((stem + ".ch").c_str());
+        const std::string copyName = stem + ".ch";
+        if (copy.writeToFile(copyName.c_str()) != 1)
+            UnwritableCacheFolder::report(copyName.c_str(), FileTools::lastWriteError());
     }
     // Recording stops for good at a word too long for a record: such a
     // scene keeps no cache, and an old one must not stand in for it.
@@ -427,7 +430,9 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         std::remove(cacheName.c_str());
         return;
     }
-    files.writeFile(cacheName.c_str(), cacheOut.data(), static_cast<int>(cacheOut.size()));
+    // Not written, the scene as read plays all the same.
+    if (files.writeFile(cacheName.c_str(), cacheOut.data(), static_cast<int>(cacheOut.size())) != 1)
+        UnwritableCacheFolder::report(cacheName.c_str(), FileTools::lastWriteError());
 }
 
 // ---- header and keyword loop -------------------------------------------

@@ -9,6 +9,7 @@
 #include "Object3d.h"
 #include "SplineOrLinearHandler.h"
 #include "System.h"
+#include "UnwritableCacheFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -63,7 +64,8 @@ bool LwsLoader::openOtherScene(char const* fileName)
         StringInput copy;
         copy.setInternBuffer(sceneText.data(), static_cast<int>(sceneText.size()));
         copy.crypt();
-        copy.writeToFile(copyName.c_str());
+        if (copy.writeToFile(copyName.c_str()) != 1)
+            UnwritableCacheFolder::report(copyName.c_str(), FileTools::lastWriteError());
     }
     sceneText.clear();
     return true;

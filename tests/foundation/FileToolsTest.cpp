@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "FileTools.h"
 #include "M.h"
@@ -140,6 +145,82 @@ TEST_F(FileToolsTest, PieceWriteIsTheWholeWrite) {
     EXPECT_EQ(tools.writeFile("OUT.TXT", pieces({"case"}), nullptr), 1);
     EXPECT_EQ(dir.read("out.txt"), "case");
     EXPECT_EQ(hookCalls, 0);
+}
+
+// Everything in the scratch folder, with the bytes of each file.
+std::vector<std::string> folderContents(ScratchDir const& dir) {
+    std::vector<std::string> out;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        out.push_back(entry.path().string() + (entry.is_regular_file() ? " " + dir.read(entry.path().string().substr(dir.path().size() + 1)) : "/"));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A whole-file write that fails, by either writer, leaves the folder as it
+// was: the old file whole and no other file; the status and the reason say
+// why. The piece writer's bytes are then held for the caller.
+TEST_F(FileToolsTest, FailedWholeWriteLeavesWhatWasThere) {
+    struct Case {
+        const char* name;
+        const char* path;
+        int status;
+        int error;
+        bool limitSize;  // the file may grow to 4 bytes only (a full disk)
+    };
+    const Case cases[] = {
+        {"missing folder", "none/out.txt", 0, ENOENT, false},
+        {"a file for the folder", "plain/out.txt", 0, ENOTDIR, false},
+        {"a folder for the file", "folder", 0, EISDIR, false},
+        {"the disk full", "out.txt", 4, EFBIG, true},
+    };
+    const std::string bytes(100000, 'n');
+    for (Case const& c : cases) {
+        for (bool pieces : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pieces ? ", in pieces" : ", whole"));
+            dir.write("out.txt", "old");
+            dir.write("plain", "a file");
+            dir.write("folder/inside.txt", "in");
+            const std::vector<std::string> before = folderContents(dir);
+            rlimit old{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limitSize) {
+                rlimit small = old;
+                small.rlim_cur = 4;
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            FileTools tools;
+            FileTools::Written written;
+            const int status =
+                pieces ? tools.writeFile(c.path, [&](FileTools::Output const& out) {
+                             for (std::size_t at = 0; at < bytes.size(); at += 1000) out(bytes.data() + at, 1000);
+                         }, &written)
+                       : tools.writeFile(c.path, bytes.data(), static_cast<int>(bytes.size()));
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(FileTools::lastWriteError(), c.error);
+            EXPECT_EQ(folderContents(dir), before);
+            if (pieces) {
+                EXPECT_TRUE(written.held);
+                EXPECT_EQ(written.size, 100000);
+                int size = 0, id = -1;
+                EXPECT_EQ(tools.readWrittenFile(c.path, &size, &id, written), 1);
+                EXPECT_EQ(size, 100000);
+                EXPECT_EQ(tools.buffer, nullptr);
+            }
+        }
+    }
+}
+
+// A write replaces the file whole: one that held more before keeps none of it.
+TEST_F(FileToolsTest, WholeWriteReplacesTheFile) {
+    dir.write("out.txt", std::string(5000, 'o'));
+    FileTools tools;
+    EXPECT_EQ(tools.writeFile("out.txt", "new", 3), 1);
+    EXPECT_EQ(dir.read("out.txt"), "new");
+    std::vector<std::string> const expected = {dir.path() + "/out.txt new"};
+    EXPECT_EQ(folderContents(dir), expected);
 }
 
 // A file read right after this process wrote it is not read again while it

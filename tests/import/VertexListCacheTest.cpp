@@ -9,6 +9,7 @@
 #include "SGI.h"
 #include "SGIObject.h"
 #include "StringInput.h"
+#include "UnwritableCacheFolder.h"
 #include "VertexListData.h"
 #include "ListFixtures.h"
 
@@ -745,16 +746,13 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
     ObjectLinkedList<SGI> images;
     ObjectLinkedList<SGI> textures;
     LwoLoader mesh(&images, &textures, nullptr);
+    UnwritableCacheFolder::forget();
     ::testing::internal::CaptureStderr();
     int result = mesh.scanLwoFile(String("o/s.lwo"));
     std::string err = ::testing::internal::GetCapturedStderr();
     if (c.result != 1) {
         EXPECT_NE(result, 1);
         EXPECT_EQ(mesh.cacheState, c.cacheState);
-        if (c.object && !c.folders) {
-            EXPECT_NE(err.find("Cannot write o/vertexe/s.vertexe"), std::string::npos) << err;
-            EXPECT_NE(err.find("Object not loaded"), std::string::npos) << err;
-        }
         return;
     }
     EXPECT_EQ(result, 1);
@@ -762,6 +760,14 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
     ASSERT_NE(mesh.cornerA, nullptr);
     EXPECT_EQ(mesh.cornerA->size, c.triangles);
     EXPECT_EQ(mesh.textureLWOInternList != nullptr, c.fromRawList);
+    if (!c.folders) {
+        // The lists are held: each folder named once, nothing written.
+        EXPECT_EQ(err,
+                  "Cannot write the cache folder o/vertexe (No such file or directory); the run goes on without caches there\n"
+                  "Cannot write the cache folder o/vertbin (No such file or directory); the run goes on without caches there\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("o"), std::filesystem::directory_iterator()), 1);
+        return;
+    }
     if (!c.rawDamaged) {
         EXPECT_TRUE(err.empty()) << err;
     }
@@ -803,7 +809,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"EditedObjectAfterItsRawList", true, true, true, false, true, 1, 1, 3, false, 1},
         PrecedenceCase{"RawListNewerThanTheEdit", true, true, true, true, true, 1, 2, 1, true, 6},
         PrecedenceCase{"DamagedRawListAndOldGeometryList", true, true, true, false, true, 1, 2, 2, true, 2, true},
-        PrecedenceCase{"CacheFoldersMissing", true, false, false, false, false, 0, 0, 0, false},
+        // Lists that cannot be written are held: the object is drawn.
+        PrecedenceCase{"CacheFoldersMissing", true, false, false, false, false, 1, 2, 2, true},
         PrecedenceCase{"NothingAtAll", false, false, false, false, true, 0, 0, 0, false}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 #include "Parse.h"
 #include "SGI.h"
 #include "StringInput.h"
+#include "UnwritableCacheFolder.h"
 #include "VertexListData.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
@@ -780,6 +782,79 @@ INSTANTIATE_TEST_SUITE_P(
                                          ObjectCase{"TexturedGrid", [] { return gridObject(12); }}),
                        ::testing::Values(StoreCase{"NoStore", {}}, StoreCase{"StoreOfTheObject", {"o/s.lwo"}},
                                          StoreCase{"StoreOfAnotherFile", {"o/other.lwo"}})),
+    [](auto const& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// Cache folders the load cannot write into (missing, or a plain file in
+// their place): the lists are held in memory, the mesh is the one a load
+// with the folders builds, each folder is named once and nothing is left
+// in the folder of the object.
+struct UnwritableCase {
+    char const* name;
+    std::vector<std::string> missing;  // of o/vertexe, o/vertbin
+    bool plainFiles;                   // a file where each missing folder should be
+    std::string messages;
+};
+
+class UnwritableFoldersTest : public ::testing::TestWithParam<std::tuple<ObjectCase, UnwritableCase>> {};
+
+TEST_P(UnwritableFoldersTest, TheListsAreHeldAndEachFolderNamedOnce)
+{
+    auto const& [object, folders] = GetParam();
+    ScratchDir dir;
+    dir.write("o/s.lwo", object.object());
+    dir.makeDir("o/vertexe");
+    dir.makeDir("o/vertbin");
+    // Once per process tables (the rotations' sine list) are loaded first.
+    firstLoad(dir, true);
+    const Outcome writable = firstLoad(dir, true);
+    ASSERT_EQ(writable.status, 1);
+
+    namespace fs = std::filesystem;
+    for (std::string const& folder : folders.missing) {
+        fs::remove_all(folder);
+        if (folders.plainFiles)
+            dir.write(folder, "not a folder");
+    }
+    std::vector<std::string> before;
+    for (auto const& entry : fs::recursive_directory_iterator("o"))
+        before.push_back(entry.path().string() + " " +
+                         (entry.is_regular_file() ? dir.read(entry.path().string()) : std::string("/")));
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        UnwritableCacheFolder::forget();
+        const Outcome held = firstLoad(dir, true);
+        EXPECT_EQ(held.status, 1);
+        EXPECT_EQ(held.mesh, writable.mesh);
+        EXPECT_EQ(held.messages, writable.messages + folders.messages);
+        std::vector<std::string> after;
+        for (auto const& entry : fs::recursive_directory_iterator("o"))
+            after.push_back(entry.path().string() + " " +
+                            (entry.is_regular_file() ? dir.read(entry.path().string()) : std::string("/")));
+        EXPECT_EQ(after, before);
+    }
+}
+
+std::string folderLine(char const* folder, char const* reason)
+{
+    return std::string("Cannot write the cache folder ") + folder + " (" + reason +
+           "); the run goes on without caches there\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnwritableFoldersTest,
+    ::testing::Combine(
+        ::testing::Values(ObjectCase{"Plain", [] { return plainObject(); }},
+                          ObjectCase{"TexturedWithBones", [] { return wallObject("images/wall.iff", true); }}),
+        ::testing::Values(
+            UnwritableCase{"NoTextFolder", {"o/vertexe"}, false, folderLine("o/vertexe", "No such file or directory")},
+            UnwritableCase{"NoBinaryFolder", {"o/vertbin"}, false, folderLine("o/vertbin", "No such file or directory")},
+            UnwritableCase{"NoFolders", {"o/vertexe", "o/vertbin"}, false,
+                           folderLine("o/vertexe", "No such file or directory") +
+                               folderLine("o/vertbin", "No such file or directory")},
+            UnwritableCase{"FilesForFolders", {"o/vertexe", "o/vertbin"}, true,
+                           folderLine("o/vertexe", "Not a directory") + folderLine("o/vertbin", "Not a directory")})),
     [](auto const& info) {
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
