@@ -20,6 +20,7 @@
 
 #include "DataStorePacker.h"
 #include "PackOrder.h"
+#include "PrintableName.h"
 #include "SampleDataSet.h"
 #include "SdlVideoDriver.h"
 #include "SinCosTables.h"
@@ -47,7 +48,8 @@ int packLists(std::vector<std::string> const& listFiles) {
     const PackOrder order = PackOrder::of(lists);
     for (const std::string& problem : order.problems) std::fprintf(stderr, "datatool: %s\n", problem.c_str());
     const std::vector<std::string> failed = packDataStore(order.names);
-    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
+    for (const std::string& name : failed)
+        std::fprintf(stderr, "datatool: not packed: %s\n", PrintableName::of(name).c_str());
     return failed.empty() && order.problems.empty() ? 0 : 1;
 }
 
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
         return packLists(std::vector<std::string>(argv + 3, argv + argc));
     if (std::strcmp(argv[1], "pack") == 0 && argc >= 3) {
         const std::vector<std::string> failed = packDataStore(std::vector<std::string>(argv + 2, argv + argc));
-        for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
+        for (const std::string& name : failed)
+            std::fprintf(stderr, "datatool: not packed: %s\n", PrintableName::of(name).c_str());
         return failed.empty() ? 0 : 1;
     }
     if (std::strcmp(argv[1], "display") == 0 && argc == 2) return display();

@@ -3,6 +3,7 @@
 #include "LwoLoader.h"
 
 #include "FileTools.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "StringInput.h"
 #include "VertexListData.h"
@@ -74,12 +75,14 @@ void interleave(std::vector<T>& out, std::initializer_list<List const*> lists, i
 
 void reportUnwritable(String const& path)
 {
-    std::fprintf(stderr, "Cannot write %s: its folder must exist beside the object file\n", text(path));
+    std::fprintf(stderr, "Cannot write %s: its folder must exist beside the object file\n",
+                 PrintableName::of(text(path)).c_str());
 }
 
 void reportDamaged(String const& path, std::string const& reason)
 {
-    std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(), text(path));
+    std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
+                 PrintableName::of(text(path)).c_str());
 }
 
 }  // namespace
@@ -124,7 +127,7 @@ bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
             std::string name = text(slot->image->getInternFileName());
             if (!VertexListData::isStorableName(name)) {
                 std::fprintf(stderr, "Texture name refused by the vertex list, slot left untextured: %s\n",
-                             name.c_str());
+                             PrintableName::of(name).c_str());
                 continue;
             }
             lineOfSlot[static_cast<std::size_t>(k)] = static_cast<int>(list.textureNames.size());

@@ -19,6 +19,7 @@
 #include "FileTools.h"
 #include "IntArrayList.h"
 #include "M.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "System.h"
 
@@ -29,7 +30,7 @@ namespace {
 void nameUnreadable(std::string const& reason, String const& source)
 {
     static std::set<std::string> named;
-    const std::string line = "Image not loaded, " + reason + ": " + (source.getString() ? source.getString() : "");
+    const std::string line = "Image not loaded, " + reason + ": " + PrintableName::of(source.getString());
     if (named.insert(line).second)
         std::fprintf(stderr, "%s\n", line.c_str());
 }
@@ -131,10 +132,10 @@ int SGI::readFileAndConvertToRaw32()
     else if (depth != 8)
         System::println("24 bit");
     if (depth == 8) {
-        System::println(source);
+        System::println(PrintableName::of(source.getString()).c_str());
     } else {
-        System::println(fileName);
-        System::println(cacheBase);
+        System::println(PrintableName::of(fileName.getString()).c_str());
+        System::println(PrintableName::of(cacheBase.getString()).c_str());
     }
     const int status = reader->readFile(source);
     // A missing source is a texture the data set lacks; one that is there
@@ -143,7 +144,7 @@ int SGI::readFileAndConvertToRaw32()
         nameUnreadable("empty or unreadable", source);
     if (status != 1)
         return status;
-    System::println(fileName);
+    System::println(PrintableName::of(fileName.getString()).c_str());
     System::println("kkka");
     if (convertSgiToRaw32(reader) != 1) {
         const std::string reason = unreadableReason(reader);
@@ -222,7 +223,7 @@ int SGI::readCache8(String const& name)
     width = w;
     height = h;
     addMemory(bytes);
-    System::println(name);
+    System::println(PrintableName::of(name.getString()).c_str());
     System::println(w);
     System::println(h);
     return 1;
@@ -249,7 +250,7 @@ int SGI::readPaletteCache(String const& name)
     palette = entries;
     paletteSize = count;
     System::println(count);
-    System::println(name);
+    System::println(PrintableName::of(name.getString()).c_str());
     System::println("PaletteSize");
     System::println(length);
     return 1;
@@ -262,7 +263,7 @@ int SGI::readCache32(String const& name, int depth)
     const unsigned char* payload = readPixelRecord(stream, name, 4, &w, &h, &bytes);
     if (payload == nullptr)
         return 0;
-    System::println(name);
+    System::println(PrintableName::of(name.getString()).c_str());
 
     heightMapScale = stream.getFloat(0);
     lodBias = stream.getFloat(1);
@@ -351,7 +352,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
         }
         stream.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
         const String name = joined(cacheBase, ".bin");
-        System::println(name);
+        System::println(PrintableName::of(name.getString()).c_str());
         if (writes)
             stream.writeToFile(name);
         return 1;
@@ -367,7 +368,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             }
             stream.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
             const String name = joined(cacheBase, "_16.bin");
-            System::println(name);
+            System::println(PrintableName::of(name.getString()).c_str());
             if (writes)
                 stream.writeToFile(name);
         }
@@ -379,7 +380,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
         if (pixels8 != nullptr) {
             stream.addCharBuffer(reinterpret_cast<const char*>(pixels8), n);
             const String name = joined(cacheBase, "_8.bin");
-            System::println(name);
+            System::println(PrintableName::of(name.getString()).c_str());
             if (writes)
                 stream.writeToFile(name);
         }
@@ -391,7 +392,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             entries.addInt(palette->size);
             entries.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
             const String name = joined(cacheBase, "_Palette.bin");
-            System::println(name);
+            System::println(PrintableName::of(name.getString()).c_str());
             if (writes)
                 entries.writeToFile(name);
         }
