@@ -21,6 +21,7 @@
 
 #include "DataStorePacker.h"
 #include "PackOrder.h"
+#include "PrintableName.h"
 #include "SampleDataSet.h"
 #include "SdlVideoDriver.h"
 #include "SinCosTables.h"
@@ -39,7 +40,7 @@ int usage() {
 bool pack(std::vector<std::string> const& names, bool install) {
     std::string writeError;
     const std::vector<std::string> failed = packDataStore(names, install, &writeError);
-    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", name.c_str());
+    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", PrintableName::of(name).c_str());
     if (!writeError.empty()) std::fprintf(stderr, "datatool: %s\n", writeError.c_str());
     return failed.empty() && writeError.empty();
 }

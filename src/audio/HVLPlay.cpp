@@ -1,5 +1,6 @@
 #include "HVLPlay.h"
 
+#include "PrintableName.h"
 #include "WholeFile.h"
 
 #include <cstdio>
@@ -75,7 +76,7 @@ bool HVLPlay::parse8SVX(const std::vector<uint8_t>& bytes) {
 
 int HVLPlay::HandleSound(const char* name, bool stereo) {
     std::vector<uint8_t> bytes;
-    std::printf("filename %s\n", name != nullptr ? name : "");
+    std::printf("filename %s\n", PrintableName::of(name).c_str());
     if (name == nullptr || WholeFile::read(name, bytes) != WholeFile::Status::Read) return 0;
     std::printf("filesize %d\n", static_cast<int>(bytes.size()));
     if (!parse8SVX(bytes)) {

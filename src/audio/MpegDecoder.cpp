@@ -6,6 +6,7 @@
 
 #include "MpegFormulaTables.h"
 #include "MpegTables.h"
+#include "PrintableName.h"
 
 MpegDecoder::MpegDecoder() : t_l(MpegTables::t_b8_l[1][0]), t_s(MpegTables::t_b8_s[1][0]) {
     initialise_decoder();
@@ -151,11 +152,11 @@ void MpegDecoder::show_header(const AUDIO_HEADER* h) {
     const int kbits = MpegTables::t_bitrate[id][layerIndex][rateIndex];
     if (!headerShown) {
         std::printf("\nFilename:      %s %i Bytes\nProperties:    %s %dHz\nCoding Method: MPEG%1d.0 layer%1d\nBitrate:       %dkbit/s\n",
-                    infile.c_str(), filesize, channels, rate, id == 1 ? 1 : 2, 4 - h->layer, kbits);
+                    PrintableName::of(infile).c_str(), filesize, channels, rate, id == 1 ? 1 : 2, 4 - h->layer, kbits);
         headerShown = true;
     } else {
         std::printf("\nFilename:      %s\nProperties:    %s %dHz\nCoding Method: MPEG%1d.0 layer%1d\nBitrate:       %dkbit/s\n",
-                    infile.c_str(), channels, rate, id == 1 ? 1 : 2, 4 - h->layer, kbits);
+                    PrintableName::of(infile).c_str(), channels, rate, id == 1 ? 1 : 2, 4 - h->layer, kbits);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "MpegPlayer.h"
 
 #include "MpegTables.h"
+#include "PrintableName.h"
 #include "SdlFileRequester.h"
 #include "WholeFile.h"
 
@@ -108,7 +109,7 @@ int MpegPlayer::play(const char* name, const char* outname) {
     const WholeFile::Status status = WholeFile::read(name, inBuffer);
     switch (status) {
     case WholeFile::Status::Read: break;
-    case WholeFile::Status::Missing: std::printf("Unable to find '%s'\n", name); break;
+    case WholeFile::Status::Missing: std::printf("Unable to find '%s'\n", PrintableName::of(name).c_str()); break;
     case WholeFile::Status::Directory: std::puts("Bad file!"); break;
     case WholeFile::Status::CannotOpen: std::puts("Can't open file"); break;
     case WholeFile::Status::ShortRead: std::puts("Unable to read from file!"); break;

@@ -1,5 +1,6 @@
 #include "SamplePlay.h"
 
+#include "PrintableName.h"
 #include "WholeFile.h"
 
 #include <cstdio>
@@ -90,7 +91,7 @@ int SamplePlay::AHIPlayLoadSound(const char* name) {
     needWait[0] = needWait[1] = false;
     std::vector<uint8_t> bytes;
     if (name == nullptr || WholeFile::read(name, bytes) != WholeFile::Status::Read || !parseWav(bytes)) {
-        std::printf("Unable to load sample '%s'\n", name != nullptr ? name : "");
+        std::printf("Unable to load sample '%s'\n", PrintableName::of(name).c_str());
         AHIPlayCloseSoundFinal();
         return 0;
     }

@@ -2,6 +2,7 @@
 // bounded by the file size.
 #include "hvl_replay.h"
 
+#include "PrintableName.h"
 #include "WholeFile.h"
 
 #include <cstdio>
@@ -291,7 +292,7 @@ hvl_tune* hvl_LoadTune(const char* name, uint32_t frequency, uint32_t defaultSte
     case WholeFile::Status::Read:
         break;
     case WholeFile::Status::Missing:
-        std::printf("Unable to find '%s'\n", name != nullptr ? name : "");
+        std::printf("Unable to find '%s'\n", PrintableName::of(name).c_str());
         return nullptr;
     case WholeFile::Status::Directory:
         puts("Bad file!");

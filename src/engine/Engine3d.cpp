@@ -5,6 +5,7 @@
 #include "LwoLoader.h"
 #include "LwsLoader.h"
 #include "Parse.h"
+#include "PrintableName.h"
 #include "Rotations.h"
 #include "SGI.h"
 #include "Scene3d.h"
@@ -121,7 +122,8 @@ void Engine3d::loadScene(Scene3d* scene, String& path)
     loadedWithoutCamera.push_back(scene);
     // A file that could not be read was reported by the reader already.
     if (scene->getLwsLoader() && scene->getLwsLoader()->getStatus() == LwsLoader::Read)
-        std::fprintf(stderr, "Scene without a camera, it shows one empty turn: %s\n", textOf(path).c_str());
+        std::fprintf(stderr, "Scene without a camera, it shows one empty turn: %s\n",
+                     PrintableName::of(textOf(path)).c_str());
 }
 
 Scene3d* Engine3d::registerLoadedScene(String const& name, String& path, String const& sceneName, bool softwareClear,
@@ -160,7 +162,7 @@ void Engine3d::addSceneSoftware(String name, String file)
     String path = scenePath(file);
     if (!registerLoadedScene(name, path, name, true))
         return;
-    System::println(name);
+    System::println(PrintableName::of(name.getString()).c_str());
     printSceneStars(before + 1);
 }
 

@@ -13,6 +13,7 @@
 #include "CaseInsensitivePath.h"
 #include "M.h"
 #include "FileBytes.h"
+#include "PrintableName.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -207,7 +208,8 @@ bool olderThan(const char* cache, struct stat const& sourceInfo) {
 bool removeCache(const char* cache) {
     const std::string cachePath = CaseInsensitivePath::resolve(cache);
     if (std::remove(cachePath.c_str()) == 0) return true;
-    std::fprintf(stderr, "Out-of-date cache %s could not be removed: %s\n", cachePath.c_str(), std::strerror(errno));
+    const char* const why = std::strerror(errno);
+    std::fprintf(stderr, "Out-of-date cache %s could not be removed: %s\n", PrintableName::of(cachePath).c_str(), why);
     return false;
 }
 

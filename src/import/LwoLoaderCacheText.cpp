@@ -3,6 +3,7 @@
 #include "LwoLoader.h"
 
 #include "FileTools.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "StringInput.h"
 #include "UnwritableCacheFolder.h"
@@ -80,7 +81,8 @@ void reportUnwritable(String const& path)
 
 void reportDamaged(String const& path, std::string const& reason)
 {
-    std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(), text(path));
+    std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
+                 PrintableName::of(text(path)).c_str());
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ bool LwoLoader::saveVertexList(int mode, WrittenLists* written)
             std::string name = text(slot->image->getInternFileName());
             if (!VertexListData::isStorableName(name)) {
                 std::fprintf(stderr, "Texture name refused by the vertex list, slot left untextured: %s\n",
-                             name.c_str());
+                             PrintableName::of(name).c_str());
                 continue;
             }
             lineOfSlot[static_cast<std::size_t>(k)] = static_cast<int>(list.textureNames.size());

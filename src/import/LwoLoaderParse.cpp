@@ -4,6 +4,7 @@
 
 #include "BinaryInput.h"
 #include "M.h"
+#include "PrintableName.h"
 #include "SGIObject.h"
 #include "System.h"
 
@@ -108,7 +109,7 @@ void LwoLoader::deriveCachePaths()
     if (base.empty())
         baseName = String();
     System::println("ScanLwoFile...");
-    System::println(baseName);
+    System::println(PrintableName::of(baseName.getString()).c_str());
 
     vertexCachePath = String((dir + "/vertex/" + base + ".vertex").c_str());
     vertexeCachePath = String((dir + "/vertexe/" + base + ".vertexe").c_str());

@@ -3,6 +3,7 @@
 #include "LwoLoader.h"
 
 #include "CaseInsensitivePath.h"
+#include "PrintableName.h"
 #include "VertexListData.h"
 
 #include <sys/stat.h>
@@ -25,7 +26,7 @@ bool removeCachesOfPresentFile(std::initializer_list<const char*> caches, const 
     for (const char* cache : caches) {
         const std::string path = CaseInsensitivePath::resolve(cache);
         if (stat(path.c_str(), &info) == 0 && std::remove(path.c_str()) != 0)
-            std::fprintf(stderr, "Cache %s could not be removed, it stays in use\n", path.c_str());
+            std::fprintf(stderr, "Cache %s could not be removed, it stays in use\n", PrintableName::of(path).c_str());
     }
     return true;
 }
@@ -96,8 +97,9 @@ int LwoLoader::scanLwoFile(int)
     result = readVertexList(known && written.raw.known ? &written : nullptr);
     const char* const path = objectPath.getString() ? objectPath.getString() : "";
     if (result != 1 && parsed == 1)
-        std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n", path);
+        std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n",
+                     PrintableName::of(path).c_str());
     else if (result != 1)
-        std::fprintf(stderr, "Object not loaded, %s: %s\n", parseFault.c_str(), path);
+        std::fprintf(stderr, "Object not loaded, %s: %s\n", parseFault.c_str(), PrintableName::of(path).c_str());
     return result;
 }

@@ -3,6 +3,7 @@
 #include "LwoLoader.h"
 
 #include "Binary.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "System.h"
 
@@ -65,7 +66,7 @@ private:
 void LwoLoader::sortByTextures()
 {
     System::println("SortByTextures");
-    System::println(baseName);
+    System::println(PrintableName::of(baseName.getString()).c_str());
     if (!triangleSurfaces || trianglesByTexture)
         return;
     if (!textureLWOInternList) {

@@ -3,6 +3,7 @@
 #include "Engine3d.h"
 #include "LwsLoader.h"
 #include "Parse.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "Scene3d.h"
 #include "StringInput.h"
@@ -141,8 +142,8 @@ void Engine3dMain::start()
     System::println(configFolder);
 
     readRecords(2, configFile("scenetimesync.txt"), [&](String* words) {
-        System::println(words[0].getString());
-        System::println(words[1].getString());
+        System::println(PrintableName::of(words[0].getString()).c_str());
+        System::println(PrintableName::of(words[1].getString()).c_str());
         if (FloatElement* time = sceneTimes->getObjectByName(words[0]))
             time->value = toFloat(words[1]);
     });
@@ -162,7 +163,7 @@ void Engine3dMain::start()
             if (w < 1 || h < 1 || w > largestSize || h > largestSize) {
                 // Such a scene would present nothing (or never its first frame).
                 std::fprintf(stderr, "%s: \"%s %d %d\" ignored, a size is 1 to %d; the scene is drawn unscaled\n",
-                             scaleFile.getString(), words[0].getString() ? words[0].getString() : "", w, h,
+                             scaleFile.getString(), PrintableName::of(words[0].getString()).c_str(), w, h,
                              largestSize);
                 return;
             }

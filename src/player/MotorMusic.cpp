@@ -1,5 +1,7 @@
 #include "MotorMusic.h"
 
+#include "PrintableName.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -33,8 +35,8 @@ int loadSample(const char* path) {
         wave.sound = nullptr;
         wave.soundlen = 0;
         // "test.wav" whatever the file, as the message always said; the path follows.
-        std::fprintf(stderr, "Could not open test.wav: %s (%s); the music is off\n", SDL_GetError(),
-                     path ? path : "");
+        std::fprintf(stderr, "Could not open test.wav: %s (%s); the music is off\n",
+                     PrintableName::of(SDL_GetError()).c_str(), PrintableName::of(path).c_str());
         return 0;
     }
     wave.soundpos = 0;

@@ -5,6 +5,7 @@
 #include "EngineObject3d.h"
 #include "FileTools.h"
 #include "LwoLoader.h"
+#include "PrintableName.h"
 #include "SGI.h"
 #include "ScreenHandler.h"
 #include "M.h"
@@ -164,7 +165,7 @@ void LwsLoader::resetForRead()
 void LwsLoader::fail(char const* fileName, Status why, char const* reason)
 {
     status = why;
-    std::fprintf(stderr, "Scene not loaded: %s: %s\n", fileName, reason);
+    std::fprintf(stderr, "Scene not loaded: %s: %s\n", PrintableName::of(fileName).c_str(), reason);
 }
 
 void LwsLoader::read(char* fileName)
@@ -205,7 +206,8 @@ void LwsLoader::read(char* fileName)
             writeBBEnd();
         }
         if (cacheDamaged) {
-            std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s.bb\n", stem.c_str());
+            std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n",
+                         PrintableName::of(stem + ".bb").c_str());
             rollBack(groupCount);
             PreviewFirstFrame = firstFrame;
             PreviewLastFrame = lastFrame;
@@ -347,7 +349,8 @@ bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
     const bool ended = sound && lastText && std::strcmp(lastText, endMarker) == 0;
     if (!sound || !header || !ended) {
         delete records;
-        std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n", cacheName.c_str());
+        std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n",
+                     PrintableName::of(cacheName).c_str());
         return false;
     }
     cacheTags = std::move(tags);

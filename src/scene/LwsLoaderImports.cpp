@@ -7,6 +7,7 @@
 #include "EngineObject3d.h"
 #include "FileTools.h"
 #include "Object3d.h"
+#include "PrintableName.h"
 #include "SplineOrLinearHandler.h"
 #include "System.h"
 #include "UnwritableCacheFolder.h"
@@ -350,7 +351,7 @@ void LwsLoader::checkParentObject(String& keyword)
 void LwsLoader::lwoLoad(String& path)
 {
     System::println("lwoLoad... start");
-    System::println(path);
+    System::println(PrintableName::of(path.getString()).c_str());
     loader.lwoLoad(path);
     System::println("lwoLoad... end");
 }

@@ -5,6 +5,7 @@
 #include "EngineObject3d.h"
 #include "Object3d.h"
 #include "Parse.h"
+#include "PrintableName.h"
 #include "Scene3d.h"
 #include "System.h"
 #include "SplineOrLinearHandler.h"
@@ -165,7 +166,7 @@ void LwsLoader::computeChunkBGImage(String& keyword)
     }
     String fileName(("data/backGroundPictures/" + name + ".rgb").c_str());
     System::println("LWSTexture");
-    System::println(fileName);
+    System::println(PrintableName::of(fileName.getString()).c_str());
     if (scene)
         scene->loadBackgroundPicture(fileName);
     for (int i = 0; i < 3 && more(); ++i)

@@ -26,6 +26,8 @@ TEST(PrintableNameTest, EscapesWhatATerminalWouldObey) {
         {"four-byte UTF-8 kept", "\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"},
         {"C1 CSI as UTF-8", "a\xC2\x9B" "2Jb", "a\\xC2\\x9B2Jb"},
         {"C1 CSI as a raw byte", "a\x9b" "2J", "a\\x9B2J"},
+        {"first and last C1 as UTF-8", "\xC2\x80\xC2\x9F", "\\xC2\\x80\\xC2\\x9F"},
+        {"no-break space after the C1 block kept", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
         {"lone lead byte at the end", "a\xC3", "a\\xC3"},
         {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
         {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},

@@ -1,5 +1,7 @@
 #include "PackOrder.h"
 
+#include "PrintableName.h"
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -20,7 +22,7 @@ std::vector<std::string> firstReads(std::vector<std::string> const& list, std::s
         if (seen.insert(name).second) {
             names.push_back(name);
         } else if (reported.insert(name).second) {
-            problems->push_back(listName + ": " + name +
+            problems->push_back(listName + ": " + PrintableName::of(name) +
                                 " is read again after a later file; the store serves it only the first time");
         }
     }
@@ -67,8 +69,9 @@ PackOrder PackOrder::of(std::vector<std::vector<std::string>> const& lists)
             for (size_t k = 0; k < runs.size() && next.empty(); ++k)
                 if (at[k] < runs[k].size())
                     next = runs[k][at[k]];
-            order.problems.push_back(next + " is read before other files by one run and after them by another; "
-                                            "one of those runs will not find it in the store");
+            order.problems.push_back(PrintableName::of(next) +
+                                     " is read before other files by one run and after them by another; "
+                                     "one of those runs will not find it in the store");
         }
         packed.insert(next);
         order.names.push_back(next);
