@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 class Binary;
 class FileBytes;
@@ -87,6 +88,13 @@ public:
 
     // errno of this thread's last write that failed (0 before any).
     static int lastWriteError();
+    // The name a file is written under beside `path` before it is renamed
+    // over it when whole; the process id keeps two runs writing one folder
+    // apart.
+    static std::string besideName(const std::string& path);
+    // The file a write of `path` replaces: a symbolic link is followed, so
+    // that it goes on naming the file written, not replaced by it.
+    static std::string linkTarget(const std::string& path);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);

@@ -334,7 +334,7 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     // cannot use would go on in a way nobody asked for.
     if (!PlayerEnvironment::check())
         return 1;
-    ReadList const readList;  // PLAYER_READ_LIST: the order of the reads, for packing
+    ReadList readList;  // PLAYER_READ_LIST: the order of the reads, for packing
     if (readList.refused())
         return 1;
     AlsaMessages::silence();
@@ -397,5 +397,6 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     mainloop();
     shutdownPlayer();
     Gl::use(nullptr);
-    return 0;
+    bool const listed = readList.keep();
+    return listed && frameDumpsWhole() ? 0 : 1;
 }

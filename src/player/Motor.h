@@ -79,6 +79,9 @@ void applySwitches(int argc, char** argv, MainOptions& options);
 bool overlayEnabled(const char* path);
 
 void mainloop();
+// False when a frame of the last mainloop could not be saved to
+// PLAYER_FRAME_DUMP (said in one line then).
+bool frameDumpsWhole();
 // The twisted bar and the scroller over the frame, when the current scene
 // has them; buffer null in OpenGL.
 void drawOverlays(int* buffer, float frameTime, int width, int height);

@@ -19,9 +19,11 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 std::function<void(const char*)> playerTrace;
@@ -83,10 +85,13 @@ void copyIntoSurface(SDL_Surface* surface, void* pixels)
 // Opt-in: with PLAYER_FRAME_DUMP naming a folder, every presented software
 // frame is saved there as frame00000.bmp, frame00001.bmp, ...
 int dumpedFrames = 0;
+// A frame that could not be saved ends the dumps (a full disk would fail
+// every frame after it) and the run's success.
+bool dumpFailed = false;
 
 char const* dumpFolder()
 {
-    return PlayerEnvironment::frameDumpFolder();
+    return dumpFailed ? nullptr : PlayerEnvironment::frameDumpFolder();
 }
 
 void dumpFrame(SDL_Surface* surface)
@@ -96,8 +101,19 @@ void dumpFrame(SDL_Surface* surface)
         return;
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame%05d.bmp", folder, dumpedFrames++);
-    if (SDL_SaveBMP(surface, path) != 0)
-        std::fprintf(stderr, "Could not save frame %s: %s\n", path, SDL_GetError());
+    // Beside its name first: a frame cut short never stands under a frame's
+    // name.
+    std::string const part = FileTools::besideName(path);
+    char const* why = nullptr;
+    if (SDL_SaveBMP(surface, part.c_str()) != 0)
+        why = SDL_GetError();
+    else if (std::rename(part.c_str(), path) != 0)
+        why = std::strerror(errno);
+    if (!why)
+        return;
+    std::fprintf(stderr, "Could not save frame %s: %s; no more frames are saved\n", path, why);
+    std::remove(part.c_str());
+    dumpFailed = true;
 }
 
 // The OpenGL frame, read back before the swap, saved like a software one.
@@ -206,9 +222,15 @@ void drawOverlays(int* buffer, float frameTime, int width, int height)
     }
 }
 
+bool frameDumpsWhole()
+{
+    return !dumpFailed;
+}
+
 void mainloop()
 {
     dumpedFrames = 0;
+    dumpFailed = false;
     uint32_t const frameStep = fixedFrameTime();
     if (frameStep > 0) {
         fixedClockMs = 1000;

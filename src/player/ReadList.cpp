@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 std::FILE* list = nullptr;
+std::string finalName;
+std::string partName;
 
 void heard(const char* name)
 {
@@ -33,7 +36,11 @@ ReadList::ReadList()
     char const* path = PlayerEnvironment::readList();
     if (!path || list)
         return;
-    list = std::fopen(path, "w");
+    // Written beside its name and put in place by keep(): a run that fails
+    // or is cut short leaves the list that was there.
+    finalName = FileTools::linkTarget(path);
+    partName = FileTools::besideName(finalName);
+    list = std::fopen(partName.c_str(), "w");
     if (!list) {
         std::fprintf(stderr, "PLAYER_READ_LIST: cannot write %s: %s\n", PrintableName::of(path).c_str(),
                      std::strerror(errno));
@@ -44,11 +51,29 @@ ReadList::ReadList()
     FileTools::setReadHook(&heard);
 }
 
+bool ReadList::keep()
+{
+    if (!owner || !list)
+        return true;
+    FileTools::setReadHook(nullptr);
+    errno = 0;
+    const bool whole = !std::ferror(list);
+    const bool closed = std::fclose(list) == 0 && whole;
+    list = nullptr;
+    if (closed && std::rename(partName.c_str(), finalName.c_str()) == 0)
+        return true;
+    std::fprintf(stderr, "PLAYER_READ_LIST: cannot write %s: %s\n", PrintableName::of(finalName).c_str(),
+                 std::strerror(errno != 0 ? errno : EIO));
+    std::remove(partName.c_str());
+    return false;
+}
+
 ReadList::~ReadList()
 {
-    if (!owner)
+    if (!owner || !list)
         return;
     FileTools::setReadHook(nullptr);
     std::fclose(list);
     list = nullptr;
+    std::remove(partName.c_str());
 }

@@ -10,7 +10,9 @@
 // which such reads a store cannot serve). Without the variable (or with it
 // empty) it does nothing. A list that cannot be opened for writing is
 // reported in one line and refused() is true: the run must not go on
-// unrecorded.
+// unrecorded. The list is written beside its name and put in place by
+// keep(), which a run calls when it has played; a run that ends otherwise
+// leaves what was there under that name.
 //
 // One at a time (it installs FileTools' read hook). Main thread only.
 class ReadList {
@@ -22,6 +24,8 @@ public:
 
     bool recording() const { return owner; }
     bool refused() const { return failed; }
+    // Puts the list in place; false (said in one line) when it cannot be.
+    bool keep();
 
 private:
     bool owner = false;

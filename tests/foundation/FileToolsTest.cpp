@@ -225,6 +225,28 @@ TEST_F(FileToolsTest, WholeWriteReplacesTheFile) {
 
 // A file read right after this process wrote it is not read again while it
 // is as written; whatever happened to it since, the read is readStringFile's.
+// A link keeps naming the file: the write replaces what it points at, by
+// a relative link from another folder too, and a link into a folder that is
+// not there is a failed write that leaves the link.
+TEST_F(FileToolsTest, WholeWriteThroughALinkReplacesItsTarget) {
+    dir.makeDir("real");
+    dir.makeDir("links");
+    dir.write("real/out.txt", "old contents");
+    std::filesystem::create_symlink("../real/out.txt", dir.path() + "/links/out.txt");
+    std::filesystem::create_symlink("links/out.txt", dir.path() + "/twice.txt");
+    FileTools tools;
+    EXPECT_EQ(tools.writeFile("twice.txt", "new", 3), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/twice.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/links/out.txt"));
+    EXPECT_EQ(dir.read("real/out.txt"), "new");
+
+    std::filesystem::create_symlink("nosuch/out.txt", dir.path() + "/dangling.txt");
+    EXPECT_EQ(tools.writeFile("dangling.txt", "new", 3), 0);
+    EXPECT_EQ(FileTools::lastWriteError(), ENOENT);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/dangling.txt"));
+    EXPECT_FALSE(dir.exists("nosuch"));
+}
+
 TEST_F(FileToolsTest, WrittenFileIsReadOnlyWhenChangedSince) {
     struct Case {
         const char* name;

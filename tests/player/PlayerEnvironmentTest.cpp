@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -155,6 +156,65 @@ TEST(PlayerEnvironmentTest, AReadListThatCannotBeOpenedEndsTheRun)
                                                        "directory"});
     EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
     EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
+}
+
+// Names in a folder that start with `stem`: a part file left behind shows.
+std::vector<std::string> named(std::string const& folder, std::string const& stem)
+{
+    std::vector<std::string> found;
+    for (auto const& e : std::filesystem::directory_iterator(folder)) {
+        std::string const name = e.path().filename().string();
+        if (name.rfind(stem, 0) == 0)
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The list takes the place of the one there only when the run has played: a
+// run that fails leaves the old one; a linked list is written where the link
+// points, the link kept.
+TEST(PlayerEnvironmentTest, AReadListIsPutInPlaceOnlyByARunThatPlayed)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    dir.write("reads.txt", "old list\n");
+    SettingsRun const failed = runPlayer(dir, "PLAYER_READ_LIST=reads.txt 'PLAYER_CONFIG_SCRIPT=gadget 999'");
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    EXPECT_EQ(dir.read("reads.txt"), "old list\n");
+    EXPECT_EQ(named(dir.path(), "reads"), std::vector<std::string>{"reads.txt"});
+
+    SettingsRun const played = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(lines(dir.read("reads.txt")).front(), "data/music.txt");
+    EXPECT_EQ(named(dir.path(), "reads"), std::vector<std::string>{"reads.txt"});
+
+    dir.makeDir("lists");
+    dir.write("lists/mine.txt", "old list\n");
+    std::filesystem::remove(dir.path() + "/reads.txt");
+    std::filesystem::create_symlink("lists/mine.txt", dir.path() + "/reads.txt");
+    SettingsRun const linked = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/reads.txt"));
+    EXPECT_EQ(lines(dir.read("lists/mine.txt")).front(), "data/music.txt");
+    EXPECT_EQ(named(dir.path() + "/lists", ""), std::vector<std::string>{"mine.txt"});
+}
+
+// A frame that cannot be saved (here a folder stands under its name) is said
+// once; no frame is saved after it, no part of it is left, and the run,
+// which did not give what was asked, ends with status 1.
+TEST(PlayerEnvironmentTest, AFrameThatCannotBeSavedEndsTheDumpsAndTheRunsSuccess)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    dir.makeDir("frames/frame00003.bmp");
+    dir.write("frames/frame00003.bmp/keep", "x");
+    SettingsRun const run = runPlayer(dir, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{"Could not save frame frames/frame00003.bmp: Is a directory; "
+                                                       "no more frames are saved"});
+    EXPECT_EQ(named(dir.path() + "/frames", ""),
+              (std::vector<std::string>{"frame00000.bmp", "frame00001.bmp", "frame00002.bmp", "frame00003.bmp"}));
 }
 
 // The edges that are taken: 10,000 ms a frame shows the sample's 5.4 s in two
