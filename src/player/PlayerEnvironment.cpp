@@ -40,11 +40,14 @@ bool report(char const* name, char const* value, std::string const& problem)
 std::string PlayerEnvironment::frameTimeProblem(char const* value)
 {
     // Digits only, so "40ms", " 40" or "4e1" are not taken for something else;
-    // the length bound keeps the sum below any overflow.
+    // leading zeros aside, the length bound keeps the sum below any overflow.
     size_t const length = std::strlen(value);
-    bool digits = length > 0 && length <= 9;
+    size_t first = 0;
+    while (first + 1 < length && value[first] == '0')
+        ++first;
+    bool digits = length > 0 && length - first <= 9;
     uint32_t ms = 0;
-    for (size_t i = 0; digits && i < length; ++i) {
+    for (size_t i = first; digits && i < length; ++i) {
         digits = value[i] >= '0' && value[i] <= '9';
         ms = ms * 10 + static_cast<uint32_t>(value[i] - '0');
     }
