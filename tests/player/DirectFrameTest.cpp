@@ -17,6 +17,7 @@
 #include "ExternalTool.h"
 #include "Motor.h"
 #include "PlayerMainRun.h"
+#include "PlayerRunKit.h"
 #include "SDL12.h"
 #include "SampleDataSet.h"
 #include "Scene3d.h"
@@ -41,13 +42,6 @@
 #include <vector>
 
 namespace {
-
-std::string frameName(int n)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.bmp", n);
-    return name;
-}
 
 std::vector<std::string> dumpedFrames(ScratchDir const& dir, std::string const& folder)
 {

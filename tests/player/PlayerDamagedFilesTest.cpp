@@ -3,17 +3,13 @@
 // without that file; a repaired file plays again, whatever its time.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -28,76 +24,8 @@ namespace fs = std::filesystem;
 // A long fixed frame time makes a short run of a few frames.
 constexpr int frameMs = 2000;
 
-std::string frameName(int n)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.bmp", n);
-    return name;
-}
-
-// Runs the executable in the scratch folder at 16 bits; its exit status,
-// -1 when it did not exit normally. Standard error goes to errors.log.
-int runPlayer(ScratchDir const& dir)
-{
-    fs::remove_all(dir.path() + "/frames");
-    fs::create_directories(dir.path() + "/frames");
-    std::string command = "cd '" + dir.path() +
-                          "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_CONFIG_SCRIPT='gadget 122' "
-                          "PLAYER_FRAME_TIME=" + std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + dir.path() +
-                          "/frames' '" PLAYER_EXECUTABLE "' -bpp16 > out.log 2> errors.log";
-    int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-std::vector<Frame> dumpedFrames(ScratchDir const& dir)
-{
-    std::vector<Frame> frames;
-    for (int n = 0; fs::exists(dir.path() + "/frames/" + frameName(n)); ++n)
-        frames.push_back(loadFrame(dir.path() + "/frames/" + frameName(n)));
-    return frames;
-}
-
-struct PlayerRun {
-    int status = -1;
-    std::string errors;
-    std::vector<Frame> frames;
-};
-
-PlayerRun play(ScratchDir const& dir)
-{
-    PlayerRun run;
-    run.status = runPlayer(dir);
-    run.errors = dir.read("errors.log");
-    run.frames = dumpedFrames(dir);
-    return run;
-}
-
-void expectSameFrames(PlayerRun const& run, PlayerRun const& reference)
-{
-    ASSERT_GE(reference.frames.size(), 2u);
-    ASSERT_EQ(run.frames.size(), reference.frames.size());
-    for (size_t n = 0; n < run.frames.size(); ++n)
-        EXPECT_TRUE(run.frames[n].pixels == reference.frames[n].pixels) << "frame " << n + 1;
-}
-
-// Lines of text that begin with prefix.
-std::vector<std::string> linesStartingWith(std::string const& text, std::string const& prefix)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (line.rfind(prefix, 0) == 0)
-            out.push_back(line);
-        at = end + 1;
-    }
-    return out;
-}
+// The executable in the scratch folder at 16 bits.
+DumpedRun play(ScratchDir const& dir) { return playDumpingFrames(dir, "-bpp16", frameMs); }
 
 // About 30 % of the bytes replaced, the same ones on every machine.
 std::string scrambled(std::string bytes)
@@ -170,19 +98,19 @@ TEST_P(PlayerDamagedFileTest, IsNamedAndPlaysAsWithoutIt)
     ASSERT_FALSE(good.empty());
 
     fs::remove(dir.path() + "/" + d.file);
-    PlayerRun const without = play(dir);
+    DumpedRun const without = play(dir);
     ASSERT_EQ(without.status, 0) << without.errors;
 
     dir.write(d.file, d.damage(good));
     for (fs::path folder : {"data/object/vertex", "data/object/vertexe", "data/object/vertbin", "data/texturerbin16"})
         fs::remove_all(dir.path() / folder), fs::create_directories(dir.path() / folder);
-    PlayerRun const damaged = play(dir);
+    DumpedRun const damaged = play(dir);
     ASSERT_EQ(damaged.status, 0) << damaged.errors;
     const bool image = std::string(d.file) != cube;
     std::vector<std::string> const lines = linesStartingWith(damaged.errors, image ? "Image" : "Object");
     ASSERT_EQ(lines.size(), 1u) << damaged.errors;
     EXPECT_EQ(lines[0], d.line(good));
-    expectSameFrames(damaged, without);
+    expectSameFrames(damaged.frames, without.frames);
     // No cache from the damaged file.
     std::string const base = fs::path(d.file).stem().string();
     std::vector<fs::path> const caches =
@@ -212,7 +140,7 @@ TEST(PlayerDamagedFileRepair, TheRestoredObjectPlaysWhateverItsTime)
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
     std::string const good = dir.read(cube);
-    PlayerRun const intact = play(dir);
+    DumpedRun const intact = play(dir);
     ASSERT_EQ(intact.status, 0) << intact.errors;
 
     // "FORM", its length and "LWO2", then a TAGS chunk naming one surface.
@@ -222,17 +150,17 @@ TEST(PlayerDamagedFileRepair, TheRestoredObjectPlaysWhateverItsTime)
         for (fs::path folder : {"data/object/vertex", "data/object/vertexe", "data/object/vertbin"})
             fs::remove_all(dir.path() / folder), fs::create_directories(dir.path() / folder);
         dir.write(cube, bad);
-        PlayerRun const broken = play(dir);
+        DumpedRun const broken = play(dir);
         ASSERT_EQ(broken.status, 0) << broken.errors;
         ASSERT_EQ(broken.frames.size(), intact.frames.size());
         EXPECT_FALSE(broken.frames[0].pixels == intact.frames[0].pixels);
 
         dir.write(cube, good);
         setOlderTime(dir, cube);
-        PlayerRun const repaired = play(dir);
+        DumpedRun const repaired = play(dir);
         ASSERT_EQ(repaired.status, 0) << repaired.errors;
         EXPECT_TRUE(linesStartingWith(repaired.errors, "Object").empty()) << repaired.errors;
-        expectSameFrames(repaired, intact);
+        expectSameFrames(repaired.frames, intact.frames);
     }
 }
 

@@ -4,16 +4,12 @@
 // whole again, so the next run says nothing.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -28,59 +24,10 @@ namespace fs = std::filesystem;
 constexpr int frameMs = 2000;
 constexpr const char* damagedPrefix = "Damaged texture cache ignored";
 
-std::string frameName(int n)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.bmp", n);
-    return name;
-}
-
-struct PlayerRun {
-    int status = -1;
-    std::string errors;
-    std::vector<Frame> frames;
-};
-
 // The executable in the scratch folder at the depth the switch names.
-PlayerRun play(ScratchDir const& dir, std::string const& depthSwitch)
+DumpedRun play(ScratchDir const& dir, std::string const& depthSwitch)
 {
-    fs::remove_all(dir.path() + "/frames");
-    fs::create_directories(dir.path() + "/frames");
-    std::string command = "cd '" + dir.path() +
-                          "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_CONFIG_SCRIPT='gadget 122' "
-                          "PLAYER_FRAME_TIME=" + std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + dir.path() +
-                          "/frames' '" PLAYER_EXECUTABLE "' " + depthSwitch + " > out.log 2> errors.log";
-    PlayerRun run;
-    int status = std::system(command.c_str());
-    run.status = status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
-    run.errors = dir.read("errors.log");
-    for (int n = 0; fs::exists(dir.path() + "/frames/" + frameName(n)); ++n)
-        run.frames.push_back(loadFrame(dir.path() + "/frames/" + frameName(n)));
-    return run;
-}
-
-void expectSameFrames(PlayerRun const& run, PlayerRun const& reference)
-{
-    ASSERT_GE(reference.frames.size(), 2u);
-    ASSERT_EQ(run.frames.size(), reference.frames.size());
-    for (size_t n = 0; n < run.frames.size(); ++n)
-        EXPECT_TRUE(run.frames[n].pixels == reference.frames[n].pixels) << "frame " << n + 1;
-}
-
-std::vector<std::string> linesStartingWith(std::string const& text, std::string const& prefix)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (line.rfind(prefix, 0) == 0)
-            out.push_back(line);
-        at = end + 1;
-    }
-    return out;
+    return playDumpingFrames(dir, depthSwitch, frameMs);
 }
 
 // Cache files are record streams: a tag byte, a 4-byte little-endian length,
@@ -206,7 +153,7 @@ TEST_P(PlayerDamagedTextureCacheTest, IsNamedReadFromItsSourceAndWrittenWholeAga
     Damage const& d = GetParam();
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
-    PlayerRun const clean = play(dir, d.depthSwitch);
+    DumpedRun const clean = play(dir, d.depthSwitch);
     ASSERT_EQ(clean.status, 0) << clean.errors;
     std::vector<std::string> whole;
     for (const char* cache : d.caches) {
@@ -225,7 +172,7 @@ TEST_P(PlayerDamagedTextureCacheTest, IsNamedReadFromItsSourceAndWrittenWholeAga
         fs::remove(dir.path() + "/" + d.file);
     else
         dir.write(d.file, bad);
-    PlayerRun const damaged = play(dir, d.depthSwitch);
+    DumpedRun const damaged = play(dir, d.depthSwitch);
     ASSERT_EQ(damaged.status, 0) << damaged.errors;
     std::vector<std::string> const lines = linesStartingWith(damaged.errors, damagedPrefix);
     std::string const expected = d.expected(good);
@@ -235,14 +182,14 @@ TEST_P(PlayerDamagedTextureCacheTest, IsNamedReadFromItsSourceAndWrittenWholeAga
         ASSERT_EQ(lines.size(), 1u) << damaged.errors;
         EXPECT_EQ(lines[0], expected);
     }
-    expectSameFrames(damaged, clean);
+    expectSameFrames(damaged.frames, clean.frames);
     for (size_t k = 0; k < d.caches.size(); ++k)
         EXPECT_TRUE(dir.read(d.caches[k]) == whole[k]) << d.caches[k];
 
-    PlayerRun const next = play(dir, d.depthSwitch);
+    DumpedRun const next = play(dir, d.depthSwitch);
     ASSERT_EQ(next.status, 0) << next.errors;
     EXPECT_TRUE(linesStartingWith(next.errors, damagedPrefix).empty()) << next.errors;
-    expectSameFrames(next, clean);
+    expectSameFrames(next.frames, clean.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedTextureCacheTest, ::testing::ValuesIn(damages()),
@@ -264,7 +211,7 @@ TEST(PlayerDamagedTextureCacheWithoutSource, IsNamedOnEveryRunAndTheImageIsMissi
 
     for (const char* file : {"data/texturer16/demo.rgb", "data/texturer16/fontskuggan.rgb", cache16, font16})
         fs::remove(dir.path() + "/" + file);
-    PlayerRun const without = play(dir, "-bpp16");
+    DumpedRun const without = play(dir, "-bpp16");
     ASSERT_EQ(without.status, 0) << without.errors;
     EXPECT_TRUE(linesStartingWith(without.errors, damagedPrefix).empty()) << without.errors;
 
@@ -272,14 +219,14 @@ TEST(PlayerDamagedTextureCacheWithoutSource, IsNamedOnEveryRunAndTheImageIsMissi
     dir.write(font16, font.substr(0, 100000));
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        PlayerRun const damaged = play(dir, "-bpp16");
+        DumpedRun const damaged = play(dir, "-bpp16");
         ASSERT_EQ(damaged.status, 0) << damaged.errors;
         std::vector<std::string> const lines = linesStartingWith(damaged.errors, damagedPrefix);
         // The font is loaded before the scene's texture.
         EXPECT_EQ(lines, (std::vector<std::string>{
                              line("truncated to 100000 bytes, its records need at least 113687", font16),
                              line("truncated to 4000 bytes, its records need at least 8215", cache16)}));
-        expectSameFrames(damaged, without);
+        expectSameFrames(damaged.frames, without.frames);
         EXPECT_EQ(dir.read(cache16).size(), 4000u);
     }
 }

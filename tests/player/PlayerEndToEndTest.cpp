@@ -4,7 +4,6 @@
 // process.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
 #include "EglContext.h"
 #include "Engine3dMain.h"
 #include "ExternalTool.h"
@@ -13,6 +12,7 @@
 #include "Gl.h"
 #include "GlReal.h"
 #include "Motor.h"
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 #include "Scroller2D.h"
@@ -23,7 +23,6 @@
 #include "XvfbServer.h"
 
 #include <SDL.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -57,21 +56,6 @@ int largestChannelDifference(Frame const& a, Frame const& b)
 
 size_t colourCount(Frame const& f) { return std::set<uint32_t>(f.pixels.begin(), f.pixels.end()).size(); }
 
-std::string frameName(int n)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.bmp", n);
-    return name;
-}
-
-int dumpedFrameCount(std::string const& folder)
-{
-    int n = 0;
-    while (std::filesystem::exists(folder + "/" + frameName(n)))
-        ++n;
-    return n;
-}
-
 // Runs the executable in the scratch folder; its exit status, -1 when it did
 // not exit normally (a crash).
 // frameMs: the fixed frame time; a long one makes a short run.
@@ -80,10 +64,7 @@ int runPlayer(ScratchDir const& dir, std::string const& environment, std::string
 {
     std::string command = "cd '" + dir.path() + "' && env " + environment + " PLAYER_CONFIG_SCRIPT='gadget 122' PLAYER_FRAME_TIME=" +
                           std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + dir.path() + "/frames' '" PLAYER_EXECUTABLE "' " + args + " > run.log 2>&1";
-    int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return ExternalTool::run(command);
 }
 
 // The environment of a run on the server's display (see runPlayer).

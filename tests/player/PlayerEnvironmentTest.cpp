@@ -3,50 +3,25 @@
 // anything is read, drawn or written; an empty one counts as unset.
 #include <gtest/gtest.h>
 
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct SettingsRun {
-    int status = -1;  // -1 for a crash, 124 when `timeout` ended it
-    std::string out;
-    std::string err;
-};
-
 // The sample played headless at 400 ms a frame into frames/, with the given
 // assignments after those (so they win).
-SettingsRun runPlayer(ScratchDir const& dir, std::string const& environment)
+RunOutcome runPlayer(ScratchDir const& dir, std::string const& environment)
 {
-    std::string const command = "cd '" + dir.path() +
-                                "' && env -u PLAYER_FRAME_COPY -u PLAYER_READ_LIST SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
-                                "'PLAYER_CONFIG_SCRIPT=gadget 122' PLAYER_FRAME_TIME=400 PLAYER_FRAME_DUMP=frames " +
-                                environment + " timeout 120 '" PLAYER_EXECUTABLE "' > out.log 2> err.log < /dev/null";
-    int const status = std::system(command.c_str());
-    SettingsRun run;
-    if (status != -1 && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.out = dir.read("out.log");
-    run.err = dir.read("err.log");
-    return run;
-}
-
-std::vector<std::string> lines(std::string const& text)
-{
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
+    return runIn(dir.path(), "env -u PLAYER_FRAME_COPY -u PLAYER_READ_LIST SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                             "'PLAYER_CONFIG_SCRIPT=gadget 122' PLAYER_FRAME_TIME=400 PLAYER_FRAME_DUMP=frames " +
+                                 environment + " timeout 120 '" PLAYER_EXECUTABLE "'");
 }
 
 size_t entries(std::string const& folder)
@@ -82,9 +57,9 @@ TEST_P(PlayerBadSettingTest, IsRefusedInOneLineWithStatusOneBeforeAnything)
     BadCase const& c = GetParam();
     ScratchDir dir;
     writeSample(dir);
-    SettingsRun const run = runPlayer(dir, std::string("PLAYER_READ_LIST=reads.txt '") + c.assignment + "'");
+    RunOutcome const run = runPlayer(dir, std::string("PLAYER_READ_LIST=reads.txt '") + c.assignment + "'");
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(lines(run.err), std::vector<std::string>{c.line});
+    EXPECT_EQ(linesOf(run.err), std::vector<std::string>{c.line});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
     EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
@@ -133,9 +108,9 @@ TEST(PlayerEnvironmentTest, EachRefusedSettingHasItsOwnLine)
 {
     ScratchDir dir;
     writeSample(dir);
-    SettingsRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=abc PLAYER_FRAME_COPY=2 PLAYER_READ_LIST=nosuch/r.txt");
+    RunOutcome const run = runPlayer(dir, "PLAYER_FRAME_TIME=abc PLAYER_FRAME_COPY=2 PLAYER_READ_LIST=nosuch/r.txt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines(run.err), (std::vector<std::string>{
+    EXPECT_EQ(linesOf(run.err), (std::vector<std::string>{
                                   "PLAYER_FRAME_TIME=abc: not a whole number of milliseconds from 1 to 10000",
                                   "PLAYER_FRAME_COPY=2: 1 (copy every frame) or 0 wanted",
                                   "PLAYER_READ_LIST=nosuch/r.txt: its folder nosuch does not exist (the player does "
@@ -150,9 +125,9 @@ TEST(PlayerEnvironmentTest, AReadListThatCannotBeOpenedEndsTheRun)
     ScratchDir dir;
     writeSample(dir);
     std::filesystem::create_symlink("nosuch/reads.txt", dir.path() + "/reads.txt");
-    SettingsRun const run = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    RunOutcome const run = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines(run.err), std::vector<std::string>{"PLAYER_READ_LIST: cannot write reads.txt: No such file or "
+    EXPECT_EQ(linesOf(run.err), std::vector<std::string>{"PLAYER_READ_LIST: cannot write reads.txt: No such file or "
                                                        "directory"});
     EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
     EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
@@ -179,24 +154,24 @@ TEST(PlayerEnvironmentTest, AReadListIsPutInPlaceOnlyByARunThatPlayed)
     ScratchDir dir;
     writeSample(dir);
     dir.write("reads.txt", "old list\n");
-    SettingsRun const failed = runPlayer(dir, "PLAYER_READ_LIST=reads.txt 'PLAYER_CONFIG_SCRIPT=gadget 999'");
+    RunOutcome const failed = runPlayer(dir, "PLAYER_READ_LIST=reads.txt 'PLAYER_CONFIG_SCRIPT=gadget 999'");
     EXPECT_EQ(failed.status, 1) << failed.err;
     EXPECT_EQ(dir.read("reads.txt"), "old list\n");
     EXPECT_EQ(named(dir.path(), "reads"), std::vector<std::string>{"reads.txt"});
 
-    SettingsRun const played = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    RunOutcome const played = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
     EXPECT_EQ(played.status, 0) << played.err;
-    EXPECT_EQ(lines(dir.read("reads.txt")).front(), "data/music.txt");
+    EXPECT_EQ(linesOf(dir.read("reads.txt")).front(), "data/music.txt");
     EXPECT_EQ(named(dir.path(), "reads"), std::vector<std::string>{"reads.txt"});
 
     dir.makeDir("lists");
     dir.write("lists/mine.txt", "old list\n");
     std::filesystem::remove(dir.path() + "/reads.txt");
     std::filesystem::create_symlink("lists/mine.txt", dir.path() + "/reads.txt");
-    SettingsRun const linked = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    RunOutcome const linked = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
     EXPECT_EQ(linked.status, 0) << linked.err;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/reads.txt"));
-    EXPECT_EQ(lines(dir.read("lists/mine.txt")).front(), "data/music.txt");
+    EXPECT_EQ(linesOf(dir.read("lists/mine.txt")).front(), "data/music.txt");
     EXPECT_EQ(named(dir.path() + "/lists", ""), std::vector<std::string>{"mine.txt"});
 }
 
@@ -209,9 +184,9 @@ TEST(PlayerEnvironmentTest, AFrameThatCannotBeSavedEndsTheDumpsAndTheRunsSuccess
     writeSample(dir);
     dir.makeDir("frames/frame00003.bmp");
     dir.write("frames/frame00003.bmp/keep", "x");
-    SettingsRun const run = runPlayer(dir, "");
+    RunOutcome const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines(run.err), std::vector<std::string>{"Could not save frame frames/frame00003.bmp: Is a directory; "
+    EXPECT_EQ(linesOf(run.err), std::vector<std::string>{"Could not save frame frames/frame00003.bmp: Is a directory; "
                                                        "no more frames are saved"});
     EXPECT_EQ(named(dir.path() + "/frames", ""),
               (std::vector<std::string>{"frame00000.bmp", "frame00001.bmp", "frame00002.bmp", "frame00003.bmp"}));
@@ -224,11 +199,11 @@ TEST(PlayerEnvironmentTest, UsableValuesAtTheirEdgesAreTaken)
 {
     ScratchDir dir;
     writeSample(dir);
-    SettingsRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=10000 PLAYER_FRAME_COPY=0 PLAYER_READ_LIST=reads.txt");
+    RunOutcome const run = runPlayer(dir, "PLAYER_FRAME_TIME=10000 PLAYER_FRAME_COPY=0 PLAYER_READ_LIST=reads.txt");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(entries(dir.path() + "/frames"), 2u);
-    EXPECT_EQ(lines(dir.read("reads.txt")).front(), "data/music.txt");
+    EXPECT_EQ(linesOf(dir.read("reads.txt")).front(), "data/music.txt");
 }
 
 // An empty value is as if the variable were unset: no dump, no list, no
@@ -237,15 +212,15 @@ TEST(PlayerEnvironmentTest, EmptyValuesCountAsUnset)
 {
     ScratchDir dir;
     writeSample(dir);
-    SettingsRun const played = runPlayer(dir, "PLAYER_FRAME_DUMP= PLAYER_FRAME_COPY= PLAYER_READ_LIST=");
+    RunOutcome const played = runPlayer(dir, "PLAYER_FRAME_DUMP= PLAYER_FRAME_COPY= PLAYER_READ_LIST=");
     EXPECT_EQ(played.status, 0) << played.err;
     EXPECT_EQ(played.err, "");
     EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
     EXPECT_EQ(entries(dir.path()), 4u);  // data, frames and the two logs: nothing else written
 
-    SettingsRun const unscripted = runPlayer(dir, "PLAYER_CONFIG_SCRIPT=");
+    RunOutcome const unscripted = runPlayer(dir, "PLAYER_CONFIG_SCRIPT=");
     EXPECT_EQ(unscripted.status, 1);
-    EXPECT_EQ(lines(unscripted.err), std::vector<std::string>{"SDL_VIDEODRIVER=dummy shows no window, so nothing can "
+    EXPECT_EQ(linesOf(unscripted.err), std::vector<std::string>{"SDL_VIDEODRIVER=dummy shows no window, so nothing can "
                                                               "answer the dialogue: set PLAYER_CONFIG_SCRIPT too (for "
                                                               "example PLAYER_CONFIG_SCRIPT='gadget 122')"});
 }

@@ -5,19 +5,15 @@
 // the unpacked run that was listed.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,50 +24,19 @@ constexpr int frameTime = 100;
 constexpr int sceneFrames = 55;
 std::string const depths[] = {"-bpp16", "-bpp32"};
 
-struct Outcome {
-    int status = -1;  // -1 for a crash
-    std::string err;
-};
-
-Outcome runIn(ScratchDir const& dir, std::string const& command)
-{
-    int const status = std::system(("cd '" + dir.path() + "' && " + command + " > out.log 2> err.log < /dev/null").c_str());
-    Outcome run;
-    if (status != -1 && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.err = dir.read("err.log");
-    return run;
-}
-
 // The player headless with its frames dumped into frames<tag>/.
-Outcome play(ScratchDir const& dir, std::string const& depth, std::string const& tag, std::string const& environment = "")
+RunOutcome play(ScratchDir const& dir, std::string const& depth, std::string const& tag,
+                std::string const& environment = "")
 {
     std::filesystem::create_directories(dir.path() + "/frames" + tag);
-    return runIn(dir, "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
-                      "PLAYER_FRAME_TIME=" + std::to_string(frameTime) + " PLAYER_FRAME_DUMP=frames" + tag + " " +
-                          environment + " timeout 300 '" PLAYER_EXECUTABLE "' " + depth);
+    return runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                             "PLAYER_FRAME_TIME=" + std::to_string(frameTime) + " PLAYER_FRAME_DUMP=frames" + tag +
+                                 " " + environment + " timeout 300 '" PLAYER_EXECUTABLE "' " + depth);
 }
 
 std::vector<Frame> frames(ScratchDir const& dir, std::string const& tag)
 {
-    std::vector<Frame> all;
-    for (int n = 0;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame%05d.bmp", n);
-        std::string const path = dir.path() + "/frames" + tag + name;
-        if (!std::filesystem::exists(path))
-            return all;
-        all.push_back(loadFrame(path));
-    }
-}
-
-std::vector<std::string> linesOf(std::string const& text)
-{
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
+    return loadDumpedFrames(dir.path() + "/frames" + tag);
 }
 
 std::set<std::string> filesBelowData(ScratchDir const& dir)
@@ -94,7 +59,8 @@ void removeLooseFiles(ScratchDir const& dir)
             std::filesystem::remove(dir.path() + "/" + name);
 }
 
-void expectSameFrames(std::vector<Frame> const& packed, std::vector<Frame> const& loose)
+// Frame for frame alike, widths included.
+void expectFramesAsLoose(std::vector<Frame> const& packed, std::vector<Frame> const& loose)
 {
     ASSERT_EQ(packed.size(), loose.size());
     for (size_t i = 0; i < loose.size(); ++i) {
@@ -110,17 +76,17 @@ void packAndPlay(ScratchDir const& dir, std::vector<std::string> const& lists)
     std::string command = "'" DATATOOL_EXECUTABLE "' pack --list";
     for (std::string const& list : lists)
         command += " " + list;
-    Outcome const pack = runIn(dir, command);
+    RunOutcome const pack = runIn(dir.path(), command);
     ASSERT_EQ(pack.status, 0) << pack.err;
     EXPECT_EQ(pack.err, "");
     removeLooseFiles(dir);
     std::set<std::string> const store = filesBelowData(dir);
     ASSERT_EQ(store, (std::set<std::string>{"data/bIndex.bin", "data/data.bin", "data/music.wav"}));
     for (std::string const& depth : depths) {
-        Outcome const packed = play(dir, depth, "packed" + depth);
+        RunOutcome const packed = play(dir, depth, "packed" + depth);
         ASSERT_EQ(packed.status, 0) << depth << "\n" << packed.err;
         EXPECT_EQ(packed.err, "") << depth;
-        expectSameFrames(frames(dir, "packed" + depth), frames(dir, "listed" + depth));
+        expectFramesAsLoose(frames(dir, "packed" + depth), frames(dir, "listed" + depth));
         // No cache written: none could be read back.
         EXPECT_EQ(filesBelowData(dir), store) << depth;
     }
@@ -140,7 +106,7 @@ TEST(PlayerPackedStoreTest, TheListedRunsOfBothDepthsPlayFromOneStore)
     ASSERT_TRUE(SampleDataSet::write("data").empty());
     for (std::string const& depth : depths) {
         ASSERT_EQ(play(dir, depth, "first" + depth).status, 0);
-        Outcome const listed = play(dir, depth, "listed" + depth, "PLAYER_READ_LIST=reads" + depth + ".txt");
+        RunOutcome const listed = play(dir, depth, "listed" + depth, "PLAYER_READ_LIST=reads" + depth + ".txt");
         ASSERT_EQ(listed.status, 0) << listed.err;
         EXPECT_EQ(listed.err, "");
         ASSERT_GE(frames(dir, "listed" + depth).size(), static_cast<size_t>(sceneFrames));
@@ -158,7 +124,7 @@ TEST(PlayerPackedStoreTest, FirstRunsListedPlayFromTheDataSetsOwnFiles)
     for (std::string const& depth : depths) {
         std::filesystem::remove_all(dir.path() + "/data");
         ASSERT_TRUE(SampleDataSet::write("data").empty());
-        Outcome const listed = play(dir, depth, "listed" + depth, "PLAYER_READ_LIST=reads" + depth + ".txt");
+        RunOutcome const listed = play(dir, depth, "listed" + depth, "PLAYER_READ_LIST=reads" + depth + ".txt");
         ASSERT_EQ(listed.status, 0) << listed.err;
         ASSERT_GE(frames(dir, "listed" + depth).size(), static_cast<size_t>(sceneFrames));
         std::vector<std::string> const reads = linesOf(dir.read("reads" + depth + ".txt"));
@@ -180,9 +146,9 @@ TEST(PlayerPackedStoreTest, AStoreWithoutTheSceneNamesItAndEnds)
         if (name != "data/Scene16/demo.lws")
             kept += name + "\n";
     dir.write("reads.txt", kept);
-    ASSERT_EQ(runIn(dir, "'" DATATOOL_EXECUTABLE "' pack --list reads.txt").status, 0);
+    ASSERT_EQ(runIn(dir.path(), "'" DATATOOL_EXECUTABLE "' pack --list reads.txt").status, 0);
     removeLooseFiles(dir);
-    Outcome const packed = play(dir, "-bpp16", "packed");
+    RunOutcome const packed = play(dir, "-bpp16", "packed");
     EXPECT_EQ(packed.status, 1) << packed.err;
     EXPECT_EQ(linesOf(packed.err),
               (std::vector<std::string>{
@@ -208,11 +174,11 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
 {
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
-    Outcome const listed = play(dir, "-bpp16", "listed", "PLAYER_READ_LIST=reads.txt");
+    RunOutcome const listed = play(dir, "-bpp16", "listed", "PLAYER_READ_LIST=reads.txt");
     ASSERT_EQ(listed.status, 0) << listed.err;
     std::vector<std::string> const reads = linesOf(dir.read("reads.txt"));
     ASSERT_GE(reads.size(), 2u);
-    ASSERT_EQ(runIn(dir, datatool + " pack --list reads.txt").status, 0);
+    ASSERT_EQ(runIn(dir.path(), datatool + " pack --list reads.txt").status, 0);
     std::map<std::string, std::string> const good = contentsBelowData(dir);
     ASSERT_TRUE(good.count("data/bIndex.bin") && good.count("data/data.bin"));
 
@@ -243,7 +209,7 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
             dir.write(c.obstacle + "/keep", "x");
             expected[c.obstacle + "/keep"] = "x";
         }
-        Outcome const pack = runIn(dir, datatool + " " + c.arguments);
+        RunOutcome const pack = runIn(dir.path(), datatool + " " + c.arguments);
         EXPECT_EQ(pack.status, 1) << c.arguments << " " << c.obstacle;
         EXPECT_EQ(pack.err, c.err) << c.arguments << " " << c.obstacle;
         EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << c.obstacle;
@@ -252,15 +218,15 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
     }
 
     // Packed again over the good store: replaced, nothing left beside it.
-    Outcome const repack = runIn(dir, datatool + " pack --list reads.txt");
+    RunOutcome const repack = runIn(dir.path(), datatool + " pack --list reads.txt");
     ASSERT_EQ(repack.status, 0) << repack.err;
     EXPECT_EQ(contentsBelowData(dir), good);
 
     removeLooseFiles(dir);
-    Outcome const packed = play(dir, "-bpp16", "packed");
+    RunOutcome const packed = play(dir, "-bpp16", "packed");
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(packed.err, "");
-    expectSameFrames(frames(dir, "packed"), frames(dir, "listed"));
+    expectFramesAsLoose(frames(dir, "packed"), frames(dir, "listed"));
 }
 
 // Where the new pair cannot be written at all (no data folder, or a plain
@@ -279,7 +245,7 @@ TEST(PlayerPackedStoreTest, APackThatCannotWriteSaysSoInOneLine)
         dir.write("scene.txt", "demo\n");
         if (c.dataIsAFile)
             dir.write("data", "a file");
-        Outcome const pack = runIn(dir, datatool + " pack scene.txt");
+        RunOutcome const pack = runIn(dir.path(), datatool + " pack scene.txt");
         EXPECT_EQ(pack.status, 1);
         EXPECT_EQ(pack.err, c.err);
         std::set<std::string> names;

@@ -4,15 +4,13 @@
 // out by hand.
 #include <gtest/gtest.h>
 
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -23,40 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // -1: no normal exit; 124: `timeout` ended it
-    std::string err;
-};
-
-Outcome runIn(ScratchDir const& dir, std::string const& command)
+RunOutcome playHeadless(ScratchDir const& dir)
 {
-    std::string const line = "cd '" + dir.path() + "' && " + command + " > out.log 2> err.log < /dev/null";
-    int const status = std::system(line.c_str());
-    Outcome run;
-    if (status != -1 && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.err = dir.read("err.log");
-    return run;
-}
-
-Outcome playHeadless(ScratchDir const& dir)
-{
-    return runIn(dir, "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_CONFIG_SCRIPT='gadget 122' "
-                      "PLAYER_FRAME_TIME=200 timeout 120 '" PLAYER_EXECUTABLE "' -bpp16");
-}
-
-std::vector<std::string> linesOf(std::string const& text)
-{
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
+    return runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_CONFIG_SCRIPT='gadget 122' "
+                             "PLAYER_FRAME_TIME=200 timeout 120 '" PLAYER_EXECUTABLE "' -bpp16");
 }
 
 constexpr size_t longestLine = 400;
@@ -143,7 +111,7 @@ TEST(PlayerQuotedNames, AGarbageSceneListPrintsShortPlainLines)
     list += "\n";
     dir.write("data/scene.txt", list);
 
-    Outcome const run = playHeadless(dir);
+    RunOutcome const run = playHeadless(dir);
     EXPECT_EQ(run.status, 1) << run.err.substr(0, 2000);
     EXPECT_LT(run.err.size(), 64u * 1024) << "a long name is printed whole";
     expectTerminalSafe(run.err);
@@ -190,7 +158,7 @@ TEST(PlayerQuotedNames, NamesInsideDataFilesAreEscaped)
     dir.write("data/Config/sceneScaleResolution.txt", "demo\x1b[5m 0 0\n");
     dir.write("data/music.txt", "music 1\nformat 5\nsampleWAWPath data/\x1b[2Jmusic.wav\n");
 
-    Outcome const run = playHeadless(dir);
+    RunOutcome const run = playHeadless(dir);
     EXPECT_EQ(run.status, 0) << run.err;
     expectTerminalSafe(run.err);
     const char* const expected[] = {
@@ -225,7 +193,7 @@ TEST(PlayerQuotedNames, AnObjectWithoutCacheFoldersIsLoadedAndNoNameReachesTheLi
     for (const char* folder : {"data/object/vertex", "data/object/vertexe", "data/object/vertbin"})
         fs::remove_all(dir.path() + "/" + folder);
 
-    Outcome const run = playHeadless(dir);
+    RunOutcome const run = playHeadless(dir);
     EXPECT_EQ(run.status, 0) << run.err;
     expectTerminalSafe(run.err);
     EXPECT_TRUE(hasLine(run.err, "Cannot write the cache folder data/object/vertexe (No such file or "
@@ -240,14 +208,15 @@ TEST(PlayerQuotedNames, DatatoolPackEscapesListedNames)
     ScratchDir dir;
     dir.makeDir("data");
     dir.write("reads.txt", "data/\x1b]0;t\x07x\ndata/y\ndata/\x1b]0;t\x07x\n");
-    Outcome const listed = runIn(dir, "'" DATATOOL_EXECUTABLE "' pack --list reads.txt");
+    RunOutcome const listed = runIn(dir.path(), "'" DATATOOL_EXECUTABLE "' pack --list reads.txt");
     EXPECT_EQ(listed.status, 1);
     EXPECT_EQ(linesOf(listed.err),
               (std::vector<std::string>{"datatool: list 1: data/\\x1B]0;t\\x07x is read again after a later file; "
                                         "the store serves it only the first time",
                                         "datatool: not packed: data/\\x1B]0;t\\x07x", "datatool: not packed: data/y"}));
 
-    Outcome const named = runIn(dir, "'" DATATOOL_EXECUTABLE "' pack 'data/\x1b[2J" + std::string(300, 'z') + "'");
+    RunOutcome const named =
+        runIn(dir.path(), "'" DATATOOL_EXECUTABLE "' pack 'data/\x1b[2J" + std::string(300, 'z') + "'");
     EXPECT_EQ(named.status, 1);
     EXPECT_EQ(named.err, "datatool: not packed: data/\\x1B[2J" + std::string(188, 'z') + "... (309 bytes)\n");
 }

@@ -4,19 +4,15 @@
 // hangs fails instead of stalling the suite.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
+#include "PlayerRunKit.h"
 #include "RequireComponent.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,69 +23,35 @@ namespace {
 constexpr int frameTime = 400;
 constexpr int sampleFrames = 15;
 
-struct PlayerRun {
-    int status = -1;  // exit status; -1 for a crash, 124 when `timeout` ended it
-    std::string out;
-    std::string err;
-};
-
 // The player in the scratch folder, headless: the given assignments come
 // after the defaults, so they win; the variables in unset are not passed.
-PlayerRun runPlayer(ScratchDir const& dir, std::string const& environment, std::vector<std::string> const& unset = {},
-                    std::string const& args = "-bpp16")
+RunOutcome runPlayer(ScratchDir const& dir, std::string const& environment, std::vector<std::string> const& unset = {},
+                     std::string const& args = "-bpp16")
 {
     std::string const defaults[][2] = {{"SDL_VIDEODRIVER", "dummy"},
                                        {"SDL_AUDIODRIVER", "dummy"},
                                        {"PLAYER_CONFIG_SCRIPT", "gadget 122"},
                                        {"PLAYER_FRAME_TIME", std::to_string(frameTime)},
                                        {"PLAYER_FRAME_DUMP", dir.path() + "/frames"}};
-    std::string command = "cd '" + dir.path() + "' && env";
+    std::string command = "env";
     for (std::string const& name : unset)
         command += " -u " + name;
     for (auto const& d : defaults)
         if (std::find(unset.begin(), unset.end(), d[0]) == unset.end())
             command += " '" + d[0] + "=" + d[1] + "'";
-    command += " " + environment + " timeout 120 '" PLAYER_EXECUTABLE "' " + args + " > out.log 2> err.log < /dev/null";
+    command += " " + environment + " timeout 120 '" PLAYER_EXECUTABLE "' " + args;
     std::filesystem::create_directories(dir.path() + "/frames");
-    int const status = std::system(command.c_str());
-    PlayerRun run;
-    if (status != -1 && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.out = dir.read("out.log");
-    run.err = dir.read("err.log");
-    return run;
-}
-
-std::vector<std::string> lines(std::string const& text)
-{
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
+    return runIn(dir.path(), command);
 }
 
 size_t linesWith(std::string const& text, std::string const& part)
 {
-    auto const all = lines(text);
+    auto const all = linesOf(text);
     return static_cast<size_t>(
         std::count_if(all.begin(), all.end(), [&](std::string const& l) { return l.find(part) != std::string::npos; }));
 }
 
-std::string frameName(int n)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frames/frame%05d.bmp", n);
-    return name;
-}
-
-int dumpedFrames(ScratchDir const& dir)
-{
-    int n = 0;
-    while (dir.exists(frameName(n)))
-        ++n;
-    return n;
-}
+int dumpedFrames(ScratchDir const& dir) { return dumpedFrameCount(dir.path() + "/frames"); }
 
 void writeSample(ScratchDir const& dir)
 {
@@ -129,10 +91,10 @@ TEST_P(PlayerNothingToPlayTest, SaysWhatIsMissingAndEndsWithOne)
     }
     if (c.defaults)
         dir.write("data/default.txt", c.defaults);
-    PlayerRun const run = runPlayer(dir, "");
+    RunOutcome const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 1) << run.err;
-    ASSERT_FALSE(lines(run.err).empty());
-    EXPECT_EQ(lines(run.err).back(), c.lastLine) << run.err;
+    ASSERT_FALSE(linesOf(run.err).empty());
+    EXPECT_EQ(linesOf(run.err).back(), c.lastLine) << run.err;
     EXPECT_EQ(linesWith(run.err, "Nothing to play"), 1u) << run.err;
     EXPECT_EQ(dumpedFrames(dir), 0);
 }
@@ -158,7 +120,7 @@ TEST(PlayerStartUpTest, AMissingSceneFileIsNamedBeforeTheEnd)
     ScratchDir dir;
     writeSample(dir);
     dir.write("data/scene.txt", "nosuch\n");
-    PlayerRun const run = runPlayer(dir, "");
+    RunOutcome const run = runPlayer(dir, "");
     EXPECT_EQ(linesWith(run.err, "data/Scene16/nosuch.lws"), 1u) << run.err;
 }
 
@@ -174,7 +136,7 @@ TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
         std::vector<std::string> unset = {"SDL_VIDEODRIVER"};
         if (!scripted)
             unset.push_back("PLAYER_CONFIG_SCRIPT");
-        PlayerRun const run = runPlayer(dir, display, unset);
+        RunOutcome const run = runPlayer(dir, display, unset);
         std::string const dialogue = scripted ? "scripted dialogue" : "real dialogue";
         PLAYER_REQUIRE_COMPONENT(run.err.find("Couldn't initialize SDL") == std::string::npos,
                                  "SDL has no text-mode fall-back here: " << run.err);
@@ -182,7 +144,7 @@ TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
         EXPECT_EQ(linesWith(run.err, "No display: set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT"), 1u)
             << dialogue << "\n" << run.err;
         // The one line is all: the dialogue adds no window failure of its own.
-        EXPECT_EQ(lines(run.err).size(), 1u) << dialogue << "\n" << run.err;
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << dialogue << "\n" << run.err;
         EXPECT_EQ(run.out.find("failed to create window!"), std::string::npos) << dialogue;
         EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << dialogue;
         EXPECT_LT(run.out.size(), 100u) << dialogue;
@@ -196,9 +158,9 @@ TEST(PlayerStartUpTest, TheDummyDriverWithoutAScriptEndsWithOneAndOneLine)
 {
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const run = runPlayer(dir, "", {"PLAYER_CONFIG_SCRIPT"});
+    RunOutcome const run = runPlayer(dir, "", {"PLAYER_CONFIG_SCRIPT"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(lines(run.err), std::vector<std::string>{"SDL_VIDEODRIVER=dummy shows no window, so nothing can answer the "
+    EXPECT_EQ(linesOf(run.err), std::vector<std::string>{"SDL_VIDEODRIVER=dummy shows no window, so nothing can answer the "
                                                        "dialogue: set PLAYER_CONFIG_SCRIPT too (for example "
                                                        "PLAYER_CONFIG_SCRIPT='gadget 122')"});
     EXPECT_EQ(run.out, "");
@@ -223,9 +185,9 @@ TEST(PlayerStartUpTest, AStartRefusedForWantOfAResolutionSaysWhy)
         ScratchDir dir;
         writeSample(dir);
         dir.write("data/default.txt", "bpp 24\nsceneplayer 1\n");
-        PlayerRun const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + c.script + "'");
+        RunOutcome const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + c.script + "'");
         EXPECT_EQ(run.status, 1) << c.script << "\n" << run.err;
-        EXPECT_EQ(lines(run.err),
+        EXPECT_EQ(linesOf(run.err),
                   (std::vector<std::string>{
                       "\"start\" needs a screen resolution first: choose one with \"Screen resolution\"",
                       std::string("configuration script: ran out before \"start\"; the window holds ") + c.held}))
@@ -257,9 +219,9 @@ TEST_P(PlayerScriptNotStartingTest, EndsWithOneAndSaysWhatTheWindowHeld)
     ScratchDir dir;
     writeSample(dir);
     dir.write("data/default.txt", c.defaults);
-    PlayerRun const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + c.script + "'");
+    RunOutcome const run = runPlayer(dir, std::string("'PLAYER_CONFIG_SCRIPT=") + c.script + "'");
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(lines(run.err), std::vector<std::string>{c.line});
+    EXPECT_EQ(linesOf(run.err), std::vector<std::string>{c.line});
     EXPECT_EQ(dumpedFrames(dir), 0);
     EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
 }
@@ -308,7 +270,7 @@ TEST(PlayerStartUpTest, AScriptThatClosesOrRunsOutWhereThatStartsIsNoFailure)
 {
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const ranOut = runPlayer(dir, "'PLAYER_CONFIG_SCRIPT=gadget 119'");
+    RunOutcome const ranOut = runPlayer(dir, "'PLAYER_CONFIG_SCRIPT=gadget 119'");
     EXPECT_EQ(ranOut.status, 0) << ranOut.err;
     EXPECT_EQ(ranOut.err, "");
     EXPECT_EQ(dumpedFrames(dir), sampleFrames);
@@ -316,7 +278,7 @@ TEST(PlayerStartUpTest, AScriptThatClosesOrRunsOutWhereThatStartsIsNoFailure)
     ScratchDir closedDir;
     writeSample(closedDir);
     closedDir.write("data/default.txt", "bpp 24\nsceneplayer 1\n");
-    PlayerRun const closed = runPlayer(closedDir, "'PLAYER_CONFIG_SCRIPT=gadget 16; gadget 120; close'");
+    RunOutcome const closed = runPlayer(closedDir, "'PLAYER_CONFIG_SCRIPT=gadget 16; gadget 120; close'");
     EXPECT_EQ(closed.status, 0) << closed.err;
     EXPECT_EQ(closed.err, "");
     EXPECT_EQ(dumpedFrames(closedDir), 0);
@@ -328,7 +290,7 @@ TEST(PlayerStartUpTest, ATextModeDriverNamedInSdlVideodriverIsUsed)
 {
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const run = runPlayer(dir, "SDL_VIDEODRIVER=caca CACA_DRIVER=null");
+    RunOutcome const run = runPlayer(dir, "SDL_VIDEODRIVER=caca CACA_DRIVER=null");
     PLAYER_REQUIRE_COMPONENT(run.err.find("Couldn't initialize SDL") == std::string::npos,
                              "SDL has no caca driver here: " << run.err);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -341,19 +303,16 @@ std::vector<Frame> referenceFrames()
 {
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const run = runPlayer(dir, "");
+    RunOutcome const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<Frame> frames;
-    for (int i = 0; i < dumpedFrames(dir); ++i)
-        frames.push_back(loadFrame(dir.path() + "/" + frameName(i)));
-    return frames;
+    return loadDumpedFrames(dir.path() + "/frames");
 }
 
 void expectFrames(ScratchDir const& dir, std::vector<Frame> const& expected)
 {
     ASSERT_EQ(dumpedFrames(dir), static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
-        Frame const p = loadFrame(dir.path() + "/" + frameName(static_cast<int>(i)));
+        Frame const p = loadFrame(dir.path() + "/frames/" + frameName(static_cast<int>(i)));
         ASSERT_EQ(p.width, 320) << "frame " << i;
         ASSERT_EQ(p.height, 240) << "frame " << i;
         EXPECT_TRUE(p.pixels == expected[i].pixels) << "frame " << i;
@@ -368,13 +327,13 @@ TEST(PlayerStartUpTest, ArgumentsWithoutASwitchAreNamedAndIgnored)
     ASSERT_EQ(static_cast<int>(expected.size()), sampleFrames);
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const run = runPlayer(dir, "", {}, "-bpp16 --bogus -bpp12 -resolution99 -h nonsense x-bpp16y");
+    RunOutcome const run = runPlayer(dir, "", {}, "-bpp16 --bogus -bpp12 -resolution99 -h nonsense x-bpp16y");
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* ignored : {"--bogus", "-bpp12", "-resolution99", "-h", "nonsense"})
         EXPECT_EQ(linesWith(run.err, std::string("Ignored \"") + ignored + "\": it holds no switch the player knows (-full, "),
                   1u)
             << ignored << "\n" << run.err;
-    EXPECT_EQ(lines(run.err).size(), 5u) << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 5u) << run.err;
     expectFrames(dir, expected);
 }
 
@@ -404,10 +363,10 @@ TEST(PlayerStartUpTest, AHugeSizeInDefaultTxtFallsBackToTheDefaultSize)
         ScratchDir dir;
         writeSample(dir);
         dir.write("data/default.txt", c.sizes + "bpp 16\nsplit 1\nsceneplayer 1\n");
-        PlayerRun const run = runPlayer(dir, "");
+        RunOutcome const run = runPlayer(dir, "");
         EXPECT_EQ(run.status, 0) << run.err;
-        ASSERT_EQ(lines(run.err).size(), 1u) << run.err;
-        std::string const line = lines(run.err)[0];
+        ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        std::string const line = linesOf(run.err)[0];
         if (c.line.rfind("data/", 0) == 0) {
             EXPECT_EQ(line, c.line);
         } else {
@@ -425,10 +384,10 @@ TEST(PlayerStartUpTest, TheLargestAcceptedSizeIsKept)
     ScratchDir dir;
     writeSample(dir);
     dir.write("data/default.txt", "width 4096\nheight 8\nbpp 16\nsplit 1\nsceneplayer 1\n");
-    PlayerRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=5400");
+    RunOutcome const run = runPlayer(dir, "PLAYER_FRAME_TIME=5400");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("data/default.txt"), std::string::npos) << run.err;
-    Frame const first = loadFrame(dir.path() + "/" + frameName(0));
+    Frame const first = loadFrame(dir.path() + "/frames/" + frameName(0));
     EXPECT_EQ(first.width, 4096);
     EXPECT_EQ(first.height, 8);
 }
@@ -444,7 +403,7 @@ TEST(PlayerStartUpTest, AScaleRecordWithoutAPositiveSizeIsIgnoredAndReportedOnce
     writeSample(dir);
     dir.write("data/Config/sceneScaleResolution.txt",
               "demo 0 0\ndemo -5 7\ndemo 160 0\ndemo 0 120\ndemo 4097 240\ndemo 160 4097\n");
-    PlayerRun const run = runPlayer(dir, "");
+    RunOutcome const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* record :
          {"\"demo 0 0\" ignored", "\"demo -5 7\" ignored", "\"demo 160 0\" ignored", "\"demo 0 120\" ignored",
@@ -472,11 +431,11 @@ TEST_P(PlayerMusicOffTest, OneLineSaysTheMusicIsOff)
     writeSample(dir);
     if (c.wav)
         dir.write("data/music.wav", c.wav);
-    PlayerRun const run = runPlayer(dir, c.environment);
+    RunOutcome const run = runPlayer(dir, c.environment);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(linesWith(run.err, "the music is off"), 1u) << run.err;
     EXPECT_EQ(linesWith(run.err, c.says), 1u) << run.err;
-    EXPECT_EQ(lines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
     EXPECT_EQ(dumpedFrames(dir), sampleFrames);
 }
 
@@ -497,17 +456,17 @@ TEST(PlayerStartUpTest, SdlSearchingForASoundDeviceWritesAtMostTheOneLine)
 {
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const run = runPlayer(dir, "PLAYER_FRAME_TIME=2000", {"SDL_AUDIODRIVER"});
+    RunOutcome const run = runPlayer(dir, "PLAYER_FRAME_TIME=2000", {"SDL_AUDIODRIVER"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(linesWith(run.err, "ALSA"), 0u) << run.err;
-    EXPECT_LE(lines(run.err).size(), 1u) << run.err;
+    EXPECT_LE(linesOf(run.err).size(), 1u) << run.err;
 }
 
 TEST(PlayerStartUpTest, PlayingMusicSaysNothing)
 {
     ScratchDir dir;
     writeSample(dir);
-    PlayerRun const run = runPlayer(dir, "");
+    RunOutcome const run = runPlayer(dir, "");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("music"), std::string::npos) << run.err;
 }

@@ -5,17 +5,15 @@
 // is named once in a run, however often the load meets it.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
 #include "ExternalTool.h"
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,31 +30,10 @@ namespace fs = std::filesystem;
 // A long fixed frame time makes a short run of a few frames.
 constexpr int frameMs = 2000;
 
-std::string frameName(int n)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.bmp", n);
-    return name;
-}
-
 std::string contents(fs::path const& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> lines(std::string const& text)
-{
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
 }
 
 std::string joined(std::vector<std::string> const& lines)
@@ -88,20 +65,10 @@ PlayerRun play(fs::path const& folder, fs::path const& frames, std::string const
                                 frames.string() + "' " + prefix + " '" + player + "' -bpp16 > /dev/null 2> '" +
                                 errors.string() + "'";
     PlayerRun run;
-    const int status = std::system(command.c_str());
-    run.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = lines(contents(errors));
-    for (int n = 0; fs::exists(frames / frameName(n)); ++n)
-        run.frames.push_back(loadFrame((frames / frameName(n)).string()));
+    run.status = ExternalTool::run(command);
+    run.errors = linesOf(contents(errors));
+    run.frames = loadDumpedFrames(frames.string());
     return run;
-}
-
-void expectSameFrames(PlayerRun const& run, PlayerRun const& reference)
-{
-    ASSERT_GE(reference.frames.size(), 2u);
-    ASSERT_EQ(run.frames.size(), reference.frames.size());
-    for (std::size_t n = 0; n < run.frames.size(); ++n)
-        EXPECT_TRUE(run.frames[n].pixels == reference.frames[n].pixels) << "frame " << n + 1;
 }
 
 // Every entry below data, with each file's bytes: what a run may not change.
@@ -189,7 +156,7 @@ TEST_P(PlayerUnwritableCacheFolderTest, ObjectsAreDrawnAndEachFolderNamedOnce)
         const PlayerRun run = play(broken, dir.path() + "/broken-frames");
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(sorted(run.errors), expected);
-        expectSameFrames(run, reference);
+        expectSameFrames(run.frames, reference.frames);
         EXPECT_TRUE(snapshot(data) == before);
     }
 }
@@ -233,7 +200,7 @@ TEST(PlayerReadOnlyDataFolder, PlaysAsAWritableOneAndWritesNothing)
                                       folderLine("data/object/vertbin", "Permission denied"),
                                       folderLine("data/Scene16", "Permission denied"),
                                   }));
-    expectSameFrames(run, reference);
+    expectSameFrames(run.frames, reference.frames);
     EXPECT_TRUE(snapshot(shared / "data") == before);
 }
 
@@ -269,13 +236,13 @@ TEST_P(PlayerDamagedListOnceTest, IsNamedInOneLine)
     ASSERT_EQ(damaged.errors.size(), 1u) << joined(damaged.errors);
     EXPECT_EQ(damaged.errors[0].rfind("Damaged vertex list ignored (", 0), 0u) << damaged.errors[0];
     EXPECT_TRUE(damaged.errors[0].ends_with("): " + d.file)) << damaged.errors[0];
-    expectSameFrames(damaged, reference);
+    expectSameFrames(damaged.frames, reference.frames);
 
     // Rebuilt: the next run reads the raw list and names nothing.
     const PlayerRun again = play(folder, frames);
     EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.errors.empty()) << joined(again.errors);
-    expectSameFrames(again, reference);
+    expectSameFrames(again.frames, reference.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(

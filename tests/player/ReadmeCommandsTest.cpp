@@ -5,14 +5,10 @@
 // says to paste it, or that reports success after a failed step, fails here.
 #include <gtest/gtest.h>
 
-#include "BmpFrame.h"
+#include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,15 +28,6 @@ std::string readme()
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> linesOf(std::string const& text)
-{
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
 }
 
 // The first indented (code) block after the heading, indentation removed;
@@ -83,24 +70,6 @@ std::string commandLineStarting(std::string const& start)
     return "";
 }
 
-struct Outcome {
-    int status = -1;  // -1 for a crash
-    std::string err;
-};
-
-Outcome runIn(std::string const& dir, std::string const& command)
-{
-    int const status = std::system(("cd '" + dir + "' && " + command + " > out.log 2> err.log < /dev/null").c_str());
-    Outcome run;
-    if (status != -1 && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    std::ifstream err(dir + "/err.log");
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    return run;
-}
-
 // What the repository root holds after `bash scripts/play.sh`: the programs
 // under build/, the sample data set in sample/data/.
 void makePlayLayout(ScratchDir const& root)
@@ -111,7 +80,7 @@ void makePlayLayout(ScratchDir const& root)
     ASSERT_TRUE(SampleDataSet::write("sample/data").empty());
 }
 
-Outcome runRecipe(ScratchDir const& root)
+RunOutcome runRecipe(ScratchDir const& root)
 {
     std::string const recipe = codeBlockAfter("## Packing a data folder");
     EXPECT_NE(recipe.find("pack --list"), std::string::npos) << recipe;
@@ -123,7 +92,7 @@ Outcome runRecipe(ScratchDir const& root)
 constexpr int frameTime = 200;
 
 // The player headless in sample/, its frames dumped into frames<tag>/.
-Outcome playSample(ScratchDir const& root, std::string const& depth, std::string const& tag)
+RunOutcome playSample(ScratchDir const& root, std::string const& depth, std::string const& tag)
 {
     root.makeDir("frames" + tag);
     return runIn(root.path() + "/sample",
@@ -134,15 +103,7 @@ Outcome playSample(ScratchDir const& root, std::string const& depth, std::string
 
 std::vector<Frame> frames(ScratchDir const& root, std::string const& tag)
 {
-    std::vector<Frame> all;
-    for (int n = 0;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame%05d.bmp", n);
-        std::string const path = root.path() + "/frames" + tag + name;
-        if (!fs::exists(path))
-            return all;
-        all.push_back(loadFrame(path));
-    }
+    return loadDumpedFrames(root.path() + "/frames" + tag);
 }
 
 // The recipe pasted where play.sh leaves things: it ends with status 0 and a
@@ -156,7 +117,7 @@ TEST(ReadmeCommandsTest, PackingRecipeAsPrintedMakesAStoreThatPlays)
     for (std::string const& depth : depths)
         ASSERT_EQ(playSample(root, depth, "loose" + depth).status, 0) << depth;
 
-    Outcome const recipe = runRecipe(root);
+    RunOutcome const recipe = runRecipe(root);
     ASSERT_EQ(recipe.status, 0) << recipe.err;
     for (std::string const& store : storeFiles)
         ASSERT_TRUE(root.exists(store)) << store;
@@ -166,7 +127,7 @@ TEST(ReadmeCommandsTest, PackingRecipeAsPrintedMakesAStoreThatPlays)
         if (entry.is_regular_file() && !kept.count(entry.path().lexically_relative(root.path() + "/sample").string()))
             fs::remove(entry.path());
     for (std::string const& depth : depths) {
-        Outcome const packed = playSample(root, depth, "packed" + depth);
+        RunOutcome const packed = playSample(root, depth, "packed" + depth);
         ASSERT_EQ(packed.status, 0) << depth << "\n" << packed.err;
         EXPECT_EQ(packed.err, "") << depth;
         std::vector<Frame> const loose = frames(root, "loose" + depth);
@@ -202,7 +163,7 @@ TEST(ReadmeCommandsTest, PackingRecipeStopsAtTheFirstFailedPlayerRun)
         for (char const* list : {"sample/reads-bpp16.txt", "sample/reads-bpp32.txt"})
             root.write(list, "data/scene.txt\n");
 
-        Outcome const recipe = runRecipe(root);
+        RunOutcome const recipe = runRecipe(root);
         EXPECT_EQ(recipe.status, 1) << c.what << "\n" << recipe.err;
         std::vector<std::string> const err = linesOf(recipe.err);
         ASSERT_FALSE(err.empty()) << c.what;
@@ -233,7 +194,7 @@ TEST(ReadmeCommandsTest, CommandLinesNamingBuildPlayerRunInTheRepositoryRoot)
     for (Case const& c : cases) {
         ASSERT_NE(c.command.find("build/player"), std::string::npos) << c.command;
         root.write("command.sh", c.command + "\n");
-        Outcome const run = runIn(root.path(), quick + c.environment + "timeout 300 bash command.sh");
+        RunOutcome const run = runIn(root.path(), quick + c.environment + "timeout 300 bash command.sh");
         EXPECT_EQ(run.status, 0) << c.command << "\n" << run.err;
         EXPECT_EQ(run.err, "") << c.command;
     }
@@ -258,7 +219,7 @@ TEST(ReadmeCommandsTest, OpenGLWithoutADisplaySaysToUseXvfb)
         makePlayLayout(root);
         if (c.defaults != nullptr)
             root.write("sample/data/default.txt", c.defaults);
-        Outcome const run = runIn(root.path() + "/sample", std::string("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+        RunOutcome const run = runIn(root.path() + "/sample", std::string("env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
                                                                        "'PLAYER_CONFIG_SCRIPT=") +
                                                                c.script + "' timeout 300 ../build/player -gl");
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
