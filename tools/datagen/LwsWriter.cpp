@@ -1,10 +1,10 @@
 #include "LwsWriter.h"
 
+#include "DataFileWriter.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -286,12 +286,5 @@ std::string LwsWriter::text(LwsScene const& scene)
 
 bool LwsWriter::write(std::string const& path, LwsScene const& scene)
 {
-    const std::filesystem::path file(path);
-    std::error_code error;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const std::string bytes = text(scene);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return DataFileWriter::write(path, text(scene));
 }

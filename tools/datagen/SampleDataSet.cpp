@@ -1,10 +1,11 @@
 #include "SampleDataSet.h"
 
+#include "DataFileWriter.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "LwoWriter.h"
 #include "LwsWriter.h"
@@ -329,11 +330,7 @@ const char* const emptyFolders[] = {"object/vertex",   "object/vertexe",   "obje
 
 bool writeBytes(std::string const& path, std::string const& bytes)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return DataFileWriter::write(path, bytes);
 }
 
 }  // namespace

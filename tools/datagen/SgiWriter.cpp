@@ -1,7 +1,7 @@
 #include "SgiWriter.h"
 
-#include <filesystem>
-#include <fstream>
+#include "DataFileWriter.h"
+
 
 void SgiWriter::put16(std::string& bytes, int offset, int value)
 {
@@ -40,12 +40,5 @@ std::string SgiWriter::encode(int width, int height, std::vector<SgiPixel> const
 
 bool SgiWriter::write(std::string const& path, int width, int height, std::vector<SgiPixel> const& pixels)
 {
-    const std::filesystem::path file(path);
-    std::error_code error;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const std::string bytes = encode(width, height, pixels);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return DataFileWriter::write(path, encode(width, height, pixels));
 }

@@ -1,8 +1,7 @@
 #include "WavWriter.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "DataFileWriter.h"
+
 
 namespace {
 
@@ -20,15 +19,6 @@ void put32(std::vector<uint8_t>& out, uint32_t value) {
 // optimised builds (a false alarm).
 void putTag(std::vector<uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
-bool writeFile(const std::string& path, const std::string& bytes) {
-    const std::filesystem::path p(path);
-    std::error_code ec;
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
 }
 
 std::string asText(const std::vector<uint8_t>& bytes) {
@@ -65,11 +55,7 @@ std::vector<uint8_t> makeWav(int channels, int bitsPerSample, int rate, const st
 
 bool writeWav(const std::string& path, int channels, int bitsPerSample, int rate,
               const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> bytes = makeWav(channels, bitsPerSample, rate, samples);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return DataFileWriter::write(path, asText(makeWav(channels, bitsPerSample, rate, samples)));
 }
 
 std::string WavWriter::encode16(const std::vector<int16_t>& samples, int channels, int sampleRate) {
@@ -83,9 +69,9 @@ std::string WavWriter::encode8(const std::vector<uint8_t>& samples, int channels
 }
 
 bool WavWriter::write16(const std::string& path, const std::vector<int16_t>& samples, int channels, int sampleRate) {
-    return writeFile(path, encode16(samples, channels, sampleRate));
+    return DataFileWriter::write(path, encode16(samples, channels, sampleRate));
 }
 
 bool WavWriter::write8(const std::string& path, const std::vector<uint8_t>& samples, int channels, int sampleRate) {
-    return writeFile(path, encode8(samples, channels, sampleRate));
+    return DataFileWriter::write(path, encode8(samples, channels, sampleRate));
 }

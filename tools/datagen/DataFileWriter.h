@@ -1,0 +1,13 @@
+#pragma once
+// One generated file written whole: its folders made first, the bytes
+// written beside the final name and renamed over it once all are there, so
+// a write that fails (a full disk, a folder in the way) leaves what was
+// there and no part of the new file. The name is taken as it is (no case
+// matching: a fixture may name a file apart from one that differs in case).
+#include <string>
+
+class DataFileWriter {
+public:
+    // True when the whole file is in place.
+    static bool write(std::string const& path, std::string const& bytes);
+};
