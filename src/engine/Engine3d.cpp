@@ -162,7 +162,7 @@ void Engine3d::addSceneSoftware(String name, String file)
     String path = scenePath(file);
     if (!registerLoadedScene(name, path, name, true))
         return;
-    System::println(PrintableName::of(name.getString()).c_str());
+    System::println(name);
     printSceneStars(before + 1);
 }
 

@@ -3,7 +3,6 @@
 #include "Engine3d.h"
 
 #include "LwoLoader.h"
-#include "PrintableName.h"
 #include "SGI.h"
 #include "SGIObject.h"
 #include "Scene3d.h"
@@ -83,7 +82,7 @@ void Engine3d::createPaletteForScenes(SGI* logo, SGI* scrollerFont, int sceneCou
             if (!scene)
                 continue;
             ObjectLinkedList<SGIObject> overlays;
-            System::println(PrintableName::of((*element->key).getString()).c_str());
+            System::println(*element->key);
             if (scene->getScroller() && scrollerFont)
                 overlays.addLast(new SGIObject(scrollerFont));
             if (scene->getTwisted() && logo)

@@ -4,7 +4,6 @@
 
 #include "BinaryInput.h"
 #include "M.h"
-#include "PrintableName.h"
 #include "SGIObject.h"
 #include "System.h"
 
@@ -109,7 +108,7 @@ void LwoLoader::deriveCachePaths()
     if (base.empty())
         baseName = String();
     System::println("ScanLwoFile...");
-    System::println(PrintableName::of(baseName.getString()).c_str());
+    System::println(baseName);
 
     vertexCachePath = String((dir + "/vertex/" + base + ".vertex").c_str());
     vertexeCachePath = String((dir + "/vertexe/" + base + ".vertexe").c_str());

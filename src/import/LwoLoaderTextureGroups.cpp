@@ -3,7 +3,6 @@
 #include "LwoLoader.h"
 
 #include "Binary.h"
-#include "PrintableName.h"
 #include "SGI.h"
 #include "System.h"
 
@@ -66,7 +65,7 @@ private:
 void LwoLoader::sortByTextures()
 {
     System::println("SortByTextures");
-    System::println(PrintableName::of(baseName.getString()).c_str());
+    System::println(baseName);
     if (!triangleSurfaces || trianglesByTexture)
         return;
     if (!textureLWOInternList) {

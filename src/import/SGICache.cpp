@@ -197,10 +197,10 @@ int SGI::readFileAndConvertToRaw32()
     else if (depth != 8)
         System::println("24 bit");
     if (depth == 8) {
-        System::println(PrintableName::of(source.getString()).c_str());
+        System::println(source);
     } else {
-        System::println(PrintableName::of(fileName.getString()).c_str());
-        System::println(PrintableName::of(cacheBase.getString()).c_str());
+        System::println(fileName);
+        System::println(cacheBase);
     }
     const int status = reader->readFile(source);
     // A missing source is a texture the data set lacks; one that is there
@@ -214,7 +214,7 @@ int SGI::readFileAndConvertToRaw32()
     releaseAllPixels();
     width = 0;
     height = 0;
-    System::println(PrintableName::of(fileName.getString()).c_str());
+    System::println(fileName);
     System::println("kkka");
     if (convertSgiToRaw32(reader) != 1) {
         const std::string reason = unreadableReason(reader);
@@ -319,7 +319,7 @@ int SGI::readCache8(String const& name, bool* damaged)
     width = w;
     height = h;
     addMemory(bytes);
-    System::println(PrintableName::of(name.getString()).c_str());
+    System::println(name);
     System::println(w);
     System::println(h);
     return 1;
@@ -350,7 +350,7 @@ int SGI::readPaletteCache(String const& name, bool* damaged)
     palette = entries;
     paletteSize = count;
     System::println(count);
-    System::println(PrintableName::of(name.getString()).c_str());
+    System::println(name);
     System::println("PaletteSize");
     System::println(length);
     return 1;
@@ -363,7 +363,7 @@ int SGI::readCache32(String const& name, int depth, bool* damaged)
     const unsigned char* payload = readPixelRecord(stream, name, 4, &w, &h, &bytes, damaged);
     if (payload == nullptr)
         return 0;
-    System::println(PrintableName::of(name.getString()).c_str());
+    System::println(name);
 
     heightMapScale = stream.getFloat(0);
     lodBias = stream.getFloat(1);
@@ -464,7 +464,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
         }
         stream.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
         const String name = joined(cacheBase, ".bin");
-        System::println(PrintableName::of(name.getString()).c_str());
+        System::println(name);
         if (writes)
             writeCache(stream, name);
         return 1;
@@ -480,7 +480,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             }
             stream.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
             const String name = joined(cacheBase, "_16.bin");
-            System::println(PrintableName::of(name.getString()).c_str());
+            System::println(name);
             if (writes)
                 writeCache(stream, name);
         }
@@ -492,7 +492,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
         if (pixels8 != nullptr) {
             stream.addCharBuffer(reinterpret_cast<const char*>(pixels8), n);
             const String name = joined(cacheBase, "_8.bin");
-            System::println(PrintableName::of(name.getString()).c_str());
+            System::println(name);
             if (writes)
                 writeCache(stream, name);
         }
@@ -504,7 +504,7 @@ int SGI::createBinaryData(String cacheBase, int depth)
             entries.addInt(palette->size);
             entries.addCharBuffer(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
             const String name = joined(cacheBase, "_Palette.bin");
-            System::println(PrintableName::of(name.getString()).c_str());
+            System::println(name);
             if (writes)
                 writeCache(entries, name);
         }

@@ -142,8 +142,8 @@ void Engine3dMain::start()
     System::println(configFolder);
 
     readRecords(2, configFile("scenetimesync.txt"), [&](String* words) {
-        System::println(PrintableName::of(words[0].getString()).c_str());
-        System::println(PrintableName::of(words[1].getString()).c_str());
+        System::println(words[0].getString());
+        System::println(words[1].getString());
         if (FloatElement* time = sceneTimes->getObjectByName(words[0]))
             time->value = toFloat(words[1]);
     });

@@ -7,7 +7,6 @@
 #include "EngineObject3d.h"
 #include "FileTools.h"
 #include "Object3d.h"
-#include "PrintableName.h"
 #include "SplineOrLinearHandler.h"
 #include "System.h"
 #include "UnwritableCacheFolder.h"
@@ -351,7 +350,7 @@ void LwsLoader::checkParentObject(String& keyword)
 void LwsLoader::lwoLoad(String& path)
 {
     System::println("lwoLoad... start");
-    System::println(PrintableName::of(path.getString()).c_str());
+    System::println(path);
     loader.lwoLoad(path);
     System::println("lwoLoad... end");
 }

@@ -5,7 +5,6 @@
 #include "EngineObject3d.h"
 #include "Object3d.h"
 #include "Parse.h"
-#include "PrintableName.h"
 #include "Scene3d.h"
 #include "System.h"
 #include "SplineOrLinearHandler.h"
@@ -166,7 +165,7 @@ void LwsLoader::computeChunkBGImage(String& keyword)
     }
     String fileName(("data/backGroundPictures/" + name + ".rgb").c_str());
     System::println("LWSTexture");
-    System::println(PrintableName::of(fileName.getString()).c_str());
+    System::println(fileName);
     if (scene)
         scene->loadBackgroundPicture(fileName);
     for (int i = 0; i < 3 && more(); ++i)
