@@ -177,7 +177,6 @@ TEST(PlayerQuotedNames, NamesInsideDataFilesAreEscaped)
         << run.err;
 }
 
-// An object whose caches cannot be written is named with its escaped path.
 // Caches of an object go into the data folder's own cache folders, whatever
 // the object is called: the folder line quotes no name from the scene.
 TEST(PlayerQuotedNames, AnObjectWithoutCacheFoldersIsLoadedAndNoNameReachesTheLine)
