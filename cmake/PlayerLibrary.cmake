@@ -30,7 +30,9 @@ function(player_library name)
         # The default 5 s is not enough for a sanitizer build on a busy machine.
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+        # Mesa's shader cache is state shared between runs (and its writer
+        # thread upsets LeakSanitizer's exit scan, see EglContext.cpp).
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MESA_SHADER_CACHE_DISABLE=true")
     endif()
   endif()
 endfunction()

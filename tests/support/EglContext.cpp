@@ -27,8 +27,12 @@ EglContext::EglContext(int width, int height) : w(width), h(height)
 {
     // The renderer's worker threads change no pixel, and LeakSanitizer's end-of-run
     // scan has been seen to crash on the thread-local blocks they leave
-    // behind; a caller that wants them sets the variable itself.
+    // behind; a caller that wants them sets the variable itself. So does the
+    // on-disk shader cache's writer thread, and only once the cache in the
+    // user's home holds some entries: off, a run also depends on no state
+    // left by earlier runs.
     setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     EGLDisplay dpy = surfacelessDisplay();
     if (dpy == EGL_NO_DISPLAY) {
         message = "no EGL surfaceless platform display (EGL_MESA_platform_surfaceless)";
