@@ -53,7 +53,11 @@ int countIn(String const& text)
         ++begin;
     while (end > begin && blank(bytes[end - 1]))
         --end;
-    return Parse::stringToInt(std::string(bytes + begin, static_cast<size_t>(end - begin)).c_str());
+    std::string const digits(bytes + begin, static_cast<size_t>(end - begin));
+    // The number reader stops at a NUL, which would let text after it pass.
+    if (digits.find('\0') != std::string::npos)
+        return 0;
+    return Parse::stringToInt(digits.c_str());
 }
 
 }  // namespace

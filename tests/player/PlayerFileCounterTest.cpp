@@ -52,6 +52,7 @@ TEST(PlayerFileCounterTest, ACountIsKeptAnythingElseGetsTheRunningCount)
         {"a second line", "7\n8\n", false},
         {"a leading zero", "07\n", false},
         {"below zero", "-7\n", false},
+        {"a NUL after the count", std::string("7\0\n", 3), false},
     };
     for (Case const& c : cases) {
         dir.write(counterFile, c.text);
