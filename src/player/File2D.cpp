@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "BitmapFont.h"
 #include "DrawSprite3D.h"
@@ -34,6 +35,29 @@ int readText(const char* name, String* text)
         text->setString(files.buffer, size);
     M::freex(files.buffer, memoryId);
     return status;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The count in the counter file's text, 0 when it holds none. Spaces and line
+// ends around the digits are what an editor or `echo` leaves; any other text
+// (a second line, a letter) makes it no count.
+int countIn(String const& text)
+{
+    char const* bytes = text.getString();
+    if (bytes == nullptr)
+        return 0;
+    int begin = 0;
+    int end = text.getLength();
+    while (begin < end && blank(bytes[begin]))
+        ++begin;
+    while (end > begin && blank(bytes[end - 1]))
+        --end;
+    std::string const digits(bytes + begin, static_cast<size_t>(end - begin));
+    // The number reader stops at a NUL, which would let text after it pass.
+    if (digits.find('\0') != std::string::npos)
+        return 0;
+    return Parse::stringToInt(digits.c_str());
 }
 
 }  // namespace
@@ -78,7 +102,7 @@ void File2D::init(int w, int h, bool useOpenGL, int bpp)
 
     String counter;
     if (readText(counterFile, &counter) == 1) {
-        total = counter.getString() != nullptr ? Parse::stringToInt(counter.getString()) : 0;
+        total = countIn(counter);
         // No count to divide by: show the running count instead.
         if (total <= 0)
             total = -1;

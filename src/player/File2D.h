@@ -13,7 +13,8 @@
 // the display surface of SDL12, within the surface's own width, height and
 // row pitch (which may differ from the configured size). Without a screen
 // the software drawing does nothing.
-// A total of 0 or below in the counter file counts as no file.
+// The counter file's count may have spaces and line ends around it; a file
+// holding anything else, or a total of 0 or below, counts as no file.
 // The instance owns its font image, glyph list and glyph images. Main
 // thread only.
 #include "ObjectArrayList.h"

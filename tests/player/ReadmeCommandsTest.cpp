@@ -9,7 +9,11 @@
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -39,6 +43,20 @@ std::string codeBlockAfter(std::string const& heading)
     while (i < lines.size() && lines[i] != heading)
         ++i;
     while (i < lines.size() && lines[i].rfind("    ", 0) != 0)
+        ++i;
+    std::string block;
+    for (; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i)
+        block += lines[i].substr(4) + "\n";
+    return block;
+}
+
+// The indented (code) block whose first line begins with start, indentation
+// removed; empty when there is none.
+std::string codeBlockStarting(std::string const& start)
+{
+    std::vector<std::string> const lines = linesOf(readme());
+    size_t i = 0;
+    while (i < lines.size() && lines[i].rfind("    " + start, 0) != 0)
         ++i;
     std::string block;
     for (; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i)
@@ -132,8 +150,8 @@ TEST(ReadmeCommandsTest, PackingRecipeAsPrintedMakesAStoreThatPlays)
         EXPECT_EQ(packed.err, "") << depth;
         std::vector<Frame> const loose = frames(root, "loose" + depth);
         std::vector<Frame> const fromStore = frames(root, "packed" + depth);
-        // The sample scene lasts 5.4 s.
-        ASSERT_EQ(loose.size(), 5400u / frameTime + 1) << depth;
+        // The sample scene ends at 5,394 ms, its first frame counting 1 ms.
+        ASSERT_EQ(loose.size(), 1u + (5393u + frameTime - 1) / frameTime) << depth;
         ASSERT_EQ(fromStore.size(), loose.size()) << depth;
         for (size_t i = 0; i < loose.size(); ++i)
             EXPECT_TRUE(fromStore[i].width == loose[i].width && fromStore[i].pixels == loose[i].pixels)
@@ -228,6 +246,152 @@ TEST(ReadmeCommandsTest, OpenGLWithoutADisplaySaysToUseXvfb)
                                             "OpenGL needs an X display, which the dummy video driver does not give: "
                                             "without a screen, run the player under Xvfb (xvfb-run -a)"}))
             << c.what;
+    }
+}
+
+// The frame counts the README gives for the sample scene ("136 with
+// `PLAYER_FRAME_TIME=40`, 5,394 with 1") are those of real runs.
+TEST(ReadmeCommandsTest, SampleSceneFrameCountsAsPrinted)
+{
+    std::string text = readme();
+    text = std::regex_replace(text, std::regex("\\s+"), " ");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found,
+                                  std::regex("(\\d[\\d,]*) with `PLAYER_FRAME_TIME=(\\d+)`, (\\d[\\d,]*) with (\\d+)\\.")));
+    auto number = [](std::string digits) {
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        return std::stoi(digits);
+    };
+    ScratchDir root;
+    makePlayLayout(root);
+    // A small frame: the count does not depend on its size, and 5,394 frames
+    // of full size would fill the disk.
+    root.write("sample/data/default.txt", "width 32\nheight 24\nbpp 16\nsplit 1\nsceneplayer 1\nOpenGL 0\n");
+    for (int pair : {1, 3}) {
+        int const frames = number(found[pair].str());
+        int const n = number(found[pair + 1].str());
+        root.makeDir("frames" + std::to_string(n));
+        RunOutcome const run = runIn(
+            root.path() + "/sample", "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                                     "PLAYER_FRAME_TIME=" + std::to_string(n) + " PLAYER_FRAME_DUMP=../frames" +
+                                         std::to_string(n) + " timeout 300 ../build/player");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(dumpedFrameCount(root.path() + "/frames" + std::to_string(n)), frames) << n;
+    }
+}
+
+// Every regular file below folder/data, by its path in folder, with its bytes.
+std::map<std::string, std::string> dataFiles(std::string const& folder)
+{
+    std::map<std::string, std::string> files;
+    for (auto const& entry : fs::recursive_directory_iterator(folder + "/data"))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files[entry.path().lexically_relative(folder).string()] = bytes.str();
+        }
+    return files;
+}
+
+// A source put back from an older copy with `cp -a` keeps the caches made
+// from what it replaced, and the frames they give, as the README says; its
+// cache removal command, run as printed, removes every cache of every depth
+// and nothing else, and the next run plays the source put back.
+TEST(ReadmeCommandsTest, CacheRemovalAsPrintedLetsASourcePutBackPlay)
+{
+    std::string const command = codeBlockStarting("rm -f data/");
+    ASSERT_NE(command, "");
+    struct Case {
+        char const* what;
+        char const* source;   // below sample/
+        std::string edited;   // its edited bytes, made from the sample's own
+    };
+    std::string const scene = SampleDataSet::sceneText();
+    std::string const cubeScene = std::regex_replace(scene, std::regex("Objects/moon\\.lwo"), "Objects/demo.lwo");
+    ASSERT_NE(cubeScene, scene);
+    // The caches that the sample's runs write at 16 bits, and one of every
+    // other kind and depth, named by hand.
+    std::set<std::string> const written = {
+        "data/texturerbin16/demo_16.bin",      "data/texturerbin16/fontskuggan_16.bin",
+        "data/texturerbin16/logo_16.bin",      "data/texturerbin16/tahoma3_16.bin",
+        "data/object/vertexe/demo.vertexe",    "data/object/vertexe/moon.vertexe",
+        "data/object/vertbin/demo.vertbin",    "data/object/vertbin/demo.vertbin2",
+        "data/object/vertbin/moon.vertbin",    "data/object/vertbin/moon.vertbin2",
+        "data/Scene16/demo.bb",                "data/Scene16/demo.ch",
+    };
+    std::set<std::string> const planted = {
+        "data/texturerbin/demo.bin", "data/texturerbin8/demo_8.bin", "data/texturerbin8/demo_Palette.bin",
+        "data/texturerbin16/demo.bin", "data/object/vertex/moon.vertex", "data/Scene/demo.bb",
+        "data/Scene8/demo.ch",
+    };
+
+    ScratchDir reference;
+    makePlayLayout(reference);
+    ASSERT_EQ(playSample(reference, "", "").status, 0);
+    std::vector<Frame> const sampleFrames = frames(reference, "");
+
+    for (Case const& c : {Case{"texture", "data/texturer16/demo.rgb", reference.read("sample/data/texturer16/logo.rgb")},
+                          Case{"object", "data/object/moon.lwo", reference.read("sample/data/object/demo.lwo")},
+                          Case{"scene", "data/Scene16/demo.lws", cubeScene}}) {
+        SCOPED_TRACE(c.what);
+        ScratchDir root;
+        makePlayLayout(root);
+        std::string const source = root.path() + "/sample/" + c.source;
+        // The copy kept aside, an hour old.
+        root.makeDir("kept");
+        fs::copy_file(source, root.path() + "/kept/source");
+        fs::last_write_time(root.path() + "/kept/source", fs::file_time_type::clock::now() - std::chrono::hours(1));
+        root.write(std::string("sample/") + c.source, c.edited);
+        ASSERT_EQ(playSample(root, "", "edited").status, 0);
+        std::vector<Frame> const edited = frames(root, "edited");
+        bool alike = edited.size() == sampleFrames.size();
+        for (size_t i = 0; alike && i < edited.size(); ++i)
+            alike = edited[i].pixels == sampleFrames[i].pixels;
+        ASSERT_FALSE(alike) << "the edit shows in no frame";
+
+        ASSERT_EQ(runIn(root.path(), "cp -a kept/source 'sample/" + std::string(c.source) + "'").status, 0);
+        RunOutcome const putBack = playSample(root, "", "putBack");
+        ASSERT_EQ(putBack.status, 0) << putBack.err;
+        EXPECT_EQ(putBack.err, "");
+        expectSameFrames(frames(root, "putBack"), edited);
+
+        for (std::string const& name : planted)
+            root.write("sample/" + name, "planted");
+        std::map<std::string, std::string> const before = dataFiles(root.path() + "/sample");
+        root.write("command.sh", command);
+        RunOutcome const removal = runIn(root.path() + "/sample", "bash ../command.sh");
+        ASSERT_EQ(removal.status, 0) << command << removal.err;
+        std::map<std::string, std::string> const after = dataFiles(root.path() + "/sample");
+        std::set<std::string> removed;
+        for (auto const& [name, bytes] : before) {
+            auto const kept = after.find(name);
+            if (kept == after.end())
+                removed.insert(name);
+            else
+                EXPECT_EQ(kept->second, bytes) << name;
+        }
+        // The scene that shows no moon has no moon caches.
+        std::set<std::string> caches = planted;
+        for (std::string const& name : written)
+            if (before.count(name))
+                caches.insert(name);
+        EXPECT_EQ(removed, caches);
+        std::set<std::string> left;
+        for (auto const& [name, bytes] : after)
+            left.insert(name);
+        std::set<std::string> sample = {"data/fileCounter.txt"};
+        for (std::string const& name : SampleDataSet::files())
+            sample.insert("data/" + name);
+        EXPECT_EQ(left, sample);
+        for (char const* folder : {"texturerbin", "texturerbin16", "texturerbin8", "object/vertex", "object/vertexe",
+                                   "object/vertbin"})
+            EXPECT_TRUE(fs::is_directory(root.path() + "/sample/data/" + folder)) << folder;
+
+        RunOutcome const cleared = playSample(root, "", "cleared");
+        ASSERT_EQ(cleared.status, 0) << cleared.err;
+        EXPECT_EQ(cleared.err, "");
+        expectSameFrames(frames(root, "cleared"), sampleFrames);
     }
 }
 
