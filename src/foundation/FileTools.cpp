@@ -321,7 +321,7 @@ int FileTools::removeLeftParts(const std::string& path) {
         const std::size_t n = std::strlen(digits);
         if (n == 0 || n > 9 || digits[0] == '0' || std::strspn(digits, "0123456789") != n) continue;
         const pid_t pid = static_cast<pid_t>(std::strtol(digits, nullptr, 10));
-        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // this process, or one alive
         if (unlinkat(dirfd(dir), name, 0) == 0) ++removed;
     }
     closedir(dir);
