@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -256,6 +259,7 @@ int writeBeside(const std::string& named, std::function<bool(FILE*)> const& fill
                 FileTools::Written* written) {
     const std::string path = FileTools::linkTarget(named);
     const std::string part = FileTools::besideName(path);
+    FileTools::removeLeftParts(path);
     int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && unlink(part.c_str()) == 0)  // left by a run that was killed
         fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -299,6 +303,30 @@ int FileTools::lastWriteError() { return lastError; }
 
 std::string FileTools::besideName(const std::string& path) {
     return path + ".part" + std::to_string(static_cast<long>(getpid()));
+}
+
+int FileTools::removeLeftParts(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".part";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    const int errnoBefore = errno;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const char* const name = entry->d_name;
+        if (std::strncmp(name, stem.c_str(), stem.size()) != 0) continue;
+        // As besideName writes a process id: decimal, no leading zero.
+        const char* const digits = name + stem.size();
+        const std::size_t n = std::strlen(digits);
+        if (n == 0 || n > 9 || digits[0] == '0' || std::strspn(digits, "0123456789") != n) continue;
+        const pid_t pid = static_cast<pid_t>(std::strtol(digits, nullptr, 10));
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // this process, or one alive
+        if (unlinkat(dirfd(dir), name, 0) == 0) ++removed;
+    }
+    closedir(dir);
+    errno = errnoBefore;
+    return removed;
 }
 
 std::string FileTools::linkTarget(const std::string& path) {

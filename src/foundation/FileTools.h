@@ -12,7 +12,8 @@
 // Write status: 0 cannot open, 1 written, 2 no name, 4 nothing written.
 // A whole-file write ("w" modes) goes to a file beside the final name
 // (NAME.partPID), renamed over NAME when every byte is there: a write that
-// fails leaves what was there and no other file. Appends go in place.
+// fails leaves what was there and no other file; it also removes what runs
+// that were killed left beside NAME (see removeLeftParts). Appends go in place.
 //
 // Store: "data/bIndex.bin" (name, offset, size records) and "data/data.bin"
 // (one char-buffer record per file), both loaded by the first read of the run.
@@ -92,6 +93,11 @@ public:
     // over it when whole; the process id keeps two runs writing one folder
     // apart.
     static std::string besideName(const std::string& path);
+    // Removes the files a run that was killed left beside `path`: exactly
+    // besideName's names for it of processes that no longer exist. Those of
+    // live processes (another run writing the same folder) and of this one
+    // stay. The number removed.
+    static int removeLeftParts(const std::string& path);
     // The file a write of `path` replaces: a symbolic link is followed, so
     // that it goes on naming the file written, not replaced by it.
     static std::string linkTarget(const std::string& path);

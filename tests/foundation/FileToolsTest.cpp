@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "FileTools.h"
 #include "M.h"
@@ -221,6 +223,40 @@ TEST_F(FileToolsTest, WholeWriteReplacesTheFile) {
     EXPECT_EQ(dir.read("out.txt"), "new");
     std::vector<std::string> const expected = {dir.path() + "/out.txt new"};
     EXPECT_EQ(folderContents(dir), expected);
+}
+
+// What runs left beside a file: a whole-file write, by either writer,
+// removes the part files of processes gone (a pid above the system's
+// highest), keeps those of live ones (here the parent) and every other
+// name, and replaces its own (a process before it with the same pid).
+TEST_F(FileToolsTest, WholeWriteRemovesWhatDeadRunsLeftBesideIt) {
+    int pidMax = 0;
+    ASSERT_TRUE(std::ifstream("/proc/sys/kernel/pid_max") >> pidMax);
+    const std::string dead = std::to_string(pidMax + 1);
+    const std::string live = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    for (bool pieces : {false, true}) {
+        SCOPED_TRACE(pieces ? "in pieces" : "whole");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            std::filesystem::remove_all(entry.path());
+        const std::vector<std::string> kept = {
+            "out.txt.part" + live, "out.txt.part", "out.txt.part0" + dead, "out.txt.part" + dead + "x",
+            "out.txt.old.part" + dead, "other.txt.part" + dead, "xout.txt.part" + dead,
+        };
+        for (const std::string& name : kept) dir.write(name, "left");
+        dir.write("out.txt.part" + dead, "left");
+        dir.write("out.txt.part" + own, "left");
+        FileTools tools;
+        FileTools::Written written;
+        const int status = pieces ? tools.writeFile("out.txt", [](FileTools::Output const& out) { out("new", 3); },
+                                                    &written)
+                                  : tools.writeFile("out.txt", "new", 3);
+        EXPECT_EQ(status, 1);
+        std::vector<std::string> expected = {dir.path() + "/out.txt new"};
+        for (const std::string& name : kept) expected.push_back(dir.path() + "/" + name + " left");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folderContents(dir), expected);
+    }
 }
 
 // A file read right after this process wrote it is not read again while it

@@ -111,6 +111,9 @@ const std::vector<Damage>& damages()
     static const std::vector<Damage> table = {
         {"Cache16Truncated", "-bpp16", cache16, {cache16}, [](std::string const& s) { return cut(s, 2738); },
          truncated(cache16, 2738)},
+        // Cut right after the pixel record's header: its payload is all missing.
+        {"Cache16CutAfterAHeader", "-bpp16", cache16, {cache16}, [](std::string const& s) { return cut(s, 23); },
+         truncated(cache16, 23)},
         {"Cache16HeightScrambled", "-bpp16", cache16, {cache16}, taller, tallerLine(cache16)},
         // The pixel record claims one byte more than the file holds.
         {"Cache16RecordLengthScrambled", "-bpp16", cache16, {cache16},

@@ -168,8 +168,9 @@ std::map<std::string, std::string> contentsBelowData(ScratchDir const& dir)
 }
 
 // A pack that fails, by what it names or because the new pair cannot be
-// written or put in place, leaves the folder exactly as it was: the good
-// store still plays frame for frame.
+// written (a disk that fills: files may grow to 100 blocks only) or put in
+// place, leaves the folder exactly as it was, but for a new pair a pack that
+// was killed left, which goes: the good store still plays frame for frame.
 TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
 {
     ScratchDir dir;
@@ -191,6 +192,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         std::string arguments;
         std::string obstacle;  // a folder, not empty, where the packer puts a file
         std::string err;
+        bool leftPair = false;  // a new pair there, left by a pack killed
+        bool diskFills = false;
     } const cases[] = {
         {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt\n"},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n"},
@@ -202,6 +205,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         {"pack --list reads.txt", "data/bIndex.bin.old",
          "datatool: cannot put in place data/bIndex.bin: Is a directory\n"},
         {"pack --list reads.txt", "data/data.bin.old", "datatool: cannot put in place data/data.bin: Is a directory\n"},
+        {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt\n", true},
+        {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n", true},
+        {"pack --list reads.txt", "", "datatool: cannot write data/data.bin.new: File too large\n", false, true},
     };
     for (Case const& c : cases) {
         std::map<std::string, std::string> expected = good;
@@ -209,7 +215,14 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
             dir.write(c.obstacle + "/keep", "x");
             expected[c.obstacle + "/keep"] = "x";
         }
-        RunOutcome const pack = runIn(dir.path(), datatool + " " + c.arguments);
+        if (c.leftPair) {
+            dir.write("data/data.bin.new", std::string(100000, 'b'));
+            dir.write("data/bIndex.bin.new", "index");
+        }
+        // The shell's blocks are of 512 or 1024 bytes, the pair larger; with
+        // the signal ignored a write past the limit fails as on a full disk.
+        std::string const limit = c.diskFills ? "trap '' XFSZ && ulimit -f 100 && exec " : "";
+        RunOutcome const pack = runIn(dir.path(), limit + datatool + " " + c.arguments);
         EXPECT_EQ(pack.status, 1) << c.arguments << " " << c.obstacle;
         EXPECT_EQ(pack.err, c.err) << c.arguments << " " << c.obstacle;
         EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << c.obstacle;

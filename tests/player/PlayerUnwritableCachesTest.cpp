@@ -86,6 +86,11 @@ std::string folderLine(std::string const& folder, std::string const& reason)
     return "Cannot write the cache folder " + folder + " (" + reason + "); the run goes on without caches there";
 }
 
+std::string entryLine(std::string const& file, std::string const& reason)
+{
+    return "Cannot write the cache " + file + " (" + reason + ")";
+}
+
 std::vector<std::string> sorted(std::vector<std::string> v)
 {
     std::sort(v.begin(), v.end());
@@ -105,8 +110,9 @@ fs::path freshDataSet(ScratchDir const& dir, std::string const& name)
 
 // How the cache folders are made unwritable for a run as root, which writes
 // anywhere: a folder missing, or a plain file in its place; beside the scene
-// file, whose folder must stay, a folder where each scene cache should be,
-// or where the token cache should be beside a scrambled copy already there.
+// file, whose folder must stay and can be written, a folder where each
+// scene cache should be, or where the token cache should be beside a
+// scrambled copy already there: those caches are named themselves.
 struct Unwritable {
     const char* name;
     bool plainFiles;
@@ -144,12 +150,15 @@ TEST_P(PlayerUnwritableCacheFolderTest, ObjectsAreDrawnAndEachFolderNamedOnce)
     fs::copy_file(clean / "data/fileCounter.txt", data / "fileCounter.txt");
     const auto before = snapshot(data);
 
-    const std::vector<std::string> expected = sorted({
+    std::vector<std::string> expected = {
         folderLine("data/texturerbin16", u.reason),
         folderLine("data/object/vertexe", u.reason),
         folderLine("data/object/vertbin", u.reason),
-        folderLine("data/Scene16", "Is a directory"),
-    });
+        entryLine("data/Scene16/demo.bb", "Is a directory"),
+    };
+    if (!u.sceneCopyThere)
+        expected.push_back(entryLine("data/Scene16/demo.ch", "Is a directory"));
+    expected = sorted(expected);
     // Nothing is written, so a second run meets the same folders.
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE("run " + std::to_string(n));
@@ -165,6 +174,66 @@ INSTANTIATE_TEST_SUITE_P(Folders, PlayerUnwritableCacheFolderTest,
                          ::testing::Values(Unwritable{"Missing", false, "No such file or directory", false},
                                            Unwritable{"PlainFiles", true, "Not a directory", true}),
                          [](auto const& info) { return std::string(info.param.name); });
+
+// One cache that cannot be written in a texture cache folder that can: the
+// cache is named, not its folder, once a run and on every run; the other
+// caches of the folder are written and the frames are those of a clean run.
+struct BadEntry {
+    const char* name;
+    std::function<void(fs::path const& data)> make;
+    std::vector<std::string> errors;
+    friend void PrintTo(BadEntry const& b, std::ostream* os) { *os << b.name; }
+};
+
+class PlayerUnwritableCacheEntryTest : public ::testing::TestWithParam<BadEntry> {};
+
+TEST_P(PlayerUnwritableCacheEntryTest, TheEntryIsNamedAndTheOtherCachesWritten)
+{
+    REQUIRE_SDL_VIDEO();
+    BadEntry const& b = GetParam();
+    ScratchDir dir;
+    const fs::path clean = freshDataSet(dir, "clean");
+    const PlayerRun reference = play(clean, dir.path() + "/clean-frames");
+    ASSERT_EQ(reference.status, 0);
+    ASSERT_TRUE(reference.errors.empty()) << joined(reference.errors);
+
+    const fs::path folder = freshDataSet(dir, "entry");
+    const fs::path data = folder / "data";
+    b.make(data);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("run " + std::to_string(n));
+        const PlayerRun run = play(folder, dir.path() + "/entry-frames");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, b.errors);
+        expectSameFrames(run.frames, reference.frames);
+        EXPECT_EQ(contents(data / "texturerbin16/fontskuggan_16.bin"),
+                  contents(clean / "data/texturerbin16/fontskuggan_16.bin"));
+        fs::remove(data / "texturerbin16/fontskuggan_16.bin");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlayerUnwritableCacheEntryTest,
+    ::testing::Values(
+        BadEntry{"Folder",
+                 [](fs::path const& data) { fs::create_directory(data / "texturerbin16/demo_16.bin"); },
+                 {"Cannot write the cache data/texturerbin16/demo_16.bin (Is a directory)"}},
+        // The link is the entry's own: its target's folder is none of the
+        // data folder's.
+        BadEntry{"LinkIntoAMissingFolder",
+                 [](fs::path const& data) {
+                     fs::create_symlink("../nowhere/demo_16.bin", data / "texturerbin16/demo_16.bin");
+                 },
+                 {"Cannot write the cache data/texturerbin16/demo_16.bin (No such file or directory)"}},
+        // A dangling link into a folder that is there: the cache is written
+        // where it points.
+        BadEntry{"LinkToAMissingFile",
+                 [](fs::path const& data) {
+                     fs::create_directory(data / "elsewhere");
+                     fs::create_symlink("../elsewhere/demo_16.bin", data / "texturerbin16/demo_16.bin");
+                 },
+                 {}}),
+    [](auto const& info) { return std::string(info.param.name); });
 
 // A data folder the user may read but not write (a shared or installed
 // one): the run is made as another user, which only root can do.

@@ -107,6 +107,10 @@ bool install(Binary const& index, Binary const& blob, std::string* error) {
 std::vector<std::string> packDataStore(const std::vector<std::string>& names, bool installIt,
                                        std::string* writeError) {
     FileTools::resetStore();
+    // A pair there already was left by a pack that was killed: its space is
+    // given back before the new pair needs it. (Files only: anything else in
+    // their place is named when the new pair cannot be written.)
+    for (const char* path : {NewBlobFile, NewIndexFile}) unlink(path);
     std::vector<std::string> failed;
     std::set<std::string> packed;
     Binary index;

@@ -9,7 +9,8 @@
 // folder is left as it was. The old index is moved aside first and the new
 // one put in place last, so a player starting meanwhile finds either the old
 // pair, no index (it reads the disk) or the new pair, never an index over
-// another blob. The process-wide store state is reset before and after.
+// another blob. A ".new" pair left by a pack that was killed is removed
+// first. The process-wide store state is reset before and after.
 //
 // Returns the names that could not be packed (missing or empty files,
 // duplicates, the store's own files); the store is then not written. With
