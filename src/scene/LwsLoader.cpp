@@ -159,6 +159,9 @@ void LwsLoader::resetForRead()
     delete scanner;
     scanner = new StringInput();
     scanner->dontDefragMemory(2000);
+    // As the token cache takes it: a first read from the text must play
+    // what the cache will.
+    scanner->setLastWordCounts(true);
     scanner->setTempString(recordWords);
 }
 
