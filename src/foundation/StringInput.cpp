@@ -369,8 +369,12 @@ int StringInput::getScanWordStatus()
     if (binarySource != nullptr) {
         return binarySourceStatus;
     }
-    if (textStart == nullptr || cursor == textSize) {
+    if (textStart == nullptr) {
         return 0;
+    }
+    // At the end, wordStatus tells whether the last scan found a word there.
+    if (cursor == textSize) {
+        return lastWordCounts && textSize > 0 ? wordStatus : 0;
     }
     return wordStatus;
 }

@@ -66,6 +66,11 @@ public:
 
     // Status queries.
     int getScanWordStatus();
+    // A word that ends the text with no separator after it: by default the
+    // status is 0 at once (a list whose names count only with a line end
+    // after them); on, it stays 1 until a scan finds no further word, as a
+    // replayed record stream does (the scene reader's end marker follows).
+    void setLastWordCounts(bool on) { lastWordCounts = on; }
     int getScanRowStatus();
     int getRowNumber() const { return rowNumber; }
     int getFileStatus() const { return fileStatus; }
@@ -169,5 +174,6 @@ private:
     NetWorkTools netWorkTools;
     FileTools fileTools;
     unsigned char binarySourceStatus = 0;
+    bool lastWordCounts = false;
     unsigned long long version = 0;
 };

@@ -159,6 +159,9 @@ void LwsLoader::resetForRead()
     delete scanner;
     scanner = new StringInput();
     scanner->dontDefragMemory(2000);
+    // As the token cache takes it: a first read from the text must play
+    // what the cache will.
+    scanner->setLastWordCounts(true);
     scanner->setTempString(recordWords);
 }
 
@@ -192,9 +195,10 @@ void LwsLoader::read(char* fileName)
     const unsigned char wasVersion3 = version3;
 
     bool allowCache = true;
+    bool cacheIgnored = false;
     for (;;) {
         resetForRead();
-        if (!chooseSource(name, stem, allowCache)) {
+        if (!chooseSource(name, stem, allowCache, cacheIgnored)) {
             fail(name.c_str(), NoSource, "neither the scene file nor its side files can be read");
             break;
         }
@@ -206,8 +210,8 @@ void LwsLoader::read(char* fileName)
             writeBBEnd();
         }
         if (cacheDamaged) {
-            std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n",
-                         PrintableName::of(stem + ".bb").c_str());
+            // Named once the next source is known.
+            cacheIgnored = true;
             rollBack(groupCount);
             PreviewFirstFrame = firstFrame;
             PreviewLastFrame = lastFrame;
@@ -220,10 +224,12 @@ void LwsLoader::read(char* fileName)
             allowCache = false;
             continue;
         }
+        // The file really read: a damaged copy is read only without the text.
+        const std::string readName = source == Source::ScrambledCopy ? stem + ".ch" : name;
         if (header == 0)
-            fail(name.c_str(), NoHeader, "no \"LWSC\" header");
+            fail(readName.c_str(), NoHeader, "no \"LWSC\" header");
         else if (header < 0)
-            fail(name.c_str(), UnsupportedVersion, "scene version other than 1 or 3");
+            fail(readName.c_str(), UnsupportedVersion, "scene version other than 1 or 3");
         else
             finishSideFiles(stem);
         break;
@@ -254,7 +260,8 @@ void LwsLoader::rollBack(int groupCount)
 
 // ---- side files --------------------------------------------------------
 
-bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache)
+bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache,
+                             bool& cacheIgnored)
 {
     tokenCacheName = (stem + ".bb").c_str();
     tokenLogName = (stem + ".bh").c_str();
@@ -271,46 +278,41 @@ bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& st
         if (memory == Memory::Cache && allowCache) {
             auto* records = new Binary();
             records->setBinary(memoryBytes.data(), static_cast<int>(memoryBytes.size()));
-            if (useTokenCache(records, "(memory)")) {
+            if (useTokenCache(records, cacheIgnored)) {
                 source = Source::TokenCache;
                 return true;
             }
         }
+        if (cacheIgnored)
+            std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: (memory)\n");
         return false;
     }
     // A side file older than the scene file on the disk is out of date.
     auto fresh = [&](std::string const& side) { return !FileTools::isOutOfDate(side.c_str(), sceneName.c_str()); };
 
-    if (allowCache && fresh(cacheName) && useTokenCache(cacheName)) {
+    if (allowCache && fresh(cacheName) && useTokenCache(cacheName, cacheIgnored)) {
         source = Source::TokenCache;
         return true;
     }
     scanner->setTempBinary(true);
-    if (fresh(copyName) && useText(copyName, true)) {
-        source = Source::ScrambledCopy;
-        return true;
-    }
-    if (useText(sceneName, false)) {
-        source = Source::SceneText;
-        return true;
-    }
-    return false;
+    source = loadSceneWords(sceneName, copyName, fresh(copyName), cacheIgnored ? cacheName : std::string());
+    return source != Source::None;
 }
 
 // The cache is taken only when every record lies inside the file, has a
 // kind the reader writes, holds the header and its version, and ends on the
 // end marker; the tags are kept to check each scan against while replaying.
-bool LwsLoader::useTokenCache(std::string const& cacheName)
+bool LwsLoader::useTokenCache(std::string const& cacheName, bool& damaged)
 {
     auto* records = new Binary();
     if (records->readFile(cacheName.c_str()) != 1) {
         delete records;
         return false;
     }
-    return useTokenCache(records, cacheName);
+    return useTokenCache(records, damaged);
 }
 
-bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
+bool LwsLoader::useTokenCache(Binary* records, bool& damaged)
 {
     char const* data = records->getBuffer();
     const int size = records->getSize();
@@ -349,37 +351,13 @@ bool LwsLoader::useTokenCache(Binary* records, std::string const& cacheName)
     const bool ended = sound && lastText && std::strcmp(lastText, endMarker) == 0;
     if (!sound || !header || !ended) {
         delete records;
-        std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n",
-                     PrintableName::of(cacheName).c_str());
+        damaged = true;
         return false;
     }
     cacheTags = std::move(tags);
     cacheCursor = 0;
     replaying = true;
     scanner->useBinarySource(records);
-    return true;
-}
-
-bool LwsLoader::useText(std::string const& name, bool scrambled)
-{
-    FileTools files;
-    int size = 0;
-    int memoryId = -1;
-    const int read = files.readStringFile(name.c_str(), &size, &memoryId);
-    char* bytes = files.buffer;
-    if (read != 1 || bytes == nullptr || size <= 0) {
-        M::freex(bytes, memoryId);
-        return false;
-    }
-    // A copy of our own: a text served by the packed store must not be
-    // unscrambled in place.
-    std::string text(bytes, static_cast<size_t>(size));
-    M::freex(bytes, memoryId);
-    scanner->setInternBuffer(text.data(), static_cast<int>(text.size()));
-    if (scrambled)
-        scanner->deCrypt();
-    else
-        sceneText = std::move(text);
     return true;
 }
 

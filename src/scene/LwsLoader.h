@@ -10,7 +10,9 @@
 // Side files beside "name.lws": "name.bb", a token cache of every value
 // scanned, preferred when present, valid and not older than the scene file;
 // "name.ch", the scene text scrambled by StringInput::crypt(), read instead
-// of the scene text when there is no cache. A read from text writes both
+// of the scene text when there is no cache, unless its length disagrees with
+// the scene file's or it does not unscramble into a scene text (then it is
+// named, and read only when the scene file cannot be). A read from text writes both
 // (once, at the end of a successful read); nothing is written while the
 // packed data store serves the files. A damaged cache is dropped and the
 // scene read from text.
@@ -220,10 +222,27 @@ private:
 
     // --- side files and the header (LwsLoader.cpp) ---
     void resetForRead();
-    bool chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache);
-    bool useTokenCache(std::string const& cacheName);
-    bool useTokenCache(Binary* records, std::string const& cacheName);
-    bool useText(std::string const& name, bool scrambled);
+    // cacheIgnored: a token cache found damaged (before the call, or by it),
+    // to be named in the line that says what is read instead.
+    bool chooseSource(std::string const& sceneName, std::string const& stem, bool allowCache, bool& cacheIgnored);
+    // False when the cache cannot be read or, with damaged set, is damaged.
+    bool useTokenCache(std::string const& cacheName, bool& damaged);
+    bool useTokenCache(Binary* records, bool& damaged);
+
+    // --- the scene text and its scrambled copy (LwsLoaderSceneCopy.cpp) ---
+    enum class Copy { Missing, Sound, Damaged };
+    // The copy, unscrambled into text. Sound when it may stand for the
+    // scene text; Damaged when it is there but cannot (read, it is empty).
+    Copy readCopy(std::string const& copyName, std::string const& sceneName, std::string& text) const;
+    // The scene's words into the scanner: from the copy when it is sound
+    // (looked at only with tryCopy), else from the scene file, else from a
+    // damaged copy. Each side file passed over is named in one line;
+    // ignoredCache names a damaged token cache, empty when there is none.
+    Source loadSceneWords(std::string const& sceneName, std::string const& copyName, bool tryCopy,
+                          std::string const& ignoredCache);
+    // The scene file into the scanner and sceneText; false when unreadable.
+    bool useText(std::string const& name);
+    void scanText(std::string const& text);
     // 1 read, 0 no header, -1 unsupported version.
     int readHeader();
     void finishSideFiles(std::string const& stem);

@@ -56,11 +56,10 @@ bool LwsLoader::openOtherScene(char const* fileName)
     }
     const std::string copyName = before(name, '.') + ".ch";
     // A scrambled copy older than the scene file is out of date.
-    if (newerOrEqual(copyName, name) && useText(copyName, true))
-        return true;
-    if (!useText(name, false))
+    const Source from = loadSceneWords(name, copyName, newerOrEqual(copyName, name), std::string());
+    if (from == Source::None)
         return false;
-    if (FileTools::binaryPropertiesExist != 1) {
+    if (from == Source::SceneText && FileTools::binaryPropertiesExist != 1) {
         StringInput copy;
         copy.setInternBuffer(sceneText.data(), static_cast<int>(sceneText.size()));
         copy.crypt();

@@ -35,6 +35,47 @@ TEST(StringInputTest, SeparatorsQuotesAndRows)
     EXPECT_EQ(input.scanWord(false), nullptr);
 }
 
+// Each scan of the loop the scene reader runs (scan while the status is 1),
+// with the status after it.
+std::vector<std::string> scansWithStatus(const char* text, bool lastWordCounts)
+{
+    StringInput input;
+    input.setLastWordCounts(lastWordCounts);
+    input.setInternBuffer(text);
+    std::vector<std::string> scans;
+    for (int guard = 0; input.getScanWordStatus() != 0 && guard < 10; ++guard) {
+        const std::string w = word(input.scanWord());
+        scans.push_back(w + "/" + std::to_string(input.getScanWordStatus()));
+    }
+    return scans;
+}
+
+TEST(StringInputTest, LastWordWithoutSeparatorCountsOnlyWhenAsked)
+{
+    using Scans = std::vector<std::string>;
+    EXPECT_EQ(scansWithStatus("a b", false), (Scans{"a/1", "b/0"}));
+    EXPECT_EQ(scansWithStatus("a b", true), (Scans{"a/1", "b/1", "<null>/0"}));
+    // A line end, spaces or a quote after the last word: the same either way.
+    for (bool counts : {false, true}) {
+        EXPECT_EQ(scansWithStatus("a b\n", counts), (Scans{"a/1", "b/1", "<null>/0"}));
+        EXPECT_EQ(scansWithStatus("a b \t", counts), (Scans{"a/1", "b/1", "<null>/0"}));
+        EXPECT_EQ(scansWithStatus("a b\r", counts), (Scans{"a/1", "b/1", "<null>/0"}));
+        EXPECT_EQ(scansWithStatus("", counts), (Scans{}));
+        EXPECT_EQ(scansWithStatus("a \"", counts), (Scans{"a/1", "<null>/0"}));
+    }
+    EXPECT_EQ(scansWithStatus("a \"b c\"", false), (Scans{"a/1", "b c/0"}));
+    EXPECT_EQ(scansWithStatus("a \"b c\"", true), (Scans{"a/1", "b c/1", "<null>/0"}));
+
+    StringInput numbers;
+    numbers.setLastWordCounts(true);
+    numbers.setInternBuffer("7 0.5");
+    EXPECT_EQ(numbers.scanInt(), 7);
+    EXPECT_EQ(numbers.scanFloat(), 0.5f);
+    EXPECT_EQ(numbers.getScanWordStatus(), 1);
+    EXPECT_EQ(numbers.scanFloat(), 0.0f);
+    EXPECT_EQ(numbers.getScanWordStatus(), 0);
+}
+
 TEST(StringInputTest, TabsAndTrailingSeparatorDeliverAllWords)
 {
     StringInput input;

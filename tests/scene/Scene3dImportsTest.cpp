@@ -241,3 +241,25 @@ TEST(Scene3dImports, AddCameraLeavesThisScenesCameraAlone)
     ASSERT_NE(added, own);
     EXPECT_EQ(added->currentMotion->getSplineOrLinear(0)->postBehavior, 4);
 }
+
+// The other file's copy cut short: named, passed over for the file, and
+// written anew from it.
+TEST(Scene3dImports, DamagedScrambledCopyGivesWayToTheFile)
+{
+    ImportKit kit;
+    kit.writeOther({objectAt("X", 1)});
+    String file(kOther);
+    kit.reader().readObject(file);
+    std::string const copy = kit.dir.read("data/Scene/other.ch");
+    ASSERT_FALSE(copy.empty());
+    kit.dir.write("data/Scene/other.ch", copy.substr(0, copy.size() / 2));
+    String key("Second"), none;
+    ::testing::internal::CaptureStderr();
+    kit.reader().readObject(file, key, none);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Damaged scene cache ignored, reading the scene text: data/Scene/other.ch\n");
+    String second("Second");
+    ASSERT_NE(kit.scene->getObject3d(second), nullptr);
+    EXPECT_EQ(kit.scene->getObject3d(second)->children->size, 1);
+    EXPECT_TRUE(kit.dir.read("data/Scene/other.ch") == copy);
+}

@@ -1,0 +1,256 @@
+// The player executable on the sample data set with the scene text's
+// scrambled copy (demo.ch) damaged after a clean run and the token cache
+// (demo.bb) deleted or damaged, so that the copy would be read: the copy is
+// named in one line, the scene file is read instead and the copy written
+// anew, so the next run reads it and says nothing. Without the scene file
+// the copy is still read, with the line.
+#include <gtest/gtest.h>
+
+#include "PlayerRunKit.h"
+#include "SampleDataSet.h"
+#include "ScratchDir.h"
+#include "SdlVideoCheck.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A long fixed frame time makes a short run of a few frames.
+constexpr int frameMs = 2000;
+constexpr const char* sceneFile = "data/Scene16/demo.lws";
+constexpr const char* copyFile = "data/Scene16/demo.ch";
+constexpr const char* cacheFile = "data/Scene16/demo.bb";
+
+constexpr const char* copyIgnored = "Damaged scene cache ignored, reading the scene text: data/Scene16/demo.ch";
+constexpr const char* cacheIgnored = "Damaged scene cache ignored, reading the scene text: data/Scene16/demo.bb";
+constexpr const char* cacheIgnoredForCopy =
+    "Damaged scene cache ignored, reading the scene text's copy data/Scene16/demo.ch: data/Scene16/demo.bb";
+constexpr const char* copyReadAllTheSame =
+    "Damaged scene cache read all the same, the scene text cannot be read: data/Scene16/demo.ch";
+
+// The copy's bytes are the scene's with their two 4-bit halves swapped.
+std::string swapped(std::string bytes)
+{
+    for (char& c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        c = static_cast<char>(((b << 4) | (b >> 4)) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string overwrittenMiddle(std::string bytes, std::string const& with)
+{
+    return bytes.replace(bytes.size() / 2, with.size(), with);
+}
+
+// Fixed bytes of no pattern, as a stray write leaves them.
+std::string garbage(size_t n)
+{
+    std::string bytes;
+    uint32_t state = 12345;
+    for (size_t k = 0; k < n; ++k) {
+        state = state * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(state >> 16));
+    }
+    return bytes;
+}
+
+struct CopyDamage {
+    const char* name;
+    std::function<std::string(std::string const&)> damage;
+    friend void PrintTo(CopyDamage const& d, std::ostream* os) { *os << d.name; }
+};
+
+const std::vector<CopyDamage>& copyDamages()
+{
+    static const std::vector<CopyDamage> table = {
+        {"FirstByteChanged", [](std::string s) { return s.replace(0, 1, "X"); }},
+        {"CutToAThird", [](std::string const& s) { return s.substr(0, s.size() / 3); }},
+        {"CutToNothing", [](std::string const&) { return std::string(); }},
+        // Scrambled words after the end: only the length tells.
+        {"Extended", [](std::string const& s) { return s + swapped("\nBackdropColor 1 1 1\n"); }},
+        {"MiddleZeroed", [](std::string const& s) { return overwrittenMiddle(s, std::string(64, '\0')); }},
+        {"MiddleOverwritten", [](std::string const& s) { return overwrittenMiddle(s, garbage(64)); }},
+    };
+    return table;
+}
+
+// How the token cache is kept from standing in for the copy.
+enum class Cache { Deleted, Truncated };
+
+struct CleanRun {
+    DumpedRun run;
+    std::string copy;
+    std::string cache;
+};
+
+CleanRun cleanRun(ScratchDir const& dir)
+{
+    EXPECT_TRUE(SampleDataSet::write("data").empty());
+    CleanRun clean{playDumpingFrames(dir, "", frameMs), dir.read(copyFile), dir.read(cacheFile)};
+    EXPECT_EQ(clean.run.status, 0) << clean.run.errors;
+    EXPECT_TRUE(clean.run.errors.empty()) << clean.run.errors;
+    // The layout the damages are made for.
+    EXPECT_EQ(clean.copy, swapped(dir.read(sceneFile)));
+    EXPECT_FALSE(clean.cache.empty());
+    return clean;
+}
+
+class PlayerDamagedSceneCopyTest : public ::testing::TestWithParam<std::tuple<CopyDamage, Cache>> {};
+
+TEST_P(PlayerDamagedSceneCopyTest, IsNamedTheSceneFileReadAndTheCopyWrittenAnew)
+{
+    REQUIRE_SDL_VIDEO();
+    auto const& [damage, cache] = GetParam();
+    ScratchDir dir;
+    CleanRun const clean = cleanRun(dir);
+    ASSERT_FALSE(HasFailure());
+
+    dir.write(copyFile, damage.damage(clean.copy));
+    if (cache == Cache::Deleted)
+        fs::remove(dir.path() + "/" + cacheFile);
+    else
+        dir.write(cacheFile, clean.cache.substr(0, 100));
+    DumpedRun const damaged = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(damaged.status, 0) << damaged.errors;
+    std::vector<std::string> expected = {copyIgnored};
+    if (cache == Cache::Truncated)
+        expected.insert(expected.begin(), cacheIgnored);
+    EXPECT_EQ(linesOf(damaged.errors), expected);
+    expectSameFrames(damaged.frames, clean.run.frames);
+    EXPECT_TRUE(dir.read(copyFile) == clean.copy);
+    EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
+
+    // The copy made anew is read, without a word.
+    fs::remove(dir.path() + "/" + cacheFile);
+    DumpedRun const next = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_TRUE(next.errors.empty()) << next.errors;
+    expectSameFrames(next.frames, clean.run.frames);
+    EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedSceneCopyTest,
+                         ::testing::Combine(::testing::ValuesIn(copyDamages()),
+                                            ::testing::Values(Cache::Deleted, Cache::Truncated)),
+                         [](auto const& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Cache::Deleted ? "CacheDeleted" : "CacheTruncated");
+                         });
+
+// A damaged token cache before a sound copy: the line names the copy as
+// what is read, whether the cache is refused whole or found out while it is
+// replayed; the cache is written anew from the copy.
+struct CacheDamage {
+    const char* name;
+    std::function<std::string(std::string const&)> damage;
+    friend void PrintTo(CacheDamage const& d, std::ostream* os) { *os << d.name; }
+};
+
+// The cache's records: a tag byte (0 float, 1 int, 2 string), a length
+// byte, the payload. The first float record turned into an int one is read
+// whole, and found out only when the reader asks for a float there.
+std::string firstFloatAsInt(std::string bytes)
+{
+    for (size_t at = 0; at + 2 <= bytes.size(); at += 2 + static_cast<unsigned char>(bytes[at + 1]))
+        if (bytes[at] == 0) {
+            bytes[at] = 1;
+            return bytes;
+        }
+    ADD_FAILURE() << "no float record";
+    return bytes;
+}
+
+class PlayerDamagedSceneCacheBeforeCopyTest : public ::testing::TestWithParam<CacheDamage> {};
+
+TEST_P(PlayerDamagedSceneCacheBeforeCopyTest, NamesTheCopyAsWhatIsRead)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    CleanRun const clean = cleanRun(dir);
+    ASSERT_FALSE(HasFailure());
+
+    dir.write(cacheFile, GetParam().damage(clean.cache));
+    // A scene file of the same length, older than the copy, whose words
+    // would show: frames of the clean run come from the copy.
+    std::string scene = dir.read(sceneFile);
+    const size_t backdrop = scene.find("BackdropColor 0.05 ");
+    ASSERT_NE(backdrop, std::string::npos);
+    dir.write(sceneFile, scene.replace(backdrop, 19, "BackdropColor 0.95 "));
+    fs::last_write_time(dir.path() + "/" + sceneFile,
+                        fs::last_write_time(dir.path() + "/" + copyFile) - std::chrono::hours(1));
+    DumpedRun const damaged = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(damaged.status, 0) << damaged.errors;
+    EXPECT_EQ(linesOf(damaged.errors), (std::vector<std::string>{cacheIgnoredForCopy}));
+    expectSameFrames(damaged.frames, clean.run.frames);
+    EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
+    EXPECT_TRUE(dir.read(copyFile) == clean.copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, PlayerDamagedSceneCacheBeforeCopyTest,
+    ::testing::Values(CacheDamage{"Truncated", [](std::string const& s) { return s.substr(0, 100); }},
+                      CacheDamage{"RecordOfTheWrongKind", firstFloatAsInt}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A scene text holding a control byte (a word no keyword matches): its
+// copy looks damaged but holds the scene's own bytes, so nothing is said.
+TEST(PlayerSceneCopyOfAnOddText, IsNoDamage)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    dir.write(sceneFile, dir.read(sceneFile) + "\x01\n");
+    DumpedRun const first = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(first.status, 0) << first.errors;
+    EXPECT_TRUE(first.errors.empty()) << first.errors;
+    std::string const copy = dir.read(copyFile);
+    ASSERT_EQ(copy, swapped(dir.read(sceneFile)));
+
+    fs::remove(dir.path() + "/" + cacheFile);
+    DumpedRun const second = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(second.status, 0) << second.errors;
+    EXPECT_TRUE(second.errors.empty()) << second.errors;
+    expectSameFrames(second.frames, first.frames);
+    EXPECT_TRUE(dir.read(copyFile) == copy);
+}
+
+// Without the scene file a damaged copy is all there is: it is read as it
+// is, named on every run.
+TEST(PlayerDamagedSceneCopyWithoutSceneFile, IsReadAllTheSameAndNamedOnEveryRun)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    CleanRun const clean = cleanRun(dir);
+    ASSERT_FALSE(HasFailure());
+    fs::remove(dir.path() + "/" + sceneFile);
+    fs::remove(dir.path() + "/" + cacheFile);
+
+    // Without its header the copy gives no scene.
+    for (std::string const& copy : {clean.copy.substr(0, 0), std::string(clean.copy).replace(0, 1, "X")}) {
+        SCOPED_TRACE(copy.size());
+        dir.write(copyFile, copy);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            DumpedRun const played = playDumpingFrames(dir, "", frameMs);
+            EXPECT_EQ(played.status, 1);
+            EXPECT_EQ(linesOf(played.errors),
+                      (std::vector<std::string>{copyReadAllTheSame,
+                                                "Scene not loaded: data/Scene16/demo.ch: no \"LWSC\" header",
+                                                "Nothing to play: no scene of data/scene.txt could be read"}));
+            EXPECT_TRUE(dir.read(copyFile) == copy);
+            EXPECT_FALSE(dir.exists(cacheFile));
+        }
+    }
+}
+
+}  // namespace
