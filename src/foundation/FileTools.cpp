@@ -65,6 +65,9 @@ void FileTools::setReadHook(ReadHook hook) { readHook = hook; }
 
 namespace {
 
+// Why this thread's last named read found nothing (see lastReadFault).
+thread_local int readError = 0;
+
 // The outcome of a named read, heard by the read-list hook when it read.
 int heard(const char* name, int status, FileTools::ReadHook hook) {
     if (status == 1 && hook != nullptr && !isStoreFile(name)) hook(name);
@@ -106,8 +109,12 @@ int FileTools::readFileBytes(const char* name, FileBytes* into) {
     if (into == nullptr) return 3;
     if (progressHook != nullptr) progressHook();
     // The name as given first: resolve() would look for it before giving it back.
+    readError = 0;
     int status = into->read(name);
-    if (status == 0) status = into->read(CaseInsensitivePath::resolve(name).c_str());
+    if (status == 0) {
+        status = into->read(CaseInsensitivePath::resolve(name).c_str());
+        if (status == 0) readError = errno;
+    }
     return heard(name, status, readHook);
 }
 
@@ -124,6 +131,7 @@ int FileTools::read(const char* name, int* size, int* memoryId, Written const* w
 int FileTools::readWhole(const char* name, int* size, int* memoryId, Written const* written) {
     buffer = nullptr;
     int offset = 0;
+    readError = 0;
     if (name == nullptr) return 2;
     if (progressHook != nullptr) progressHook();
     if (written != nullptr && written->held) {
@@ -146,9 +154,15 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
         break;
     }
 
+    // The store's own reads (of its files, on the first request) leave
+    // nothing of theirs behind.
+    readError = 0;
     std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
+    if (file == nullptr) {
+        readError = errno;
+        return 0;
+    }
     int status = 3;
     long n = 0;
     if (whole == 1) {
@@ -296,6 +310,14 @@ int writeBeside(const std::string& named, std::function<bool(FILE*)> const& fill
 }  // namespace
 
 int FileTools::lastWriteError() { return lastError; }
+
+int FileTools::lastReadError() { return readError; }
+
+std::string FileTools::lastReadFault() {
+    // No file by that name (nor a path that could name one): missing.
+    if (readError == 0 || readError == ENOENT || readError == ENOTDIR || readError == ENAMETOOLONG) return {};
+    return std::strerror(readError);
+}
 
 std::string FileTools::besideName(const std::string& path) {
     return path + ".part" + std::to_string(static_cast<long>(getpid()));

@@ -88,6 +88,16 @@ public:
 
     // errno of this thread's last write that failed (0 before any).
     static int lastWriteError();
+    // errno of the open that failed in this thread's last named read from
+    // the disk (ENOENT: missing); 0 after a read that opened its file or
+    // was answered by the store.
+    static int lastReadError();
+    // Why this thread's last named read found nothing, for a message about
+    // the file: empty after a read that read, found no file by that name
+    // or opened it and found it empty or short (the status says so); else the
+    // system's reason for a file that is there but cannot be opened
+    // ("Permission denied").
+    static std::string lastReadFault();
     // The name a file is written under beside `path` before it is renamed
     // over it when whole; the process id keeps two runs writing one folder
     // apart.
