@@ -219,7 +219,10 @@ void readDefaultSettings()
 {
     Properties settings;
     defaultTexts = DefaultTexts();
-    if (settings.readFile(String("data/default.txt")) == 0)
+    const int status = settings.readFile(String("data/default.txt"));
+    // A file the packed store could not serve is not the user's file: the
+    // defaults play, as without one (an empty file on the disk still counts).
+    if (status == 0 || (status != 1 && !FileTools::lastReadFault().empty()))
         return;
     defaultTexts.read = true;
     defaultTexts.hasBpp = settings.getData(String("bpp")) != nullptr;
