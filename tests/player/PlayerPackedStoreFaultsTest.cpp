@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +55,12 @@ void zeroBytes(fs::path const& file, std::streamoff at, int count)
     out.write(std::string(static_cast<size_t>(count), '\0').data(), count);
 }
 
+std::string readText(fs::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct StoreFault {
     const char* name;
     std::function<void(fs::path const& data)> damage;
@@ -82,9 +90,11 @@ TEST_P(PlayerPackedStoreFaultTest, IsBlamedOnTheStore)
     ASSERT_FALSE(HasFailure());
     ScratchDir dir;
     fs::copy(fs::path(packed) / "data", fs::path(dir.path()) / "data", fs::copy_options::recursive);
+    fs::copy_file(fs::path(packed) / "reads-bpp16.txt", fs::path(dir.path()) / "reads-bpp16.txt");
     fs::path const data = fs::path(dir.path()) / "data";
     long long const blob = static_cast<long long>(fs::file_size(data / "data.bin"));
     f.damage(data);
+    ASSERT_FALSE(HasFailure());
     RunOutcome const run = play(dir.path(), f.depth);
     EXPECT_EQ(run.status, f.status) << run.err;
     std::vector<std::string> expected;
@@ -133,6 +143,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Packed store damaged (its entries break off at byte 544): data/bIndex.bin",
                     "Object not loaded, the packed store data/bIndex.bin is damaged: data/object/demo.lwo",
                     "Object not loaded, the packed store data/bIndex.bin is damaged: data/object/moon.lwo"}},
+        // Packed with the first two reads swapped: the second is found, the
+        // first then lies behind the lookup, and the defaults play.
+        StoreFault{"OutOfPackingOrder",
+                   [](fs::path const& data) {
+                       std::vector<std::string> reads = linesOf(readText(data.parent_path() / "reads-bpp16.txt"));
+                       ASSERT_EQ(reads.at(0), "data/music.txt");
+                       ASSERT_EQ(reads.at(1), "data/default.txt");
+                       std::swap(reads[0], reads[1]);
+                       std::string list;
+                       for (std::string const& name : reads)
+                           list += name + "\n";
+                       std::ofstream(data.parent_path() / "swapped.txt") << list;
+                       ASSERT_EQ(runIn(data.parent_path().string(),
+                                       "'" DATATOOL_EXECUTABLE "' pack --list swapped.txt").status, 0);
+                   },
+                   "-bpp16",
+                   0,
+                   {"Out of packing order in the packed store data/bIndex.bin, which serves every read while it is "
+                    "there: data/default.txt"}},
         // Packed from 16- and 32-bit runs, played at 8 bits.
         StoreFault{"NameItLacks",
                    [](fs::path const&) {},
