@@ -1,5 +1,6 @@
 #include "FileTools.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -68,6 +69,167 @@ void FileTools::setReadHook(ReadHook hook) { readHook = hook; }
 
 namespace {
 
+// Why this thread's last named read found nothing (see lastReadFault).
+thread_local int readError = 0;
+
+// A read the packed store could not serve, while it serves the reads.
+enum class StoreFault { None, BlobUnreadable, BlobShort, IndexDamaged, NotHeld, OutOfOrder, Kinds };
+thread_local StoreFault storeFault = StoreFault::None;
+
+// What the first request found out about the store (see checkStore).
+int blobOpenError = 0;     // errno of the blob's open; 0 when it opened
+std::string indexDamage;   // what is wrong with the index; empty: nothing seen
+long long indexNeeds = 0;  // the blob length the index's entries need
+bool faultSaid[static_cast<int>(StoreFault::Kinds)] = {};
+
+long long le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<int>(static_cast<unsigned>(u[0]) | static_cast<unsigned>(u[1]) << 8 |
+                            static_cast<unsigned>(u[2]) << 16 | static_cast<unsigned>(u[3]) << 24);
+}
+
+// A full record (tag, 4-byte length, payload) lying wholly inside the bytes.
+bool recordAt(const char* bytes, long long size, long long at, char* tag, long long* length) {
+    if (at < 0 || at + 5 > size) return false;
+    *tag = bytes[at];
+    *length = le32(bytes + at + 1);
+    return *length >= 0 && at + 5 + *length <= size;
+}
+
+struct IndexEntry {
+    const char* name;
+    long long offset;
+    long long size;
+    long long at;  // where its name record starts
+};
+
+// The index as the packer writes it: a name, an offset and a size record per
+// file. Each entry goes to visit, which returns false to stop; the byte at
+// which the records stop being such entries, or -1 when they run to the end
+// (or visit stopped).
+template <class Visit>
+long long walkIndex(const char* bytes, long long size, Visit visit) {
+    long long at = 0;
+    while (at < size) {
+        char tag = 0;
+        long long length = 0;
+        if (!recordAt(bytes, size, at, &tag, &length) || tag != Binary::TagString || length < 1 ||
+            std::memchr(bytes + at + 5, 0, static_cast<size_t>(length)) != bytes + at + 5 + length - 1)
+            return at;
+        IndexEntry entry{bytes + at + 5, 0, 0, at};
+        long long next = at + 5 + length;
+        for (long long* value : {&entry.offset, &entry.size}) {
+            if (!recordAt(bytes, size, next, &tag, &length) || tag != Binary::TagInt || length != 4) return next;
+            *value = le32(bytes + next + 5);
+            next += 9;
+        }
+        if (!visit(entry)) return -1;
+        at = next;
+    }
+    return -1;
+}
+
+// The blob's own records, one char buffer per file, end exactly at its end.
+bool blobSound(const char* blob, long long size) {
+    long long at = 0;
+    char tag = 0;
+    long long length = 0;
+    while (at < size && recordAt(blob, size, at, &tag, &length) && tag == Binary::TagCharBuffer) at += 5 + length;
+    return at == size;
+}
+
+// Judged by what the two files say: the index's records must be entries,
+// and each entry must name a record of a sound blob.
+void checkStore(const char* index, long long indexSize, const char* blob, long long blobSize) {
+    const bool sound = blob != nullptr && blobSound(blob, blobSize);
+    indexDamage.clear();
+    indexNeeds = 0;
+    const long long broken = walkIndex(index, indexSize, [&](IndexEntry const& e) {
+        const std::string where = "its entry at byte " + std::to_string(e.at);
+        if (e.offset < 5 || e.size < 0) {
+            indexDamage = where + " lists no bytes of the blob";
+            return false;
+        }
+        indexNeeds = std::max(indexNeeds, e.offset + e.size);
+        if (sound && (e.offset + e.size > blobSize || blob[e.offset - 5] != Binary::TagCharBuffer ||
+                      le32(blob + e.offset - 4) != e.size)) {
+            indexDamage = where + " disagrees with " + BlobFile;
+            return false;
+        }
+        return true;
+    });
+    if (indexDamage.empty() && broken >= 0) indexDamage = "its entries break off at byte " + std::to_string(broken);
+}
+
+// Whether the index lists name anywhere, before the last hit too (the
+// lookup itself never looks back).
+bool indexHolds(const char* name) {
+    const Binary* index = FileTools::binaryProperties;
+    bool held = false;
+    walkIndex(index->getBuffer(), index->getSize(), [&](IndexEntry const& e) {
+        held = std::strcmp(e.name, name) == 0;
+        return !held;
+    });
+    return held;
+}
+
+bool onDisk(const char* name) {
+    struct stat info;
+    return stat(name, &info) == 0 || stat(CaseInsensitivePath::resolve(name).c_str(), &info) == 0;
+}
+
+// Said once a run for each kind: the store's file at fault and why.
+void sayStoreFault(StoreFault fault, const char* name) {
+    storeFault = fault;
+    bool& said = faultSaid[static_cast<int>(fault)];
+    if (said) return;
+    said = true;
+    std::string line;
+    switch (fault) {
+    case StoreFault::BlobUnreadable:
+        line = std::string("Packed store unreadable (") + std::strerror(blobOpenError) + "): " + BlobFile;
+        break;
+    case StoreFault::BlobShort: {
+        struct stat info;
+        const long long length = stat(BlobFile, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+        line = "Packed store damaged (truncated to " + std::to_string(length) + " bytes, its index needs " +
+               std::to_string(indexNeeds) + "): " + BlobFile;
+        break;
+    }
+    case StoreFault::IndexDamaged:
+        line = "Packed store damaged (" + indexDamage + "): " + IndexFile;
+        break;
+    case StoreFault::NotHeld:
+        line = std::string("Not in the packed store ") + IndexFile +
+               ", which serves every read while it is there: " + PrintableName::of(name);
+        break;
+    case StoreFault::OutOfOrder:
+        line = std::string("Out of packing order in the packed store ") + IndexFile +
+               ", which serves every read while it is there: " + PrintableName::of(name);
+        break;
+    default:
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A name the loaded index did not give from the last hit on.
+void storeMiss(const char* name) {
+    if (!indexDamage.empty())
+        sayStoreFault(StoreFault::IndexDamaged, name);
+    else if (indexHolds(name))
+        sayStoreFault(StoreFault::OutOfOrder, name);
+    else if (onDisk(name))
+        sayStoreFault(StoreFault::NotHeld, name);
+    else
+        readError = ENOENT;  // nowhere: missing
+}
+
+// An entry the blob does not hold whole.
+void entryOutsideBlob() {
+    sayStoreFault(indexDamage.empty() ? StoreFault::BlobShort : StoreFault::IndexDamaged, nullptr);
+}
+
 // The outcome of a named read, heard by the read-list hook when it read.
 int heard(const char* name, int status, FileTools::ReadHook hook) {
     if (status == 1 && hook != nullptr && !isStoreFile(name)) hook(name);
@@ -86,6 +248,10 @@ void FileTools::resetStore() {
     fileIndex = 0;
     delete index;
     delete blob;
+    blobOpenError = 0;
+    indexDamage.clear();
+    indexNeeds = 0;
+    for (bool& said : faultSaid) said = false;
 }
 
 int FileTools::readStringFile(const char* name, int* size, int* memoryId) {
@@ -103,14 +269,19 @@ int FileTools::readFileBytes(const char* name, FileBytes* into) {
         int size = 0, offset = 0, whole = 1;
         readBinChunk(IndexFile, &size, &offset, &whole);
     }
+    storeFault = StoreFault::None;
     if (binaryPropertiesExist == 1) return -1;
     if (into != nullptr) into->release();
     if (name == nullptr) return 2;
     if (into == nullptr) return 3;
     if (progressHook != nullptr) progressHook();
     // The name as given first: resolve() would look for it before giving it back.
+    readError = 0;
     int status = into->read(name);
-    if (status == 0) status = into->read(CaseInsensitivePath::resolve(name).c_str());
+    if (status == 0) {
+        status = into->read(CaseInsensitivePath::resolve(name).c_str());
+        if (status == 0) readError = errno;
+    }
     return heard(name, status, readHook);
 }
 
@@ -127,6 +298,8 @@ int FileTools::read(const char* name, int* size, int* memoryId, Written const* w
 int FileTools::readWhole(const char* name, int* size, int* memoryId, Written const* written) {
     buffer = nullptr;
     int offset = 0;
+    readError = 0;
+    storeFault = StoreFault::None;
     if (name == nullptr) return 2;
     if (progressHook != nullptr) progressHook();
     if (written != nullptr && written->held) {
@@ -137,13 +310,20 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
 
     int whole = 1;
     int entrySize = 0;
-    switch (readBinChunk(name, &entrySize, &offset, &whole)) {
+    const int served = readBinChunk(name, &entrySize, &offset, &whole);
+    // The store's own reads (of its files, on the first request) leave
+    // nothing of theirs behind.
+    readError = 0;
+    storeFault = StoreFault::None;
+    switch (served) {
     case 1:
         *size = entrySize;
         return 1;
     case 2:
+        storeMiss(name);
         return 0;
     case 3:
+        entryOutsideBlob();
         return 3;
     default:
         break;
@@ -151,7 +331,15 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
 
     std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
+    if (file == nullptr) {
+        if (whole == 1) {
+            readError = errno;
+        } else {
+            blobOpenError = errno;
+            sayStoreFault(StoreFault::BlobUnreadable, name);
+        }
+        return 0;
+    }
     int status = 3;
     long n = 0;
     if (whole == 1) {
@@ -175,6 +363,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
         if (offset < 0 || entrySize < 0 || length < 0 || static_cast<long long>(offset) + entrySize > length ||
             std::fseek(file, offset, SEEK_SET) != 0)
             n = 0;
+        if (n == 0 && entrySize != 0) entryOutsideBlob();
     }
     *size = static_cast<int>(n);
     if (n > 0) {
@@ -184,6 +373,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
             status = 1;
         } else {
             // A short read hands out nothing.
+            if (buffer != nullptr && whole != 1) entryOutsideBlob();
             M::freex(buffer, *memoryId);
             buffer = nullptr;
         }
@@ -300,6 +490,28 @@ int writeBeside(const std::string& named, std::function<bool(FILE*)> const& fill
 }  // namespace
 
 int FileTools::lastWriteError() { return lastError; }
+
+int FileTools::lastReadError() { return readError; }
+
+std::string FileTools::lastReadFault() {
+    switch (storeFault) {
+    case StoreFault::BlobUnreadable:
+        return std::string("the packed store ") + BlobFile + " cannot be read";
+    case StoreFault::BlobShort:
+        return std::string("the packed store ") + BlobFile + " is truncated";
+    case StoreFault::IndexDamaged:
+        return std::string("the packed store ") + IndexFile + " is damaged";
+    case StoreFault::NotHeld:
+        return std::string("not in the packed store ") + IndexFile;
+    case StoreFault::OutOfOrder:
+        return std::string("out of packing order in the packed store ") + IndexFile;
+    default:
+        break;
+    }
+    // No file by that name (nor a path that could name one): missing.
+    if (readError == 0 || readError == ENOENT || readError == ENOTDIR || readError == ENAMETOOLONG) return {};
+    return std::strerror(readError);
+}
 
 std::string FileTools::besideName(const std::string& path) {
     return path + ".part" + std::to_string(static_cast<long>(getpid()));
@@ -432,10 +644,15 @@ int FileTools::readBinChunk(const char* name, int* size, int* offset, int* whole
         if (binaryPropertiesExist == 1) {
             binaryProperties->resetInternIndexForString();
             binaryProperties->resetInternIndexForInt();
+            // The blob was loaded by the index's read.
+            checkStore(binaryProperties->getBuffer(), binaryProperties->getSize(),
+                       binary != nullptr ? binary->getBuffer() : nullptr, binary != nullptr ? binary->getSize() : 0);
         }
     }
     const bool storeFile = isStoreFile(name);
+    const bool loadsBlob = binary == nullptr;
     char* blob = M::readBinaryData(BlobFile);
+    if (loadsBlob) blobOpenError = readError;
     if (storeFile || binaryPropertiesExist != 1) return 0;
 
     int entryOffset = 0;

@@ -20,6 +20,12 @@
 // When the index is loaded, every read is served from it: the lookup walks
 // forward from the last hit and never wraps, so files must be requested in
 // the order they were packed; a miss never falls back to the disk.
+// A read the store cannot serve is said on stderr, once a run for each kind,
+// as the store's fault: its blob cannot be read or is shorter than its index
+// needs, its index is damaged (its records are not name, offset and size
+// entries, or an entry disagrees with a sound blob), or it does not hold a
+// name that is on the disk or holds it before the last hit. A name that is
+// nowhere is missing, and nothing is said.
 //
 // Paths: when the exact path is missing, each path component is matched
 // case-insensitively (see CaseInsensitivePath). Main thread only.
@@ -89,6 +95,17 @@ public:
 
     // errno of this thread's last write that failed (0 before any).
     static int lastWriteError();
+    // errno of the open that failed in this thread's last named read from
+    // the disk (ENOENT: missing); 0 after a read that opened its file or
+    // was answered by the store.
+    static int lastReadError();
+    // Why this thread's last named read found nothing, for a message about
+    // the file: empty after a read that read, found no file by that name
+    // or opened it and found it empty or short (the status says so); else the
+    // system's reason for a file that is there but cannot be opened
+    // ("Permission denied") or what the packed store could not serve ("not
+    // in the packed store data/bIndex.bin"). The statuses stay as above.
+    static std::string lastReadFault();
     // The name a file is written under beside `path` before it is renamed
     // over it when whole; the process id keeps two runs writing one folder
     // apart.

@@ -489,7 +489,8 @@ private:
 
     // Reader helpers (LwoLoaderParse.cpp).
     // The parse of what binaryInput holds after a read of the given status.
-    int parseInput(int status);
+    // readFault: why the file's read found nothing (FileTools::lastReadFault).
+    int parseInput(int status, std::string const& readFault = {});
     // Off while parsing from memory: the discontinuous-map names go to no file.
     bool appendMapNames = true;
     void readChunks();

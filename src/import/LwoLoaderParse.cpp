@@ -3,6 +3,7 @@
 #include "LwoLoader.h"
 
 #include "BinaryInput.h"
+#include "FileTools.h"
 #include "M.h"
 #include "SGIObject.h"
 #include "System.h"
@@ -119,7 +120,8 @@ int LwoLoader::parseObjectFile()
 {
     if (!binaryInput)
         binaryInput = new BinaryInput();
-    return parseInput(binaryInput->readFile(objectPath));
+    const int status = binaryInput->readFile(objectPath);
+    return parseInput(status, FileTools::lastReadFault());
 }
 
 int LwoLoader::parseObjectBytes(const char* bytes, int size)
@@ -144,13 +146,16 @@ int LwoLoader::parseObjectBytes(const char* bytes, int size)
     return status;
 }
 
-int LwoLoader::parseInput(int status)
+int LwoLoader::parseInput(int status, std::string const& readFault)
 {
     init();
     isLwo2 = shortChunkLengths = blockMode = false;
     currentSurface = 0;
     parseFault.clear();
-    if (status == 0)
+    // A file that is there but cannot be opened is not missing.
+    if (status != 1 && !readFault.empty())
+        parseFault = readFault;
+    else if (status == 0)
         parseFault = "no such file";
     else if (status != 1)
         parseFault = "empty or unreadable";

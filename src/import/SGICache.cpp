@@ -205,7 +205,10 @@ int SGI::readFileAndConvertToRaw32()
     const int status = reader->readFile(source);
     // A missing source is a texture the data set lacks; one that is there
     // and cannot be read is named.
-    if (status == 3)
+    const std::string fault = FileTools::lastReadFault();
+    if (status != 1 && !fault.empty())
+        nameUnreadable(fault, source);
+    else if (status == 3)
         nameUnreadable("empty or unreadable", source);
     // Without its source, what another cache gave stays.
     if (status != 1)

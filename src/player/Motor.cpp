@@ -5,6 +5,7 @@
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "File2D.h"
+#include "FileTools.h"
 #include "Gadgets.h"
 #include "GlReal.h"
 #include "Gl.h"
@@ -167,8 +168,13 @@ std::string nothingToPlay(Engine3dMain& sequencer)
 {
     if (scenePlayer != 1)
         return "data/default.txt has no \"sceneplayer 1\", which plays the scene list";
-    if (sequencer.readSceneList() != 1)
+    if (sequencer.readSceneList() != 1) {
+        // The list is read here first: the reason is that read's.
+        std::string const fault = FileTools::lastReadFault();
+        if (!fault.empty())
+            return "data/scene.txt cannot be read (" + fault + ")";
         return "data/scene.txt is missing or empty (the player reads data/ in the current folder)";
+    }
     if (sequencer.sceneCount() == 0)
         return "data/scene.txt names no scene (a name counts only with a line end after it)";
     return {};
@@ -213,7 +219,10 @@ void readDefaultSettings()
 {
     Properties settings;
     defaultTexts = DefaultTexts();
-    if (settings.readFile(String("data/default.txt")) == 0)
+    const int status = settings.readFile(String("data/default.txt"));
+    // A file the packed store could not serve is not the user's file: the
+    // defaults play, as without one (an empty file on the disk still counts).
+    if (status == 0 || (status != 1 && !FileTools::lastReadFault().empty()))
         return;
     defaultTexts.read = true;
     defaultTexts.hasBpp = settings.getData(String("bpp")) != nullptr;

@@ -2,8 +2,12 @@
 
 #include "PrintableName.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 WaveMusic wave = {};
 std::atomic<int> done{0};
@@ -23,6 +27,15 @@ void freeSample() {
 
 int loadSample(const char* path) {
     SDL_RWops* source = SDL_RWFromFile(path, "rb");
+    // SDL says only that it could not open the file: a file that is there
+    // but may not be read is named with the system's reason.
+    if (source == nullptr) {
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            close(fd);
+        else if (errno != ENOENT)
+            SDL_SetError("%s", std::strerror(errno));
+    }
     bool loaded = source != nullptr && SDL_LoadWAV_RW(source, 1, &wave.spec, &wave.sound, &wave.soundlen) != nullptr;
     if (loaded && wave.soundlen == 0) {
         // The mixing loop could never step through an empty sample.

@@ -199,7 +199,11 @@ void LwsLoader::read(char* fileName)
     for (;;) {
         resetForRead();
         if (!chooseSource(name, stem, allowCache, cacheIgnored)) {
-            fail(name.c_str(), NoSource, "neither the scene file nor its side files can be read");
+            // The scene text is the last file looked for: one that is there
+            // but cannot be opened is named with the reason.
+            const std::string fault = memory == Memory::None ? FileTools::lastReadFault() : std::string();
+            fail(name.c_str(), NoSource,
+                 fault.empty() ? "neither the scene file nor its side files can be read" : fault.c_str());
             break;
         }
         const int header = readHeader();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -332,6 +333,61 @@ TEST_F(DataStoreTest, TruncatedIndexServesOnlyWholeEntries) {
     EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
     EXPECT_EQ(readFile("data/c.txt").status, 0);
     EXPECT_TRUE(FileTools::binaryProperties->hasReadError());
+}
+
+// A miss is the store's only where the file is somewhere: listed before the
+// last hit, or on the disk but not listed. Each kind is said once a run; a
+// name that is nowhere is missing and nothing is said.
+TEST_F(DataStoreTest, AMissIsBlamedOnTheStoreWhereTheFileIsSomewhere) {
+    struct Step {
+        const char* name;
+        int status;
+        std::string fault;
+    } const steps[] = {
+        {"data/b.txt", 1, ""},
+        {"data/a.txt", 0, "out of packing order in the packed store data/bIndex.bin"},
+        {"data/nothere.txt", 0, ""},
+        {"data/other.txt", 0, "not in the packed store data/bIndex.bin"},
+        {"data/a.txt", 0, "out of packing order in the packed store data/bIndex.bin"},
+        {"data/c.txt", 1, ""},
+    };
+    testing::internal::CaptureStderr();
+    for (Step const& step : steps) {
+        EXPECT_EQ(readFile(step.name).status, step.status) << step.name;
+        EXPECT_EQ(FileTools::lastReadFault(), step.fault) << step.name;
+        EXPECT_EQ(FileTools::lastReadError(), std::string(step.name) == "data/nothere.txt" ? ENOENT : 0) << step.name;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Out of packing order in the packed store data/bIndex.bin, which serves every read while it is there: "
+              "data/a.txt\n"
+              "Not in the packed store data/bIndex.bin, which serves every read while it is there: data/other.txt\n");
+}
+
+// Entries that disagree with a sound blob, or records that are not
+// entries, make a damaged index, blamed for every miss and failed read.
+TEST_F(DataStoreTest, ADamagedIndexIsNamedWithWhereItBreaks) {
+    const std::string index = dir.read("data/bIndex.bin");
+    struct Case {
+        const char* name;
+        std::string index;
+        std::string line;
+    } const cases[] = {
+        // b's size record says 7: the blob's record holds 6.
+        {"SizeDisagrees", index.substr(0, 64) + std::string("\x07", 1) + index.substr(65),
+         "Packed store damaged (its entry at byte 34 disagrees with data/data.bin): data/bIndex.bin\n"},
+        // b's name record tagged as an int.
+        {"NotAnEntry", index.substr(0, 34) + std::string("\x01", 1) + index.substr(35),
+         "Packed store damaged (its entries break off at byte 34): data/bIndex.bin\n"},
+    };
+    for (Case const& c : cases) {
+        FileTools::resetStore();
+        dir.write("data/bIndex.bin", c.index);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(readFile("data/a.txt").bytes, "alpha") << c.name;
+        EXPECT_EQ(readFile("data/nothere.txt").status, 0) << c.name;
+        EXPECT_EQ(FileTools::lastReadFault(), "the packed store data/bIndex.bin is damaged") << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.name;
+    }
 }
 
 // Any name refused fails the pack: the store of the fixture stays as it was.

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "FileBytes.h"
 #include "FileTools.h"
 #include "M.h"
 #include "ScratchDir.h"
@@ -430,6 +431,38 @@ TEST_F(FileToolsTest, AmigaReaderReadsExactlyTheFile) {
     EXPECT_EQ(tools.readStringFileAmiga(nullptr, &size), 2);
     dir.makeDir("folder");
     EXPECT_EQ(tools.readStringFileAmiga("folder", &size), 0);
+}
+
+// Why a read found nothing: a file that is not there is missing, whatever
+// the path's fault; one that is there but cannot be opened (a loop of links,
+// which root too is refused) gives the system's reason. Both reads say so.
+TEST_F(FileToolsTest, AFailedReadKeepsTheReasonItsOpenWasRefused) {
+    dir.write("plain", "a file");
+    dir.write("there.txt", "read");
+    std::filesystem::create_symlink("loop", dir.path() + "/loop");
+    struct Case {
+        const char* name;
+        int error;
+        std::string fault;
+    } const cases[] = {
+        {"absent.txt", ENOENT, ""},
+        {"plain/below.txt", ENOTDIR, ""},
+        {"loop", ELOOP, "Too many levels of symbolic links"},
+        {"there.txt", 0, ""},
+    };
+    for (Case const& c : cases) {
+        FileTools tools;
+        int size = 0;
+        int id = -1;
+        EXPECT_EQ(tools.readStringFile(c.name, &size, &id), c.error == 0 ? 1 : 0) << c.name;
+        M::freex(tools.buffer, id);
+        EXPECT_EQ(FileTools::lastReadError(), c.error) << c.name;
+        EXPECT_EQ(FileTools::lastReadFault(), c.fault) << c.name;
+        FileBytes bytes;
+        EXPECT_EQ(tools.readFileBytes(c.name, &bytes), c.error == 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(FileTools::lastReadError(), c.error) << c.name;
+        EXPECT_EQ(FileTools::lastReadFault(), c.fault) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// The sample data set packed with the README's recipe, the loose files left
+// where they are, then the store damaged or asked for what it lacks: each
+// read it cannot serve is blamed on the store's own file, once a run for
+// each kind, never on a loose file, and the run ends as it did before.
+#include <gtest/gtest.h>
+
+#include "PlayerRunKit.h"
+#include "SampleDataSet.h"
+#include "ScratchDir.h"
+#include "SdlVideoCheck.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+RunOutcome play(std::string const& folder, std::string const& depth, std::string const& environment = "")
+{
+    return runIn(folder, "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                         "PLAYER_FRAME_TIME=1000 " + environment + " timeout 300 '" PLAYER_EXECUTABLE "' " + depth);
+}
+
+// The recipe's data folder, made once: a run at each depth writes the
+// caches, a second one lists its reads, and both lists are packed.
+std::string const& packedFolder()
+{
+    static std::unique_ptr<ScratchDir> dir;
+    if (!dir) {
+        dir = std::make_unique<ScratchDir>();
+        EXPECT_TRUE(SampleDataSet::write("data").empty());
+        for (std::string depth : {"-bpp16", "-bpp32"}) {
+            EXPECT_EQ(play(dir->path(), depth).status, 0);
+            EXPECT_EQ(play(dir->path(), depth, "PLAYER_READ_LIST=reads" + depth + ".txt").status, 0);
+        }
+        RunOutcome const pack =
+            runIn(dir->path(), "'" DATATOOL_EXECUTABLE "' pack --list reads-bpp16.txt reads-bpp32.txt");
+        EXPECT_EQ(pack.status, 0) << pack.err;
+    }
+    return dir->path();
+}
+
+void zeroBytes(fs::path const& file, std::streamoff at, int count)
+{
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    out.write(std::string(static_cast<size_t>(count), '\0').data(), count);
+}
+
+std::string readText(fs::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct StoreFault {
+    const char* name;
+    std::function<void(fs::path const& data)> damage;
+    std::string depth;
+    int status;
+    // The lines, where {blob} stands for the blob's length as packed and
+    // {half} for half of it.
+    std::vector<std::string> lines;
+    friend void PrintTo(StoreFault const& f, std::ostream* os) { *os << f.name; }
+};
+
+std::string filled(std::string line, long long blob)
+{
+    for (auto const& [mark, value] : {std::pair<std::string, long long>{"{blob}", blob}, {"{half}", blob / 2}})
+        if (size_t at = line.find(mark); at != std::string::npos)
+            line.replace(at, mark.size(), std::to_string(value));
+    return line;
+}
+
+class PlayerPackedStoreFaultTest : public ::testing::TestWithParam<StoreFault> {};
+
+TEST_P(PlayerPackedStoreFaultTest, IsBlamedOnTheStore)
+{
+    REQUIRE_SDL_VIDEO();
+    StoreFault const& f = GetParam();
+    std::string const& packed = packedFolder();
+    ASSERT_FALSE(HasFailure());
+    ScratchDir dir;
+    fs::copy(fs::path(packed) / "data", fs::path(dir.path()) / "data", fs::copy_options::recursive);
+    fs::copy_file(fs::path(packed) / "reads-bpp16.txt", fs::path(dir.path()) / "reads-bpp16.txt");
+    fs::path const data = fs::path(dir.path()) / "data";
+    long long const blob = static_cast<long long>(fs::file_size(data / "data.bin"));
+    f.damage(data);
+    ASSERT_FALSE(HasFailure());
+    RunOutcome const run = play(dir.path(), f.depth);
+    EXPECT_EQ(run.status, f.status) << run.err;
+    std::vector<std::string> expected;
+    for (std::string const& line : f.lines)
+        expected.push_back(filled(line, blob));
+    EXPECT_EQ(linesOf(run.err), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PlayerPackedStoreFaultTest,
+    ::testing::Values(
+        StoreFault{"BlobRemoved",
+                   [](fs::path const& data) { fs::remove(data / "data.bin"); },
+                   "-bpp16",
+                   1,
+                   {"Packed store unreadable (No such file or directory): data/data.bin",
+                    "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin cannot be read)"}},
+        // Without its settings the defaults would play: the store is still
+        // what is at fault.
+        StoreFault{"BlobEmptied",
+                   [](fs::path const& data) { fs::resize_file(data / "data.bin", 0); },
+                   "-bpp16",
+                   1,
+                   {"Packed store damaged (truncated to 0 bytes, its index needs {blob}): data/data.bin",
+                    "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin is truncated)"}},
+        // The caches past the cut are lost; the sources the listed run never
+        // read are not in the store, though on the disk.
+        StoreFault{"BlobCutShort",
+                   [](fs::path const& data) {
+                       fs::resize_file(data / "data.bin", fs::file_size(data / "data.bin") / 2);
+                   },
+                   "-bpp16",
+                   1,
+                   {"Packed store damaged (truncated to {half} bytes, its index needs {blob}): data/data.bin",
+                    "Not in the packed store data/bIndex.bin, which serves every read while it is there: "
+                    "data/texturer16/tahoma3.rgb",
+                    "Image not loaded, not in the packed store data/bIndex.bin: data/texturer16/tahoma3.rgb",
+                    "Scene not loaded: data/Scene16/demo.lws: not in the packed store data/bIndex.bin",
+                    "Nothing to play: no scene of data/scene.txt could be read"}},
+        // From the middle of an entry's name on; the entries before are
+        // served, the objects' lists after it are not found.
+        StoreFault{"IndexZeroedInTheMiddle",
+                   [](fs::path const& data) { zeroBytes(data / "bIndex.bin", 552, 64); },
+                   "-bpp16",
+                   0,
+                   {"Packed store damaged (its entries break off at byte 544): data/bIndex.bin",
+                    "Object not loaded, the packed store data/bIndex.bin is damaged: data/object/demo.lwo",
+                    "Object not loaded, the packed store data/bIndex.bin is damaged: data/object/moon.lwo"}},
+        // Packed with the first two reads swapped: the second is found, the
+        // first then lies behind the lookup, and the defaults play.
+        StoreFault{"OutOfPackingOrder",
+                   [](fs::path const& data) {
+                       std::vector<std::string> reads = linesOf(readText(data.parent_path() / "reads-bpp16.txt"));
+                       ASSERT_EQ(reads.at(0), "data/music.txt");
+                       ASSERT_EQ(reads.at(1), "data/default.txt");
+                       std::swap(reads[0], reads[1]);
+                       std::string list;
+                       for (std::string const& name : reads)
+                           list += name + "\n";
+                       std::ofstream(data.parent_path() / "swapped.txt") << list;
+                       ASSERT_EQ(runIn(data.parent_path().string(),
+                                       "'" DATATOOL_EXECUTABLE "' pack --list swapped.txt").status, 0);
+                   },
+                   "-bpp16",
+                   0,
+                   {"Out of packing order in the packed store data/bIndex.bin, which serves every read while it is "
+                    "there: data/default.txt"}},
+        // Packed from 16- and 32-bit runs, played at 8 bits.
+        StoreFault{"NameItLacks",
+                   [](fs::path const&) {},
+                   "-bpp8",
+                   1,
+                   {"Not in the packed store data/bIndex.bin, which serves every read while it is there: "
+                    "data/texturer8/fontskuggan.rgb",
+                    "Image not loaded, not in the packed store data/bIndex.bin: data/texturer8/fontskuggan.rgb",
+                    "Image not loaded, not in the packed store data/bIndex.bin: data/texturer8/tahoma3.rgb",
+                    "Scene not loaded: data/Scene8/demo.lws: not in the packed store data/bIndex.bin",
+                    "Nothing to play: no scene of data/scene.txt could be read"}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
