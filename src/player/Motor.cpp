@@ -198,10 +198,22 @@ void resetMainGlobals()
     defaultTexts = DefaultTexts();
 }
 
+// A settings file that is there but cannot be opened is named: what it
+// would have set is otherwise lost without a word. (The packed store names
+// its own faults.)
+void sayUnreadableSettings(char const* name, char const* outcome)
+{
+    std::string const fault = FileTools::lastReadFault();
+    if (!fault.empty() && !FileTools::storeServesReads())
+        std::fprintf(stderr, "%s cannot be read (%s); %s\n", name, fault.c_str(), outcome);
+}
+
 void readMusicSettings()
 {
     Properties settings;
-    if (settings.readFile(String("data/music.txt")) != 0) {
+    if (settings.readFile(String("data/music.txt")) == 0)
+        sayUnreadableSettings("data/music.txt", "the music is off");
+    else {
         musicOption = intValue(settings, "music");
         musicFormat = intValue(settings, "format");
         mp3Path = textValue(settings, "mp3Path");
@@ -222,6 +234,8 @@ void readDefaultSettings()
     const int status = settings.readFile(String("data/default.txt"));
     // A file the packed store could not serve is not the user's file: the
     // defaults play, as without one (an empty file on the disk still counts).
+    if (status == 0)
+        sayUnreadableSettings("data/default.txt", "the defaults play");
     if (status == 0 || (status != 1 && !FileTools::lastReadFault().empty()))
         return;
     defaultTexts.read = true;

@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"Music", "music.wav", 0,
                    {"Could not open test.wav: Permission denied (data/music.wav); the music is off"}},
         Unreadable{"SceneList", "scene.txt", 1,
-                   {"Nothing to play: data/scene.txt cannot be read (Permission denied)"}}),
+                   {"Nothing to play: data/scene.txt cannot be read (Permission denied)"}},
+        Unreadable{"DefaultSettings", "default.txt", 0,
+                   {"data/default.txt cannot be read (Permission denied); the defaults play"}},
+        Unreadable{"MusicSettings", "music.txt", 0,
+                   {"data/music.txt cannot be read (Permission denied); the music is off"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
