@@ -6,6 +6,7 @@
 #include "PrintableName.h"
 #include "SGI.h"
 #include "Scene3d.h"
+#include "StopSignal.h"
 #include "StringInput.h"
 #include "System.h"
 
@@ -60,6 +61,9 @@ int Engine3dMain::readRecords(int words, StringInput& in, std::function<void(Str
         return 0;
     int count = 0;
     while (readRecord(in, record, words)) {
+        // A scene list of many thousand names takes seconds here and in the
+        // loops over it below: a stop is obeyed in every turn.
+        StopSignal::obey();
         apply(record);
         ++count;
     }
@@ -81,6 +85,7 @@ int Engine3dMain::scenesRead()
 {
     int read = 0;
     for (int i = 0; engine && i < sceneCount(); ++i) {
+        StopSignal::obey();
         Scene3d* scene = engine->getScene(sceneNames->getString(i));
         if (scene && scene->getLwsLoader() && scene->getLwsLoader()->getStatus() == LwsLoader::Read)
             ++read;
@@ -135,6 +140,7 @@ void Engine3dMain::start()
 
     readSceneList();
     for (int i = 0; i < sceneCount(); ++i) {
+        StopSignal::obey();
         String name = sceneNames->getString(i);
         sceneTimes->addLast(new FloatElement(50.0f), name);
         sceneTimes2->addLast(new FloatElement(50.0f), name);
@@ -150,6 +156,7 @@ void Engine3dMain::start()
 
     int const count = sceneCount();
     for (int i = 0; i < count; ++i) {
+        StopSignal::obey();
         String name = sceneNames->getString(i);
         engine->addSceneSoftware(name, name, i);
     }
@@ -187,8 +194,10 @@ void Engine3dMain::start()
         in.readFile(configFile("sceneDefaultLightOptionType.txt"));
         String words[2];
         if (readRecord(in, words, 2)) {
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
+                StopSignal::obey();
                 engine->setSceneLightOptionType(sceneNames->getString(i), toInt(words[1]));
+            }
         }
     }
     readRecords(2, configFile("sceneLightOptionType.txt"),

@@ -16,6 +16,7 @@
 #include "ReadList.h"
 #include "SDL12.h"
 #include "Scroller2D.h"
+#include "StopSignal.h"
 #include "StringInput.h"
 #include "System.h"
 #include "Twisted2D.h"
@@ -327,9 +328,13 @@ void createOverlaysAndPalettes()
     generateOpenGLTextures();
 }
 
-int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
+namespace {
+
+int playStages(int argc, char** argv, GadgetWindowSystem* dialogue)
 {
     System::setDebugMode(true);
+    // Before SDL starts (the dialogue's window included), so SDL keeps it.
+    StopSignal::install();
     // Before anything is read, drawn or written: a run with a setting it
     // cannot use would go on in a way nobody asked for.
     if (!PlayerEnvironment::check())
@@ -343,6 +348,7 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
 
     Gadgets gadgets;
     int const dialogueFailed = dialogue ? gadgets.start(bpp, *dialogue) : gadgets.start(bpp);
+    StopSignal::obey();  // what the dialogue gave after a stop is no user's answer
     if (dialogueFailed != 0) {
         if (!gadgets.unanswered().empty())
             std::fprintf(stderr, "%s%s\n", gadgets.unanswered().c_str(), depthFromDefaults().c_str());
@@ -382,6 +388,7 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     File2D::installLoadingHook();
     File2D::getInstance()->init(SCRWIDTH, SCRHEIGHT, openGL, bpp);
     engine3dMain->start();
+    StopSignal::obey();  // not "no scene could be read" of a load cut short
     if (engine3dMain->scenesRead() == 0) {
         // Each scene that could not be read was named already.
         std::fprintf(stderr, "Nothing to play: no scene of data/scene.txt could be read\n");
@@ -399,4 +406,15 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     Gl::use(nullptr);
     bool const listed = readList.keep();
     return listed && frameDumpsWhole() ? 0 : 1;
+}
+
+}  // namespace
+
+int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
+{
+    int const status = playStages(argc, argv, dialogue);
+    // A stop that came after the last check (the music stopped, SDL shut
+    // down) or on a way out that passes none.
+    StopSignal::obey();
+    return status;
 }
