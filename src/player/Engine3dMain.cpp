@@ -61,9 +61,6 @@ int Engine3dMain::readRecords(int words, StringInput& in, std::function<void(Str
         return 0;
     int count = 0;
     while (readRecord(in, record, words)) {
-        // A scene list of many thousand names takes seconds here and in the
-        // loops over it below: a stop is obeyed in every turn.
-        StopSignal::obey();
         apply(record);
         ++count;
     }
@@ -85,6 +82,8 @@ int Engine3dMain::scenesRead()
 {
     int read = 0;
     for (int i = 0; engine && i < sceneCount(); ++i) {
+        // Each loop over a scene list of many thousand names takes seconds:
+        // a stop is obeyed in every turn.
         StopSignal::obey();
         Scene3d* scene = engine->getScene(sceneNames->getString(i));
         if (scene && scene->getLwsLoader() && scene->getLwsLoader()->getStatus() == LwsLoader::Read)

@@ -348,7 +348,6 @@ int playStages(int argc, char** argv, GadgetWindowSystem* dialogue)
 
     Gadgets gadgets;
     int const dialogueFailed = dialogue ? gadgets.start(bpp, *dialogue) : gadgets.start(bpp);
-    StopSignal::obey();  // what the dialogue gave after a stop is no user's answer
     if (dialogueFailed != 0) {
         if (!gadgets.unanswered().empty())
             std::fprintf(stderr, "%s%s\n", gadgets.unanswered().c_str(), depthFromDefaults().c_str());
@@ -388,7 +387,6 @@ int playStages(int argc, char** argv, GadgetWindowSystem* dialogue)
     File2D::installLoadingHook();
     File2D::getInstance()->init(SCRWIDTH, SCRHEIGHT, openGL, bpp);
     engine3dMain->start();
-    StopSignal::obey();  // not "no scene could be read" of a load cut short
     if (engine3dMain->scenesRead() == 0) {
         // Each scene that could not be read was named already.
         std::fprintf(stderr, "Nothing to play: no scene of data/scene.txt could be read\n");

@@ -16,8 +16,8 @@
 // (one line: what the window held, and the depth data/default.txt gave when
 // no dialogue can start at it), no display could be reached, SDL could not
 // start or no screen could be opened. A stop by SIGINT or SIGTERM never
-// returns: playerMain installs StopSignal first, obeys it along the way and
-// once more at its end.
+// returns: playerMain installs StopSignal first, the run obeys it along the
+// way, and playerMain once more at its end.
 //
 // With PLAYER_FRAME_DUMP naming a folder, every frame presented is also saved
 // there as a BMP file (frame00000.bmp, ...; OpenGL frames read back before

@@ -1,5 +1,7 @@
 // Each case runs in a child process of its own (a death test): the handler
 // and the recorded stop are process-wide and the stop ends the process.
+// Each child starts from the default actions, whatever this process was
+// given (a shell ignores SIGINT in a job it starts in the background).
 #include <gtest/gtest.h>
 
 #include "StopSignal.h"
@@ -11,6 +13,12 @@
 #include <thread>
 
 namespace {
+
+void defaultActions()
+{
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+}
 
 void netOff()
 {
@@ -33,6 +41,7 @@ TEST(StopSignalTest, TheSignalIsRecordedAndObeyedAsTheProgramsEnd)
 {
     EXPECT_EXIT(
         {
+            defaultActions();
             StopSignal::install();
             netOff();
             StopSignal::obey();  // nothing asked for yet
@@ -49,6 +58,7 @@ TEST(StopSignalTest, ASecondSignalEndsAtOnce)
 {
     EXPECT_EXIT(
         {
+            defaultActions();
             StopSignal::install();
             netOff();
             raise(SIGTERM);
@@ -63,6 +73,7 @@ TEST(StopSignalTest, TheSafetyNetEndsAProcessThatPassesNoCheck)
     EXPECT_EXIT(
         {
             boundChild();
+            defaultActions();
             StopSignal::install();
             raise(SIGTERM);
             for (;;)
@@ -75,6 +86,7 @@ TEST(StopSignalTest, ASignalIgnoredBeforeStaysIgnored)
 {
     EXPECT_EXIT(
         {
+            defaultActions();
             signal(SIGINT, SIG_IGN);
             StopSignal::install();
             raise(SIGINT);

@@ -341,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Stages, PlayerStopSignalTest,
 // only a check can end the process.
 void stopRecordedNetOff()
 {
+    signal(SIGTERM, SIG_DFL);
     StopSignal::install();
     sigset_t net;
     sigemptyset(&net);
@@ -361,6 +362,27 @@ TEST(LoadingStopTest, AReadAfterAStopEndsTheProcess)
             int memoryId = -1;
             files.readStringFile("data/scene.txt", &size, &memoryId);
             _exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// playerMain refusing a setting it cannot use: a way out that passes no
+// check. Its status.
+int runRefusingASetting()
+{
+    setenv("PLAYER_FRAME_TIME", "soon", 1);
+    char program[] = "player";
+    char* argv[] = {program, nullptr};
+    return playerMain(1, argv);
+}
+
+// Such a way out still ends as the signal.
+TEST(RunEndStopTest, AStopBeforeAnEarlyEndEndsTheProcessAtIt)
+{
+    EXPECT_EXIT(
+        {
+            stopRecordedNetOff();
+            _exit(runRefusingASetting() == 1 ? 0 : 4);
         },
         ::testing::KilledBySignal(SIGTERM), "");
 }
