@@ -3,6 +3,7 @@
 #include "ScreenModeTable.h"
 #include "SdlDrawing.h"
 #include "SdlVideoDriver.h"
+#include "StopSignal.h"
 #include "TinyFont.h"
 
 #include <SDL.h>
@@ -17,6 +18,25 @@ void label(SDL_Surface* s, GadgetLayout const& g)
     GadgetWindowSystem::Area a = GadgetWindowSystem::area(g);
     int x = a.left - 4 - TinyFont::textWidth(g.label);
     SdlDrawing::text(s, x, a.top + (a.height - TinyFont::glyphHeight) / 2, g.label, SdlDrawing::dark);
+}
+
+// As SDL_WaitEvent, which polls every 10 ms as well, but obeying a stop
+// asked for by a signal between two polls: SDL makes no quit event of it
+// once StopSignal records it.
+bool waitForEvent(SDL_Event* event)
+{
+    for (;;) {
+        StopSignal::obey();
+        SDL_PumpEvents();
+        switch (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)) {
+        case -1:
+            return false;
+        case 1:
+            return true;
+        default:
+            SDL_Delay(10);
+        }
+    }
 }
 
 std::string modeName(uint32_t id)
@@ -112,7 +132,7 @@ void SdlGadgetWindow::draw()
 DialogueEvent SdlGadgetWindow::waitEvent()
 {
     SDL_Event event;
-    while (window && SDL_WaitEvent(&event)) {
+    while (window && waitForEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
             return {DialogueEvent::Close, 0};
@@ -185,7 +205,7 @@ bool SdlGadgetWindow::requestScreenMode(Hook* filter, uint32_t& displayId)
     bool chosen = false;
     SDL_Event event;
     bool waiting = true;
-    while (waiting && SDL_WaitEvent(&event)) {
+    while (waiting && waitForEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
             waiting = false;

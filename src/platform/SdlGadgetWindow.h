@@ -12,7 +12,9 @@
 // the window closes (only if it started it), so the display can open its own
 // mode afterwards. When the video cannot start, or SDL found only a
 // text-mode driver that SDL_VIDEODRIVER does not name (SdlVideoDriver), no
-// window opens and one line on the error stream says why. Main thread only.
+// window opens and one line on the error stream says why. While it waits
+// for an event, a stop asked for by a signal is obeyed (StopSignal).
+// Main thread only.
 
 #include "GadgetWindowSystem.h"
 

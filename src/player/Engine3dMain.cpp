@@ -6,6 +6,7 @@
 #include "PrintableName.h"
 #include "SGI.h"
 #include "Scene3d.h"
+#include "StopSignal.h"
 #include "StringInput.h"
 #include "System.h"
 
@@ -81,6 +82,9 @@ int Engine3dMain::scenesRead()
 {
     int read = 0;
     for (int i = 0; engine && i < sceneCount(); ++i) {
+        // Each loop over a scene list of many thousand names takes seconds:
+        // a stop is obeyed in every turn.
+        StopSignal::obey();
         Scene3d* scene = engine->getScene(sceneNames->getString(i));
         if (scene && scene->getLwsLoader() && scene->getLwsLoader()->getStatus() == LwsLoader::Read)
             ++read;
@@ -135,6 +139,7 @@ void Engine3dMain::start()
 
     readSceneList();
     for (int i = 0; i < sceneCount(); ++i) {
+        StopSignal::obey();
         String name = sceneNames->getString(i);
         sceneTimes->addLast(new FloatElement(50.0f), name);
         sceneTimes2->addLast(new FloatElement(50.0f), name);
@@ -150,6 +155,7 @@ void Engine3dMain::start()
 
     int const count = sceneCount();
     for (int i = 0; i < count; ++i) {
+        StopSignal::obey();
         String name = sceneNames->getString(i);
         engine->addSceneSoftware(name, name, i);
     }
@@ -187,8 +193,10 @@ void Engine3dMain::start()
         in.readFile(configFile("sceneDefaultLightOptionType.txt"));
         String words[2];
         if (readRecord(in, words, 2)) {
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
+                StopSignal::obey();
                 engine->setSceneLightOptionType(sceneNames->getString(i), toInt(words[1]));
+            }
         }
     }
     readRecords(2, configFile("sceneLightOptionType.txt"),

@@ -15,6 +15,7 @@
 #include "M.h"
 #include "Parse.h"
 #include "SDL12.h"
+#include "StopSignal.h"
 
 namespace {
 
@@ -69,7 +70,13 @@ File2D* File2D::getInstance()
     return file2D;
 }
 
-void File2D::hook() { getInstance()->update(); }
+void File2D::hook()
+{
+    // Every read passes here, before it opens its file: loading thousands of
+    // files stops between two of them.
+    StopSignal::obey();
+    getInstance()->update();
+}
 
 void File2D::installLoadingHook() { FileTools::setLoadingProgressHook(&File2D::hook); }
 

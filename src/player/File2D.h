@@ -25,7 +25,8 @@
 class File2D {
 public:
     static File2D* getInstance();
-    // Makes update() of the instance the file layer's loading-progress hook.
+    // Makes update() of the instance the file layer's loading-progress hook;
+    // the hook first obeys a stop asked for by a signal (StopSignal).
     static void installLoadingHook();
 
     // width × height: the configured screen size; bpp 24, 16 or 8 (24 in

@@ -17,6 +17,7 @@
 #include "ReadList.h"
 #include "SDL12.h"
 #include "Scroller2D.h"
+#include "StopSignal.h"
 #include "StringInput.h"
 #include "System.h"
 #include "Twisted2D.h"
@@ -350,9 +351,13 @@ void createOverlaysAndPalettes()
     generateOpenGLTextures();
 }
 
-int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
+namespace {
+
+int playStages(int argc, char** argv, GadgetWindowSystem* dialogue)
 {
     System::setDebugMode(true);
+    // Before SDL starts (the dialogue's window included), so SDL keeps it.
+    StopSignal::install();
     // Before anything is read, drawn or written: a run with a setting it
     // cannot use would go on in a way nobody asked for.
     if (!PlayerEnvironment::check())
@@ -422,4 +427,15 @@ int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
     Gl::use(nullptr);
     bool const listed = readList.keep();
     return listed && frameDumpsWhole() ? 0 : 1;
+}
+
+}  // namespace
+
+int playerMain(int argc, char** argv, GadgetWindowSystem* dialogue)
+{
+    int const status = playStages(argc, argv, dialogue);
+    // A stop that came after the last check (the music stopped, SDL shut
+    // down) or on a way out that passes none.
+    StopSignal::obey();
+    return status;
 }

@@ -15,7 +15,9 @@
 // dialogue could not run or its script stopped or ran out without starting
 // (one line: what the window held, and the depth data/default.txt gave when
 // no dialogue can start at it), no display could be reached, SDL could not
-// start or no screen could be opened.
+// start or no screen could be opened. A stop by SIGINT or SIGTERM never
+// returns: playerMain installs StopSignal first, the run obeys it along the
+// way, and playerMain once more at its end.
 //
 // With PLAYER_FRAME_DUMP naming a folder, every frame presented is also saved
 // there as a BMP file (frame00000.bmp, ...; OpenGL frames read back before

@@ -14,11 +14,13 @@
 #include "SGI.h"
 #include "Scene3d.h"
 #include "Scroller2D.h"
+#include "StopSignal.h"
 #include "System.h"
 #include "Twisted2D.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +41,19 @@ void trace(const char* step)
 
 void delay(uint32_t ms)
 {
-    if (playerDelay)
+    if (playerDelay) {
         playerDelay(ms);
-    else
-        SDL_Delay(ms);
+        return;
+    }
+    // In short steps: a stop asked for meanwhile is obeyed at once, not
+    // after the whole pause.
+    constexpr uint32_t step = 10;
+    for (uint32_t left = ms; left > 0;) {
+        StopSignal::obey();
+        uint32_t const now = std::min(left, step);
+        SDL_Delay(now);
+        left -= now;
+    }
 }
 
 int bytesPerPixel(int depth)
@@ -249,6 +260,7 @@ void mainloop()
     trace("palette");
     display->setPalette(bpp, palette);
     while (display->quit == 0 && engine3dMain->endCounter == 0) {
+        StopSignal::obey();
         trace("startLoop");
         offerSurface(direct);
         engine3dMain->startLoop();

@@ -1,0 +1,98 @@
+// Each case runs in a child process of its own (a death test): the handler
+// and the recorded stop are process-wide and the stop ends the process.
+// Each child starts from the default actions, whatever this process was
+// given (a shell ignores SIGINT in a job it starts in the background).
+#include <gtest/gtest.h>
+
+#include "StopSignal.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+void defaultActions()
+{
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+}
+
+void netOff()
+{
+    sigset_t net;
+    sigemptyset(&net);
+    sigaddset(&net, SIGALRM);
+    sigprocmask(SIG_BLOCK, &net, nullptr);
+}
+
+// A child that outlives this ends with status 3, not hanging the test.
+void boundChild()
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        _exit(3);
+    }).detach();
+}
+
+TEST(StopSignalTest, TheSignalIsRecordedAndObeyedAsTheProgramsEnd)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            StopSignal::install();
+            netOff();
+            StopSignal::obey();  // nothing asked for yet
+            raise(SIGINT);
+            if (StopSignal::requested() != SIGINT)
+                _exit(4);
+            StopSignal::obey();
+            _exit(5);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(StopSignalTest, ASecondSignalEndsAtOnce)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            StopSignal::install();
+            netOff();
+            raise(SIGTERM);
+            raise(SIGINT);
+            _exit(4);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(StopSignalTest, TheSafetyNetEndsAProcessThatPassesNoCheck)
+{
+    EXPECT_EXIT(
+        {
+            boundChild();
+            defaultActions();
+            StopSignal::install();
+            raise(SIGTERM);
+            for (;;)
+                pause();
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST(StopSignalTest, ASignalIgnoredBeforeStaysIgnored)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            signal(SIGINT, SIG_IGN);
+            StopSignal::install();
+            raise(SIGINT);
+            _exit(StopSignal::requested() == 0 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
