@@ -82,17 +82,33 @@ TEST(StopSignalTest, TheSafetyNetEndsAProcessThatPassesNoCheck)
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
-TEST(StopSignalTest, ASignalIgnoredBeforeStaysIgnored)
+TEST(StopSignalTest, ASignalIgnoredBeforeIsObeyedToo)
 {
+    // As a job a script starts with & is given SIGINT.
     EXPECT_EXIT(
         {
             defaultActions();
             signal(SIGINT, SIG_IGN);
             StopSignal::install();
+            netOff();
             raise(SIGINT);
+            StopSignal::obey();
+            _exit(4);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+}
+
+TEST(StopSignalTest, AHandlerSetBeforeIsLeftAlone)
+{
+    EXPECT_EXIT(
+        {
+            defaultActions();
+            signal(SIGTERM, [](int) { _exit(6); });
+            StopSignal::install();
+            raise(SIGTERM);
             _exit(StopSignal::requested() == 0 ? 0 : 4);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(6), "");
 }
 
 }  // namespace

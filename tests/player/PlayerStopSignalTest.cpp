@@ -58,11 +58,13 @@ struct Launch {
     std::vector<std::string> settings;  // NAME=value, over this process's environment
     std::vector<std::string> unset;     // names left out of it
     bool netOff = true;                 // SIGALRM blocked in the program
+    bool sigintIgnored = false;         // as a script's job started with &
 };
 
 // The player in folder, its streams in folder/out.log and folder/err.log,
-// SIGINT and SIGTERM with their default actions and unblocked, whatever this
-// process has (a shell leaves SIGINT ignored in a background job).
+// SIGINT and SIGTERM with their default actions (or SIGINT ignored, when
+// asked) and unblocked, whatever this process has (a shell leaves SIGINT
+// ignored in a background job).
 pid_t start(std::string const& folder, Launch const& launch)
 {
     std::vector<std::string> entries;
@@ -90,7 +92,7 @@ pid_t start(std::string const& folder, Launch const& launch)
     pid_t const pid = fork();
     if (pid != 0)
         return pid;
-    signal(SIGINT, SIG_DFL);
+    signal(SIGINT, launch.sigintIgnored ? SIG_IGN : SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     sigset_t mask;
     sigemptyset(&mask);
@@ -180,7 +182,7 @@ std::vector<std::string> headless(std::string const& script, int frameMs, std::s
             "PLAYER_FRAME_TIME=" + std::to_string(frameMs), "PLAYER_FRAME_DUMP=" + frames};
 }
 
-enum class Stage { Loading, LongSceneList, Playback, Shutdown, Dialogue, BlockedRead };
+enum class Stage { Loading, LongSceneList, Playback, Shutdown, Dialogue, BlockedRead, LoadingInTheBackground };
 
 struct StopCase {
     Stage stage;
@@ -189,7 +191,8 @@ struct StopCase {
 
 std::string nameOf(StopCase const& c)
 {
-    char const* const stages[] = {"Loading", "LongSceneList", "Playback", "Shutdown", "Dialogue", "BlockedRead"};
+    char const* const stages[] = {"Loading",  "LongSceneList", "Playback",
+                                  "Shutdown", "Dialogue",      "BlockedRead", "LoadingInTheBackground"};
     return std::string(stages[static_cast<int>(c.stage)]) + (c.signal == SIGINT ? "Sigint" : "Sigterm");
 }
 
@@ -246,7 +249,8 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
     Launch launch;
     std::function<bool(pid_t)> ready;
     switch (GetParam().stage) {
-    case Stage::Loading: {
+    case Stage::Loading:
+    case Stage::LoadingInTheBackground: {
         // Seconds of loading: no scene of the list exists.
         dir.write("data/scene.txt", sceneNames(15000));
         launch.settings = headless("gadget 122", 40, frames);
@@ -254,6 +258,8 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
         // read on, when it knows no total.
         fs::remove(dir.path() + "/data/fileCounter.txt");
         ready = [&](pid_t) { return fs::exists(dir.path() + "/data/fileCounter.txt"); };
+        // Started as `player &` in a script: a stop asked for by name counts.
+        launch.sigintIgnored = GetParam().stage == Stage::LoadingInTheBackground;
         break;
     }
     case Stage::LongSceneList:
@@ -321,7 +327,8 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
     Ending ending;
     ASSERT_TRUE(run(launch, ready, &ending));
     expectEndedBySignal(ending);
-    if (GetParam().stage == Stage::Loading || GetParam().stage == Stage::LongSceneList) {
+    if (GetParam().stage == Stage::Loading || GetParam().stage == Stage::LoadingInTheBackground ||
+        GetParam().stage == Stage::LongSceneList) {
         EXPECT_EQ(dumpedFrameCount(frames), 0) << "the signal came after the loading; the list needs more names";
     }
 }
@@ -334,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Stages, PlayerStopSignalTest,
                                            StopCase{Stage::Shutdown, SIGINT}, StopCase{Stage::Shutdown, SIGTERM},
                                            StopCase{Stage::Dialogue, SIGINT}, StopCase{Stage::Dialogue, SIGTERM},
                                            StopCase{Stage::BlockedRead, SIGINT},
-                                           StopCase{Stage::BlockedRead, SIGTERM}),
+                                           StopCase{Stage::BlockedRead, SIGTERM},
+                                           StopCase{Stage::LoadingInTheBackground, SIGINT}),
                          [](::testing::TestParamInfo<StopCase> const& info) { return nameOf(info.param); });
 
 // In a death test's child: a stop recorded and the safety net off, so that
