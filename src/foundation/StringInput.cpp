@@ -333,7 +333,7 @@ int StringInput::scanInt()
     String word(scanWord(false));
     int value = Parse::stringToInt(word.getString());
     recordText(word.getString());
-    recordInt(value);
+    recordInt(value, wordStatus != 0);
     return value;
 }
 
@@ -347,7 +347,7 @@ float StringInput::scanFloat()
     String word(scanWord(false));
     float value = Parse::stringToFloat(word.getString());
     recordText(word.getString());
-    recordFloat(value);
+    recordFloat(value, wordStatus != 0);
     return value;
 }
 

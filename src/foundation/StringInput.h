@@ -145,8 +145,8 @@ private:
     void recordText(const char* text);
     void recordWord(const char* word, bool asB);
     void abandonBinaryRecording();
-    void recordInt(int value);
-    void recordFloat(float value);
+    void recordInt(int value, bool found);
+    void recordFloat(float value, bool found);
     void nextBinaryRecord();
     int takeHttp(char* received, int headerLength, int size);
 

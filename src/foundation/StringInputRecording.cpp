@@ -35,7 +35,8 @@ void StringInput::recordWord(const char* word, bool asB)
     if (binaryRecording == 0) {
         return;
     }
-    const char* text = asB ? "B" : word;
+    // A scan that ran off the words stands for "B" no more than for a word.
+    const char* text = asB && (word != nullptr || wordStatus != 0) ? "B" : word;
     if (text != nullptr && StringTools::sizeOfStringWithOutEndNull(text) > longestRecordedWord) {
         abandonBinaryRecording();
         return;
@@ -46,18 +47,25 @@ void StringInput::recordWord(const char* word, bool asB)
     ++tempBinaryCount;
 }
 
-void StringInput::recordInt(int value)
+// A number scan that ran off the words (found is false) records nothing, as
+// a word scan does: the replay then meets the stream's end where the text's
+// words ended, rather than a 0 the text never held.
+void StringInput::recordInt(int value, bool found)
 {
     if (binaryRecording != 0) {
-        tempBinary.addBInt(value);
+        if (found) {
+            tempBinary.addBInt(value);
+        }
         ++tempBinaryCount;
     }
 }
 
-void StringInput::recordFloat(float value)
+void StringInput::recordFloat(float value, bool found)
 {
     if (binaryRecording != 0) {
-        tempBinary.addBFloat(value);
+        if (found) {
+            tempBinary.addBFloat(value);
+        }
         ++tempBinaryCount;
     }
 }

@@ -50,26 +50,48 @@ void LwsLoader::expectRecord(char tag)
     ++cacheCursor;
 }
 
+// The end marker stands where the text's words ended: a scan that meets it,
+// of whatever kind, finds nothing and ends the words, as a scan past the
+// text's last word does; so does every scan after it.
+bool LwsLoader::wordsEnded()
+{
+    if (!replaying || cacheCursor + 1 < cacheTags.size())
+        return false;
+    if (cacheCursor + 1 == cacheTags.size()) {
+        scanner->scanWord();  // the marker
+        ++cacheCursor;
+    }
+    return true;
+}
+
 String LwsLoader::word()
 {
+    if (wordsEnded())
+        return String();
     expectRecord(Binary::TagString);
     return String(scanner->scanWord());
 }
 
 String LwsLoader::wordB()
 {
+    if (wordsEnded())
+        return String();
     expectRecord(Binary::TagString);
     return String(scanner->scanWordB());
 }
 
 int LwsLoader::integer()
 {
+    if (wordsEnded())
+        return 0;
     expectRecord(Binary::TagInt);
     return scanner->scanInt();
 }
 
 float LwsLoader::real()
 {
+    if (wordsEnded())
+        return 0.0f;
     expectRecord(Binary::TagFloat);
     return scanner->scanFloat();
 }

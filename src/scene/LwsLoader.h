@@ -208,7 +208,7 @@ public:
 private:
     // --- word source (LwsLoader.cpp) ---
     // Scans through the scanner; while a cache is replayed, a record of the
-    // wrong kind or a scan past its end marks the cache as damaged.
+    // wrong kind marks the cache as damaged.
     String word();
     String wordB();
     int integer();
@@ -219,6 +219,7 @@ private:
     // Most words that can still follow: bounds counts read from the file.
     long wordsLeft() const;
     void expectRecord(char tag);
+    bool wordsEnded();
 
     // --- side files and the header (LwsLoader.cpp) ---
     void resetForRead();

@@ -29,18 +29,22 @@ TEST(StringInputRecordingTest, IntFloatAndBRecords)
 {
     StringInput input;
     input.setTempBinary(true);
-    input.setInternBuffer("skipped 12 1.5");
+    input.setInternBuffer("skipped 12 \"\" 1.5");
     EXPECT_STREQ(input.scanWordB(), "skipped");
     EXPECT_EQ(input.scanInt(), 12);
+    EXPECT_EQ(input.scanInt(), 0);  // an empty word records 0
     EXPECT_EQ(input.scanFloat(), 1.5f);
-    EXPECT_EQ(input.scanInt(), 0);  // missing word records 0
+    // Past the last word: counted, but no record stands for the word missing.
+    EXPECT_EQ(input.scanInt(), 0);
+    EXPECT_EQ(input.scanFloat(), 0.0f);
+    EXPECT_EQ(input.scanWordB(), nullptr);
     EXPECT_EQ(bytes(input.tempBinary), std::string("\x02\x02"
                                                    "B\0"
                                                    "\x01\x04\x0c\0\0\0"
-                                                   "\x00\x04\x00\x00\xc0\x3f"
-                                                   "\x01\x04\0\0\0\0",
+                                                   "\x01\x04\0\0\0\0"
+                                                   "\x00\x04\x00\x00\xc0\x3f",
                                                    22));
-    EXPECT_EQ(input.tempBinaryCount, 4);
+    EXPECT_EQ(input.tempBinaryCount, 7);
     input.clearTempBinary();
     EXPECT_EQ(input.tempBinary.getSize(), 0);
     EXPECT_EQ(input.tempBinaryCount, 0);

@@ -404,3 +404,37 @@ TEST(LwsLoaderMemory, FuzzEntryTakesOddBytes)
         LwsLoader::fuzzOne(reinterpret_cast<unsigned char const*>(input.data()), input.size());
     ::testing::internal::GetCapturedStderr();
 }
+
+// A bone entry cut short at the end of the file, its values checked for
+// being followed: dropped, as in the scene without it, when read from the
+// text and when read from the cache that read wrote, which is not taken for
+// damaged.
+class LwsLoaderCutBoneEntry : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LwsLoaderCutBoneEntry, PlaysAsTheSceneWithoutIt)
+{
+    const std::string bone = "LWSC\n3\nAddNullObject N\nAddBone\nBoneName B\nParentItem 10000000\n";
+    SceneKit kit;
+    kit.loadText(bone);
+    const std::string without = describe(kit);
+
+    kit.restart();
+    std::filesystem::remove(kit.dir.path() + "/data/Scene/t.bb");
+    std::filesystem::remove(kit.dir.path() + "/data/Scene/t.ch");
+    kit.loadText(bone + GetParam());
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+    EXPECT_EQ(describe(kit), without);
+
+    kit.restart();
+    testing::internal::CaptureStderr();
+    kit.load(kScene);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::TokenCache);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(describe(kit), without);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, LwsLoaderCutBoneEntry,
+                         ::testing::Values("BoneRestLength\n", "BoneStrength", "BoneFalloffType \n",
+                                           "BoneRestPosition 1 2\n", "BoneRestDirection 1 2",
+                                           "BoneRestDirection 1\n"));
