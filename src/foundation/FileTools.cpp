@@ -409,7 +409,9 @@ bool removeCache(const char* cache) {
 }  // namespace
 
 bool FileTools::isOutOfDate(const char* cache, const char* source) {
-    if (cache == nullptr || source == nullptr) return false;
+    // The store holds the data set as it was packed: the disk's times say
+    // nothing of what it serves.
+    if (binaryPropertiesExist == 1 || cache == nullptr || source == nullptr) return false;
     struct stat sourceInfo;
     return statOf(source, &sourceInfo) && olderThan(cache, sourceInfo);
 }

@@ -146,7 +146,8 @@ public:
     // looked up once; the number removed.
     static int removeOutOfDateCaches(std::initializer_list<const char*> caches, const char* source);
     // Both on the disk (names matched without regard to case) and the cache
-    // last written before the source.
+    // last written before the source; never while the packed store serves
+    // the reads.
     static bool isOutOfDate(const char* cache, const char* source);
 
     // Loading-progress hook called once at the start of every named read,

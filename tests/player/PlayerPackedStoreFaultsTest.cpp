@@ -9,6 +9,7 @@
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -162,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {"Out of packing order in the packed store data/bIndex.bin, which serves every read while it is "
                     "there: data/default.txt"}},
+        // Loose sources edited after packing (their times later than every
+        // cache's): the store serves what was packed, side files and all.
+        StoreFault{"LooseSourcesNewer",
+                   [](fs::path const& data) {
+                       auto const later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+                       for (auto const& entry : fs::recursive_directory_iterator(data)) {
+                           std::string const kind = entry.path().extension().string();
+                           if (kind == ".lws" || kind == ".lwo" || kind == ".rgb")
+                               fs::last_write_time(entry.path(), later);
+                       }
+                   },
+                   "-bpp16",
+                   0,
+                   {}},
         // Packed from 16- and 32-bit runs, played at 8 bits.
         StoreFault{"NameItLacks",
                    [](fs::path const&) {},
