@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "Binary.h"
+#include "FileTools.h"
 #include "FloatArrayList.h"
 #include "IntArrayList.h"
 #include "Matris.h"
@@ -49,8 +51,12 @@ void loadTableFile(const char* name, bool sine, int* payloadSize, float* entries
     if (file.readFile(name) == 1) payload = file.getCharBuffer(0, &length);
     if (payload != nullptr) *payloadSize = length;
     if (payload == nullptr || length < payloadBytes) {
-        std::fprintf(stderr, "%s: %s; computing the table instead\n", name,
-                     payload == nullptr ? "missing or holds no table" : "short table");
+        // A file that is there but refused is not missing.
+        const std::string fault = payload == nullptr ? FileTools::lastReadFault() : std::string();
+        const std::string why = payload != nullptr ? "short table"
+                                : fault.empty()    ? "missing or holds no table"
+                                                   : "cannot be read (" + fault + ")";
+        std::fprintf(stderr, "%s: %s; computing the table instead\n", name, why.c_str());
         for (int k = 0; k < tableEntries; k++) entries[k] = computedEntry(sine, k);
         return;
     }

@@ -7,6 +7,7 @@
 #include "SGI.h"
 #include "Scene3d.h"
 #include "StopSignal.h"
+#include "UnreadableSetting.h"
 #include "StringInput.h"
 #include "System.h"
 
@@ -50,7 +51,8 @@ String configFile(const char* name)
 int Engine3dMain::readRecords(int words, String const& path, std::function<void(String*)> const& apply)
 {
     StringInput in;
-    in.readFile(path);
+    if (in.readFile(path) == 0)
+        UnreadableSetting::sayAfterRead(path.getString(), "the run goes on without it");
     return readRecords(words, in, apply);
 }
 

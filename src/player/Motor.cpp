@@ -18,6 +18,7 @@
 #include "SDL12.h"
 #include "Scroller2D.h"
 #include "StopSignal.h"
+#include "UnreadableSetting.h"
 #include "StringInput.h"
 #include "System.h"
 #include "Twisted2D.h"
@@ -199,21 +200,11 @@ void resetMainGlobals()
     defaultTexts = DefaultTexts();
 }
 
-// A settings file that is there but cannot be opened is named: what it
-// would have set is otherwise lost without a word. (The packed store names
-// its own faults.)
-void sayUnreadableSettings(char const* name, char const* outcome)
-{
-    std::string const fault = FileTools::lastReadFault();
-    if (!fault.empty() && !FileTools::storeServesReads())
-        std::fprintf(stderr, "%s cannot be read (%s); %s\n", name, fault.c_str(), outcome);
-}
-
 void readMusicSettings()
 {
     Properties settings;
     if (settings.readFile(String("data/music.txt")) == 0)
-        sayUnreadableSettings("data/music.txt", "the music is off");
+        UnreadableSetting::sayAfterRead("data/music.txt", "the music is off");
     else {
         musicOption = intValue(settings, "music");
         musicFormat = intValue(settings, "format");
@@ -236,7 +227,7 @@ void readDefaultSettings()
     // A file the packed store could not serve is not the user's file: the
     // defaults play, as without one (an empty file on the disk still counts).
     if (status == 0)
-        sayUnreadableSettings("data/default.txt", "the defaults play");
+        UnreadableSetting::sayAfterRead("data/default.txt", "the defaults play");
     if (status == 0 || (status != 1 && !FileTools::lastReadFault().empty()))
         return;
     defaultTexts.read = true;
@@ -322,7 +313,8 @@ void applySwitches(int argc, char** argv, MainOptions& options)
 bool overlayEnabled(const char* path)
 {
     StringInput in;
-    in.readFile(String(path));
+    if (in.readFile(String(path)) == 0)
+        UnreadableSetting::sayAfterRead(path, "the overlay is off");
     bool enabled = false;
     while (in.getScanWordStatus() != 0) {
         in.scanWord();

@@ -8,6 +8,7 @@
 #include "FileTools.h"
 #include "Gl.h"
 #include "M.h"
+#include "UnreadableSetting.h"
 
 Scroller2D::Scroller2D(bool useOpenGL, int bpp) : openGL(useOpenGL), frameDepth(bpp)
 {
@@ -16,8 +17,11 @@ Scroller2D::Scroller2D(bool useOpenGL, int bpp) : openGL(useOpenGL), frameDepth(
     int size = 0;
     int memoryId = -1;
     // A store entry is not NUL-terminated: the copy is.
-    if (files.readStringFile("data/scrollertext.txt", &size, &memoryId) == 1 && files.buffer != nullptr && size > 0)
+    const int read = files.readStringFile("data/scrollertext.txt", &size, &memoryId);
+    if (read == 1 && files.buffer != nullptr && size > 0)
         text->setString(files.buffer, size);
+    else if (read == 0)
+        UnreadableSetting::sayAfterRead("data/scrollertext.txt", "the scroller shows no text");
     M::freex(files.buffer, memoryId);
     startIndex = 0;
     scrollOffset = 0.0f;

@@ -73,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"DefaultSettings", "default.txt", 0,
                    {"data/default.txt cannot be read (Permission denied); the defaults play"}},
         Unreadable{"MusicSettings", "music.txt", 0,
-                   {"data/music.txt cannot be read (Permission denied); the music is off"}}),
+                   {"data/music.txt cannot be read (Permission denied); the music is off"}},
+        Unreadable{"ScrollerSwitch", "scroller.txt", 0,
+                   {"data/scroller.txt cannot be read (Permission denied); the overlay is off"}},
+        Unreadable{"ScrollerText", "scrollertext.txt", 0,
+                   {"data/scrollertext.txt cannot be read (Permission denied); the scroller shows no text"}},
+        Unreadable{"SceneOptions", "Config/sceneTwisted2D.txt", 0,
+                   {"data/Config/sceneTwisted2D.txt cannot be read (Permission denied); the run goes on without it"}},
+        Unreadable{"SineTable", "sin.bin", 0,
+                   {"data/sin.bin: cannot be read (Permission denied); computing the table instead"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
