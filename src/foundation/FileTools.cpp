@@ -213,6 +213,25 @@ void sayStoreFault(StoreFault fault, const char* name) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+bool isPlainFile(FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// An index that is there but gives no store: the reads go to the disk, and
+// the user is told why the store is passed over. status is its read's.
+void sayIndexUnreadable(int status, int error) {
+    std::string why;
+    struct stat info;
+    if (status == 0 && error != 0 && error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG)
+        why = std::strerror(error);
+    else if (status == 3 && stat(IndexFile, &info) == 0)
+        why = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : info.st_size == 0 ? "empty" : "cannot be read whole";
+    if (!why.empty())
+        std::fprintf(stderr, "Packed store unreadable (%s), reading the files on the disk instead: %s\n", why.c_str(),
+                     IndexFile);
+}
+
 // A name the loaded index did not give from the last hit on.
 void storeMiss(const char* name) {
     if (!indexDamage.empty())
@@ -331,6 +350,12 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
 
     std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
     FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr && whole != 1 && !isPlainFile(file)) {
+        // A folder opens: its reads fail, and its size is no blob's.
+        std::fclose(file);
+        file = nullptr;
+        errno = EISDIR;
+    }
     if (file == nullptr) {
         if (whole == 1) {
             readError = errno;
@@ -643,6 +668,7 @@ int FileTools::readBinChunk(const char* name, int* size, int* offset, int* whole
         // see the store present but unusable and go to the disk.
         binaryProperties = new Binary();
         binaryPropertiesExist = binaryProperties->readFile(IndexFile);
+        if (binaryPropertiesExist != 1) sayIndexUnreadable(binaryPropertiesExist, readError);
         if (binaryPropertiesExist == 1) {
             binaryProperties->resetInternIndexForString();
             binaryProperties->resetInternIndexForInt();

@@ -163,6 +163,32 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {"Out of packing order in the packed store data/bIndex.bin, which serves every read while it is "
                     "there: data/default.txt"}},
+        // An index that gives no store: the loose files play, and the user
+        // is told why the store is passed over.
+        StoreFault{"IndexEmptied",
+                   [](fs::path const& data) { fs::resize_file(data / "bIndex.bin", 0); },
+                   "-bpp16",
+                   0,
+                   {"Packed store unreadable (empty), reading the files on the disk instead: data/bIndex.bin"}},
+        StoreFault{"IndexAFolder",
+                   [](fs::path const& data) {
+                       fs::remove(data / "bIndex.bin");
+                       fs::create_directory(data / "bIndex.bin");
+                   },
+                   "-bpp16",
+                   0,
+                   {"Packed store unreadable (Is a directory), reading the files on the disk instead: "
+                    "data/bIndex.bin"}},
+        StoreFault{"BlobAFolder",
+                   [](fs::path const& data) {
+                       fs::remove(data / "data.bin");
+                       fs::create_directory(data / "data.bin");
+                   },
+                   "-bpp16",
+                   1,
+                   {"Packed store unreadable (Is a directory): data/data.bin",
+                    "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin cannot be "
+                    "read)"}},
         // Loose sources edited after packing (their times later than every
         // cache's): the store serves what was packed, side files and all.
         StoreFault{"LooseSourcesNewer",
