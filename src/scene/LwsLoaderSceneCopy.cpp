@@ -118,8 +118,14 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
     if (state == Copy::Damaged) {
         if (!ignoredCache.empty())
             sayIgnored(ignoredCache, copyName);
-        std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
-                     PrintableName::of(copyName).c_str());
+        // The scene text's read was the last: a file there but refused says why.
+        const std::string fault = FileTools::lastReadFault();
+        if (fault.empty())
+            std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
+                         PrintableName::of(copyName).c_str());
+        else
+            std::fprintf(stderr, "Damaged scene cache read all the same, the scene text %s cannot be read (%s): %s\n",
+                         PrintableName::of(sceneName).c_str(), fault.c_str(), PrintableName::of(copyName).c_str());
         scanText(copy);
         return Source::ScrambledCopy;
     }

@@ -26,6 +26,7 @@ struct Unreadable {
     std::string file;  // below data/
     int status;
     std::vector<std::string> lines;
+    std::string before = {};  // a shell command run in the folder first
     friend void PrintTo(Unreadable const& u, std::ostream* os) { *os << u.name; }
 };
 
@@ -41,6 +42,8 @@ TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
     Unreadable const& u = GetParam();
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
+    if (!u.before.empty())
+        ASSERT_EQ(runIn(dir.path(), u.before).status, 0);
     // The program copied in (the build folder may be private); the data
     // set the user's own, so the caches are written and only the file
     // itself is refused.
@@ -80,6 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"data/scrollertext.txt cannot be read (Permission denied); the scroller shows no text"}},
         Unreadable{"SceneOptions", "Config/sceneTwisted2D.txt", 0,
                    {"data/Config/sceneTwisted2D.txt cannot be read (Permission denied); the run goes on without it"}},
+        // The scene text refused, its copy damaged and no token cache: the
+        // copy is read all the same, and the text's fault is said.
+        Unreadable{"SceneWithADamagedCopy", "Scene16/demo.lws", 1,
+                   {"Damaged scene cache read all the same, the scene text data/Scene16/demo.lws cannot be read "
+                    "(Permission denied): data/Scene16/demo.ch",
+                    "Scene not loaded: data/Scene16/demo.ch: no \"LWSC\" header",
+                    "Nothing to play: no scene of data/scene.txt could be read"},
+                   "(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                   "PLAYER_FRAME_TIME=2000 '" PLAYER_EXECUTABLE "' -bpp16 && rm data/Scene16/demo.bb && "
+                   "printf X | dd of=data/Scene16/demo.ch bs=1 count=1 conv=notrunc)"},
         Unreadable{"SineTable", "sin.bin", 0,
                    {"data/sin.bin: cannot be read (Permission denied); computing the table instead"}}),
     [](auto const& info) { return std::string(info.param.name); });
