@@ -39,8 +39,10 @@ int usage() {
 // install holds); false when it was not.
 bool pack(std::vector<std::string> const& names, bool install) {
     std::string writeError;
-    const std::vector<std::string> failed = packDataStore(names, install, &writeError);
-    for (const std::string& name : failed) std::fprintf(stderr, "datatool: not packed: %s\n", PrintableName::of(name).c_str());
+    std::vector<std::string> reasons;
+    const std::vector<std::string> failed = packDataStore(names, install, &writeError, &reasons);
+    for (size_t i = 0; i < failed.size(); ++i)
+        std::fprintf(stderr, "datatool: not packed: %s (%s)\n", PrintableName::of(failed[i]).c_str(), reasons[i].c_str());
     if (!writeError.empty()) std::fprintf(stderr, "datatool: %s\n", writeError.c_str());
     return failed.empty() && writeError.empty();
 }
@@ -51,8 +53,9 @@ int packLists(std::vector<std::string> const& listFiles) {
     std::vector<std::vector<std::string>> lists;
     for (const std::string& file : listFiles) {
         lists.emplace_back();
-        if (!PackOrder::readList(file, &lists.back())) {
-            std::fprintf(stderr, "datatool: cannot read the list %s\n", file.c_str());
+        std::string why;
+        if (!PackOrder::readList(file, &lists.back(), &why)) {
+            std::fprintf(stderr, "datatool: cannot read the list %s (%s)\n", file.c_str(), why.c_str());
             return 1;
         }
     }

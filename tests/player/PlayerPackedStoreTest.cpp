@@ -5,11 +5,15 @@
 // the unpacked run that was listed.
 #include <gtest/gtest.h>
 
+#include "ExternalTool.h"
 #include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -167,10 +171,11 @@ std::map<std::string, std::string> contentsBelowData(ScratchDir const& dir)
     return all;
 }
 
-// A pack that fails, by what it names or because the new pair cannot be
-// written (a disk that fills: files may grow to 100 blocks only) or put in
-// place, leaves the folder exactly as it was, but for a new pair a pack that
-// was killed left, which goes: the good store still plays frame for frame.
+// A pack that fails, by what it names (each line says why) or because the
+// new pair cannot be written (a disk that fills: files may grow to 100
+// blocks only) or put in place, leaves the folder exactly as it was, but for
+// a new pair a pack that was killed left, which goes: the good store still
+// plays frame for frame.
 TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
 {
     ScratchDir dir;
@@ -188,28 +193,57 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
     dir.write("backward.txt", reads[1] + "\n" + reads[0] + "\n");
     std::string const disagree = reads[0] + " is read before other files by one run and after them by another; "
                                             "one of those runs will not find it in the store";
+    // Files refused for what they are, outside data/ (the packer takes any
+    // name); the secret one only its owner, root, may read.
+    dir.write("refused/empty.txt", "");
+    dir.write("refused/secret.txt", "x");
+    dir.write("refused/big.bin", "");
+    std::filesystem::resize_file(dir.path() + "/refused/big.bin", 1ull << 31);
+    std::string const tool = dir.path() + "/datatool";
+    std::filesystem::copy_file(DATATOOL_EXECUTABLE, tool);
+    ASSERT_EQ(runIn(dir.path(), "chmod -R a+rX . && chmod 600 refused/secret.txt").status, 0);
+    bool const dropsRights = geteuid() == 0 && !ExternalTool::find("setpriv").empty();
+    if (!dropsRights && std::getenv("CI") != nullptr)
+        ADD_FAILURE() << "needs root and setpriv under CI";
     struct Case {
         std::string arguments;
         std::string obstacle;  // a folder, not empty, where the packer puts a file
         std::string err;
         bool leftPair = false;  // a new pair there, left by a pack killed
         bool diskFills = false;
+        bool withoutRights = false;  // run as a user that is not root
     } const cases[] = {
-        {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt\n"},
+        {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n"},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n"},
-        {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt\n"},
-        {"pack " + reads[0] + " " + reads[0], "", "datatool: not packed: " + reads[0] + "\n"},
+        {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n"},
+        {"pack " + reads[0] + " " + reads[0], "", "datatool: not packed: " + reads[0] + " (listed twice)\n"},
+        {"pack refused/empty.txt", "", "datatool: not packed: refused/empty.txt (empty file)\n"},
+        {"pack refused/empty.txt/x", "", "datatool: not packed: refused/empty.txt/x (Not a directory)\n"},
+        {"pack refused", "", "datatool: not packed: refused (Is a directory)\n"},
+        {"pack /dev/null", "", "datatool: not packed: /dev/null (not a regular file)\n"},
+        {"pack refused/big.bin", "", "datatool: not packed: refused/big.bin (too large)\n"},
+        {"pack data/bIndex.bin " + reads[0] + " data/data.bin", "",
+         "datatool: not packed: data/bIndex.bin (the store's own file)\n"
+         "datatool: not packed: data/data.bin (the store's own file)\n"},
+        {"pack refused/secret.txt", "", "datatool: not packed: refused/secret.txt (Permission denied)\n", false,
+         false, true},
+        {"pack --list nolist.txt", "", "datatool: cannot read the list nolist.txt (No such file or directory)\n"},
+        {"pack --list refused", "", "datatool: cannot read the list refused (Is a directory)\n"},
+        {"pack --list refused/secret.txt", "",
+         "datatool: cannot read the list refused/secret.txt (Permission denied)\n", false, false, true},
         {"pack --list reads.txt", "data/data.bin.new", "datatool: cannot write data/data.bin.new: Is a directory\n"},
         {"pack --list reads.txt", "data/bIndex.bin.new",
          "datatool: cannot write data/bIndex.bin.new: Is a directory\n"},
         {"pack --list reads.txt", "data/bIndex.bin.old",
          "datatool: cannot put in place data/bIndex.bin: Is a directory\n"},
         {"pack --list reads.txt", "data/data.bin.old", "datatool: cannot put in place data/data.bin: Is a directory\n"},
-        {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt\n", true},
+        {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n", true},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n", true},
         {"pack --list reads.txt", "", "datatool: cannot write data/data.bin.new: File too large\n", false, true},
     };
     for (Case const& c : cases) {
+        if (c.withoutRights && !dropsRights)
+            continue;
         std::map<std::string, std::string> expected = good;
         if (!c.obstacle.empty()) {
             dir.write(c.obstacle + "/keep", "x");
@@ -222,7 +256,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         // The shell's blocks are of 512 or 1024 bytes, the pair larger; with
         // the signal ignored a write past the limit fails as on a full disk.
         std::string const limit = c.diskFills ? "trap '' XFSZ && ulimit -f 100 && exec " : "";
-        RunOutcome const pack = runIn(dir.path(), limit + datatool + " " + c.arguments);
+        std::string const user = c.withoutRights ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+        RunOutcome const pack = runIn(dir.path(), limit + user + "'" + tool + "' " + c.arguments);
         EXPECT_EQ(pack.status, 1) << c.arguments << " " << c.obstacle;
         EXPECT_EQ(pack.err, c.err) << c.arguments << " " << c.obstacle;
         EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << c.obstacle;

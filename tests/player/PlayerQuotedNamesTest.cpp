@@ -212,12 +212,14 @@ TEST(PlayerQuotedNames, DatatoolPackEscapesListedNames)
     EXPECT_EQ(linesOf(listed.err),
               (std::vector<std::string>{"datatool: list 1: data/\\x1B]0;t\\x07x is read again after a later file; "
                                         "the store serves it only the first time",
-                                        "datatool: not packed: data/\\x1B]0;t\\x07x", "datatool: not packed: data/y"}));
+                                        "datatool: not packed: data/\\x1B]0;t\\x07x (No such file or directory)",
+                                        "datatool: not packed: data/y (No such file or directory)"}));
 
     RunOutcome const named =
         runIn(dir.path(), "'" DATATOOL_EXECUTABLE "' pack 'data/\x1b[2J" + std::string(300, 'z') + "'");
     EXPECT_EQ(named.status, 1);
-    EXPECT_EQ(named.err, "datatool: not packed: data/\\x1B[2J" + std::string(188, 'z') + "... (309 bytes)\n");
+    EXPECT_EQ(named.err, "datatool: not packed: data/\\x1B[2J" + std::string(188, 'z') +
+                                 "... (309 bytes) (File name too long)\n");
 }
 
 }  // namespace

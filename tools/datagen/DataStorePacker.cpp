@@ -1,9 +1,11 @@
 #include "DataStorePacker.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Binary.h"
@@ -92,6 +94,29 @@ bool removeStore(std::string* error) {
     return true;
 }
 
+// Reads name as the player would find it on the disk; "" when read, else
+// why not (the system's words where it refused the file).
+std::string readForPacking(const std::string& name, FileBytes* bytes) {
+    std::string path = name;
+    int status = bytes->read(path.c_str());
+    int error = errno;
+    if (status == 0) {
+        path = CaseInsensitivePath::resolve(name);
+        status = bytes->read(path.c_str());
+        error = errno;
+    }
+    if (status == 1) return {};
+    if (status == 0) return std::strerror(error);
+    // Opened but refused: the reader does not say which of its reasons.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (info.st_size == 0) return "empty file";
+    if (info.st_size >= INT_MAX) return "too large";
+    return "cannot be read whole";
+}
+
 bool install(Binary const& index, Binary const& blob, std::string* error) {
     if (index.getSize() == 0) return removeStore(error);
     if (!writeWhole(NewBlobFile, blob, error)) return false;
@@ -105,7 +130,7 @@ bool install(Binary const& index, Binary const& blob, std::string* error) {
 }  // namespace
 
 std::vector<std::string> packDataStore(const std::vector<std::string>& names, bool installIt,
-                                       std::string* writeError) {
+                                       std::string* writeError, std::vector<std::string>* reasons) {
     FileTools::resetStore();
     // A pair there already was left by a pack that was killed: its space is
     // given back before the new pair needs it. (Files only: anything else in
@@ -118,16 +143,22 @@ std::vector<std::string> packDataStore(const std::vector<std::string>& names, bo
     for (const std::string& name : names) {
         // From the disk, never from the store being replaced.
         FileBytes bytes;
-        int status = 0;
-        if (name != IndexFile && name != BlobFile && packed.count(name) == 0) {
-            status = bytes.read(name.c_str());
-            if (status == 0) status = bytes.read(CaseInsensitivePath::resolve(name.c_str()).c_str());
-        }
+        std::string why;
+        if (name == IndexFile || name == BlobFile)
+            why = "the store's own file";
+        else if (packed.count(name) != 0)
+            why = "listed twice";
+        else
+            why = readForPacking(name, &bytes);
         const int before = blob.getSize();
         const int length = static_cast<int>(bytes.size());
-        if (status == 1) blob.addCharBuffer(bytes.data(), length);
-        if (status != 1 || blob.getSize() != static_cast<long long>(before) + length + 5) {
+        if (why.empty()) {
+            blob.addCharBuffer(bytes.data(), length);
+            if (blob.getSize() != static_cast<long long>(before) + length + 5) why = "the store would be too large";
+        }
+        if (!why.empty()) {
             failed.push_back(name);
+            if (reasons != nullptr) reasons->push_back(why);
             continue;
         }
         packed.insert(name);

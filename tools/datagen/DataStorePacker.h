@@ -13,11 +13,13 @@
 // first. The process-wide store state is reset before and after.
 //
 // Returns the names that could not be packed (missing or empty files,
-// duplicates, the store's own files); the store is then not written. With
+// duplicates, the store's own files), and in *reasons (when given) why, one
+// a name, in the same order; the store is then not written. With
 // install false nothing is written in any case. When writing or putting the
 // pair in place fails, *writeError (when given) says why in one line.
 #include <string>
 #include <vector>
 
 std::vector<std::string> packDataStore(const std::vector<std::string>& names, bool install = true,
-                                       std::string* writeError = nullptr);
+                                       std::string* writeError = nullptr,
+                                       std::vector<std::string>* reasons = nullptr);

@@ -2,7 +2,9 @@
 
 #include "PrintableName.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -84,17 +86,39 @@ PackOrder PackOrder::of(std::vector<std::vector<std::string>> const& lists)
     return order;
 }
 
-bool PackOrder::readList(std::string const& path, std::vector<std::string>* names)
+bool PackOrder::readList(std::string const& path, std::vector<std::string>* names, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    int error = 0;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = errno;
+    } else {
+        // A folder opens, and its read fails: an error, not an empty list.
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            text.append(chunk, got);
+        if (std::ferror(file))
+            error = errno;
+        std::fclose(file);
+    }
+    if (error != 0) {
+        if (why != nullptr)
+            *why = std::strerror(error);
         return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty())
             names->push_back(line);
+        start = end + 1;
     }
     return true;
 }

@@ -20,6 +20,6 @@ struct PackOrder {
 
     static PackOrder of(std::vector<std::vector<std::string>> const& lists);
     // The names of a list file, one a line (empty lines skipped); false when
-    // it cannot be read.
-    static bool readList(std::string const& path, std::vector<std::string>* names);
+    // it cannot be read, and *why (when given) says why.
+    static bool readList(std::string const& path, std::vector<std::string>* names, std::string* why = nullptr);
 };
