@@ -173,9 +173,15 @@ bool indexHolds(const char* name) {
     return held;
 }
 
+// The exact path is tried first: resolve() would stat it too before giving
+// it back, so a file present as named costs one call instead of two.
+bool statOf(const char* path, struct stat* info) {
+    return stat(path, info) == 0 || stat(CaseInsensitivePath::resolve(path).c_str(), info) == 0;
+}
+
 bool onDisk(const char* name) {
     struct stat info;
-    return stat(name, &info) == 0 || stat(CaseInsensitivePath::resolve(name).c_str(), &info) == 0;
+    return statOf(name, &info);
 }
 
 // Said once a run for each kind: the store's file at fault and why.
@@ -408,12 +414,6 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
 }
 
 namespace {
-
-// The exact path is tried first: resolve() would stat it too before giving
-// it back, so a file present as named costs one call instead of two.
-bool statOf(const char* path, struct stat* info) {
-    return stat(path, info) == 0 || stat(CaseInsensitivePath::resolve(path).c_str(), info) == 0;
-}
 
 bool olderThan(const char* cache, struct stat const& sourceInfo) {
     struct stat cacheInfo;
