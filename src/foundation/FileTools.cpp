@@ -472,9 +472,10 @@ thread_local int lastError = 0;
 // and a reader never meets half a file. fill writes the bytes and says
 // whether all went out; written (when given) describes the file in place.
 // 1 written, 0 not opened (or not put in place), 4 a byte failed or none.
-int writeBeside(const std::string& named, std::function<bool(FILE*)> const& fill, bool any,
+// A symbolic link at path is replaced like any file: what it points at may
+// be a source the programs read, and is never written through.
+int writeBeside(const std::string& path, std::function<bool(FILE*)> const& fill, bool any,
                 FileTools::Written* written) {
-    const std::string path = FileTools::linkTarget(named);
     const std::string part = FileTools::besideName(path);
     FileTools::removeLeftParts(path);
     int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -566,20 +567,6 @@ int FileTools::removeLeftParts(const std::string& path) {
     closedir(dir);
     errno = errnoBefore;
     return removed;
-}
-
-std::string FileTools::linkTarget(const std::string& path) {
-    std::string target = path;
-    // Bounded: a loop of links is left to the write to fail on.
-    for (int hops = 0; hops < 40; ++hops) {
-        char link[4096];
-        const ssize_t n = readlink(target.c_str(), link, sizeof link);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) break;
-        const std::string to(link, static_cast<size_t>(n));
-        const std::size_t slash = target.rfind('/');
-        target = to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
-    }
-    return target;
 }
 
 int FileTools::writeFile(const char* name, const char* data, int size, const char* mode) {

@@ -13,7 +13,8 @@
 // A whole-file write ("w" modes) goes to a file beside the final name
 // (NAME.partPID), renamed over NAME when every byte is there: a write that
 // fails leaves what was there and no other file; it also removes what runs
-// that were killed left beside NAME (see removeLeftParts). Appends go in place.
+// that were killed left beside NAME (see removeLeftParts). A symbolic link at
+// NAME is replaced, never written through. Appends go in place.
 //
 // Store: "data/bIndex.bin" (name, offset, size records) and "data/data.bin"
 // (one char-buffer record per file), both loaded by the first read of the run.
@@ -115,9 +116,6 @@ public:
     // live processes (another run writing the same folder) and of this one
     // stay. The number removed.
     static int removeLeftParts(const std::string& path);
-    // The file a write of `path` replaces: a symbolic link is followed, so
-    // that it goes on naming the file written, not replaced by it.
-    static std::string linkTarget(const std::string& path);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);

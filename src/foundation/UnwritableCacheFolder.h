@@ -3,8 +3,9 @@
 // folder missing) is no reason to stop: the run goes on with what it read,
 // held in memory. The user is told once per folder and run, in one line:
 // per file or per load, a read-only data folder would fill the terminal.
-// Where the folder itself can be written, the entry is at fault (a folder or
-// a dangling link in its place): that entry is named instead, once a run.
+// Where the folder itself can be written, the entry is at fault (a folder in
+// its place, a file-size limit it would pass): that entry is named instead,
+// once a run.
 // Main thread only.
 
 class UnwritableCacheFolder {

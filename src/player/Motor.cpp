@@ -5,6 +5,7 @@
 #include "Engine3d.h"
 #include "Engine3dMain.h"
 #include "File2D.h"
+#include "FileSizeLimit.h"
 #include "FileTools.h"
 #include "Gadgets.h"
 #include "GlReal.h"
@@ -350,6 +351,7 @@ int playStages(int argc, char** argv, GadgetWindowSystem* dialogue)
     System::setDebugMode(true);
     // Before SDL starts (the dialogue's window included), so SDL keeps it.
     StopSignal::install();
+    FileSizeLimit::failWrites();
     // Before anything is read, drawn or written: a run with a setting it
     // cannot use would go on in a way nobody asked for.
     if (!PlayerEnvironment::check())

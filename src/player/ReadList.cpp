@@ -37,8 +37,9 @@ ReadList::ReadList()
     if (!path || list)
         return;
     // Written beside its name and put in place by keep(): a run that fails
-    // or is cut short leaves the list that was there.
-    finalName = FileTools::linkTarget(path);
+    // or is cut short leaves the list that was there. A link under the name
+    // is replaced: it may lead to a file the programs read.
+    finalName = path;
     partName = FileTools::besideName(finalName);
     list = std::fopen(partName.c_str(), "w");
     if (!list) {

@@ -11,8 +11,9 @@
 // empty) it does nothing. A list that cannot be opened for writing is
 // reported in one line and refused() is true: the run must not go on
 // unrecorded. The list is written beside its name and put in place by
-// keep(), which a run calls when it has played; a run that ends otherwise
-// leaves what was there under that name.
+// keep(), which a run calls when it has played (replacing a link under the
+// name, never writing through it); a run that ends otherwise leaves what was
+// there under that name.
 //
 // One at a time (it installs FileTools' read hook). Main thread only.
 class ReadList {

@@ -260,30 +260,56 @@ TEST_F(FileToolsTest, WholeWriteRemovesWhatDeadRunsLeftBesideIt) {
     }
 }
 
-// A file read right after this process wrote it is not read again while it
-// is as written; whatever happened to it since, the read is readStringFile's.
-// A link keeps naming the file: the write replaces what it points at, by
-// a relative link from another folder too, and a link into a folder that is
-// not there is a failed write that leaves the link.
-TEST_F(FileToolsTest, WholeWriteThroughALinkReplacesItsTarget) {
-    dir.makeDir("real");
-    dir.makeDir("links");
-    dir.write("real/out.txt", "old contents");
-    std::filesystem::create_symlink("../real/out.txt", dir.path() + "/links/out.txt");
-    std::filesystem::create_symlink("links/out.txt", dir.path() + "/twice.txt");
-    FileTools tools;
-    EXPECT_EQ(tools.writeFile("twice.txt", "new", 3), 1);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/twice.txt"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/links/out.txt"));
-    EXPECT_EQ(dir.read("real/out.txt"), "new");
-
-    std::filesystem::create_symlink("nosuch/out.txt", dir.path() + "/dangling.txt");
-    EXPECT_EQ(tools.writeFile("dangling.txt", "new", 3), 0);
-    EXPECT_EQ(FileTools::lastWriteError(), ENOENT);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/dangling.txt"));
-    EXPECT_FALSE(dir.exists("nosuch"));
+// A symbolic link under the name, by either writer, is replaced by the file
+// written: what it points at (a source, say) keeps its bytes, and a link
+// into a folder that is not there makes no folder. The part file goes
+// beside the link, not beside its target.
+TEST_F(FileToolsTest, WholeWriteReplacesALinkNotItsTarget) {
+    struct Case {
+        const char* name;
+        const char* target;  // as the link holds it, from the folder "links"
+    };
+    const Case cases[] = {
+        {"to a file", "../real/source.txt"},
+        {"to a link to a file", "../twice.txt"},
+        {"absolute", nullptr},
+        {"into a missing folder", "../nosuch/out.txt"},
+        {"to a missing file", "../real/none.txt"},
+    };
+    for (bool pieces : {false, true}) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pieces ? ", in pieces" : ", whole"));
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                std::filesystem::remove_all(entry.path());
+            dir.write("real/source.txt", "source bytes");
+            dir.makeDir("links");
+            std::filesystem::create_symlink("real/source.txt", dir.path() + "/twice.txt");
+            std::filesystem::create_symlink(c.target ? c.target : dir.path() + "/real/source.txt",
+                                            dir.path() + "/links/out.txt");
+            FileTools tools;
+            FileTools::Written written;
+            const int status = pieces ? tools.writeFile("links/out.txt", [](FileTools::Output const& out) {
+                                            out("ne", 2);
+                                            out("w", 1);
+                                        }, &written)
+                                      : tools.writeFile("links/out.txt", "new", 3);
+            EXPECT_EQ(status, 1);
+            const std::vector<std::string> expected = {
+                dir.path() + "/links/",
+                dir.path() + "/links/out.txt new",
+                dir.path() + "/real/",
+                dir.path() + "/real/source.txt source bytes",
+                dir.path() + "/twice.txt source bytes",
+            };
+            EXPECT_EQ(folderContents(dir), expected);
+            EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/links/out.txt"));
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/twice.txt"));
+        }
+    }
 }
 
+// A file read right after this process wrote it is not read again while it
+// is as written; whatever happened to it since, the read is readStringFile's.
 TEST_F(FileToolsTest, WrittenFileIsReadOnlyWhenChangedSince) {
     struct Case {
         const char* name;

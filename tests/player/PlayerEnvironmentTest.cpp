@@ -119,16 +119,19 @@ TEST(PlayerEnvironmentTest, EachRefusedSettingHasItsOwnLine)
 }
 
 // A list the look at start-up passes but that still cannot be opened (a
-// link to a file in a folder that is not there) ends the run the same way.
+// name that leaves no room for the part file's ending) ends the run the
+// same way.
 TEST(PlayerEnvironmentTest, AReadListThatCannotBeOpenedEndsTheRun)
 {
     ScratchDir dir;
     writeSample(dir);
-    std::filesystem::create_symlink("nosuch/reads.txt", dir.path() + "/reads.txt");
-    RunOutcome const run = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    std::string const name = std::string(250, 'r') + ".txt";
+    RunOutcome const run = runPlayer(dir, "PLAYER_READ_LIST=" + name);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(linesOf(run.err), std::vector<std::string>{"PLAYER_READ_LIST: cannot write reads.txt: No such file or "
-                                                       "directory"});
+    std::vector<std::string> const lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("PLAYER_READ_LIST: cannot write rrr", 0), 0u) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(": File name too long")) << lines[0];
     EXPECT_EQ(entries(dir.path() + "/frames"), 0u);
     EXPECT_FALSE(dir.exists("data/fileCounter.txt"));
 }
@@ -147,8 +150,8 @@ std::vector<std::string> named(std::string const& folder, std::string const& ste
 }
 
 // The list takes the place of the one there only when the run has played: a
-// run that fails leaves the old one; a linked list is written where the link
-// points, the link kept.
+// run that fails leaves the old one; a link under its name is replaced, what
+// it points at kept.
 TEST(PlayerEnvironmentTest, AReadListIsPutInPlaceOnlyByARunThatPlayed)
 {
     ScratchDir dir;
@@ -170,8 +173,10 @@ TEST(PlayerEnvironmentTest, AReadListIsPutInPlaceOnlyByARunThatPlayed)
     std::filesystem::create_symlink("lists/mine.txt", dir.path() + "/reads.txt");
     RunOutcome const linked = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
     EXPECT_EQ(linked.status, 0) << linked.err;
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/reads.txt"));
-    EXPECT_EQ(linesOf(dir.read("lists/mine.txt")).front(), "data/music.txt");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/reads.txt"));
+    EXPECT_EQ(linesOf(dir.read("reads.txt")).front(), "data/music.txt");
+    EXPECT_EQ(named(dir.path(), "reads"), std::vector<std::string>{"reads.txt"});
+    EXPECT_EQ(dir.read("lists/mine.txt"), "old list\n");
     EXPECT_EQ(named(dir.path() + "/lists", ""), std::vector<std::string>{"mine.txt"});
 }
 

@@ -217,22 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadEntry{"Folder",
                  [](fs::path const& data) { fs::create_directory(data / "texturerbin16/demo_16.bin"); },
-                 {"Cannot write the cache data/texturerbin16/demo_16.bin (Is a directory)"}},
-        // The link is the entry's own: its target's folder is none of the
-        // data folder's.
-        BadEntry{"LinkIntoAMissingFolder",
-                 [](fs::path const& data) {
-                     fs::create_symlink("../nowhere/demo_16.bin", data / "texturerbin16/demo_16.bin");
-                 },
-                 {"Cannot write the cache data/texturerbin16/demo_16.bin (No such file or directory)"}},
-        // A dangling link into a folder that is there: the cache is written
-        // where it points.
-        BadEntry{"LinkToAMissingFile",
-                 [](fs::path const& data) {
-                     fs::create_directory(data / "elsewhere");
-                     fs::create_symlink("../elsewhere/demo_16.bin", data / "texturerbin16/demo_16.bin");
-                 },
-                 {}}),
+                 {"Cannot write the cache data/texturerbin16/demo_16.bin (Is a directory)"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // A data folder the user may read but not write (a shared or installed
