@@ -540,6 +540,8 @@ const Judged judgedStores[] = {
      indexDamage + "y at byte 0 disagrees with data/data.bin): data/bIndex.bin", 0},
     {"SizeOffByOne", entryA + entry("data/b.txt", 15, 7) + entryC, blob3, F::IndexDamaged,
      indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    {"SizeShortOfItsRecord", entryA + entry("data/b.txt", 15, 5) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
     {"OffsetOnTheHeader", entryA + entry("data/b.txt", 10, 6) + entryC, blob3, F::IndexDamaged,
      indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
     {"OffsetInsideAPayload", entryA + entry("data/b.txt", 16, 5) + entryC, blob3, F::IndexDamaged,
