@@ -1,12 +1,13 @@
-// The packed data store: an index and a blob (split at "#BLOB#"), then every
-// name the index lists read through the store, in order and out of order.
+// The packed data store judged from memory: an index and a blob (split at
+// "#BLOB#"), then every name the index lists looked up, in order and out of
+// order. Whatever the bytes, an entry said to be served lies on the payload
+// of a char-buffer record wholly inside the blob.
 #include "FuzzTarget.h"
 
-#include "Binary.h"
+#include "DataStore.h"
 #include "DataStorePacker.h"
-#include "FileTools.h"
-#include "M.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -14,18 +15,24 @@ namespace {
 
 const std::string separator = "#BLOB#";
 
-void readName(const char* name)
+long long le32(const char* p)
 {
-    FileTools tools;
-    int size = 0;
-    int memoryId = -1;
-    if (tools.readStringFile(name, &size, &memoryId) == 1 && size > 0) {
-        volatile char first = tools.buffer[0];
-        volatile char last = tools.buffer[size - 1];
-        (void)first;
-        (void)last;
-    }
-    M::freex(tools.buffer, memoryId);
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<int>(static_cast<unsigned>(u[0]) | static_cast<unsigned>(u[1]) << 8 |
+                            static_cast<unsigned>(u[2]) << 16 | static_cast<unsigned>(u[3]) << 24);
+}
+
+void checkServed(DataStore const& store, int ordinal, std::string const& blob)
+{
+    if (!store.serves(ordinal))
+        return;
+    DataStore::Entry const& e = store.entry(ordinal);
+    const auto size = static_cast<long long>(blob.size());
+    if (e.offset < 5 || e.size < 0 || e.offset + e.size > size || blob[static_cast<size_t>(e.offset - 5)] != 3 ||
+        le32(blob.data() + e.offset - 4) != e.size)
+        std::abort();
+    if (e.size > 0)
+        fuzz::keep(static_cast<unsigned char>(blob[static_cast<size_t>(e.offset + e.size - 1)]));
 }
 
 std::string slurp(const char* path)
@@ -38,25 +45,27 @@ std::string slurp(const char* path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::enterScratch();
     std::vector<std::string> parts = fuzz::split(data, size, separator, 2);
-    fuzz::writeFile("data/bIndex.bin", parts[0]);
-    fuzz::writeFile("data/data.bin", parts[1]);
-    FileTools::resetStore();
+    std::string const& index = parts[0];
+    std::string const& blob = parts[1];
+    DataStore store;
+    store.judge(index.data(), static_cast<long long>(index.size()), blob.data(), static_cast<long long>(blob.size()));
+    const DataStore::Fault verdict = store.verdict();
+    if ((verdict == DataStore::Fault::None) != store.line(verdict, nullptr).empty())
+        std::abort();
+    for (int i = 0; i < store.entryCount(); ++i)
+        checkServed(store, i, blob);
+    for (int i = 0; i < store.entryCount(); ++i)
+        checkServed(store, store.find(store.entry(i).name.c_str()), blob);
+    for (int i = store.entryCount() - 1; i >= 0; --i)
+        fuzz::keep(static_cast<unsigned long long>(store.find(store.entry(i).name.c_str()) + 1));
+    fuzz::keep(store.holds("data/not-listed") ? 1 : 0);
 
-    Binary index;
-    index.setBinary(parts[0].data(), static_cast<int>(parts[0].size()));
-    std::vector<std::string> names;
-    for (int more = index.resetInternIndexForString(); more && names.size() < 64;
-         more = index.internIndexForwardForString())
-        if (const char* name = index.getString())
-            names.emplace_back(name);
-    for (std::string const& name : names)
-        readName(name.c_str());
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        readName(it->c_str());
-    readName("data/not-listed");
-    FileTools::resetStore();
+    // Without the blob: the index's own form.
+    DataStore alone;
+    alone.judge(index.data(), static_cast<long long>(index.size()), nullptr, 0);
+    if (alone.serves(0) || alone.entryCount() != store.entryCount())
+        std::abort();
     return 0;
 }
 

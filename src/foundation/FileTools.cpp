@@ -15,6 +15,7 @@
 
 #include "Binary.h"
 #include "CaseInsensitivePath.h"
+#include "DataStore.h"
 #include "M.h"
 #include "FileBytes.h"
 #include "PrintableName.h"
@@ -28,8 +29,8 @@ FileTools::ReadHook FileTools::readHook = nullptr;
 
 namespace {
 
-const char* const IndexFile = "data/bIndex.bin";
-const char* const BlobFile = "data/data.bin";
+const char* const IndexFile = DataStore::IndexFile;
+const char* const BlobFile = DataStore::BlobFile;
 
 bool isStoreFile(const char* name) {
     return std::strcmp(name, IndexFile) == 0 || std::strcmp(name, BlobFile) == 0;
@@ -69,109 +70,18 @@ void FileTools::setReadHook(ReadHook hook) { readHook = hook; }
 
 namespace {
 
+using Fault = DataStore::Fault;
+
 // Why this thread's last named read found nothing (see lastReadFault).
 thread_local int readError = 0;
 
 // A read the packed store could not serve, while it serves the reads.
-enum class StoreFault { None, BlobUnreadable, BlobShort, IndexDamaged, NotHeld, OutOfOrder, Kinds };
-thread_local StoreFault storeFault = StoreFault::None;
+thread_local Fault storeFault = Fault::None;
 
-// What the first request found out about the store (see checkStore).
-int blobOpenError = 0;     // errno of the blob's open; 0 when it opened
-std::string indexDamage;   // what is wrong with the index; empty: nothing seen
-long long indexNeeds = 0;  // the blob length the index's entries need
-bool faultSaid[static_cast<int>(StoreFault::Kinds)] = {};
-
-long long le32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<int>(static_cast<unsigned>(u[0]) | static_cast<unsigned>(u[1]) << 8 |
-                            static_cast<unsigned>(u[2]) << 16 | static_cast<unsigned>(u[3]) << 24);
-}
-
-// A full record (tag, 4-byte length, payload) lying wholly inside the bytes.
-bool recordAt(const char* bytes, long long size, long long at, char* tag, long long* length) {
-    if (at < 0 || at + 5 > size) return false;
-    *tag = bytes[at];
-    *length = le32(bytes + at + 1);
-    return *length >= 0 && at + 5 + *length <= size;
-}
-
-struct IndexEntry {
-    const char* name;
-    long long offset;
-    long long size;
-    long long at;  // where its name record starts
-};
-
-// The index as the packer writes it: a name, an offset and a size record per
-// file. Each entry goes to visit, which returns false to stop; the byte at
-// which the records stop being such entries, or -1 when they run to the end
-// (or visit stopped).
-template <class Visit>
-long long walkIndex(const char* bytes, long long size, Visit visit) {
-    long long at = 0;
-    while (at < size) {
-        char tag = 0;
-        long long length = 0;
-        if (!recordAt(bytes, size, at, &tag, &length) || tag != Binary::TagString || length < 1 ||
-            std::memchr(bytes + at + 5, 0, static_cast<size_t>(length)) != bytes + at + 5 + length - 1)
-            return at;
-        IndexEntry entry{bytes + at + 5, 0, 0, at};
-        long long next = at + 5 + length;
-        for (long long* value : {&entry.offset, &entry.size}) {
-            if (!recordAt(bytes, size, next, &tag, &length) || tag != Binary::TagInt || length != 4) return next;
-            *value = le32(bytes + next + 5);
-            next += 9;
-        }
-        if (!visit(entry)) return -1;
-        at = next;
-    }
-    return -1;
-}
-
-// The blob's own records, one char buffer per file, end exactly at its end.
-bool blobSound(const char* blob, long long size) {
-    long long at = 0;
-    char tag = 0;
-    long long length = 0;
-    while (at < size && recordAt(blob, size, at, &tag, &length) && tag == Binary::TagCharBuffer) at += 5 + length;
-    return at == size;
-}
-
-// Judged by what the two files say: the index's records must be entries,
-// and each entry must name a record of a sound blob.
-void checkStore(const char* index, long long indexSize, const char* blob, long long blobSize) {
-    const bool sound = blob != nullptr && blobSound(blob, blobSize);
-    indexDamage.clear();
-    indexNeeds = 0;
-    const long long broken = walkIndex(index, indexSize, [&](IndexEntry const& e) {
-        const std::string where = "its entry at byte " + std::to_string(e.at);
-        if (e.offset < 5 || e.size < 0) {
-            indexDamage = where + " lists no bytes of the blob";
-            return false;
-        }
-        indexNeeds = std::max(indexNeeds, e.offset + e.size);
-        if (sound && (e.offset + e.size > blobSize || blob[e.offset - 5] != Binary::TagCharBuffer ||
-                      le32(blob + e.offset - 4) != e.size)) {
-            indexDamage = where + " disagrees with " + BlobFile;
-            return false;
-        }
-        return true;
-    });
-    if (indexDamage.empty() && broken >= 0) indexDamage = "its entries break off at byte " + std::to_string(broken);
-}
-
-// Whether the index lists name anywhere, before the last hit too (the
-// lookup itself never looks back).
-bool indexHolds(const char* name) {
-    const Binary* index = FileTools::binaryProperties;
-    bool held = false;
-    walkIndex(index->getBuffer(), index->getSize(), [&](IndexEntry const& e) {
-        held = std::strcmp(e.name, name) == 0;
-        return !held;
-    });
-    return held;
-}
+// The run's store, judged at its first request.
+DataStore store;
+int blobOpenError = 0;  // errno of the blob's open; 0 when it opened
+bool faultSaid[static_cast<int>(Fault::Kinds)] = {};
 
 // The exact path is tried first: resolve() would stat it too before giving
 // it back, so a file present as named costs one call instead of two.
@@ -185,38 +95,12 @@ bool onDisk(const char* name) {
 }
 
 // Said once a run for each kind: the store's file at fault and why.
-void sayStoreFault(StoreFault fault, const char* name) {
+void sayStoreFault(Fault fault, const char* name) {
     storeFault = fault;
     bool& said = faultSaid[static_cast<int>(fault)];
-    if (said) return;
+    if (said || fault == Fault::None) return;
     said = true;
-    std::string line;
-    switch (fault) {
-    case StoreFault::BlobUnreadable:
-        line = std::string("Packed store unreadable (") + std::strerror(blobOpenError) + "): " + BlobFile;
-        break;
-    case StoreFault::BlobShort: {
-        struct stat info;
-        const long long length = stat(BlobFile, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
-        line = "Packed store damaged (truncated to " + std::to_string(length) + " bytes, its index needs " +
-               std::to_string(indexNeeds) + "): " + BlobFile;
-        break;
-    }
-    case StoreFault::IndexDamaged:
-        line = "Packed store damaged (" + indexDamage + "): " + IndexFile;
-        break;
-    case StoreFault::NotHeld:
-        line = std::string("Not in the packed store ") + IndexFile +
-               ", which serves every read while it is there: " + PrintableName::of(name);
-        break;
-    case StoreFault::OutOfOrder:
-        line = std::string("Out of packing order in the packed store ") + IndexFile +
-               ", which serves every read while it is there: " + PrintableName::of(name);
-        break;
-    default:
-        return;
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", store.line(fault, name).c_str());
 }
 
 bool isPlainFile(FILE* file) {
@@ -240,19 +124,47 @@ void sayIndexUnreadable(int status, int error) {
 
 // A name the loaded index did not give from the last hit on.
 void storeMiss(const char* name) {
-    if (!indexDamage.empty())
-        sayStoreFault(StoreFault::IndexDamaged, name);
-    else if (indexHolds(name))
-        sayStoreFault(StoreFault::OutOfOrder, name);
+    const Fault verdict = store.verdict();
+    if (verdict == Fault::IndexDamaged)
+        sayStoreFault(verdict, name);  // what it would list is unknown
+    else if (store.holds(name))
+        sayStoreFault(Fault::OutOfOrder, name);
     else if (onDisk(name))
-        sayStoreFault(StoreFault::NotHeld, name);
+        // A damaged blob is why a loader, its copy refused, asks for a source
+        // that was never packed.
+        sayStoreFault(verdict == Fault::None ? Fault::NotHeld : verdict, name);
     else
         readError = ENOENT;  // nowhere: missing
 }
 
 // An entry the blob does not hold whole.
 void entryOutsideBlob() {
-    sayStoreFault(indexDamage.empty() ? StoreFault::BlobShort : StoreFault::IndexDamaged, nullptr);
+    if (!store.blobJudged()) {
+        // Read from the disk: its length is what the file has now.
+        struct stat info;
+        store.blobFoundShort(statOf(BlobFile, &info) ? static_cast<long long>(info.st_size) : 0);
+        sayStoreFault(Fault::BlobShort, nullptr);
+        return;
+    }
+    sayStoreFault(store.verdict(), nullptr);
+}
+
+// Judges the store whole once its two files are in memory, and names what
+// is wrong with it at once: a fault may lie in entries this run never asks for.
+void judgeStore(Binary const& index, Binary const* blob) {
+    struct stat info;
+    const bool blobStat = statOf(BlobFile, &info);
+    if (blob != nullptr && blob->getBuffer() != nullptr) {
+        store.judge(index.getBuffer(), index.getSize(), blob->getBuffer(), blob->getSize());
+    } else if (blobOpenError == 0 && blobStat && S_ISREG(info.st_mode) && info.st_size == 0) {
+        store.judge(index.getBuffer(), index.getSize(), "", 0);
+    } else {
+        store.judge(index.getBuffer(), index.getSize(), nullptr, 0);
+        // A folder opens, but gives no bytes.
+        if (blobOpenError == 0 && blobStat && S_ISDIR(info.st_mode)) blobOpenError = EISDIR;
+        if (blobOpenError != 0) store.blobUnreadable(blobOpenError);
+    }
+    sayStoreFault(store.verdict(), nullptr);
 }
 
 // The outcome of a named read, heard by the read-list hook when it read.
@@ -273,9 +185,8 @@ void FileTools::resetStore() {
     fileIndex = 0;
     delete index;
     delete blob;
+    store = DataStore();
     blobOpenError = 0;
-    indexDamage.clear();
-    indexNeeds = 0;
     for (bool& said : faultSaid) said = false;
 }
 
@@ -294,7 +205,7 @@ int FileTools::readFileBytes(const char* name, FileBytes* into) {
         int size = 0, offset = 0, whole = 1;
         readBinChunk(IndexFile, &size, &offset, &whole);
     }
-    storeFault = StoreFault::None;
+    storeFault = Fault::None;
     if (binaryPropertiesExist == 1) return -1;
     if (into != nullptr) into->release();
     if (name == nullptr) return 2;
@@ -324,7 +235,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
     buffer = nullptr;
     int offset = 0;
     readError = 0;
-    storeFault = StoreFault::None;
+    storeFault = Fault::None;
     if (name == nullptr) return 2;
     if (progressHook != nullptr) progressHook();
     if (written != nullptr && written->held) {
@@ -339,7 +250,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
     // The store's own reads (of its files, on the first request) leave
     // nothing of theirs behind.
     readError = 0;
-    storeFault = StoreFault::None;
+    storeFault = Fault::None;
     switch (served) {
     case 1:
         *size = entrySize;
@@ -366,8 +277,8 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
         if (whole == 1) {
             readError = errno;
         } else {
-            blobOpenError = errno;
-            sayStoreFault(StoreFault::BlobUnreadable, name);
+            if (store.verdict() != Fault::BlobUnreadable) store.blobUnreadable(errno);
+            sayStoreFault(Fault::BlobUnreadable, name);
         }
         return 0;
     }
@@ -522,20 +433,7 @@ int FileTools::lastWriteError() { return lastError; }
 int FileTools::lastReadError() { return readError; }
 
 std::string FileTools::lastReadFault() {
-    switch (storeFault) {
-    case StoreFault::BlobUnreadable:
-        return std::string("the packed store ") + BlobFile + " cannot be read";
-    case StoreFault::BlobShort:
-        return std::string("the packed store ") + BlobFile + " is truncated";
-    case StoreFault::IndexDamaged:
-        return std::string("the packed store ") + IndexFile + " is damaged";
-    case StoreFault::NotHeld:
-        return std::string("not in the packed store ") + IndexFile;
-    case StoreFault::OutOfOrder:
-        return std::string("out of packing order in the packed store ") + IndexFile;
-    default:
-        break;
-    }
+    if (storeFault != Fault::None) return DataStore::reason(storeFault);
     // No file by that name (nor a path that could name one): missing.
     if (readError == 0 || readError == ENOENT || readError == ENOTDIR || readError == ENAMETOOLONG) return {};
     return std::strerror(readError);
@@ -660,8 +558,7 @@ int FileTools::readBinChunk(const char* name, int* size, int* offset, int* whole
             binaryProperties->resetInternIndexForString();
             binaryProperties->resetInternIndexForInt();
             // The blob was loaded by the index's read.
-            checkStore(binaryProperties->getBuffer(), binaryProperties->getSize(),
-                       binary != nullptr ? binary->getBuffer() : nullptr, binary != nullptr ? binary->getSize() : 0);
+            judgeStore(*binaryProperties, binary);
         }
     }
     const bool storeFile = isStoreFile(name);
@@ -670,17 +567,19 @@ int FileTools::readBinChunk(const char* name, int* size, int* offset, int* whole
     if (loadsBlob) blobOpenError = readError;
     if (storeFile || binaryPropertiesExist != 1) return 0;
 
-    int entryOffset = 0;
-    int entrySize = 0;
-    if (binaryProperties->getDataSpecial(String(name), &entryOffset, &entrySize) != 1) return 2;
-    *size = entrySize;
-    *offset = entryOffset;
+    const int found = store.find(name);
+    if (found < 0) return 2;
+    DataStore::Entry const& entry = store.entry(found);
+    // An index entry is int-sized: it was read from an int record.
+    *size = static_cast<int>(entry.size);
+    *offset = static_cast<int>(entry.offset);
     *whole = 0;
-    if (blob == nullptr) return 0;
-    // A corrupt index must not hand out memory outside the blob.
-    long long last = static_cast<long long>(entryOffset) + entrySize;
-    if (entryOffset < 0 || entrySize < 0 || last > binary->getSize()) return 3;
-    buffer = blob + entryOffset;
+    // Without a blob in memory the entry is read from the blob file.
+    if (blob == nullptr && !store.blobJudged()) return 0;
+    // From the store's first fault on the entries are not trusted, though
+    // they may still point into the blob.
+    if (!store.serves(found)) return 3;
+    buffer = blob + entry.offset;
     return 1;
 }
 

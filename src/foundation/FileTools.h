@@ -8,7 +8,8 @@
 //
 // Read status: 0 missing (or not listed by a loaded store index), 1 read,
 //              2 no name, 3 empty file, no memory, short read or an entry
-//              reaching outside the store.
+//              the packed store cannot serve (outside its blob, or past its
+//              first fault).
 // Write status: 0 cannot open, 1 written, 2 no name, 4 nothing written.
 // A whole-file write ("w" modes) goes to a file beside the final name
 // (NAME.partPID), renamed over NAME when every byte is there: a write that
@@ -17,16 +18,17 @@
 // NAME is replaced, never written through. Appends go in place.
 //
 // Store: "data/bIndex.bin" (name, offset, size records) and "data/data.bin"
-// (one char-buffer record per file), both loaded by the first read of the run.
-// When the index is loaded, every read is served from it: the lookup walks
-// forward from the last hit and never wraps, so files must be requested in
-// the order they were packed; a miss never falls back to the disk.
-// A read the store cannot serve is said on stderr, once a run for each kind,
-// as the store's fault: its blob cannot be read or is shorter than its index
-// needs, its index is damaged (its records are not name, offset and size
-// entries, or an entry disagrees with a sound blob), or it does not hold a
-// name that is on the disk or holds it before the last hit. A name that is
-// nowhere is missing, and nothing is said.
+// (one char-buffer record per file), both loaded by the first read of the run
+// and judged whole there (see DataStore); what is wrong with them is said at
+// once. When the index is loaded, every read is served from it: the lookup
+// walks forward from the last hit and never wraps, so files must be requested
+// in the order they were packed; a miss never falls back to the disk.
+// The entries before the store's first fault are served; a read the store
+// cannot serve is said on stderr, once a run for each kind, as the store's
+// fault: its blob cannot be read, is damaged or is shorter than its index
+// needs, its index is damaged, or it does not hold a name that is on the disk
+// or holds it before the last hit. A name that is nowhere is missing, and
+// nothing is said.
 //
 // Paths: when the exact path is missing, each path component is matched
 // case-insensitively (see CaseInsensitivePath). Main thread only.
@@ -121,8 +123,8 @@ public:
     int readStringFileAmiga(const char* name, int* size);
 
     // Store query: 1 served (buffer points into the blob), 2 index loaded but
-    // the name is not found from the last hit on, 3 entry reaches outside the
-    // blob, 0 not served (read from the disk; when whole was cleared, read
+    // the name is not found from the last hit on, 3 entry past the store's
+    // first fault (or outside the blob), 0 not served (read from the disk; when whole was cleared, read
     // size bytes of "data/data.bin" at offset).
     int readBinChunk(const char* name, int* size, int* offset, int* whole);
     // Packer: appends the `length` bytes a previous readStringFile left in

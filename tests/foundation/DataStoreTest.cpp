@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Binary.h"
+#include "DataStore.h"
 #include "DataStorePacker.h"
 #include "FileTools.h"
 #include "M.h"
@@ -329,10 +330,13 @@ TEST_F(DataStoreTest, TruncatedIndexServesOnlyWholeEntries) {
     const std::string index = dir.read("data/bIndex.bin");
     // Cut inside the size record of the last entry.
     dir.write("data/bIndex.bin", index.substr(0, index.size() - 2));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(readFile("data/a.txt").bytes, "alpha");
     EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
     EXPECT_EQ(readFile("data/c.txt").status, 0);
-    EXPECT_TRUE(FileTools::binaryProperties->hasReadError());
+    EXPECT_EQ(FileTools::lastReadFault(), "the packed store data/bIndex.bin is damaged");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Packed store damaged (its entries break off at byte 93): data/bIndex.bin\n");
 }
 
 // A miss is the store's only where the file is somewhere: listed before the
@@ -450,6 +454,187 @@ TEST_F(DataStoreTest, PackerDoesNothingUnlessAsked) {
     const std::string before = dir.read("data/data.bin");
     tools.createBinChunk("data/other.txt", &size, 5, 0);
     EXPECT_EQ(dir.read("data/data.bin"), before);
+}
+
+// The checker on stores written byte by byte: a record is a tag, a 4-byte
+// little-endian length and the payload.
+std::string le32(long long v) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+    return bytes;
+}
+std::string record(char tag, std::string const& payload) {
+    return std::string(1, tag) + le32(static_cast<long long>(payload.size())) + payload;
+}
+std::string entry(std::string const& name, long long offset, long long size) {
+    return record(2, name + std::string(1, '\0')) + record(1, le32(offset)) + record(1, le32(size));
+}
+
+// Payloads at 5, 15 and 26; 33 bytes. Each entry is 34 bytes (a name of 10).
+const std::string blob3 = record(3, "alpha") + record(3, "bravo!") + record(3, "charlie");
+const std::string entryA = entry("data/a.txt", 5, 5);
+const std::string entryB = entry("data/b.txt", 15, 6);
+const std::string entryC = entry("data/c.txt", 26, 7);
+const std::string index3 = entryA + entryB + entryC;
+
+struct Judged {
+    const char* name;
+    std::string index;
+    std::string blob;
+    DataStore::Fault fault;
+    std::string line;  // the verdict's line
+    int served;        // the leading entries served
+};
+
+void PrintTo(const Judged& j, std::ostream* os) { *os << j.name; }
+
+class DataStoreJudge : public testing::TestWithParam<Judged> {};
+
+TEST_P(DataStoreJudge, NamesTheFirstFaultAndServesOnlyTheEntriesBeforeIt) {
+    Judged const& j = GetParam();
+    DataStore store;
+    store.judge(j.index.data(), static_cast<long long>(j.index.size()), j.blob.data(),
+                static_cast<long long>(j.blob.size()));
+    EXPECT_EQ(store.verdict(), j.fault);
+    EXPECT_EQ(store.line(store.verdict(), nullptr), j.line);
+    for (int i = 0; i < store.entryCount(); ++i) EXPECT_EQ(store.serves(i), i < j.served) << "entry " << i;
+    EXPECT_GE(store.entryCount(), j.served);
+}
+
+using F = DataStore::Fault;
+const std::string blobDamage = "Packed store damaged (its records break off at byte ";
+const std::string indexDamage = "Packed store damaged (its entr";
+
+const Judged judgedStores[] = {
+    {"Sound", index3, blob3, F::None, "", 3},
+    {"EmptyIndex", "", blob3, F::None, "", 0},
+    // Records no entry names: a blob that was appended to, or a pack of fewer files.
+    {"LeadingRecordsUnnamed", entryC, blob3, F::None, "", 1},
+    {"TrailingRecordUnnamed", index3, blob3 + record(3, "x"), F::None, "", 3},
+
+    {"BlobHeadZeroed", index3, std::string(8, '\0') + blob3.substr(8), F::BlobDamaged,
+     blobDamage + "0): data/data.bin", 0},
+    {"RecordNotACharBuffer", index3, blob3.substr(0, 10) + "\x01" + blob3.substr(11), F::BlobDamaged,
+     blobDamage + "10): data/data.bin", 1},
+    {"RecordOfNegativeLength", index3, blob3.substr(0, 11) + "\xff\xff\xff\xff" + blob3.substr(15),
+     F::BlobDamaged, blobDamage + "10): data/data.bin", 1},
+    // A part of a record after the last one the index needs.
+    {"PartRecordAtTheEnd", index3, blob3 + std::string("\x03\x09\x00\x00\x00" "ab", 7), F::BlobDamaged,
+     blobDamage + "33): data/data.bin", 3},
+    {"HeaderPartAtTheEnd", index3, blob3 + std::string("\x03\x09", 2), F::BlobDamaged,
+     blobDamage + "33): data/data.bin", 3},
+
+    {"BlobCutByOne", index3, blob3.substr(0, 32), F::BlobShort,
+     "Packed store damaged (truncated to 32 bytes, its index needs 33): data/data.bin", 2},
+    {"BlobCutInAHeader", index3, blob3.substr(0, 23), F::BlobShort,
+     "Packed store damaged (truncated to 23 bytes, its index needs 33): data/data.bin", 2},
+    {"BlobCutToHalf", index3, blob3.substr(0, 16), F::BlobShort,
+     "Packed store damaged (truncated to 16 bytes, its index needs 33): data/data.bin", 1},
+    {"BlobCutAtARecord", index3, blob3.substr(0, 21), F::BlobShort,
+     "Packed store damaged (truncated to 21 bytes, its index needs 33): data/data.bin", 2},
+    {"BlobEmpty", index3, "", F::BlobShort,
+     "Packed store damaged (truncated to 0 bytes, its index needs 33): data/data.bin", 0},
+
+    // Packed from b and c alone: b's entry lands on a's record.
+    {"IndexOfAnotherPack", entry("data/b.txt", 5, 6) + entry("data/c.txt", 16, 7), blob3, F::IndexDamaged,
+     indexDamage + "y at byte 0 disagrees with data/data.bin): data/bIndex.bin", 0},
+    {"SizeOffByOne", entryA + entry("data/b.txt", 15, 7) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    {"SizeShortOfItsRecord", entryA + entry("data/b.txt", 15, 5) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    {"OffsetOnTheHeader", entryA + entry("data/b.txt", 10, 6) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    {"OffsetInsideAPayload", entryA + entry("data/b.txt", 16, 5) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    {"OutOfTheBlobsOrder", entryB + entryA + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    {"TwoEntriesOnOneRecord", entryA + entry("data/b.txt", 5, 5) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+    // Past the blob but not needing more than it holds.
+    {"EntryPastTheRecords", entryA + entryB + entry("data/c.txt", 28, 3), blob3.substr(0, 31), F::IndexDamaged,
+     indexDamage + "y at byte 68 disagrees with data/data.bin): data/bIndex.bin", 2},
+    {"EntryListsNoBytes", entryA + entry("data/b.txt", 4, 6) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "y at byte 34 lists no bytes of the blob): data/bIndex.bin", 1},
+    {"IndexCutInARecord", index3.substr(0, index3.size() - 2), blob3, F::IndexDamaged,
+     indexDamage + "ies break off at byte 93): data/bIndex.bin", 2},
+    {"NameWithoutItsNul", entryA + record(2, "data/b.txt") + index3.substr(50), blob3, F::IndexDamaged,
+     indexDamage + "ies break off at byte 34): data/bIndex.bin", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataStoreJudge, testing::ValuesIn(judgedStores),
+                         [](const testing::TestParamInfo<Judged>& info) { return std::string(info.param.name); });
+
+// Through the file layer: the fault is named at the store's first request,
+// though the entries it spoils are never asked for; the entries before it
+// are served, and a file the store cannot give is blamed on the store, the
+// one on the disk too.
+TEST_F(DataStoreTest, AStoreJudgedDamagedIsNamedAtItsFirstRequest) {
+    struct Case {
+        const char* name;
+        std::string index;  // empty: the packed one
+        std::string blob;
+        std::string line;
+        std::vector<int> statuses;  // of a, b, c
+        std::string reason;
+        bool nowhereMissing;  // a name on no disk and in no entry
+    } const cases[] = {
+        {"BlobCutByOne", "", blob3.substr(0, 32),
+         "Packed store damaged (truncated to 32 bytes, its index needs 33): data/data.bin\n", {1, 1, 3},
+         "the packed store data/data.bin is truncated", true},
+        {"BlobHeadZeroed", "", std::string(12, '\0') + blob3.substr(12),
+         "Packed store damaged (its records break off at byte 0): data/data.bin\n", {3, 3, 3},
+         "the packed store data/data.bin is damaged", true},
+        {"IndexOfAnotherPack", entryA + entry("data/b.txt", 15, 7) + entry("data/c.txt", 27, 7), blob3,
+         "Packed store damaged (its entry at byte 34 disagrees with data/data.bin): data/bIndex.bin\n", {1, 3, 3},
+         "the packed store data/bIndex.bin is damaged", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileTools::resetStore();
+        if (!c.index.empty()) dir.write("data/bIndex.bin", c.index);
+        dir.write("data/data.bin", c.blob);
+        testing::internal::CaptureStderr();
+        Read a = readFile("data/a.txt");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        testing::internal::CaptureStderr();
+        const char* names[] = {"data/a.txt", "data/b.txt", "data/c.txt"};
+        const char* bytes[] = {"alpha", "bravo!", "charlie"};
+        for (int i = 0; i < 3; ++i) {
+            Read r = i == 0 ? a : readFile(names[i]);
+            EXPECT_EQ(r.status, c.statuses[static_cast<size_t>(i)]) << names[i];
+            if (r.status == 1) {
+                EXPECT_EQ(r.bytes, bytes[i]) << names[i];
+            } else {
+                EXPECT_EQ(r.buffer, nullptr) << names[i];
+                EXPECT_EQ(FileTools::lastReadFault(), c.reason) << names[i];
+            }
+        }
+        // On the disk, never packed: the store's damage is why it is asked for.
+        EXPECT_EQ(readFile("data/other.txt").status, 0);
+        EXPECT_EQ(FileTools::lastReadFault(), c.reason);
+        // What a damaged index would list is not known.
+        EXPECT_EQ(readFile("data/nowhere.txt").status, 0);
+        EXPECT_EQ(FileTools::lastReadFault(), c.nowhereMissing ? "" : c.reason);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        dir.write("data/bIndex.bin", index3);
+    }
+}
+
+// Without the blob in memory only the index's own form is judged, and
+// nothing is said to be served: the entries are read from the blob file.
+TEST(DataStoreJudgeAlone, WithoutItsBlobTheIndexIsJudgedAlone) {
+    DataStore store;
+    store.judge(index3.data(), static_cast<long long>(index3.size()), nullptr, 0);
+    EXPECT_EQ(store.verdict(), DataStore::Fault::None);
+    EXPECT_EQ(store.needs(), 33);
+    EXPECT_FALSE(store.serves(0));
+    EXPECT_EQ(store.find("data/b.txt"), 1);
+    store.blobUnreadable(ENOENT);
+    EXPECT_EQ(store.line(store.verdict(), nullptr), "Packed store unreadable (No such file or directory): data/data.bin");
+    const std::string cut = index3.substr(0, 40);
+    store.judge(cut.data(), static_cast<long long>(cut.size()), nullptr, 0);
+    EXPECT_EQ(store.line(store.verdict(), nullptr),
+              "Packed store damaged (its entries break off at byte 34): data/bIndex.bin");
 }
 
 }  // namespace

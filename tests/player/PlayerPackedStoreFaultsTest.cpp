@@ -67,15 +67,18 @@ struct StoreFault {
     std::function<void(fs::path const& data)> damage;
     std::string depth;
     int status;
-    // The lines, where {blob} stands for the blob's length as packed and
-    // {half} for half of it.
+    // The lines, where {blob} stands for the blob's length as packed, {half}
+    // for half of it and {blob-N} for N bytes less.
     std::vector<std::string> lines;
     friend void PrintTo(StoreFault const& f, std::ostream* os) { *os << f.name; }
 };
 
 std::string filled(std::string line, long long blob)
 {
-    for (auto const& [mark, value] : {std::pair<std::string, long long>{"{blob}", blob}, {"{half}", blob / 2}})
+    for (auto const& [mark, value] : {std::pair<std::string, long long>{"{blob}", blob},
+                                      {"{half}", blob / 2},
+                                      {"{blob-1}", blob - 1},
+                                      {"{blob-100}", blob - 100}})
         if (size_t at = line.find(mark); at != std::string::npos)
             line.replace(at, mark.size(), std::to_string(value));
     return line;
@@ -121,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"Packed store damaged (truncated to 0 bytes, its index needs {blob}): data/data.bin",
                     "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin is truncated)"}},
-        // The caches past the cut are lost; the sources the listed run never
-        // read are not in the store, though on the disk.
+        // The caches past the cut are lost; their sources, asked for in
+        // their place, were never packed: the cut is why.
         StoreFault{"BlobCutShort",
                    [](fs::path const& data) {
                        fs::resize_file(data / "data.bin", fs::file_size(data / "data.bin") / 2);
@@ -130,10 +133,56 @@ INSTANTIATE_TEST_SUITE_P(
                    "-bpp16",
                    1,
                    {"Packed store damaged (truncated to {half} bytes, its index needs {blob}): data/data.bin",
-                    "Not in the packed store data/bIndex.bin, which serves every read while it is there: "
-                    "data/texturer16/tahoma3.rgb",
-                    "Image not loaded, not in the packed store data/bIndex.bin: data/texturer16/tahoma3.rgb",
-                    "Scene not loaded: data/Scene16/demo.lws: not in the packed store data/bIndex.bin",
+                    "Image not loaded, the packed store data/data.bin is truncated: data/texturer16/tahoma3.rgb",
+                    "Scene not loaded: data/Scene16/demo.lws: the packed store data/data.bin is truncated",
+                    "Nothing to play: no scene of data/scene.txt could be read"}},
+        // The last files packed are 32-bit reads: a 16-bit run needs none of
+        // them, and is told all the same.
+        StoreFault{"BlobCutByOne",
+                   [](fs::path const& data) {
+                       fs::resize_file(data / "data.bin", fs::file_size(data / "data.bin") - 1);
+                   },
+                   "-bpp16",
+                   0,
+                   {"Packed store damaged (truncated to {blob-1} bytes, its index needs {blob}): data/data.bin"}},
+        StoreFault{"BlobCutByAHundred",
+                   [](fs::path const& data) {
+                       fs::resize_file(data / "data.bin", fs::file_size(data / "data.bin") - 100);
+                   },
+                   "-bpp16",
+                   0,
+                   {"Packed store damaged (truncated to {blob-100} bytes, its index needs {blob}): data/data.bin"}},
+        StoreFault{"BlobCutByOneAt32Bits",
+                   [](fs::path const& data) {
+                       fs::resize_file(data / "data.bin", fs::file_size(data / "data.bin") - 1);
+                   },
+                   "-bpp32",
+                   0,
+                   {"Packed store damaged (truncated to {blob-1} bytes, its index needs {blob}): data/data.bin",
+                    "Image not loaded, the packed store data/data.bin is truncated: data/texturer/logo.rgb"}},
+        // Its first record's header and the settings files after it zeroed:
+        // nothing of it can be trusted, the settings least of all.
+        StoreFault{"BlobHeadZeroed",
+                   [](fs::path const& data) { zeroBytes(data / "data.bin", 0, 64); },
+                   "-bpp16",
+                   1,
+                   {"Packed store damaged (its records break off at byte 0): data/data.bin",
+                    "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin is damaged)"}},
+        // The index of a pack of the 16-bit list alone over the blob of both:
+        // their entries part at the first file only a 32-bit run reads.
+        StoreFault{"IndexOfAnotherPack",
+                   [](fs::path const& data) {
+                       fs::path const blob = data.parent_path() / "both.bin";
+                       fs::copy_file(data / "data.bin", blob);
+                       ASSERT_EQ(runIn(data.parent_path().string(),
+                                       "'" DATATOOL_EXECUTABLE "' pack --list reads-bpp16.txt").status, 0);
+                       fs::rename(blob, data / "data.bin");
+                   },
+                   "-bpp16",
+                   1,
+                   {"Packed store damaged (its entry at byte 249 disagrees with data/data.bin): data/bIndex.bin",
+                    "Image not loaded, the packed store data/bIndex.bin is damaged: data/texturer16/tahoma3.rgb",
+                    "Scene not loaded: data/Scene16/demo.lws: the packed store data/bIndex.bin is damaged",
                     "Nothing to play: no scene of data/scene.txt could be read"}},
         // From the middle of an entry's name on; the entries before are
         // served, the objects' lists after it are not found.

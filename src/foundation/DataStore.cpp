@@ -1,0 +1,203 @@
+#include "DataStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "PrintableName.h"
+
+namespace {
+
+constexpr char TagInt = 1;
+constexpr char TagString = 2;
+constexpr char TagCharBuffer = 3;
+constexpr long long Header = 5;  // a full record's tag and 4-byte length
+
+long long le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<int>(static_cast<unsigned>(u[0]) | static_cast<unsigned>(u[1]) << 8 |
+                            static_cast<unsigned>(u[2]) << 16 | static_cast<unsigned>(u[3]) << 24);
+}
+
+// A full record lying wholly inside the bytes at `at`.
+bool recordAt(const char* bytes, long long size, long long at, char* tag, long long* length) {
+    if (at < 0 || at + Header > size) return false;
+    *tag = bytes[at];
+    *length = le32(bytes + at + 1);
+    return *length >= 0 && at + Header + *length <= size;
+}
+
+struct Record {
+    long long offset;  // of its payload
+    long long size;
+};
+
+// Where the blob's records stop and why: at its end, at a record the end of
+// the file cuts, or at bytes that are no char-buffer record.
+enum class Stop { End, Cut, Broken };
+
+Stop walkBlob(const char* blob, long long size, std::vector<Record>* records, long long* end) {
+    long long at = 0;
+    while (at < size) {
+        if (at + Header > size) break;  // a header the end cuts
+        const long long length = le32(blob + at + 1);
+        if (blob[at] != TagCharBuffer || length < 0) {
+            *end = at;
+            return Stop::Broken;
+        }
+        if (at + Header + length > size) break;
+        records->push_back({at + Header, length});
+        at += Header + length;
+    }
+    *end = at;
+    return at == size ? Stop::End : Stop::Cut;
+}
+
+}  // namespace
+
+void DataStore::judge(const char* index, long long indexSize, const char* blob, long long blobSize) {
+    *this = DataStore();
+    // The index's entries: a name, an offset and a size record each.
+    long long at = 0;
+    while (at < indexSize && indexBreak < 0) {
+        char tag = 0;
+        long long length = 0;
+        if (!recordAt(index, indexSize, at, &tag, &length) || tag != TagString || length < 1 ||
+            std::memchr(index + at + Header, 0, static_cast<size_t>(length)) != index + at + Header + length - 1) {
+            indexBreak = at;
+            break;
+        }
+        Entry entry{std::string(index + at + Header), 0, 0, at};
+        long long next = at + Header + length;
+        for (long long* value : {&entry.offset, &entry.size}) {
+            if (!recordAt(index, indexSize, next, &tag, &length) || tag != TagInt || length != 4) {
+                indexBreak = next;
+                break;
+            }
+            *value = le32(index + next + Header);
+            next += Header + 4;
+        }
+        if (indexBreak >= 0) break;
+        if (entry.offset >= Header && entry.size >= 0) needed = std::max(needed, entry.offset + entry.size);
+        entries.push_back(std::move(entry));
+        at = next;
+    }
+    const std::string breaksOff = "its entries break off at byte " + std::to_string(indexBreak);
+    if (blob == nullptr) {
+        if (indexBreak >= 0) setVerdict(Fault::IndexDamaged, breaksOff);
+        return;
+    }
+
+    judged = true;
+    std::vector<Record> records;
+    long long end = 0;
+    const Stop stop = walkBlob(blob, blobSize, &records, &end);
+
+    // Each entry on the payload of a record after the last one named.
+    std::string indexFault;
+    bool past = false;  // an entry lies beyond the blob's whole records
+    std::size_t r = 0;
+    for (Entry const& e : entries) {
+        const std::string where = "its entry at byte " + std::to_string(e.at);
+        if (e.offset < Header || e.size < 0) {
+            indexFault = where + " lists no bytes of the blob";
+            break;
+        }
+        while (r < records.size() && records[r].offset < e.offset) ++r;
+        if (r < records.size() && records[r].offset == e.offset && records[r].size == e.size) {
+            ++r;
+            ++trusted;
+            continue;
+        }
+        if (e.offset > end && e.offset + e.size > blobSize) {
+            past = true;
+            break;
+        }
+        indexFault = where + " disagrees with " + BlobFile;
+        break;
+    }
+
+    // The blob's own damage first: it needs nothing else to be seen.
+    const std::string breaks = "its records break off at byte " + std::to_string(end);
+    if (stop == Stop::Broken)
+        setVerdict(Fault::BlobDamaged, breaks);
+    else if (past)
+        setVerdict(Fault::BlobShort, "truncated to " + std::to_string(blobSize) + " bytes, its index needs " +
+                                         std::to_string(needed));
+    else if (!indexFault.empty())
+        setVerdict(Fault::IndexDamaged, indexFault);
+    else if (indexBreak >= 0)
+        setVerdict(Fault::IndexDamaged, breaksOff);
+    else if (stop == Stop::Cut)
+        setVerdict(Fault::BlobDamaged, breaks);
+}
+
+void DataStore::setVerdict(Fault kind, std::string detail) {
+    if (fault == Fault::None) fault = kind;
+    std::string& said = details[static_cast<int>(kind)];
+    if (said.empty()) said = std::move(detail);
+}
+
+void DataStore::blobUnreadable(int error) {
+    // Nothing of the store can be served: this is what the run must hear.
+    fault = Fault::BlobUnreadable;
+    details[static_cast<int>(fault)] = std::strerror(error);
+}
+
+void DataStore::blobFoundShort(long long length) {
+    setVerdict(Fault::BlobShort, "truncated to " + std::to_string(length) + " bytes, its index needs " +
+                                     std::to_string(needed));
+}
+
+int DataStore::find(const char* name) {
+    // From the last hit itself: the same name twice in a row is found.
+    for (int i = hit; i < static_cast<int>(entries.size()); ++i)
+        if (entries[static_cast<std::size_t>(i)].name == name) {
+            hit = i;
+            return i;
+        }
+    return -1;
+}
+
+bool DataStore::holds(const char* name) const {
+    return std::any_of(entries.begin(), entries.end(), [name](Entry const& e) { return e.name == name; });
+}
+
+std::string DataStore::line(Fault kind, const char* name) const {
+    const std::string& detail = details[static_cast<int>(kind)];
+    switch (kind) {
+    case Fault::BlobUnreadable:
+        return "Packed store unreadable (" + detail + "): " + BlobFile;
+    case Fault::BlobShort:
+    case Fault::BlobDamaged:
+        return "Packed store damaged (" + detail + "): " + BlobFile;
+    case Fault::IndexDamaged:
+        return "Packed store damaged (" + detail + "): " + IndexFile;
+    case Fault::NotHeld:
+        return std::string("Not in the packed store ") + IndexFile +
+               ", which serves every read while it is there: " + PrintableName::of(name);
+    case Fault::OutOfOrder:
+        return std::string("Out of packing order in the packed store ") + IndexFile +
+               ", which serves every read while it is there: " + PrintableName::of(name);
+    default:
+        return {};
+    }
+}
+
+std::string DataStore::reason(Fault kind) {
+    switch (kind) {
+    case Fault::BlobUnreadable:
+        return std::string("the packed store ") + BlobFile + " cannot be read";
+    case Fault::BlobShort:
+        return std::string("the packed store ") + BlobFile + " is truncated";
+    case Fault::BlobDamaged:
+        return std::string("the packed store ") + BlobFile + " is damaged";
+    case Fault::IndexDamaged:
+        return std::string("the packed store ") + IndexFile + " is damaged";
+    case Fault::NotHeld:
+        return std::string("not in the packed store ") + IndexFile;
+    case Fault::OutOfOrder:
+        return std::string("out of packing order in the packed store ") + IndexFile;
+    default:
+        return {};
+    }
+}
