@@ -243,6 +243,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         bool leftPair = false;  // a new pair there, left by a pack killed
         bool diskFills = false;
         bool withoutRights = false;  // run as a user that is not root
+        // data/ open to all but sticky, the index that user's: the index
+        // can be set aside, the blob (root's) cannot, and the index goes back.
+        bool sticky = false;
     } const cases[] = {
         {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n"},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n"},
@@ -281,6 +284,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
          "datatool: cannot set the old store aside as data/data.bin.oldPID: Is a directory\n"},
         {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n", true},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n", true},
+        {"pack --list reads.txt", "", "datatool: cannot put in place data/data.bin: Operation not permitted\n", false,
+         false, true, true},
         // The shell's blocks are of 512 or 1024 bytes, the pair larger.
         {"pack --list reads.txt", "", "datatool: cannot write data/data.bin.partPID: File too large\n", false, true},
     };
@@ -293,6 +298,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
             dir.write("data/data.bin.part999999999", std::string(100000, 'b'));
             dir.write("data/bIndex.bin.part999999999", "index");
         }
+        if (c.sticky)
+            ASSERT_EQ(runIn(dir.path(), "chmod 1777 data && chown 65534 data/bIndex.bin").status, 0);
         std::string const limit = c.diskFills ? "ulimit -f 100 && " : "";
         std::string const user = c.withoutRights ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
         PackRun const run = runAsTool(dir, c.obstacle, limit + "exec " + user + "'" + tool + "' " + c.arguments);
@@ -304,6 +311,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << obstacle;
         if (!obstacle.empty())
             std::filesystem::remove_all(dir.path() + "/" + obstacle);
+        if (c.sticky)
+            ASSERT_EQ(runIn(dir.path(), "chmod 755 data && chown 0 data/bIndex.bin").status, 0);
     }
 
     // Packed again over the good store from the list edited by hand (spaces,
