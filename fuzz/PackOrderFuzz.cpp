@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<std::string> fuzzSeeds()
 {
     return {std::string("data/scene.txt\ndata/a.lws\r\ndata/a.lwo\n\0data/scene.txt\ndata/b.lws\ndata/a.lwo\n", 76),
-            std::string("a\nb\na\nb\n\0b\na\n\0\0a\na\nc", 20)};
+            std::string("a\nb\na\nb\n\0b\na\n\0\0a\na\nc", 20),
+            std::string("data/a \t\r\n \t\n\r\ndata/ b\t\0data/ b\ndata/a", 38)};
 }

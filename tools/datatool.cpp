@@ -8,12 +8,15 @@
 //                               a pack that fails leaves the old store as it was
 //   datatool pack --list list...  packs the files the lists name (one a line, as the
 //                               player's PLAYER_READ_LIST writes them) in an order
-//                               that keeps the order of each list
+//                               that keeps the order of each list; a list that
+//                               names no file is refused
 //   datatool display            status 0 when SDL's video reaches a display the
 //                               player would take (its driver's name on the output),
 //                               else 1 and the reason (scripts/play.sh asks this)
+// Words it does not take are named in one line with the usage, status 1.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,14 +28,17 @@
 #include "SampleDataSet.h"
 #include "SdlVideoDriver.h"
 #include "SinCosTables.h"
+#include "WorkingFiles.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: datatool tables [dataDir]\n       datatool sample [dataDir]\n"
-                         "       datatool pack file...\n       datatool pack --list list...\n"
-                         "       datatool display\n");
-    return 2;
+// One line, as every program of the project says what it does not take.
+int usage(const std::string& what) {
+    std::fprintf(stderr,
+                 "datatool: %s (usage: datatool tables [dataDir] | sample [dataDir] | pack file... | "
+                 "pack --list list... | display)\n",
+                 what.c_str());
+    return 1;
 }
 
 // Packs the files, the store put in place only when all were packed (and
@@ -56,6 +62,11 @@ int packLists(std::vector<std::string> const& listFiles) {
         std::string why;
         if (!PackOrder::readList(file, &lists.back(), &why)) {
             std::fprintf(stderr, "datatool: cannot read the list %s (%s)\n", file.c_str(), why.c_str());
+            return 1;
+        }
+        // Packed, it would leave a store that serves none of that run's reads.
+        if (lists.back().empty()) {
+            std::fprintf(stderr, "datatool: the list %s names no file; nothing is packed\n", file.c_str());
             return 1;
         }
     }
@@ -84,7 +95,9 @@ int display() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    // A write past the file-size limit fails as on a full disk, and is said.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (argc < 2) return usage("no command");
     if (std::strcmp(argv[1], "tables") == 0 && argc <= 3) {
         const std::string dir = argc == 3 ? argv[2] : "data";
         if (writeSinCosTables(dir)) return 0;
@@ -97,10 +110,20 @@ int main(int argc, char** argv) {
         for (const std::string& name : failed) std::fprintf(stderr, "datatool: cannot write %s\n", name.c_str());
         return failed.empty() ? 0 : 1;
     }
-    if (std::strcmp(argv[1], "pack") == 0 && argc >= 4 && std::strcmp(argv[2], "--list") == 0)
-        return packLists(std::vector<std::string>(argv + 3, argv + argc));
-    if (std::strcmp(argv[1], "pack") == 0 && argc >= 3)
+    if (std::strcmp(argv[1], "pack") == 0) {
+        WorkingFiles::catchStops();
+        const bool listed = argc >= 3 && std::strcmp(argv[2], "--list") == 0;
+        if (argc == 2) return usage("no file to pack");
+        if (listed && argc == 3) return usage("no list after --list");
+        if (listed) return packLists(std::vector<std::string>(argv + 3, argv + argc));
         return pack(std::vector<std::string>(argv + 2, argv + argc), true) ? 0 : 1;
+    }
     if (std::strcmp(argv[1], "display") == 0 && argc == 2) return display();
-    return usage();
+    // The first word past what its command takes, or the command itself.
+    int word = 1;
+    if (std::strcmp(argv[1], "display") == 0)
+        word = 2;
+    else if (std::strcmp(argv[1], "tables") == 0 || std::strcmp(argv[1], "sample") == 0)
+        word = 3;
+    return usage("word not taken: " + PrintableName::of(argv[word]));
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,15 @@ TEST_F(DataStoreTest, ADamagedIndexIsNamedWithWhereItBreaks) {
     }
 }
 
+// What a folder holds, names only: working files left would show.
+std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+const std::set<std::string> storeAndSources = {"a.txt", "b.txt", "bIndex.bin", "c.txt", "data.bin", "other.txt"};
+
 // Any name refused fails the pack: the store of the fixture stays as it was.
 TEST_F(DataStoreTest, PackerRefusesDuplicatesStoreFilesAndMissingFilesAndKeepsTheOldStore) {
     const std::string blob = dir.read("data/data.bin");
@@ -405,27 +415,28 @@ TEST_F(DataStoreTest, PackerRefusesDuplicatesStoreFilesAndMissingFilesAndKeepsTh
     EXPECT_EQ(failed, (std::vector<std::string>{"data/b.txt", "data/none.txt", "data/data.bin"}));
     EXPECT_EQ(dir.read("data/data.bin"), blob);
     EXPECT_EQ(dir.read("data/bIndex.bin"), index);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/data.bin.new"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/bIndex.bin.new"));
+    EXPECT_EQ(filesIn(dir.path() + "/data"), storeAndSources);
     EXPECT_EQ(readFile("data/a.txt").bytes, "alpha");
     EXPECT_EQ(readFile("data/b.txt").bytes, "bravo!");
 }
 
-// Packed from the disk, not from the store being replaced; an empty pack
-// leaves no store.
-TEST_F(DataStoreTest, RepackReadsTheDiskAndAnEmptyPackRemovesTheStore) {
+// Packed from the disk, not from the store being replaced; a pack of
+// nothing is refused and leaves the store.
+TEST_F(DataStoreTest, RepackReadsTheDiskAndAnEmptyPackKeepsTheStore) {
     ASSERT_TRUE(packDataStore({"data/c.txt", "data/other.txt"}).empty());
-    EXPECT_EQ(dir.read("data/data.bin"), std::string("\x03\x04\x00\x00\x00" "disk"
-                                                     "\x03\x0c\x00\x00\x00" "on disk only", 26));
+    const std::string blob = std::string("\x03\x04\x00\x00\x00" "disk"
+                                         "\x03\x0c\x00\x00\x00" "on disk only", 26);
+    EXPECT_EQ(dir.read("data/data.bin"), blob);
     EXPECT_EQ(readFile("data/c.txt").bytes, "disk");
     EXPECT_EQ(readFile("data/a.txt").status, 0);
     FileTools::resetStore();
-    ASSERT_TRUE(packDataStore({}).empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/data.bin"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/bIndex.bin"));
-    Read fromDisk = readFile("data/a.txt");
-    EXPECT_EQ(fromDisk.bytes, "disk");
-    M::freex(fromDisk.buffer, fromDisk.memoryId);
+    const std::string index = dir.read("data/bIndex.bin");
+    std::string error;
+    EXPECT_TRUE(packDataStore({}, true, &error).empty());
+    EXPECT_EQ(error, "nothing to pack: the store is left as it was");
+    EXPECT_EQ(dir.read("data/data.bin"), blob);
+    EXPECT_EQ(dir.read("data/bIndex.bin"), index);
+    EXPECT_EQ(filesIn(dir.path() + "/data"), storeAndSources);
 }
 
 // A blob left over without its index: the new entry must point at the new

@@ -80,13 +80,15 @@ const OrderCase cases[] = {
 INSTANTIATE_TEST_SUITE_P(Lists, PackOrderTest, testing::ValuesIn(cases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// Spaces and tabs that end a line (a list edited by hand) go as a CR does;
+// those inside a name stay.
 TEST(PackOrderListTest, ReadsOneNameALineAndSkipsEmptyLines)
 {
     ScratchDir dir;
-    dir.write("reads.txt", "data/a b.txt\n\ndata/c\r\ndata/d");
+    dir.write("reads.txt", "data/a b.txt\n\ndata/c\r\ndata/e \t\r\n \t\ndata/f\t\ndata/ g \ndata/d");
     List names;
     ASSERT_TRUE(PackOrder::readList("reads.txt", &names));
-    EXPECT_EQ(names, (List{"data/a b.txt", "data/c", "data/d"}));
+    EXPECT_EQ(names, (List{"data/a b.txt", "data/c", "data/e", "data/f", "data/ g", "data/d"}));
     EXPECT_FALSE(PackOrder::readList("missing.txt", &names));
 }
 

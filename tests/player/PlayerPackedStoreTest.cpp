@@ -171,6 +171,35 @@ std::map<std::string, std::string> contentsBelowData(ScratchDir const& dir)
     return all;
 }
 
+std::string replaced(std::string text, std::string const& from, std::string const& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The tool run by a shell that first puts a folder (when given) where the
+// tool's working names will be, and then becomes the tool: "PID" in the
+// folder's name and in the expected lines stands for the tool's process id.
+struct PackRun {
+    RunOutcome outcome;
+    std::string pid;
+};
+
+PackRun runAsTool(ScratchDir const& dir, std::string const& obstacle, std::string const& command)
+{
+    std::string const folder = replaced(obstacle, "PID", "$$");
+    std::string const make = obstacle.empty() ? "" : "mkdir -p " + folder + " && echo x > " + folder + "/keep && ";
+    PackRun run;
+    run.outcome = runIn(dir.path(), "echo $$ > pid.txt && " + make + command);
+    run.pid = linesOf(dir.read("pid.txt")).at(0);
+    std::filesystem::remove(dir.path() + "/pid.txt");
+    return run;
+}
+
+std::string const usage =
+    " (usage: datatool tables [dataDir] | sample [dataDir] | pack file... | pack --list list... | display)\n";
+
 // A pack that fails, by what it names (each line says why) or because the
 // new pair cannot be written (a disk that fills: files may grow to 100
 // blocks only) or put in place, leaves the folder exactly as it was, but for
@@ -191,6 +220,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
     dir.write("missing.txt", reads[0] + "\n" + reads[1] + "\ndata/nothere.txt\n");
     dir.write("forward.txt", reads[0] + "\n" + reads[1] + "\n");
     dir.write("backward.txt", reads[1] + "\n" + reads[0] + "\n");
+    dir.write("nothing.txt", "");
+    dir.write("blank.txt", "\n \t\r\n\r\n\t");
     std::string const disagree = reads[0] + " is read before other files by one run and after them by another; "
                                             "one of those runs will not find it in the store";
     // Files refused for what they are, outside data/ (the packer takes any
@@ -212,6 +243,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         bool leftPair = false;  // a new pair there, left by a pack killed
         bool diskFills = false;
         bool withoutRights = false;  // run as a user that is not root
+        // data/ open to all but sticky, the index that user's: the index
+        // can be set aside, the blob (root's) cannot, and the index goes back.
+        bool sticky = false;
     } const cases[] = {
         {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n"},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n"},
@@ -231,44 +265,78 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         {"pack --list refused", "", "datatool: cannot read the list refused (Is a directory)\n"},
         {"pack --list refused/secret.txt", "",
          "datatool: cannot read the list refused/secret.txt (Permission denied)\n", false, false, true},
-        {"pack --list reads.txt", "data/data.bin.new", "datatool: cannot write data/data.bin.new: Is a directory\n"},
-        {"pack --list reads.txt", "data/bIndex.bin.new",
-         "datatool: cannot write data/bIndex.bin.new: Is a directory\n"},
-        {"pack --list reads.txt", "data/bIndex.bin.old",
-         "datatool: cannot put in place data/bIndex.bin: Is a directory\n"},
-        {"pack --list reads.txt", "data/data.bin.old", "datatool: cannot put in place data/data.bin: Is a directory\n"},
+        // Lists that name nothing: packed, they would leave no store.
+        {"pack --list nothing.txt", "", "datatool: the list nothing.txt names no file; nothing is packed\n"},
+        {"pack --list blank.txt", "", "datatool: the list blank.txt names no file; nothing is packed\n"},
+        {"pack --list /dev/null", "", "datatool: the list /dev/null names no file; nothing is packed\n"},
+        {"pack --list reads.txt nothing.txt", "",
+         "datatool: the list nothing.txt names no file; nothing is packed\n"},
+        {"pack --list", "", "datatool: no list after --list" + usage},
+        {"pack", "", "datatool: no file to pack" + usage},
+        // Something in the way of the working names, its own name said.
+        {"pack --list reads.txt", "data/data.bin.partPID",
+         "datatool: cannot write data/data.bin.partPID: Is a directory\n"},
+        {"pack --list reads.txt", "data/bIndex.bin.partPID",
+         "datatool: cannot write data/bIndex.bin.partPID: Is a directory\n"},
+        {"pack --list reads.txt", "data/bIndex.bin.oldPID",
+         "datatool: cannot set the old store aside as data/bIndex.bin.oldPID: Is a directory\n"},
+        {"pack --list reads.txt", "data/data.bin.oldPID",
+         "datatool: cannot set the old store aside as data/data.bin.oldPID: Is a directory\n"},
         {"pack data/nothere.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n", true},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n", true},
-        {"pack --list reads.txt", "", "datatool: cannot write data/data.bin.new: File too large\n", false, true},
+        {"pack --list reads.txt", "", "datatool: cannot put in place data/data.bin: Operation not permitted\n", false,
+         false, true, true},
+        // The shell's blocks are of 512 or 1024 bytes, the pair larger.
+        {"pack --list reads.txt", "", "datatool: cannot write data/data.bin.partPID: File too large\n", false, true},
     };
     for (Case const& c : cases) {
         if (c.withoutRights && !dropsRights)
             continue;
         std::map<std::string, std::string> expected = good;
-        if (!c.obstacle.empty()) {
-            dir.write(c.obstacle + "/keep", "x");
-            expected[c.obstacle + "/keep"] = "x";
-        }
         if (c.leftPair) {
-            dir.write("data/data.bin.new", std::string(100000, 'b'));
-            dir.write("data/bIndex.bin.new", "index");
+            // Of a process that is no more: no process id is that large.
+            dir.write("data/data.bin.part999999999", std::string(100000, 'b'));
+            dir.write("data/bIndex.bin.part999999999", "index");
         }
-        // The shell's blocks are of 512 or 1024 bytes, the pair larger; with
-        // the signal ignored a write past the limit fails as on a full disk.
-        std::string const limit = c.diskFills ? "trap '' XFSZ && ulimit -f 100 && exec " : "";
+        if (c.sticky)
+            ASSERT_EQ(runIn(dir.path(), "chmod 1777 data && chown 65534 data/bIndex.bin").status, 0);
+        std::string const limit = c.diskFills ? "ulimit -f 100 && " : "";
         std::string const user = c.withoutRights ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-        RunOutcome const pack = runIn(dir.path(), limit + user + "'" + tool + "' " + c.arguments);
-        EXPECT_EQ(pack.status, 1) << c.arguments << " " << c.obstacle;
-        EXPECT_EQ(pack.err, c.err) << c.arguments << " " << c.obstacle;
-        EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << c.obstacle;
-        if (!c.obstacle.empty())
-            std::filesystem::remove_all(dir.path() + "/" + c.obstacle);
+        PackRun const run = runAsTool(dir, c.obstacle, limit + "exec " + user + "'" + tool + "' " + c.arguments);
+        std::string const obstacle = replaced(c.obstacle, "PID", run.pid);
+        if (!obstacle.empty())
+            expected[obstacle + "/keep"] = "x\n";
+        EXPECT_EQ(run.outcome.status, 1) << c.arguments << " " << obstacle;
+        EXPECT_EQ(run.outcome.err, replaced(c.err, "PID", run.pid)) << c.arguments << " " << obstacle;
+        EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << obstacle;
+        if (!obstacle.empty())
+            std::filesystem::remove_all(dir.path() + "/" + obstacle);
+        if (c.sticky)
+            ASSERT_EQ(runIn(dir.path(), "chmod 755 data && chown 0 data/bIndex.bin").status, 0);
     }
 
-    // Packed again over the good store: replaced, nothing left beside it.
-    RunOutcome const repack = runIn(dir.path(), datatool + " pack --list reads.txt");
+    // Packed again over the good store from the list edited by hand (spaces,
+    // tabs and CRs after the names): replaced, nothing left beside it, and
+    // the user's files under names near the store's kept, those that look
+    // like a pack's working files too (no process id, or one alive).
+    std::string edited;
+    for (size_t i = 0; i < reads.size(); ++i)
+        edited += reads[i] + (i % 3 == 0 ? " " : i % 3 == 1 ? "\t \r" : "") + "\n";
+    dir.write("edited.txt", edited);
+    std::map<std::string, std::string> const users = {
+        {"data/data.bin.old", "mine 1"},   {"data/bIndex.bin.old", "mine 2"}, {"data/data.bin.new", "mine 3"},
+        {"data/bIndex.bin.new", "mine 4"}, {"data/data.bin.part", "mine 5"},  {"data/bIndex.bin.part1", "mine 6"},
+        {"data/data.bin.old1", "mine 7"},
+    };
+    std::map<std::string, std::string> expected = good;
+    for (auto const& [name, bytes] : users) {
+        dir.write(name, bytes);
+        expected[name] = bytes;
+    }
+    RunOutcome const repack = runIn(dir.path(), datatool + " pack --list edited.txt");
     ASSERT_EQ(repack.status, 0) << repack.err;
-    EXPECT_EQ(contentsBelowData(dir), good);
+    EXPECT_EQ(repack.err, "");
+    EXPECT_EQ(contentsBelowData(dir), expected);
 
     removeLooseFiles(dir);
     RunOutcome const packed = play(dir, "-bpp16", "packed");
@@ -278,31 +346,37 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
 }
 
 // Where the new pair cannot be written at all (no data folder, or a plain
-// file in its place): one line, status 1, nothing written.
+// file in its place) or put in place (a folder where the store goes): one
+// line, status 1, nothing written, the folder kept.
 TEST(PlayerPackedStoreTest, APackThatCannotWriteSaysSoInOneLine)
 {
     struct Case {
-        bool dataIsAFile;
+        std::string data;  // a file, a folder with this name in it, or nothing
         std::string err;
     } const cases[] = {
-        {false, "datatool: cannot write data/data.bin.new: No such file or directory\n"},
-        {true, "datatool: cannot write data/data.bin.new: Not a directory\n"},
+        {"", "datatool: cannot write data/data.bin.partPID: No such file or directory\n"},
+        {"file", "datatool: cannot write data/data.bin.partPID: Not a directory\n"},
+        {"bIndex.bin", "datatool: cannot put in place data/bIndex.bin: Is a directory\n"},
+        {"data.bin", "datatool: cannot put in place data/data.bin: Is a directory\n"},
     };
     for (Case const& c : cases) {
         ScratchDir dir;
         dir.write("scene.txt", "demo\n");
-        if (c.dataIsAFile)
+        std::set<std::string> expected = {"scene.txt", "out.log", "err.log"};
+        if (c.data == "file") {
             dir.write("data", "a file");
-        RunOutcome const pack = runIn(dir.path(), datatool + " pack scene.txt");
-        EXPECT_EQ(pack.status, 1);
-        EXPECT_EQ(pack.err, c.err);
+            expected.insert("data");
+        } else if (!c.data.empty()) {
+            dir.write("data/" + c.data + "/keep", "x");
+            expected.insert({"data", "data/" + c.data, "data/" + c.data + "/keep"});
+        }
+        PackRun const run = runAsTool(dir, "", "exec " + datatool + " pack scene.txt");
+        EXPECT_EQ(run.outcome.status, 1) << c.data;
+        EXPECT_EQ(run.outcome.err, replaced(c.err, "PID", run.pid)) << c.data;
         std::set<std::string> names;
         for (auto const& entry : std::filesystem::recursive_directory_iterator(dir.path()))
             names.insert(entry.path().lexically_relative(dir.path()).string());
-        std::set<std::string> expected = {"scene.txt", "out.log", "err.log"};
-        if (c.dataIsAFile)
-            expected.insert("data");
-        EXPECT_EQ(names, expected);
+        EXPECT_EQ(names, expected) << c.data;
     }
 }
 

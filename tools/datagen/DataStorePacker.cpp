@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,86 +13,129 @@
 #include "CaseInsensitivePath.h"
 #include "FileBytes.h"
 #include "FileTools.h"
+#include "WorkingFiles.h"
 
 namespace {
 
 const char* const IndexFile = "data/bIndex.bin";
 const char* const BlobFile = "data/data.bin";
-const char* const NewIndexFile = "data/bIndex.bin.new";
-const char* const NewBlobFile = "data/data.bin.new";
-const char* const OldIndexFile = "data/bIndex.bin.old";
-const char* const OldBlobFile = "data/data.bin.old";
 
-std::string failure(const char* what, const char* path, int error) {
+std::string failure(const char* what, const std::string& path, int error) {
     return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-// Whole on the disk (flushed and synced) or not there at all: a rename must
+// The working names are this process's own (its id in them), so no file of
+// a user's, nor of another pack running, is taken: the new pair is written
+// as NAME.partPID (the file layer's name, whose leftovers it removes), the
+// old pair waits as NAME.oldPID while the new one goes in.
+std::string asideName(const char* path) { return std::string(path) + ".old" + std::to_string(getpid()); }
+
+// Whole on the disk (written and synced) or not there at all: a rename must
 // never put a short file in place.
-bool writeWhole(const char* path, Binary const& stream, std::string* error) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        *error = failure("cannot write", path, errno);
+bool writeWhole(const std::string& path, Binary const& stream, std::string* error) {
+    if (!WorkingFiles::add(path)) {
+        *error = failure("cannot write", path, ENAMETOOLONG);
         return false;
     }
-    const auto n = static_cast<size_t>(stream.getSize());
-    bool whole = n == 0 || std::fwrite(stream.getBuffer(), n, 1, file) == 1;
-    whole = whole && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (whole && closed) return true;
-    *error = failure("cannot write", path, whole ? errno : writeErrno);
-    std::remove(path);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file of this name was left by a process of the same id that was
+    // killed; anything else there (a folder) is named.
+    if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0)
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = failure("cannot write", path, errno);
+        WorkingFiles::drop(path);
+        return false;
+    }
+    const char* at = stream.getBuffer();
+    size_t left = static_cast<size_t>(stream.getSize());
+    int writeErrno = 0;
+    while (left > 0 && writeErrno == 0) {
+        const ssize_t n = write(fd, at, left < (1u << 30) ? left : (1u << 30));
+        if (n > 0) {
+            at += n;
+            left -= static_cast<size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            writeErrno = n == 0 ? EIO : errno;
+        }
+    }
+    if (writeErrno == 0 && fsync(fd) != 0) writeErrno = errno;
+    if (close(fd) != 0 && writeErrno == 0) writeErrno = errno;
+    if (writeErrno == 0) return true;
+    *error = failure("cannot write", path, writeErrno);
+    unlink(path.c_str());
+    WorkingFiles::drop(path);
     return false;
+}
+
+void removeWorking(const std::string& path) {
+    unlink(path.c_str());
+    WorkingFiles::drop(path);
 }
 
 // rename(2) where a missing source is no error; false when nothing moved.
-bool moveIfThere(const char* from, const char* to, bool* moved) {
-    *moved = std::rename(from, to) == 0;
+bool moveIfThere(const std::string& from, const char* to, bool* moved) {
+    *moved = std::rename(from.c_str(), to) == 0;
     return *moved || errno == ENOENT;
 }
 
-bool putInPlace(std::string* error) {
-    bool indexAside = false;
-    bool blobAside = false;
+// What stands in the way of the renames: a folder in the store's place
+// (which would be moved aside, not replaced), anything under this process's
+// aside names.
+bool placesAreFree(std::string* error) {
+    struct stat info;
+    for (const char* path : {IndexFile, BlobFile})
+        if (lstat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+            *error = failure("cannot put in place", path, EISDIR);
+            return false;
+        }
+    for (const char* path : {IndexFile, BlobFile}) {
+        const std::string aside = asideName(path);
+        if (lstat(aside.c_str(), &info) == 0) {
+            *error = failure("cannot set the old store aside as", aside, S_ISDIR(info.st_mode) ? EISDIR : EEXIST);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool putInPlace(const std::string& newBlob, const std::string& newIndex, std::string* error) {
+    const std::string indexAside = asideName(IndexFile);
+    const std::string blobAside = asideName(BlobFile);
+    // No stop between the first rename and the last (or their undoing).
+    WorkingFiles::Hold hold;
+    bool indexAsideDone = false;
+    bool blobAsideDone = false;
     bool blobIn = false;
     const char* failedPath = nullptr;
-    int failedErrno = 0;
     // Index aside first, new index in last: at no instant does an index
-    // describe a blob it was not packed with.
-    if (!moveIfThere(IndexFile, OldIndexFile, &indexAside)) {
+    // describe a blob it was not packed with. Both old files are kept until
+    // the new pair is in, so a failure can put them back.
+    if (!moveIfThere(IndexFile, indexAside.c_str(), &indexAsideDone)) {
         failedPath = IndexFile;
-    } else if (!moveIfThere(BlobFile, OldBlobFile, &blobAside)) {
+    } else if (!moveIfThere(BlobFile, blobAside.c_str(), &blobAsideDone)) {
         failedPath = BlobFile;
-    } else if (!(blobIn = std::rename(NewBlobFile, BlobFile) == 0)) {
+    } else if (!(blobIn = std::rename(newBlob.c_str(), BlobFile) == 0)) {
         failedPath = BlobFile;
-    } else if (std::rename(NewIndexFile, IndexFile) != 0) {
+    } else if (std::rename(newIndex.c_str(), IndexFile) != 0) {
         failedPath = IndexFile;
     }
     if (failedPath == nullptr) {
-        std::remove(OldBlobFile);
-        std::remove(OldIndexFile);
+        WorkingFiles::drop(newBlob);
+        WorkingFiles::drop(newIndex);
+        unlink(blobAside.c_str());
+        unlink(indexAside.c_str());
         return true;
     }
-    failedErrno = errno;
+    const int failedErrno = errno;
     // Back as it was, in the reverse order.
-    if (blobIn) std::remove(BlobFile);
-    if (blobAside) std::rename(OldBlobFile, BlobFile);
-    if (indexAside) std::rename(OldIndexFile, IndexFile);
-    std::remove(NewBlobFile);
-    std::remove(NewIndexFile);
+    if (blobIn) unlink(BlobFile);
+    if (blobAsideDone) std::rename(blobAside.c_str(), BlobFile);
+    if (indexAsideDone) std::rename(indexAside.c_str(), IndexFile);
+    removeWorking(newBlob);
+    removeWorking(newIndex);
     *error = failure("cannot put in place", failedPath, failedErrno);
     return false;
-}
-
-// Nothing to pack: no store, so that every read goes to the disk.
-bool removeStore(std::string* error) {
-    for (const char* path : {IndexFile, BlobFile})
-        if (std::remove(path) != 0 && errno != ENOENT) {
-            *error = failure("cannot remove", path, errno);
-            return false;
-        }
-    return true;
 }
 
 // Reads name as the player would find it on the disk; "" when read, else
@@ -118,13 +162,21 @@ std::string readForPacking(const std::string& name, FileBytes* bytes) {
 }
 
 bool install(Binary const& index, Binary const& blob, std::string* error) {
-    if (index.getSize() == 0) return removeStore(error);
-    if (!writeWhole(NewBlobFile, blob, error)) return false;
-    if (!writeWhole(NewIndexFile, index, error)) {
-        std::remove(NewBlobFile);
+    // A pack of nothing would leave no store: never asked for, so refused.
+    if (index.getSize() == 0) {
+        *error = "nothing to pack: the store is left as it was";
         return false;
     }
-    return putInPlace(error);
+    // Said before the pair is written for nothing.
+    if (!placesAreFree(error)) return false;
+    const std::string newBlob = FileTools::besideName(BlobFile);
+    const std::string newIndex = FileTools::besideName(IndexFile);
+    if (!writeWhole(newBlob, blob, error)) return false;
+    if (!writeWhole(newIndex, index, error)) {
+        removeWorking(newBlob);
+        return false;
+    }
+    return putInPlace(newBlob, newIndex, error);
 }
 
 }  // namespace
@@ -132,10 +184,9 @@ bool install(Binary const& index, Binary const& blob, std::string* error) {
 std::vector<std::string> packDataStore(const std::vector<std::string>& names, bool installIt,
                                        std::string* writeError, std::vector<std::string>* reasons) {
     FileTools::resetStore();
-    // A pair there already was left by a pack that was killed: its space is
-    // given back before the new pair needs it. (Files only: anything else in
-    // their place is named when the new pair cannot be written.)
-    for (const char* path : {NewBlobFile, NewIndexFile}) unlink(path);
+    // What a pack that was killed left is given back before the new pair
+    // needs the space.
+    for (const char* path : {BlobFile, IndexFile}) FileTools::removeLeftParts(path);
     std::vector<std::string> failed;
     std::set<std::string> packed;
     Binary index;

@@ -4,19 +4,23 @@
 // order given: the store's lookup only walks forward, so the order of packing
 // must be the order in which the player requests the files.
 //
-// The pair is written beside the old one ("data/*.bin.new") and put in place
-// only when every file was packed and both were written whole; otherwise the
-// folder is left as it was. The old index is moved aside first and the new
-// one put in place last, so a player starting meanwhile finds either the old
-// pair, no index (it reads the disk) or the new pair, never an index over
-// another blob. A ".new" pair left by a pack that was killed is removed
-// first. The process-wide store state is reset before and after.
+// The pair is written beside the old one (data/data.bin.partPID and
+// data/bIndex.bin.partPID, PID this process's id) and put in place only when
+// every file was packed and both were written whole; otherwise the folder is
+// left as it was. The old pair is set aside (NAME.oldPID) index first and
+// the new index put in place last, so a player starting meanwhile finds
+// either the old pair, no index (it reads the disk) or the new pair, never an
+// index over another blob; the old pair goes once the new one is in. The
+// parts a pack that was killed left (its id no process's now) are removed
+// first; what this one is writing, by a stop signal (WorkingFiles). The
+// process-wide store state is reset before and after.
 //
 // Returns the names that could not be packed (missing or empty files,
 // duplicates, the store's own files), and in *reasons (when given) why, one
 // a name, in the same order; the store is then not written. With
-// install false nothing is written in any case. When writing or putting the
-// pair in place fails, *writeError (when given) says why in one line.
+// install false nothing is written in any case. When there is nothing to
+// pack, or writing or putting the pair in place fails, *writeError (when
+// given) says why in one line.
 #include <string>
 #include <vector>
 

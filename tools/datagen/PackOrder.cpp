@@ -114,7 +114,9 @@ bool PackOrder::readList(std::string const& path, std::vector<std::string>* name
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
+        // A line end's CR goes, and spaces or tabs a hand left after the
+        // name: no name of the data set ends in them.
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.pop_back();
         if (!line.empty())
             names->push_back(line);

@@ -19,7 +19,8 @@ struct PackOrder {
     std::vector<std::string> problems;  // reads the store will not serve
 
     static PackOrder of(std::vector<std::vector<std::string>> const& lists);
-    // The names of a list file, one a line (empty lines skipped); false when
-    // it cannot be read, and *why (when given) says why.
+    // The names of a list file, one a line, without the spaces, tabs and CR
+    // that end a line (lines left empty skipped); false when it cannot be
+    // read, and *why (when given) says why.
     static bool readList(std::string const& path, std::vector<std::string>* names, std::string* why = nullptr);
 };
