@@ -11,6 +11,7 @@
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,11 +40,15 @@ struct Unreadable {
     friend void PrintTo(Unreadable const& u, std::ostream* os) { *os << u.name; }
 };
 
-// What the refused file is: its kind, permissions and bytes.
+// What the refused file is: the same file (not one put in its place), its
+// kind, permissions and bytes (where they may be read).
 std::string stateOf(fs::path const& path)
 {
+    struct stat info = {};
+    if (lstat(path.c_str(), &info) != 0)
+        return "gone";
     const fs::file_status status = fs::symlink_status(path);
-    std::string state = std::to_string(static_cast<int>(status.type())) + " " +
+    std::string state = std::to_string(info.st_ino) + " " + std::to_string(static_cast<int>(status.type())) + " " +
                         std::to_string(static_cast<int>(status.permissions()));
     if (fs::is_directory(status))
         for (auto const& entry : fs::directory_iterator(path))
