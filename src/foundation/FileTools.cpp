@@ -108,6 +108,11 @@ bool isPlainFile(FILE* file) {
     return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isFolder(FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // An index that is there but gives no store: the reads go to the disk, and
 // the user is told why the store is passed over. status is its read's.
 void sayIndexUnreadable(int status, int error) {
@@ -267,8 +272,10 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
 
     std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr && whole != 1 && !isPlainFile(file)) {
-        // A folder opens: its reads fail, and its size is no blob's.
+    if (file != nullptr && (isFolder(file) || (whole != 1 && !isPlainFile(file)))) {
+        // A folder opens, but its reads fail (and its size is no blob's): it
+        // is refused as a file that cannot be opened, with the system's
+        // reason, rather than read as an empty file.
         std::fclose(file);
         file = nullptr;
         errno = EISDIR;

@@ -6,7 +6,8 @@
 // store's blob). A file read from the disk is followed by a NUL at
 // buffer[size]; a file served from the store is not (the blob goes on).
 //
-// Read status: 0 missing (or not listed by a loaded store index), 1 read,
+// Read status: 0 missing, cannot be opened (a folder counts so: see
+//              lastReadFault) or not listed by a loaded store index, 1 read,
 //              2 no name, 3 empty file, no memory, short read or an entry
 //              the packed store cannot serve (outside its blob, or past its
 //              first fault).

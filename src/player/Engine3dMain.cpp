@@ -192,7 +192,9 @@ void Engine3dMain::start()
     {
         // Only the first record counts; it applies to every scene.
         StringInput in;
-        in.readFile(configFile("sceneDefaultLightOptionType.txt"));
+        String const path = configFile("sceneDefaultLightOptionType.txt");
+        if (in.readFile(path) == 0)
+            UnreadableSetting::sayAfterRead(path.getString(), "the run goes on without it");
         String words[2];
         if (readRecord(in, words, 2)) {
             for (int i = 0; i < count; ++i) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,9 +15,10 @@
 #include "FileTools.h"
 #include "Gl.h"
 #include "M.h"
-#include "Parse.h"
+#include "PrintableName.h"
 #include "SDL12.h"
 #include "StopSignal.h"
+#include "UnreadableSetting.h"
 
 namespace {
 
@@ -40,25 +43,32 @@ int readText(const char* name, String* text)
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The count in the counter file's text, 0 when it holds none. Spaces and line
-// ends around the digits are what an editor or `echo` leaves; any other text
-// (a second line, a letter) makes it no count.
-int countIn(String const& text)
+// The count in the counter file's text: decimal digits, leading zeros
+// allowed, with the spaces and line ends around them that an editor or
+// `echo` leaves. -1 when it holds no count (a sign, a second line, a
+// letter or a NUL make it none); above INT_MAX when it is too large to hold.
+// digits receives the count as written.
+long long countIn(String const& text, std::string* digits)
 {
     char const* bytes = text.getString();
     if (bytes == nullptr)
-        return 0;
+        return -1;
     int begin = 0;
     int end = text.getLength();
     while (begin < end && blank(bytes[begin]))
         ++begin;
     while (end > begin && blank(bytes[end - 1]))
         --end;
-    std::string const digits(bytes + begin, static_cast<size_t>(end - begin));
-    // The number reader stops at a NUL, which would let text after it pass.
-    if (digits.find('\0') != std::string::npos)
-        return 0;
-    return Parse::stringToInt(digits.c_str());
+    digits->assign(bytes + begin, static_cast<size_t>(end - begin));
+    if (digits->empty() || digits->find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    long long count = 0;
+    for (char c : *digits) {
+        count = count * 10 + (c - '0');
+        if (count > INT_MAX)
+            return static_cast<long long>(INT_MAX) + 1;
+    }
+    return count;
 }
 
 }  // namespace
@@ -107,12 +117,27 @@ void File2D::init(int w, int h, bool useOpenGL, int bpp)
     delete font;
     font = new SGI(String("data/texturer/fontskuggan.rgb"));
 
+    // Without a count to divide by the running count is shown, and written
+    // unless the file holds what the player cannot take as its own: a count
+    // too large to hold, or a file that is there but cannot be read, is the
+    // user's to mend and is left as it is.
     String counter;
-    if (readText(counterFile, &counter) == 1) {
-        total = countIn(counter);
-        // No count to divide by: show the running count instead.
-        if (total <= 0)
-            total = -1;
+    const int status = readText(counterFile, &counter);
+    const char* const outcome = "the loading screen shows a running count and the file is left as it is";
+    keepCounterFile = false;
+    if (status == 1) {
+        std::string digits;
+        const long long count = countIn(counter, &digits);
+        if (count > INT_MAX) {
+            keepCounterFile = true;
+            std::fprintf(stderr, "%s: the count %s is larger than the player holds (%d at most); %s\n", counterFile,
+                         PrintableName::of(digits).c_str(), INT_MAX, outcome);
+        } else if (count > 0) {
+            total = static_cast<int>(count);
+        }
+    } else if (status == 0 && !FileTools::lastReadFault().empty()) {
+        keepCounterFile = true;
+        UnreadableSetting::sayAfterRead(counterFile, outcome);
     }
     createFonts();
     BitmapFont::prepareOpenGL(glyphs);
@@ -138,7 +163,7 @@ void File2D::update()
         lastShown = counted;
         text = String(counted);
         // The packed store serves every read: the disk's count is never read.
-        if (!FileTools::storeServesReads()) {
+        if (!FileTools::storeServesReads() && !keepCounterFile) {
             FileTools files;
             files.writeFile(counterFile, text.getString(), text.getLength());
         }

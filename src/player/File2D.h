@@ -13,8 +13,11 @@
 // the display surface of SDL12, within the surface's own width, height and
 // row pitch (which may differ from the configured size). Without a screen
 // the software drawing does nothing.
-// The counter file's count may have spaces and line ends around it; a file
-// holding anything else, or a total of 0 or below, counts as no file.
+// The counter file's count (decimal digits, leading zeros allowed) may have
+// spaces and line ends around it; a file holding anything else, or a total
+// of 0, counts as no file. A count too large for an int, or a file that is
+// there but cannot be read, is named in one line, and the running count is
+// shown but not written.
 // The instance owns its font image, glyph list and glyph images. Main
 // thread only.
 #include "ObjectArrayList.h"
@@ -51,6 +54,7 @@ public:
     int height = -1;
     bool active = false;
     int total = -1;  // reads of a whole run; -1 unknown
+    bool keepCounterFile = false;  // the counter file is not written this run
     int counted = 0;
     int lastShown = -1;
     String text;

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 WaveMusic wave = {};
 std::atomic<int> done{0};
@@ -26,15 +25,19 @@ void freeSample() {
 }  // namespace
 
 int loadSample(const char* path) {
-    SDL_RWops* source = SDL_RWFromFile(path, "rb");
-    // SDL says only that it could not open the file: a file that is there
-    // but may not be read is named with the system's reason.
-    if (source == nullptr) {
-        const int fd = open(path, O_RDONLY | O_CLOEXEC);
-        if (fd >= 0)
-            close(fd);
-        else if (errno != ENOENT)
-            SDL_SetError("%s", std::strerror(errno));
+    // Opened here rather than by SDL, which says only that it could not
+    // open the file and reads a folder as a file of no known type: the
+    // line gives the system's reason.
+    SDL_RWops* source = nullptr;
+    FILE* const file = path != nullptr ? std::fopen(path, "rbe") : nullptr;
+    struct stat info;
+    if (file == nullptr) {
+        SDL_SetError("%s", std::strerror(path != nullptr ? errno : ENOENT));
+    } else if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        SDL_SetError("%s", std::strerror(EISDIR));
+        std::fclose(file);
+    } else if ((source = SDL_RWFromFP(file, 1)) == nullptr) {
+        std::fclose(file);
     }
     bool loaded = source != nullptr && SDL_LoadWAV_RW(source, 1, &wave.spec, &wave.sound, &wave.soundlen) != nullptr;
     if (loaded && wave.soundlen == 0) {
@@ -47,9 +50,9 @@ int loadSample(const char* path) {
     if (!loaded) {
         wave.sound = nullptr;
         wave.soundlen = 0;
-        // "test.wav" whatever the file, as the message always said; the path follows.
-        std::fprintf(stderr, "Could not open test.wav: %s (%s); the music is off\n",
-                     PrintableName::of(SDL_GetError()).c_str(), PrintableName::of(path).c_str());
+        std::fprintf(stderr, "Could not open %s: %s; the music is off\n",
+                     PrintableName::of(path != nullptr ? path : "").c_str(),
+                     PrintableName::of(SDL_GetError()).c_str());
         return 0;
     }
     wave.soundpos = 0;

@@ -26,8 +26,8 @@ extern WaveMusic wave;
 // Stop flag of playSample, set by quit.
 extern std::atomic<int> done;
 
-// 1 loaded, 0 failed (one line on the error stream: "Could not open
-// test.wav: ", SDL's reason, the path and "the music is off").
+// 1 loaded, 0 failed (one line on the error stream: "Could not open PATH: ",
+// the system's or SDL's reason and "; the music is off").
 // A file without sample data is refused.
 int loadSample(const char* path);
 // SDL's mixing callback: fills length bytes of stream by looping the sample,

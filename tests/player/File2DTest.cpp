@@ -141,7 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{"MoreReadsThanTheTotal", "100", 101, {}},
                       PercentCase{"ZeroCountsAsNoFile", "0", 2, {"1", "2"}},
                       PercentCase{"NoNumberCountsAsNoFile", "abc", 1, {"1"}},
-                      PercentCase{"MinusOne", "-1", 1, {"1"}}),
+                      PercentCase{"MinusOne", "-1", 1, {"1"}},
+                      PercentCase{"LeadingZeros", "0050\n", 1, {"2 PROCENT"}},
+                      PercentCase{"LargestCount", "2147483647", 1, {"0 PROCENT"}},
+                      PercentCase{"CountTooLargeToHold", "2147483648", 2, {"1", "2"}},
+                      PercentCase{"ZerosAlone", "00", 1, {"1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A render size twice the window's ("-resolution0"): laid out at the render

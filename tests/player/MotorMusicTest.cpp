@@ -88,14 +88,13 @@ TEST(MotorMusicTest, PlayLoopsTheSampleWithinOneRequest) {
     wave = {};
 }
 
-TEST(MotorMusicTest, FailedLoadNamesTestWavWhateverThePath) {
+TEST(MotorMusicTest, FailedLoadNamesTheFileItTried) {
     ScratchDir scratch;
     useDummyAudio();
     testing::internal::CaptureStderr();
     EXPECT_EQ(startMusic(1, 5, "data/elsewhere.wav"), 0);
     std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.rfind("Could not open test.wav: ", 0), 0u) << message;
-    EXPECT_EQ(message.back(), '\n');
+    EXPECT_EQ(message, "Could not open data/elsewhere.wav: No such file or directory; the music is off\n");
     EXPECT_FALSE(musicPlaying());
     stopMusic();  // nothing to stop
     EXPECT_EQ(playSample(), 0);
@@ -108,7 +107,7 @@ TEST(MotorMusicTest, EmptyWavIsRefusedWithItsMessage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(startMusic(1, 5, "empty.wav"), 0);
     std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.rfind("Could not open test.wav: ", 0), 0u) << message;
+    EXPECT_EQ(message, "Could not open empty.wav: Error reading from datastream; the music is off\n");
     EXPECT_EQ(wave.sound, nullptr);
     EXPECT_FALSE(musicPlaying());
 }

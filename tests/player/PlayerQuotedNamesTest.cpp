@@ -171,9 +171,7 @@ TEST(PlayerQuotedNames, NamesInsideDataFilesAreEscaped)
     };
     for (const char* line : expected)
         EXPECT_TRUE(hasLine(run.err, line)) << line << "\nnot in\n" << run.err;
-    // SDL's own reason quotes the path as well.
-    EXPECT_TRUE(hasLine(run.err, "Could not open test.wav: Couldn't open data/\\x1B[2Jmusic.wav "
-                                 "(data/\\x1B[2Jmusic.wav); the music is off"))
+    EXPECT_TRUE(hasLine(run.err, "Could not open data/\\x1B[2Jmusic.wav: No such file or directory; the music is off"))
         << run.err;
 }
 

@@ -446,8 +446,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MusicCase{"NoAlsaDevice", "SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device", nullptr,
                                 "No sound device"},
                       MusicCase{"CorruptWav", "", "RIFF0000WAVEfmt garbage",
-                                "Could not open test.wav: "},
-                      MusicCase{"EmptyWavFile", "", "", "(data/music.wav); the music is off"}),
+                                "Could not open data/music.wav: Error reading from datastream; the music is off"},
+                      MusicCase{"EmptyWavFile", "", "",
+                                "Could not open data/music.wav: Unrecognized file type (not WAVE); the music is off"}),
     [](auto const& info) { return std::string(info.param.name); });
 
 // SDL left to find a sound device itself, as a user runs it: on a machine

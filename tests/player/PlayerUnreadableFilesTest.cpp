@@ -1,7 +1,8 @@
 // The player executable on a fresh data set one of whose files is there but
-// may not be read by the user who runs it: the file is named with the
-// system's reason, never called missing, and the run ends as it would
-// without the file.
+// cannot be read by the user who runs it (no read permission, or a folder in
+// its place): the file is named with the system's reason, never called
+// missing or empty, the run ends as it would without the file, and the file
+// is left as it was.
 #include <gtest/gtest.h>
 
 #include "ExternalTool.h"
@@ -10,9 +11,12 @@
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,80 +25,177 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Refusal {
+    Mode000,  // made unreadable with chmod 000, the player run as another user
+    Folder,   // an empty folder in the file's place
+};
+
 struct Unreadable {
     const char* name;
     std::string file;  // below data/
+    Refusal how;
     int status;
     std::vector<std::string> lines;
     std::string before = {};  // a shell command run in the folder first
     friend void PrintTo(Unreadable const& u, std::ostream* os) { *os << u.name; }
 };
 
+// What the refused file is: the same file (not one put in its place), its
+// kind, permissions and bytes (where they may be read).
+std::string stateOf(fs::path const& path)
+{
+    struct stat info = {};
+    if (lstat(path.c_str(), &info) != 0)
+        return "gone";
+    const fs::file_status status = fs::symlink_status(path);
+    std::string state = std::to_string(info.st_ino) + " " + std::to_string(static_cast<int>(status.type())) + " " +
+                        std::to_string(static_cast<int>(status.permissions()));
+    if (fs::is_directory(status))
+        for (auto const& entry : fs::directory_iterator(path))
+            state += " " + entry.path().filename().string();
+    else {
+        std::ifstream in(path, std::ios::binary);
+        state += " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return state;
+}
+
 class PlayerUnreadableFileTest : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
 {
     REQUIRE_SDL_VIDEO();
-    // Root reads everything: the run is made as another user.
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the player as another user";
-    REQUIRE_EXTERNAL_TOOL("setpriv");
     Unreadable const& u = GetParam();
+    // Root reads everything: an unreadable file is tried by another user.
+    const bool otherUser = u.how == Refusal::Mode000;
+    if (otherUser) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to run the player as another user";
+        REQUIRE_EXTERNAL_TOOL("setpriv");
+    }
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
-    if (!u.before.empty())
+    if (!u.before.empty()) {
         ASSERT_EQ(runIn(dir.path(), u.before).status, 0);
+    }
+    const fs::path file = fs::path(dir.path()) / "data" / u.file;
+    if (u.how == Refusal::Folder) {
+        fs::remove(file);
+        fs::create_directory(file);
+    }
     // The program copied in (the build folder may be private); the data
     // set the user's own, so the caches are written and only the file
     // itself is refused.
     const fs::path player = fs::path(dir.path()) / "player";
     fs::copy_file(PLAYER_EXECUTABLE, player);
-    ASSERT_EQ(ExternalTool::run("chmod -R a+rX,go-w '" + dir.path() + "' && chown -R 65534:65534 '" + dir.path() +
-                                "/data' && chmod 000 '" + dir.path() + "/data/" + u.file + "'"),
-              0);
+    if (otherUser) {
+        ASSERT_EQ(ExternalTool::run("chmod -R a+rX,go-w '" + dir.path() + "' && chown -R 65534:65534 '" +
+                                    dir.path() + "/data' && chmod 000 '" + file.string() + "'"),
+                  0);
+    }
+    const std::string before = stateOf(file);
     const RunOutcome run =
         runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
-                          "PLAYER_FRAME_TIME=2000 setpriv --reuid=65534 --regid=65534 --clear-groups timeout 300 '" +
-                              player.string() + "' -bpp16");
+                          "PLAYER_FRAME_TIME=2000 " +
+                              std::string(otherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+                              "timeout 300 '" + player.string() + "' -bpp16");
     EXPECT_EQ(run.status, u.status) << run.err;
     EXPECT_EQ(linesOf(run.err), u.lines);
+    EXPECT_EQ(stateOf(file), before);
 }
+
+// A first run writes the scene's caches; then its token cache goes and the
+// copy of its text is damaged.
+const char* const damagedCopy =
+    "(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' PLAYER_FRAME_TIME=2000 '" PLAYER_EXECUTABLE
+    "' -bpp16 && rm data/Scene16/demo.bb && printf X | dd of=data/Scene16/demo.ch bs=1 count=1 conv=notrunc)";
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, PlayerUnreadableFileTest,
     ::testing::Values(
-        Unreadable{"Object", "object/moon.lwo", 0, {"Object not loaded, Permission denied: data/object/moon.lwo"}},
-        Unreadable{"Texture", "texturer16/demo.rgb", 0,
+        Unreadable{"Object", "object/moon.lwo", Refusal::Mode000, 0,
+                   {"Object not loaded, Permission denied: data/object/moon.lwo"}},
+        Unreadable{"ObjectFolder", "object/moon.lwo", Refusal::Folder, 0,
+                   {"Object not loaded, Is a directory: data/object/moon.lwo"}},
+        Unreadable{"Texture", "texturer16/demo.rgb", Refusal::Mode000, 0,
                    {"Image not loaded, Permission denied: data/texturer16/demo.rgb"}},
-        Unreadable{"Scene", "Scene16/demo.lws", 1,
+        Unreadable{"TextureFolder", "texturer16/demo.rgb", Refusal::Folder, 0,
+                   {"Image not loaded, Is a directory: data/texturer16/demo.rgb"}},
+        Unreadable{"Scene", "Scene16/demo.lws", Refusal::Mode000, 1,
                    {"Scene not loaded: data/Scene16/demo.lws: Permission denied",
                     "Nothing to play: no scene of data/scene.txt could be read"}},
-        Unreadable{"Music", "music.wav", 0,
-                   {"Could not open test.wav: Permission denied (data/music.wav); the music is off"}},
-        Unreadable{"SceneList", "scene.txt", 1,
+        Unreadable{"Music", "music.wav", Refusal::Mode000, 0,
+                   {"Could not open data/music.wav: Permission denied; the music is off"}},
+        Unreadable{"MusicFolder", "music.wav", Refusal::Folder, 0,
+                   {"Could not open data/music.wav: Is a directory; the music is off"}},
+        Unreadable{"SceneList", "scene.txt", Refusal::Mode000, 1,
                    {"Nothing to play: data/scene.txt cannot be read (Permission denied)"}},
-        Unreadable{"DefaultSettings", "default.txt", 0,
+        Unreadable{"SceneListFolder", "scene.txt", Refusal::Folder, 1,
+                   {"Nothing to play: data/scene.txt cannot be read (Is a directory)"}},
+        Unreadable{"DefaultSettings", "default.txt", Refusal::Mode000, 0,
                    {"data/default.txt cannot be read (Permission denied); the defaults play"}},
-        Unreadable{"MusicSettings", "music.txt", 0,
+        Unreadable{"DefaultSettingsFolder", "default.txt", Refusal::Folder, 0,
+                   {"data/default.txt cannot be read (Is a directory); the defaults play"}},
+        Unreadable{"MusicSettings", "music.txt", Refusal::Mode000, 0,
                    {"data/music.txt cannot be read (Permission denied); the music is off"}},
-        Unreadable{"ScrollerSwitch", "scroller.txt", 0,
+        Unreadable{"MusicSettingsFolder", "music.txt", Refusal::Folder, 0,
+                   {"data/music.txt cannot be read (Is a directory); the music is off"}},
+        Unreadable{"ScrollerSwitch", "scroller.txt", Refusal::Mode000, 0,
                    {"data/scroller.txt cannot be read (Permission denied); the overlay is off"}},
-        Unreadable{"ScrollerText", "scrollertext.txt", 0,
+        Unreadable{"ScrollerSwitchFolder", "scroller.txt", Refusal::Folder, 0,
+                   {"data/scroller.txt cannot be read (Is a directory); the overlay is off"}},
+        Unreadable{"TwistedBarSwitch", "twistedbar.txt", Refusal::Mode000, 0,
+                   {"data/twistedbar.txt cannot be read (Permission denied); the overlay is off"}},
+        Unreadable{"TwistedBarSwitchFolder", "twistedbar.txt", Refusal::Folder, 0,
+                   {"data/twistedbar.txt cannot be read (Is a directory); the overlay is off"}},
+        Unreadable{"ScrollerText", "scrollertext.txt", Refusal::Mode000, 0,
                    {"data/scrollertext.txt cannot be read (Permission denied); the scroller shows no text"}},
-        Unreadable{"SceneOptions", "Config/sceneTwisted2D.txt", 0,
+        Unreadable{"ScrollerTextFolder", "scrollertext.txt", Refusal::Folder, 0,
+                   {"data/scrollertext.txt cannot be read (Is a directory); the scroller shows no text"}},
+        Unreadable{"TextureMemory", "textureMemory.txt", Refusal::Mode000, 0,
+                   {"data/textureMemory.txt cannot be read (Permission denied); the run goes on without it"},
+                   "printf 'memory 5\\n' > data/textureMemory.txt"},
+        Unreadable{"TextureMemoryFolder", "textureMemory.txt", Refusal::Folder, 0,
+                   {"data/textureMemory.txt cannot be read (Is a directory); the run goes on without it"}},
+        Unreadable{"MipMap", "mipmap.txt", Refusal::Mode000, 0,
+                   {"data/mipmap.txt cannot be read (Permission denied); the run goes on without it"},
+                   "printf 'demo\\n' > data/mipmap.txt"},
+        Unreadable{"MipMapFolder", "mipmap.txt", Refusal::Folder, 0,
+                   {"data/mipmap.txt cannot be read (Is a directory); the run goes on without it"}},
+        Unreadable{"SceneOptions", "Config/sceneTwisted2D.txt", Refusal::Mode000, 0,
                    {"data/Config/sceneTwisted2D.txt cannot be read (Permission denied); the run goes on without it"}},
+        Unreadable{"SceneOptionsFolder", "Config/sceneTwisted2D.txt", Refusal::Folder, 0,
+                   {"data/Config/sceneTwisted2D.txt cannot be read (Is a directory); the run goes on without it"}},
+        Unreadable{"DefaultLightOption", "Config/sceneDefaultLightOptionType.txt", Refusal::Mode000, 0,
+                   {"data/Config/sceneDefaultLightOptionType.txt cannot be read (Permission denied); the run goes on "
+                    "without it"}},
+        Unreadable{"DefaultLightOptionFolder", "Config/sceneDefaultLightOptionType.txt", Refusal::Folder, 0,
+                   {"data/Config/sceneDefaultLightOptionType.txt cannot be read (Is a directory); the run goes on "
+                    "without it"}},
         // The scene text refused, its copy damaged and no token cache: the
         // copy is read all the same, and the text's fault is said.
-        Unreadable{"SceneWithADamagedCopy", "Scene16/demo.lws", 1,
+        Unreadable{"SceneWithADamagedCopy", "Scene16/demo.lws", Refusal::Mode000, 1,
                    {"Damaged scene cache read all the same, the scene text data/Scene16/demo.lws cannot be read "
                     "(Permission denied): data/Scene16/demo.ch",
                     "Scene not loaded: data/Scene16/demo.ch: no \"LWSC\" header",
                     "Nothing to play: no scene of data/scene.txt could be read"},
-                   "(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
-                   "PLAYER_FRAME_TIME=2000 '" PLAYER_EXECUTABLE "' -bpp16 && rm data/Scene16/demo.bb && "
-                   "printf X | dd of=data/Scene16/demo.ch bs=1 count=1 conv=notrunc)"},
-        Unreadable{"SineTable", "sin.bin", 0,
-                   {"data/sin.bin: cannot be read (Permission denied); computing the table instead"}}),
+                   damagedCopy},
+        Unreadable{"SineTable", "sin.bin", Refusal::Mode000, 0,
+                   {"data/sin.bin: cannot be read (Permission denied); computing the table instead"}},
+        Unreadable{"SineTableFolder", "sin.bin", Refusal::Folder, 0,
+                   {"data/sin.bin: cannot be read (Is a directory); computing the table instead"}},
+        Unreadable{"CosineTable", "cos.bin", Refusal::Mode000, 0,
+                   {"data/cos.bin: cannot be read (Permission denied); computing the table instead"}},
+        Unreadable{"CosineTableFolder", "cos.bin", Refusal::Folder, 0,
+                   {"data/cos.bin: cannot be read (Is a directory); computing the table instead"}},
+        // The loading count: not replaced by the run's own.
+        Unreadable{"FileCounter", "fileCounter.txt", Refusal::Mode000, 0,
+                   {"data/fileCounter.txt cannot be read (Permission denied); the loading screen shows a running "
+                    "count and the file is left as it is"},
+                   "printf '50\\n' > data/fileCounter.txt"},
+        Unreadable{"FileCounterFolder", "fileCounter.txt", Refusal::Folder, 0,
+                   {"data/fileCounter.txt cannot be read (Is a directory); the loading screen shows a running count "
+                    "and the file is left as it is"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -297,7 +297,8 @@ std::map<std::string, std::string> dataFiles(std::string const& folder)
 // A source put back from an older copy with `cp -a` keeps the caches made
 // from what it replaced, and the frames they give, as the README says; its
 // cache removal command, run as printed, removes every cache of every depth
-// and nothing else, and the next run plays the source put back.
+// and nothing else (a user's own NAME.vertex stays), and the next run plays
+// the source put back.
 TEST(ReadmeCommandsTest, CacheRemovalAsPrintedLetsASourcePutBackPlay)
 {
     std::string const command = codeBlockStarting("rm -f data/");
@@ -322,9 +323,10 @@ TEST(ReadmeCommandsTest, CacheRemovalAsPrintedLetsASourcePutBackPlay)
     };
     std::set<std::string> const planted = {
         "data/texturerbin/demo.bin", "data/texturerbin8/demo_8.bin", "data/texturerbin8/demo_Palette.bin",
-        "data/texturerbin16/demo.bin", "data/object/vertex/moon.vertex", "data/Scene/demo.bb",
-        "data/Scene8/demo.ch",
+        "data/texturerbin16/demo.bin", "data/Scene/demo.bb", "data/Scene8/demo.ch",
     };
+    // The player never writes a NAME.vertex: one there is the user's own.
+    std::string const usersOwn = "data/object/vertex/mine.vertex";
 
     ScratchDir reference;
     makePlayLayout(reference);
@@ -358,6 +360,7 @@ TEST(ReadmeCommandsTest, CacheRemovalAsPrintedLetsASourcePutBackPlay)
 
         for (std::string const& name : planted)
             root.write("sample/" + name, "planted");
+        root.write("sample/" + usersOwn, "the user's own");
         std::map<std::string, std::string> const before = dataFiles(root.path() + "/sample");
         root.write("command.sh", command);
         RunOutcome const removal = runIn(root.path() + "/sample", "bash ../command.sh");
@@ -380,7 +383,8 @@ TEST(ReadmeCommandsTest, CacheRemovalAsPrintedLetsASourcePutBackPlay)
         std::set<std::string> left;
         for (auto const& [name, bytes] : after)
             left.insert(name);
-        std::set<std::string> sample = {"data/fileCounter.txt"};
+        EXPECT_EQ(root.read("sample/" + usersOwn), "the user's own");
+        std::set<std::string> sample = {"data/fileCounter.txt", usersOwn};
         for (std::string const& name : SampleDataSet::files())
             sample.insert("data/" + name);
         EXPECT_EQ(left, sample);
