@@ -78,15 +78,10 @@ int packLists(std::vector<std::string> const& listFiles) {
 // Starts SDL's video as the player does, without opening a window.
 int display() {
     int status = 1;
-    {
-        SdlVideoDriver guard;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
-            std::fprintf(stderr, "datatool: no display: %s\n", SDL_GetError());
-        } else if (guard.accepted()) {
-            char name[32] = {};
-            std::printf("%s\n", SDL_VideoDriverName(name, sizeof name) ? name : "?");
-            status = 0;
-        }
+    if (SdlVideoDriver::start()) {
+        char name[32] = {};
+        std::printf("%s\n", SDL_VideoDriverName(name, sizeof name) ? name : "?");
+        status = 0;
     }
     SDL_Quit();
     return status;

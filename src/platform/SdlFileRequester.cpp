@@ -23,14 +23,9 @@ bool SdlFileRequester::startVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    SdlVideoDriver guard;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+    // Not on a text-mode driver: it would draw the requester on the terminal.
+    if (!SdlVideoDriver::start())
         return false;
-    // A text-mode driver would draw the requester on the terminal.
-    if (!guard.accepted()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
     videoStarted = true;
     return true;
 }

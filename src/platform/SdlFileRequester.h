@@ -7,10 +7,11 @@
 // scroll; Escape or the window's close request cancels. With the pattern
 // gadget on, typed characters and Backspace edit the pattern and the list
 // follows it. The caption names the entry under the pointer.
-// Allocation starts SDL's video (false when it cannot start); each showing
-// opens the window and closes it again when done (stopping the video it
-// started), so a display can open its own mode afterwards. SDL 1.2 has one
-// window: not for use while a display is open. Main thread only.
+// Allocation starts SDL's video (false, after one line saying why, when it
+// cannot start: SdlVideoDriver::start); each showing opens the window and
+// closes it again when done (stopping the video it started), so a display
+// can open its own mode afterwards. SDL 1.2 has one window: not for use
+// while a display is open. Main thread only.
 
 #include "FileRequester.h"
 

@@ -57,14 +57,7 @@ bool SdlGadgetWindow::startVideo()
     // Asked again for every window: said once is enough.
     if (videoFailed)
         return false;
-    SdlVideoDriver guard;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
-        videoFailed = true;
-        return false;
-    }
-    if (!guard.accepted()) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!SdlVideoDriver::start()) {
         videoFailed = true;
         return false;
     }

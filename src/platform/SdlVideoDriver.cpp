@@ -1,18 +1,73 @@
 #include "SdlVideoDriver.h"
 
+#include "StopSignal.h"
+
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <strings.h>
+#include <thread>
 
 namespace {
+
+static_assert(SdlVideoDriver::retryMs % 1000 == 0 && SdlVideoDriver::retryPauseMs < SdlVideoDriver::retryMs);
 
 // SDL itself matches SDL_VIDEODRIVER without regard to case.
 bool asked(char const* name)
 {
     char const* wanted = std::getenv("SDL_VIDEODRIVER");
     return wanted && strcasecmp(wanted, name) == 0;
+}
+
+// The X display SDL will try, shown with its control bytes as \xHH; empty
+// when none is named or SDL_VIDEODRIVER asks for a driver other than x11.
+std::string namedDisplay()
+{
+    char const* display = std::getenv("DISPLAY");
+    char const* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (!display || !*display || (wanted && *wanted && strcasecmp(wanted, "x11") != 0))
+        return {};
+    std::string shown;
+    for (char const* c = display; *c; ++c) {
+        unsigned char const byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte == 0x7f || byte == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += *c;
+        }
+    }
+    return shown;
+}
+
+void sayTextModeRefused(char const* name)
+{
+    std::fprintf(stderr, "%s (SDL found only the text-mode video driver \"%s\"; SDL_VIDEODRIVER=%s uses it)\n",
+                 SdlVideoDriver::noDisplayMessage, name, name);
+}
+
+// One start of SDL's video: true on a driver that may be used. Otherwise
+// SDL's video is down again, and refused holds the text-mode driver it
+// took, or why SDL's reason for not starting.
+bool startOnce(std::string& refused, std::string& why)
+{
+    refused.clear();
+    why.clear();
+    SdlVideoDriver guard;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    char name[32] = {};
+    if (!SDL_VideoDriverName(name, sizeof name) || !SdlVideoDriver::isTextMode(name) || asked(name))
+        return true;
+    refused = name;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
 }
 
 }  // namespace
@@ -40,7 +95,36 @@ bool SdlVideoDriver::accepted()
     char name[32] = {};
     if (!SDL_VideoDriverName(name, sizeof name) || !isTextMode(name) || asked(name))
         return true;
-    std::fprintf(stderr, "%s (SDL found only the text-mode video driver \"%s\"; SDL_VIDEODRIVER=%s uses it)\n",
-                 noDisplayMessage, name, name);
+    sayTextModeRefused(name);
     return false;
+}
+
+bool SdlVideoDriver::start()
+{
+    std::string const display = namedDisplay();
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMs);
+    std::string refused;
+    std::string why;
+    while (!startOnce(refused, why)) {
+        if (display.empty()) {
+            // Nothing that could answer later.
+            if (!refused.empty())
+                sayTextModeRefused(refused.c_str());
+            else
+                std::fprintf(stderr, "Couldn't initialize SDL: %s\n", why.c_str());
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (!refused.empty())
+                why = "SDL found only the text-mode video driver \"" + refused + "\"";
+            std::fprintf(stderr,
+                         "No display: DISPLAY=%s could not be opened in %d s (%s); "
+                         "set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT for a headless run\n",
+                         display.c_str(), retryMs / 1000, why.empty() ? "no reason given" : why.c_str());
+            return false;
+        }
+        StopSignal::obey();
+        std::this_thread::sleep_for(std::chrono::milliseconds(retryPauseMs));
+    }
+    return true;
 }

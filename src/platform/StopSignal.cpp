@@ -61,10 +61,10 @@ void StopSignal::install()
 {
     for (int sig : watched) {
         struct sigaction now {};
-        // Ignored too is taken over: a shell ignores SIGINT in a job it starts
-        // with & in a script, and a stop asked for by name is still obeyed.
-        if (sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 ||
-            (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN))
+        // Ignored stays ignored: a shell without job control starts a job put
+        // in the background with & ignoring SIGINT, so that a Ctrl-C meant for
+        // the foreground leaves it running.
+        if (sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL)
             continue;
         struct sigaction action {};
         action.sa_handler = record;

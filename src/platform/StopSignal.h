@@ -5,8 +5,8 @@
 // install() sets a handler that only records the signal. Set before SDL
 // starts, it is kept: SDL 1.2 puts its own (which turns the signal into a
 // quit event, an ordinary end with status 0) only where a signal still has
-// its default action. A signal ignored when install() runs is taken over
-// too (a shell ignores SIGINT in a job it starts in the background).
+// its default action. A signal ignored when install() runs stays ignored (a
+// shell ignores SIGINT in a job it starts in the background).
 //
 // obey() ends the process as the recorded signal ends a program: SDL shut
 // down (the screen mode restored, the audio closed), the signal's default
@@ -24,8 +24,8 @@ class StopSignal {
 public:
     static constexpr int graceMs = 1000;
 
-    // Idempotent: a signal with a handler already, ours or any other
-    // program's, is left as it is.
+    // Idempotent: a signal ignored or with a handler already, ours or any
+    // other program's, is left as it is.
     static void install();
     // The recorded signal; 0 while none came.
     static int requested();

@@ -41,12 +41,12 @@ SDL12* SDL12::getInstance()
 
 int SDL12::init(bool openGL, bool fullScreen, int width, int height, int depthAsked, int scenePlayer)
 {
-    SdlVideoDriver guard;
+    // The video first, on its own: the display may need a few tries. SDL_Init
+    // then starts the rest.
+    if (!SdlVideoDriver::start())
+        return 0;
     if (SDL_Init(initFlags) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
-        return 0;
-    }
-    if (!guard.accepted()) {
         SDL_Quit();
         return 0;
     }

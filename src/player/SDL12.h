@@ -25,8 +25,9 @@ public:
     static SDL12* getInstance();
 
     // Opens SDL (timer, audio, video) and the video mode. depth 24 asks SDL
-    // for 32 bits per pixel. Returns 0 when SDL cannot be initialised or
-    // found only a text-mode video driver nobody asked for, else 1
+    // for 32 bits per pixel. Returns 0 after one line when SDL cannot be
+    // initialised, the display named does not answer (SdlVideoDriver::start)
+    // or SDL found only a text-mode video driver nobody asked for, else 1
     // (also when a windowed mode was refused: there is then no screen). A
     // refused full-screen mode ends the program with exit status 2. A refused
     // OpenGL mode on a driver other than x11 adds a line pointing to Xvfb.

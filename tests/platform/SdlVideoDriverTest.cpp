@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "LeakCheckPause.h"
 #include "RequireComponent.h"
 #include "SdlGadgetWindow.h"
 #include "SdlVideoDriver.h"
+#include "XvfbServer.h"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -39,9 +43,9 @@ private:
 };
 
 // A display number nobody serves: no socket, no lock file.
-std::string deadDisplay()
+std::string deadDisplay(int from = 4711)
 {
-    for (int n = 4711;; ++n) {
+    for (int n = from;; ++n) {
         std::string const number = std::to_string(n);
         if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
             return ":" + number;
@@ -131,9 +135,105 @@ TEST_F(SdlVideoDriverNoDisplayTest, TheDialogueOpensNoWindowAndSaysSoOnce)
     EXPECT_FALSE(windows.openWindow(layout));
     EXPECT_FALSE(windows.openWindow(layout));
     std::string const message = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.find(SdlVideoDriver::noDisplayMessage), 0u) << message;
+    EXPECT_EQ(message.find("No display: DISPLAY=" + dead + " "), 0u) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A named display that never answers: tried for the whole retry time, not
+// longer, then one line naming it and why; SDL's video is left down.
+TEST_F(SdlVideoDriverNoDisplayTest, ANamedDisplayThatNeverAnswersIsNamedInOneLineAfterTheRetries)
+{
+    for (char const* driver : {static_cast<char const*>(nullptr), "x11"}) {
+        EnvValue chosen("SDL_VIDEODRIVER", driver);
+        testing::internal::CaptureStderr();
+        auto const begin = Clock::now();
+        bool const started = SdlVideoDriver::start();
+        auto const took = std::chrono::duration_cast<milliseconds>(Clock::now() - begin);
+        std::string const message = testing::internal::GetCapturedStderr();
+        std::string const what = driver ? driver : "no driver named";
+        EXPECT_FALSE(started) << what;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << what;
+        EXPECT_GE(took, milliseconds(SdlVideoDriver::retryMs)) << what;
+        EXPECT_LT(took, milliseconds(SdlVideoDriver::retryMs + 3000)) << what;
+        std::string const begins = "No display: DISPLAY=" + dead + " could not be opened in 3 s (";
+        std::string const ends = "); set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT for a headless run\n";
+        ASSERT_GT(message.size(), begins.size() + ends.size()) << what << ": " << message;
+        EXPECT_EQ(message.substr(0, begins.size()), begins) << what;
+        EXPECT_EQ(message.substr(message.size() - ends.size()), ends) << what;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << what << ": " << message;
+        SDL_Quit();
+    }
+}
+
+// Where no display is named (or another driver is asked for) there is
+// nothing to wait for: the answer comes at once.
+TEST_F(SdlVideoDriverNoDisplayTest, NoDisplayNamedIsNotWaitedFor)
+{
+    struct Case {
+        char const* display;
+        char const* driver;
+        bool started;
+    } const cases[] = {{nullptr, nullptr, false}, {"", nullptr, false}, {nullptr, "dummy", true},
+                       {"dead", "dummy", true}, {nullptr, "no-such-driver", false}};
+    for (Case const& c : cases) {
+        EnvValue display("DISPLAY", c.display && std::string(c.display) == "dead" ? dead.c_str() : c.display);
+        EnvValue chosen("SDL_VIDEODRIVER", c.driver);
+        std::string const what = std::string(c.display ? c.display : "unset") + ", " + (c.driver ? c.driver : "unset");
+        testing::internal::CaptureStderr();
+        auto const begin = Clock::now();
+        bool const started = SdlVideoDriver::start();
+        auto const took = Clock::now() - begin;
+        std::string const message = testing::internal::GetCapturedStderr();
+        EXPECT_LT(took, milliseconds(SdlVideoDriver::retryMs / 2)) << what;
+        EXPECT_EQ(started, c.started) << what << ": " << message;
+        EXPECT_EQ(message.empty(), c.started) << what << ": " << message;
+        EXPECT_EQ(message.find('\n'), c.started ? std::string::npos : message.size() - 1) << what << ": " << message;
+        SDL_Quit();
+    }
+}
+
+// A display that starts answering while the tries go on is reached: the
+// name DISPLAY gives appears, as a link to a running server's socket, only
+// after a while. (Far from the numbers other tests take as dead.)
+TEST_F(SdlVideoDriverNoDisplayTest, ADisplayThatAnswersLateIsReached)
+{
+    XvfbServer server;
+    PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
+    EnvValue chosen("SDL_VIDEODRIVER", nullptr);
+    std::string const late = deadDisplay(24000);
+    EnvValue named("DISPLAY", late.c_str());
+    std::string const socket = "/tmp/.X11-unix/X" + late.substr(1);
+    std::string const target = "/tmp/.X11-unix/X" + server.display().substr(1);
+    std::error_code linked;
+    std::thread linking([&] {
+        std::this_thread::sleep_for(milliseconds(SdlVideoDriver::retryMs / 4));
+        std::filesystem::create_symlink(target, socket, linked);
+    });
+    testing::internal::CaptureStderr();
+    auto const begin = Clock::now();
+    bool started = false;
+    char name[32] = {};
+    {
+        LeakCheckPause x11Connection;
+        started = SdlVideoDriver::start();
+        if (started)
+            SDL_VideoDriverName(name, sizeof name);
+        SDL_Quit();
+    }
+    auto const took = Clock::now() - begin;
+    std::string const message = testing::internal::GetCapturedStderr();
+    linking.join();
+    if (!linked)
+        std::filesystem::remove(socket);
+    ASSERT_FALSE(linked) << socket << ": " << linked.message();
+    EXPECT_TRUE(started) << message;
+    EXPECT_EQ(std::string(name), "x11");
+    EXPECT_EQ(message, "");
+    EXPECT_GE(took, milliseconds(SdlVideoDriver::retryMs / 4));
 }
 
 }  // namespace

@@ -82,20 +82,29 @@ TEST(StopSignalTest, TheSafetyNetEndsAProcessThatPassesNoCheck)
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
-TEST(StopSignalTest, ASignalIgnoredBeforeIsObeyedToo)
+// A shell starts a job put in the background with & in a script with SIGINT
+// ignored; the convention holds for each signal on its own.
+TEST(StopSignalTest, ASignalIgnoredBeforeStaysIgnoredAndTheOtherIsObeyed)
 {
-    // As a job a script starts with & is given SIGINT.
-    EXPECT_EXIT(
-        {
-            defaultActions();
-            signal(SIGINT, SIG_IGN);
-            StopSignal::install();
-            netOff();
-            raise(SIGINT);
-            StopSignal::obey();
-            _exit(4);
-        },
-        ::testing::KilledBySignal(SIGINT), "");
+    for (int const ignored : {SIGINT, SIGTERM}) {
+        int const other = ignored == SIGINT ? SIGTERM : SIGINT;
+        EXPECT_EXIT(
+            {
+                defaultActions();
+                signal(ignored, SIG_IGN);
+                StopSignal::install();
+                netOff();
+                raise(ignored);
+                if (StopSignal::requested() != 0)
+                    _exit(4);
+                StopSignal::obey();
+                raise(other);
+                StopSignal::obey();
+                _exit(5);
+            },
+            ::testing::KilledBySignal(other), "")
+            << "ignored " << ignored;
+    }
 }
 
 TEST(StopSignalTest, AHandlerSetBeforeIsLeftAlone)

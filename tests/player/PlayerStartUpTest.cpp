@@ -126,7 +126,8 @@ TEST(PlayerStartUpTest, AMissingSceneFileIsNamedBeforeTheEnd)
 
 // DISPLAY names a server that is not there and SDL_VIDEODRIVER is unset:
 // SDL would fall back to drawing on the terminal. Scripted or with the real
-// dialogue, the run refuses that at once, writing nothing to the terminal.
+// dialogue, once the display has been tried for a while, the run refuses
+// that in one line naming it, writing nothing to the terminal.
 TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
 {
     ScratchDir dir;
@@ -141,7 +142,7 @@ TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
         PLAYER_REQUIRE_COMPONENT(run.err.find("Couldn't initialize SDL") == std::string::npos,
                                  "SDL has no text-mode fall-back here: " << run.err);
         EXPECT_EQ(run.status, 1) << dialogue << "\n" << run.err;
-        EXPECT_EQ(linesWith(run.err, "No display: set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT"), 1u)
+        EXPECT_EQ(linesWith(run.err, "No display: " + display + " could not be opened in 3 s ("), 1u)
             << dialogue << "\n" << run.err;
         // The one line is all: the dialogue adds no window failure of its own.
         EXPECT_EQ(linesOf(run.err).size(), 1u) << dialogue << "\n" << run.err;

@@ -125,7 +125,8 @@ struct Ending {
     int status = 0;      // waitpid's word
 };
 
-Ending waitForEnd(pid_t pid, std::chrono::milliseconds bound)
+// A run still going at the bound is killed, unless kept is asked for.
+Ending waitForEnd(pid_t pid, std::chrono::milliseconds bound, bool killAtBound = true)
 {
     Ending ending;
     auto const deadline = Clock::now() + bound;
@@ -136,8 +137,10 @@ Ending waitForEnd(pid_t pid, std::chrono::milliseconds bound)
         }
         std::this_thread::sleep_for(5ms);
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &ending.status, 0);
+    if (killAtBound) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &ending.status, 0);
+    }
     return ending;
 }
 
@@ -249,8 +252,7 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
     Launch launch;
     std::function<bool(pid_t)> ready;
     switch (GetParam().stage) {
-    case Stage::Loading:
-    case Stage::LoadingInTheBackground: {
+    case Stage::Loading: {
         // Seconds of loading: no scene of the list exists.
         dir.write("data/scene.txt", sceneNames(15000));
         launch.settings = headless("gadget 122", 40, frames);
@@ -258,9 +260,34 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
         // read on, when it knows no total.
         fs::remove(dir.path() + "/data/fileCounter.txt");
         ready = [&](pid_t) { return fs::exists(dir.path() + "/data/fileCounter.txt"); };
-        // Started as `player &` in a script: a stop asked for by name counts.
-        launch.sigintIgnored = GetParam().stage == Stage::LoadingInTheBackground;
         break;
+    }
+    case Stage::LoadingInTheBackground: {
+        // Started as `player &` in a script, SIGINT ignored: a Ctrl-C meant
+        // for the foreground leaves it loading, SIGTERM still ends it.
+        dir.write("data/scene.txt", sceneNames(60000));
+        launch.settings = headless("gadget 122", 40, frames);
+        launch.sigintIgnored = true;
+        fs::remove(dir.path() + "/data/fileCounter.txt");
+        pid_t const pid = start(dir.path(), launch);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool const loading = waitForStage(
+            pid, [&] { return fs::exists(dir.path() + "/data/fileCounter.txt"); }, &status);
+        if (!loading)
+            kill(pid, SIGKILL);
+        ASSERT_TRUE(loading) << describe(status) << "\n" << log("err.log");
+        kill(pid, SIGINT);
+        // Twice the time a stop takes to be obeyed.
+        Ending const early = waitForEnd(pid, 2 * std::chrono::milliseconds(StopSignal::graceMs), false);
+        ASSERT_FALSE(early.ended) << describe(early.status) << " after SIGINT\n" << log("err.log");
+        kill(pid, SIGTERM);
+        Ending const ending = waitForEnd(pid, stopBound);
+        ASSERT_TRUE(ending.ended) << "still running " << stopBound.count() << " s after SIGTERM";
+        EXPECT_TRUE(WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGTERM)
+            << describe(ending.status) << "\n" << log("err.log");
+        EXPECT_EQ(dumpedFrameCount(frames), 0) << "the loading ended by itself; the list needs more names";
+        return;
     }
     case Stage::LongSceneList:
         // Going through the list before its first scene is read takes
@@ -327,8 +354,7 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
     Ending ending;
     ASSERT_TRUE(run(launch, ready, &ending));
     expectEndedBySignal(ending);
-    if (GetParam().stage == Stage::Loading || GetParam().stage == Stage::LoadingInTheBackground ||
-        GetParam().stage == Stage::LongSceneList) {
+    if (GetParam().stage == Stage::Loading || GetParam().stage == Stage::LongSceneList) {
         EXPECT_EQ(dumpedFrameCount(frames), 0) << "the signal came after the loading; the list needs more names";
     }
 }

@@ -5,19 +5,23 @@
 // says to paste it, or that reports success after a failed step, fails here.
 #include <gtest/gtest.h>
 
+#include "ExternalTool.h"
 #include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -217,6 +221,97 @@ TEST(ReadmeCommandsTest, CommandLinesNamingBuildPlayerRunInTheRepositoryRoot)
         EXPECT_EQ(run.err, "") << c.command;
     }
     EXPECT_TRUE(root.exists("data/scene.txt"));
+}
+
+// The repository root as `bash scripts/play.sh` leaves it after a build
+// (its stamp newer than every source it watches, so it builds nothing), with
+// the sample data set in data/ too, for `build/player` run there. Absolute
+// paths: the current folder is the last scratch folder made.
+void makeBuiltRoot(ScratchDir const& root)
+{
+    root.makeDir("build/tools");
+    fs::create_symlink(PLAYER_EXECUTABLE, root.path() + "/build/player");
+    fs::create_symlink(DATATOOL_EXECUTABLE, root.path() + "/build/tools/datatool");
+    for (char const* data : {"/data", "/sample/data"})
+        ASSERT_TRUE(SampleDataSet::write(root.path() + data).empty());
+    fs::path const sources = fs::path(PLAYER_README).parent_path();
+    root.makeDir("scripts");
+    fs::create_symlink(sources / "scripts/play.sh", root.path() + "/scripts/play.sh");
+    auto const before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (char const* folder : {"src", "tools", "tests/support", "cmake"}) {
+        root.makeDir(folder);
+        fs::last_write_time(root.path() + "/" + folder, before);
+    }
+    for (char const* file : {"CMakeLists.txt", "scripts/setup.sh"}) {
+        root.write(file, "");
+        fs::last_write_time(root.path() + "/" + file, before);
+    }
+    root.write("build/.play-built", "");
+}
+
+// The README's commands under plain `xvfb-run -a`, each run 50 times, every
+// run a success: an X server that has just started resets when its last
+// client leaves (SDL's own check of the display, play.sh's `datatool
+// display`) and refuses a connection made meanwhile. The runs go a few at a
+// time, each worker in a root of its own. xvfb-run -a takes the first display
+// number from 99 up without a lock file; should another server take it
+// first (Xvfb's lock is made atomically), its Xvfb fails and it takes the
+// next (ten tries). The tests' own servers (Xvfb -displayfd) count up from 0.
+TEST(ReadmeCommandsTest, XvfbRunCommandsReachTheDisplayOnEveryRun)
+{
+    REQUIRE_EXTERNAL_TOOL("xvfb-run");
+    REQUIRE_EXTERNAL_TOOL("Xvfb");
+    struct Case {
+        std::string command;
+        std::string out;  // its whole standard output, or what must not be in it
+        bool whole;
+    } const cases[] = {
+        {quotedAfter("so script it: "), "", false},
+        {"xvfb-run -a " + commandLineStarting("build/tools/datatool display"), "x11\n", true},
+        {codeBlockStarting("PLAYER_CONFIG_SCRIPT='gadget 122' xvfb-run -a bash scripts/play.sh"), "Playing headless",
+         false},
+    };
+    ASSERT_EQ(cases[0].command, "PLAYER_CONFIG_SCRIPT='gadget 122' xvfb-run -a build/player -gl");
+    ASSERT_EQ(cases[1].command, "xvfb-run -a build/tools/datatool display");
+    ASSERT_EQ(cases[2].command, "PLAYER_CONFIG_SCRIPT='gadget 122' xvfb-run -a bash scripts/play.sh -gl\n");
+    constexpr int runsEach = 50;
+    constexpr int workers = 4;
+    // The sample in two frames; no video driver chosen, as a user has none.
+    std::string const environment = "env -u SDL_VIDEODRIVER -u DISPLAY -u XAUTHORITY SDL_AUDIODRIVER=dummy "
+                                     "PLAYER_FRAME_TIME=10000 ASAN_OPTIONS=detect_leaks=0 ";
+
+    ScratchDir roots[workers];
+    for (ScratchDir const& root : roots) {
+        makeBuiltRoot(root);
+        for (size_t c = 0; c < std::size(cases); ++c)
+            root.write("command" + std::to_string(c) + ".sh", cases[c].command + "\n");
+    }
+    std::mutex lock;
+    std::vector<std::string> failures[std::size(cases)];
+    std::atomic<int> next{0};
+    auto work = [&](ScratchDir const& root) {
+        for (int run = next++; run < runsEach * static_cast<int>(std::size(cases)); run = next++) {
+            size_t const c = static_cast<size_t>(run) % std::size(cases);
+            RunOutcome const outcome =
+                runIn(root.path(), environment + "timeout 300 bash command" + std::to_string(c) + ".sh");
+            bool const outAsAsked = cases[c].whole ? outcome.out == cases[c].out
+                                                   : cases[c].out.empty() || outcome.out.find(cases[c].out) == std::string::npos;
+            if (outcome.status != 0 || !outAsAsked) {
+                std::lock_guard<std::mutex> held(lock);
+                failures[c].push_back("status " + std::to_string(outcome.status) + ", out \"" + outcome.out +
+                                      "\", err:\n" + outcome.err);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (ScratchDir const& root : roots)
+        threads.emplace_back(work, std::cref(root));
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t c = 0; c < std::size(cases); ++c)
+        EXPECT_TRUE(failures[c].empty()) << cases[c].command << ": " << failures[c].size() << " of " << runsEach
+                                         << " runs failed; the first:\n"
+                                         << (failures[c].empty() ? "" : failures[c].front());
 }
 
 // Headless, OpenGL cannot start: SDL's reason, then what to do instead; the
