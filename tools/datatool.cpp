@@ -16,13 +16,13 @@
 // Words it does not take are named in one line with the usage, status 1.
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "DataStorePacker.h"
+#include "FileSizeLimit.h"
 #include "PackOrder.h"
 #include "PrintableName.h"
 #include "SampleDataSet.h"
@@ -90,8 +90,7 @@ int display() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A write past the file-size limit fails as on a full disk, and is said.
-    std::signal(SIGXFSZ, SIG_IGN);
+    FileSizeLimit::failWrites();
     if (argc < 2) return usage("no command");
     if (std::strcmp(argv[1], "tables") == 0 && argc <= 3) {
         const std::string dir = argc == 3 ? argv[2] : "data";
