@@ -67,6 +67,11 @@ void sayIgnored(std::string const& cacheName, std::string const& readInstead)
                      PrintableName::of(readInstead).c_str(), PrintableName::of(cacheName).c_str());
 }
 
+void sayUnreadable(std::string const& name, std::string const& fault)
+{
+    std::fprintf(stderr, "Scene cache cannot be read (%s): %s\n", fault.c_str(), PrintableName::of(name).c_str());
+}
+
 }  // namespace
 
 LwsLoader::Copy LwsLoader::readCopy(std::string const& copyName, std::string const& sceneName,
@@ -137,12 +142,18 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
         return Source::SceneText;
     }
     const std::string sceneFault = readFault(sceneName);
+    // The packed store's faults are its own, said by it and in the scene
+    // file's line.
+    const bool disk = !FileTools::storeServesReads();
     if (state != Copy::Missing) {
         if (cache.damaged)
             sayIgnored(cache.name, copyName);
         if (state == Copy::Damaged) {
-            // Named on every run: no token cache will stand in for it.
+            // Named on every run: no token cache will stand in for it, nor
+            // replace one that cannot be read.
             copyDamaged = true;
+            if (disk && !cache.fault.empty())
+                sayUnreadable(cache.name, cache.fault);
             if (sceneFault.empty())
                 std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
                              PrintableName::of(copyName).c_str());
@@ -156,21 +167,17 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
         return Source::ScrambledCopy;
     }
     // Nothing to read: each side file that is there is named with its
-    // fault before the scene file is; the packed store's faults are its
-    // own, said by it and in the scene file's line.
-    const bool disk = !FileTools::storeServesReads();
+    // fault before the scene file is.
     bool named = false;
     if (cache.damaged) {
         std::fprintf(stderr, "Damaged scene cache ignored: %s\n", PrintableName::of(cache.name).c_str());
         named = true;
     } else if (disk && !cache.fault.empty()) {
-        std::fprintf(stderr, "Scene cache cannot be read (%s): %s\n", cache.fault.c_str(),
-                     PrintableName::of(cache.name).c_str());
+        sayUnreadable(cache.name, cache.fault);
         named = true;
     }
     if (disk && !copyFault.empty()) {
-        std::fprintf(stderr, "Scene cache cannot be read (%s): %s\n", copyFault.c_str(),
-                     PrintableName::of(copyName).c_str());
+        sayUnreadable(copyName, copyFault);
         named = true;
     }
     noSourceReason = !sceneFault.empty() ? sceneFault : named ? "no such file" : std::string();

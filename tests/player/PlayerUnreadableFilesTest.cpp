@@ -164,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"Damaged scene cache read all the same, the scene text data/Scene16/demo.lws cannot be "
                          "read (Permission denied): data/Scene16/demo.ch"},
                         false},
+        UnreadableSides{"CacheBesideADamagedCopyWithoutTheSceneFile",
+                        "rm data/Scene16/demo.lws && printf '\\020\\240' >> data/Scene16/demo.ch",
+                        {"Scene16/demo.bb"},
+                        0,
+                        {"Scene cache cannot be read (Permission denied): data/Scene16/demo.bb",
+                         "Damaged scene cache read all the same, the scene text cannot be read: "
+                         "data/Scene16/demo.ch"},
+                        true},
         UnreadableSides{"BothSideFilesWithoutTheSceneFile",
                         "rm data/Scene16/demo.lws",
                         {"Scene16/demo.bb", "Scene16/demo.ch"},
