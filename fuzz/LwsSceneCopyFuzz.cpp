@@ -62,6 +62,9 @@ std::vector<std::string> fuzzSeeds()
     scene.backdropColour = std::vector<double>{0.1, 0.2, 0.3};
     std::string const text = LwsWriter::text(scene);
     std::string const copy = swapped(text);
+    // Of the scene's length, another text: passed over for the scene file.
+    std::string other = text;
+    other.back() = ' ';
     return {copy, copy + kSeparator + text, copy.substr(0, copy.size() / 2) + kSeparator + text,
-            std::string("\x01") + copy.substr(1)};
+            swapped(other) + kSeparator + text, std::string("\x01") + copy.substr(1)};
 }

@@ -121,9 +121,13 @@ void Engine3d::loadScene(Scene3d* scene, String& path)
         return;
     loadedWithoutCamera.push_back(scene);
     // A file that could not be read was reported by the reader already.
-    if (scene->getLwsLoader() && scene->getLwsLoader()->getStatus() == LwsLoader::Read)
+    // The line names the file the scene was read from (a side file may
+    // stand in for the scene file).
+    LwsLoader const* reader = scene->getLwsLoader();
+    if (reader && reader->getStatus() == LwsLoader::Read)
         std::fprintf(stderr, "Scene without a camera, it shows one empty turn: %s\n",
-                     PrintableName::of(textOf(path)).c_str());
+                     PrintableName::of(reader->getSourceName().empty() ? textOf(path) : reader->getSourceName())
+                         .c_str());
 }
 
 Scene3d* Engine3d::registerLoadedScene(String const& name, String& path, String const& sceneName, bool softwareClear,

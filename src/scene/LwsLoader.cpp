@@ -172,6 +172,10 @@ void LwsLoader::resetForRead()
     importMode = 0;
     status = Read;
     source = Source::None;
+    sourceName.clear();
+    copyHeld = false;
+    copyDamaged = false;
+    noSourceReason.clear();
     replaying = false;
     cacheDamaged = false;
     cacheTags.clear();
@@ -221,9 +225,7 @@ void LwsLoader::read(char* fileName)
     for (;;) {
         resetForRead();
         if (!chooseSource(name, stem, allowCache, cacheIgnored)) {
-            // The scene text is the last file looked for: one that is there
-            // but cannot be opened is named with the reason.
-            const std::string fault = memory == Memory::None ? FileTools::lastReadFault() : std::string();
+            const std::string fault = memory == Memory::None ? noSourceReason : std::string();
             fail(name.c_str(), NoSource,
                  fault.empty() ? "neither the scene file nor its side files can be read" : fault.c_str());
             break;
@@ -250,12 +252,14 @@ void LwsLoader::read(char* fileName)
             allowCache = false;
             continue;
         }
-        // The file really read: a damaged copy is read only without the text.
-        const std::string readName = source == Source::ScrambledCopy ? stem + ".ch" : name;
+        // What is said of the scene's content names the file it came from.
+        sourceName = source == Source::ScrambledCopy ? stem + ".ch"
+                     : source == Source::TokenCache && memory == Memory::None ? stem + ".bb"
+                                                                               : name;
         if (header == 0)
-            fail(readName.c_str(), NoHeader, "no \"LWSC\" header");
+            fail(sourceName.c_str(), NoHeader, "no \"LWSC\" header");
         else if (header < 0)
-            fail(readName.c_str(), UnsupportedVersion, "scene version other than 1 or 3");
+            fail(sourceName.c_str(), UnsupportedVersion, "scene version other than 1 or 3");
         else
             finishSideFiles(stem);
         break;
@@ -313,15 +317,18 @@ bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& st
             std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: (memory)\n");
         return false;
     }
-    // A side file older than the scene file on the disk is out of date.
-    auto fresh = [&](std::string const& side) { return !FileTools::isOutOfDate(side.c_str(), sceneName.c_str()); };
-
-    if (allowCache && fresh(cacheName) && useTokenCache(cacheName, cacheIgnored)) {
-        source = Source::TokenCache;
-        return true;
+    PassedCache passed{cacheName, cacheIgnored, std::string()};
+    if (allowCache && !outOfDate(cacheName, sceneName)) {
+        if (useTokenCache(cacheName, cacheIgnored)) {
+            source = Source::TokenCache;
+            return true;
+        }
+        passed.damaged = cacheIgnored;
+        if (!cacheIgnored)
+            passed.fault = readFault(cacheName);
     }
     scanner->setTempBinary(true);
-    source = loadSceneWords(sceneName, copyName, fresh(copyName), cacheIgnored ? cacheName : std::string());
+    source = loadSceneWords(sceneName, copyName, !outOfDate(copyName, sceneName), passed);
     return source != Source::None;
 }
 
@@ -423,7 +430,7 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         return;
     FileTools files;
     const std::string cacheName = stem + ".bb";
-    if (source == Source::SceneText) {
+    if (source == Source::SceneText && !copyHeld) {
         StringInput copy;
         copy.setInternBuffer(sceneText.data(), static_cast<int>(sceneText.size()));
         copy.crypt();
@@ -431,6 +438,9 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         if (copy.writeToFile(copyName.c_str()) != 1)
             UnwritableCacheFolder::report(copyName.c_str(), FileTools::lastWriteError());
     }
+    // A cache written from a damaged copy would hide its damage on later runs.
+    if (copyDamaged)
+        return;
     // Recording stops for good at a word too long for a record: such a
     // scene keeps no cache, and an old one must not stand in for it.
     if (scanner->binaryRecording == 0 || cacheOut.empty()) {

@@ -9,13 +9,15 @@
 //
 // Side files beside "name.lws": "name.bb", a token cache of every value
 // scanned, preferred when present, valid and not older than the scene file;
-// "name.ch", the scene text scrambled by StringInput::crypt(), read instead
-// of the scene text when there is no cache, unless its length disagrees with
-// the scene file's or it does not unscramble into a scene text (then it is
-// named, and read only when the scene file cannot be). A read from text writes both
-// (once, at the end of a successful read); nothing is written while the
-// packed data store serves the files. A damaged cache is dropped and the
-// scene read from text.
+// "name.ch", the scene text scrambled by StringInput::crypt(), which stands
+// in for the scene file only where that cannot be read: while it can, the
+// copy is read beside it and must unscramble to its bytes, or it is named as
+// damaged and written anew. Without the scene file a copy of another length
+// than the file on the disk, or that does not unscramble into a scene text,
+// is named and read all the same, and gives no token cache. A read from text
+// writes both (once, at the end of a successful read; the copy only when it
+// differs); nothing is written while the packed data store serves the files.
+// A damaged cache is dropped and the scene read from text.
 //
 // Units: version-1 files give key times in frames and angles in degrees;
 // version-3 files give seconds and radians, turned into frames at the file's
@@ -80,9 +82,11 @@ public:
     // The keyword loop over the prepared scanner.
     void read();
     Status getStatus() const { return status; }
-    // Where the words of the last read came from.
+    // Where the words of the last read came from, and the name of that file
+    // (the scene file's, its token cache's or its copy's; empty when none).
     enum class Source { None, TokenCache, ScrambledCopy, SceneText };
     Source getSource() const { return source; }
+    std::string const& getSourceName() const { return sourceName; }
 
     // Parses a motion block at the scanner's position; the caller owns it.
     SplineOrLinearHandler* makeMotion56();
@@ -232,15 +236,33 @@ private:
 
     // --- the scene text and its scrambled copy (LwsLoaderSceneCopy.cpp) ---
     enum class Copy { Missing, Sound, Damaged };
-    // The copy, unscrambled into text. Sound when it may stand for the
-    // scene text; Damaged when it is there but cannot (read, it is empty).
+    // The copy, unscrambled into text. Sound when it may stand for a scene
+    // file that cannot be read; Damaged when it is there but cannot (read,
+    // it is empty).
     Copy readCopy(std::string const& copyName, std::string const& sceneName, std::string& text) const;
-    // The scene's words into the scanner: from the copy when it is sound
-    // (looked at only with tryCopy), else from the scene file, else from a
-    // damaged copy. Each side file passed over is named in one line;
-    // ignoredCache names a damaged token cache, empty when there is none.
+    // A token cache passed over before the copy and the text were looked at:
+    // found damaged, or there and not read (fault: why). Empty name: none.
+    struct PassedCache {
+        std::string name;
+        bool damaged = false;
+        std::string fault;
+    };
+    // The scene's words into the scanner: from the scene file when it can be
+    // read, else from the copy (looked at only with tryCopy, and always read
+    // first, so that the reads keep one order). Each side file passed over
+    // is named in one line; when nothing can be read, every file there that
+    // could not be used is, and noSourceReason says why the scene file was
+    // not read.
     Source loadSceneWords(std::string const& sceneName, std::string const& copyName, bool tryCopy,
-                          std::string const& ignoredCache);
+                          PassedCache const& cache);
+    // Why the file of this name could not be read, just after the read: the
+    // system's reason (or the packed store's); else, for a name the disk
+    // holds, what it holds instead of text (a folder, an empty file). Empty
+    // when there is no such file.
+    static std::string readFault(std::string const& name);
+    // A side file that the scene file on the disk has made out of date; a
+    // scene file that is no file (a folder) makes none so.
+    static bool outOfDate(std::string const& side, std::string const& sceneName);
     // The scene file into the scanner and sceneText; false when unreadable.
     bool useText(std::string const& name);
     void scanText(std::string const& text);
@@ -309,6 +331,10 @@ private:
 
     Status status = Read;
     Source source = Source::None;
+    std::string sourceName;
+    bool copyHeld = false;     // the copy on the disk holds the scene text read
+    bool copyDamaged = false;  // the words come from a copy judged damaged
+    std::string noSourceReason;
     bool framesPerSecondSeen = false;
     bool replaying = false;         // words come from the token cache
     bool cacheDamaged = false;

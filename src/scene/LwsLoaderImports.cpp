@@ -28,14 +28,6 @@ bool isEmpty(String const& s)
     return s.getLength() == 0;
 }
 
-bool newerOrEqual(std::string const& side, std::string const& scene)
-{
-    std::error_code e1, e2;
-    const auto sideTime = std::filesystem::last_write_time(side, e1);
-    const auto sceneTime = std::filesystem::last_write_time(scene, e2);
-    return e2 || (!e1 && sideTime >= sceneTime);
-}
-
 }  // namespace
 
 // ---- the other scene's words -------------------------------------------
@@ -55,11 +47,10 @@ bool LwsLoader::openOtherScene(char const* fileName)
         return true;
     }
     const std::string copyName = before(name, '.') + ".ch";
-    // A scrambled copy older than the scene file is out of date.
-    const Source from = loadSceneWords(name, copyName, newerOrEqual(copyName, name), std::string());
+    const Source from = loadSceneWords(name, copyName, !outOfDate(copyName, name), PassedCache());
     if (from == Source::None)
         return false;
-    if (from == Source::SceneText && FileTools::binaryPropertiesExist != 1) {
+    if (from == Source::SceneText && !copyHeld && FileTools::binaryPropertiesExist != 1) {
         StringInput copy;
         copy.setInternBuffer(sceneText.data(), static_cast<int>(sceneText.size()));
         copy.crypt();

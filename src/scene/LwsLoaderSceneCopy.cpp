@@ -1,7 +1,8 @@
 // The scene text and its scrambled copy ("name.ch"): the copy is the scene
-// file byte for byte with the two halves of every byte swapped, so it holds
-// as many bytes as the scene file, and unscrambled it is a scene text. A copy
-// that is neither is passed over for the scene file and written anew from it.
+// file byte for byte with the two halves of every byte swapped. It saves no
+// read while the scene file can be read (that is read to check it), so it
+// serves only where the scene file cannot; where it can, a copy that does not
+// hold its bytes is passed over and written anew from it.
 #include "LwsLoader.h"
 #include "LwsWords.h"
 
@@ -10,7 +11,9 @@
 #include "M.h"
 #include "PrintableName.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -64,6 +67,11 @@ void sayIgnored(std::string const& cacheName, std::string const& readInstead)
                      PrintableName::of(readInstead).c_str(), PrintableName::of(cacheName).c_str());
 }
 
+void sayUnreadable(std::string const& name, std::string const& fault)
+{
+    std::fprintf(stderr, "Scene cache cannot be read (%s): %s\n", fault.c_str(), PrintableName::of(name).c_str());
+}
+
 }  // namespace
 
 LwsLoader::Copy LwsLoader::readCopy(std::string const& copyName, std::string const& sceneName,
@@ -95,42 +103,84 @@ LwsLoader::Copy LwsLoader::readCopy(std::string const& copyName, std::string con
     return isSceneText(text) ? Copy::Sound : Copy::Damaged;
 }
 
-LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::string const& copyName, bool tryCopy,
-                                            std::string const& ignoredCache)
+std::string LwsLoader::readFault(std::string const& name)
 {
+    std::string fault = FileTools::lastReadFault();
+    if (!fault.empty() || FileTools::storeServesReads())
+        return fault;
+    std::error_code error;
+    if (std::filesystem::is_directory(CaseInsensitivePath::resolve(name), error))
+        return std::strerror(EISDIR);
+    if (diskSize(name) == 0)
+        return "empty file";
+    return fault;
+}
+
+bool LwsLoader::outOfDate(std::string const& side, std::string const& sceneName)
+{
+    if (!FileTools::isOutOfDate(side.c_str(), sceneName.c_str()))
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(CaseInsensitivePath::resolve(sceneName), error);
+}
+
+LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::string const& copyName, bool tryCopy,
+                                            PassedCache const& cache)
+{
+    copyHeld = false;
+    copyDamaged = false;
+    noSourceReason.clear();
     std::string copy;
     const Copy state = tryCopy ? readCopy(copyName, sceneName, copy) : Copy::Missing;
-    if (state == Copy::Sound) {
-        if (!ignoredCache.empty())
-            sayIgnored(ignoredCache, copyName);
-        scanText(copy);
-        return Source::ScrambledCopy;
-    }
+    const std::string copyFault = tryCopy && state == Copy::Missing ? readFault(copyName) : std::string();
     if (useText(sceneName)) {
-        if (!ignoredCache.empty())
-            sayIgnored(ignoredCache, std::string());
-        // A text the checks refuse (no header, a control byte) has a copy
-        // that only looks damaged: the same bytes are no damage.
-        if (state == Copy::Damaged && copy != sceneText)
+        if (cache.damaged)
+            sayIgnored(cache.name, std::string());
+        copyHeld = state != Copy::Missing && copy == sceneText;
+        if (state != Copy::Missing && !copyHeld)
             sayIgnored(copyName, std::string());
         return Source::SceneText;
     }
-    if (state == Copy::Damaged) {
-        if (!ignoredCache.empty())
-            sayIgnored(ignoredCache, copyName);
-        // The scene text's read was the last: a file there but refused says why.
-        const std::string fault = FileTools::lastReadFault();
-        if (fault.empty())
-            std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
-                         PrintableName::of(copyName).c_str());
-        else
-            std::fprintf(stderr, "Damaged scene cache read all the same, the scene text %s cannot be read (%s): %s\n",
-                         PrintableName::of(sceneName).c_str(), fault.c_str(), PrintableName::of(copyName).c_str());
+    const std::string sceneFault = readFault(sceneName);
+    // The packed store's faults are its own, said by it and in the scene
+    // file's line.
+    const bool disk = !FileTools::storeServesReads();
+    if (state != Copy::Missing) {
+        if (cache.damaged)
+            sayIgnored(cache.name, copyName);
+        if (state == Copy::Damaged) {
+            // Named on every run: no token cache will stand in for it, nor
+            // replace one that cannot be read.
+            copyDamaged = true;
+            if (disk && !cache.fault.empty())
+                sayUnreadable(cache.name, cache.fault);
+            if (sceneFault.empty())
+                std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
+                             PrintableName::of(copyName).c_str());
+            else
+                std::fprintf(stderr,
+                             "Damaged scene cache read all the same, the scene text %s cannot be read (%s): %s\n",
+                             PrintableName::of(sceneName).c_str(), sceneFault.c_str(),
+                             PrintableName::of(copyName).c_str());
+        }
         scanText(copy);
         return Source::ScrambledCopy;
     }
-    if (!ignoredCache.empty())
-        sayIgnored(ignoredCache, std::string());
+    // Nothing to read: each side file that is there is named with its
+    // fault before the scene file is.
+    bool named = false;
+    if (cache.damaged) {
+        std::fprintf(stderr, "Damaged scene cache ignored: %s\n", PrintableName::of(cache.name).c_str());
+        named = true;
+    } else if (disk && !cache.fault.empty()) {
+        sayUnreadable(cache.name, cache.fault);
+        named = true;
+    }
+    if (disk && !copyFault.empty()) {
+        sayUnreadable(copyName, copyFault);
+        named = true;
+    }
+    noSourceReason = !sceneFault.empty() ? sceneFault : named ? "no such file" : std::string();
     return Source::None;
 }
 

@@ -3,7 +3,8 @@
 // (demo.bb) deleted or damaged, so that the copy would be read: the copy is
 // named in one line, the scene file is read instead and the copy written
 // anew, so the next run reads it and says nothing. Without the scene file
-// the copy is still read, with the line.
+// the copy is still read, with the line, and no token cache is written
+// from it. What is said of the scene names the file it was read from.
 #include <gtest/gtest.h>
 
 #include "PlayerRunKit.h"
@@ -64,6 +65,15 @@ std::string garbage(size_t n)
     return bytes;
 }
 
+// The scene with another backdrop colour, of the same length: it plays
+// other frames.
+std::string otherBackdrop(std::string scene)
+{
+    const size_t backdrop = scene.find("BackdropColor 0.05 ");
+    EXPECT_NE(backdrop, std::string::npos);
+    return backdrop == std::string::npos ? scene : scene.replace(backdrop, 19, "BackdropColor 0.95 ");
+}
+
 struct CopyDamage {
     const char* name;
     std::function<std::string(std::string const&)> damage;
@@ -80,6 +90,10 @@ const std::vector<CopyDamage>& copyDamages()
         {"Extended", [](std::string const& s) { return s + swapped("\nBackdropColor 1 1 1\n"); }},
         {"MiddleZeroed", [](std::string const& s) { return overwrittenMiddle(s, std::string(64, '\0')); }},
         {"MiddleOverwritten", [](std::string const& s) { return overwrittenMiddle(s, garbage(64)); }},
+        // Of the right length and a scene text all the same: only the
+        // scene file's bytes tell.
+        {"LastByteChanged", [](std::string s) { return s.replace(s.size() - 1, 1, swapped(" ")); }},
+        {"AnotherScenesCopy", [](std::string const& s) { return swapped(otherBackdrop(swapped(s))); }},
     };
     return table;
 }
@@ -147,9 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedSceneCopyTest,
                                     (std::get<1>(info.param) == Cache::Deleted ? "CacheDeleted" : "CacheTruncated");
                          });
 
-// A damaged token cache before a sound copy: the line names the copy as
-// what is read, whether the cache is refused whole or found out while it is
-// replayed; the cache is written anew from the copy.
+// A damaged token cache before a sound copy, with no scene file (a data set
+// shipped without its scene texts): the line names the copy as what is
+// read, whether the cache is refused whole or found out while it is
+// replayed; the cache is written anew from the copy, and the next run plays
+// it without a word. With the scene file there the text is read, and the
+// copy, holding its bytes, is left as it is.
 struct CacheDamage {
     const char* name;
     std::function<std::string(std::string const&)> damage;
@@ -179,21 +196,36 @@ TEST_P(PlayerDamagedSceneCacheBeforeCopyTest, NamesTheCopyAsWhatIsRead)
     CleanRun const clean = cleanRun(dir);
     ASSERT_FALSE(HasFailure());
 
+    fs::remove(dir.path() + "/" + sceneFile);
     dir.write(cacheFile, GetParam().damage(clean.cache));
-    // A scene file of the same length, older than the copy, whose words
-    // would show: frames of the clean run come from the copy.
-    std::string scene = dir.read(sceneFile);
-    const size_t backdrop = scene.find("BackdropColor 0.05 ");
-    ASSERT_NE(backdrop, std::string::npos);
-    dir.write(sceneFile, scene.replace(backdrop, 19, "BackdropColor 0.95 "));
-    fs::last_write_time(dir.path() + "/" + sceneFile,
-                        fs::last_write_time(dir.path() + "/" + copyFile) - std::chrono::hours(1));
     DumpedRun const damaged = playDumpingFrames(dir, "", frameMs);
     ASSERT_EQ(damaged.status, 0) << damaged.errors;
     EXPECT_EQ(linesOf(damaged.errors), (std::vector<std::string>{cacheIgnoredForCopy}));
     expectSameFrames(damaged.frames, clean.run.frames);
     EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
     EXPECT_TRUE(dir.read(copyFile) == clean.copy);
+
+    DumpedRun const next = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_TRUE(next.errors.empty()) << next.errors;
+    expectSameFrames(next.frames, clean.run.frames);
+}
+
+TEST_P(PlayerDamagedSceneCacheBeforeCopyTest, WithTheSceneFileReadsTheText)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    CleanRun const clean = cleanRun(dir);
+    ASSERT_FALSE(HasFailure());
+
+    dir.write(cacheFile, GetParam().damage(clean.cache));
+    const auto copyTime = fs::last_write_time(dir.path() + "/" + copyFile);
+    DumpedRun const damaged = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(damaged.status, 0) << damaged.errors;
+    EXPECT_EQ(linesOf(damaged.errors), (std::vector<std::string>{cacheIgnored}));
+    expectSameFrames(damaged.frames, clean.run.frames);
+    EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
+    EXPECT_EQ(fs::last_write_time(dir.path() + "/" + copyFile), copyTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,5 +284,128 @@ TEST(PlayerDamagedSceneCopyWithoutSceneFile, IsReadAllTheSameAndNamedOnEveryRun)
         }
     }
 }
+
+// Side files where the scene file is not there to read, over two runs:
+// each line names the file at fault with the reason, a damaged copy is
+// named on every run, and what is said of the scene's content names the
+// file it was read from (the copy, then the token cache written from it).
+// demo.bb after each run: none, the clean run's, left as the change made
+// it, or one written.
+enum class CacheAfter { None, Clean, Kept, Written };
+
+struct WithoutText {
+    const char* name;
+    std::function<void(ScratchDir const&, CleanRun const&)> change;
+    int status;
+    std::vector<std::string> firstLines;
+    std::vector<std::string> laterLines;
+    bool playsClean;  // the frames of the clean run
+    CacheAfter cache;
+    friend void PrintTo(WithoutText const& w, std::ostream* os) { *os << w.name; }
+};
+
+void removeFiles(ScratchDir const& dir, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        fs::remove(dir.path() + "/" + name);
+}
+
+// A folder where the scene file was, newer than its side files.
+void folderForTheScene(ScratchDir const& dir)
+{
+    const std::string scene = dir.path() + "/" + sceneFile;
+    const auto time = fs::last_write_time(scene);
+    fs::remove(scene);
+    fs::create_directory(scene);
+    fs::last_write_time(scene, time + std::chrono::hours(1));
+}
+
+const char* const nothingToPlay = "Nothing to play: no scene of data/scene.txt could be read";
+
+const std::vector<WithoutText>& withoutTexts()
+{
+    static const std::vector<WithoutText> table = {
+        // A control byte after the last entry: no scene text, so damaged,
+        // yet it plays the scene.
+        {"DamagedCopyThatPlays",
+         [](ScratchDir const& dir, CleanRun const& clean) {
+             removeFiles(dir, {sceneFile, cacheFile});
+             dir.write(copyFile, clean.copy + swapped("\x01\n"));
+         },
+         0, {copyReadAllTheSame}, {copyReadAllTheSame}, true, CacheAfter::None},
+        {"CopyCutToHalf",
+         [](ScratchDir const& dir, CleanRun const& clean) {
+             removeFiles(dir, {sceneFile, cacheFile});
+             dir.write(copyFile, clean.copy.substr(0, clean.copy.size() / 2));
+         },
+         0, {"Scene without a camera, it shows one empty turn: data/Scene16/demo.ch"},
+         {"Scene without a camera, it shows one empty turn: data/Scene16/demo.bb"}, false, CacheAfter::Written},
+        {"DamagedCacheAlone",
+         [](ScratchDir const& dir, CleanRun const& clean) {
+             removeFiles(dir, {sceneFile, copyFile});
+             dir.write(cacheFile, clean.cache.substr(0, 100));
+         },
+         1,
+         {"Damaged scene cache ignored: data/Scene16/demo.bb",
+          "Scene not loaded: data/Scene16/demo.lws: no such file", nothingToPlay},
+         {"Damaged scene cache ignored: data/Scene16/demo.bb",
+          "Scene not loaded: data/Scene16/demo.lws: no such file", nothingToPlay},
+         false, CacheAfter::Kept},
+        {"FolderForTheSceneFile", [](ScratchDir const& dir, CleanRun const&) { folderForTheScene(dir); }, 0, {}, {},
+         true, CacheAfter::Clean},
+        {"FolderForTheSceneFileBesideItsCopy",
+         [](ScratchDir const& dir, CleanRun const&) {
+             folderForTheScene(dir);
+             removeFiles(dir, {cacheFile});
+         },
+         0, {}, {}, true, CacheAfter::Clean},
+        {"FolderForTheSceneFileAlone",
+         [](ScratchDir const& dir, CleanRun const&) {
+             folderForTheScene(dir);
+             removeFiles(dir, {cacheFile, copyFile});
+         },
+         1, {"Scene not loaded: data/Scene16/demo.lws: Is a directory", nothingToPlay},
+         {"Scene not loaded: data/Scene16/demo.lws: Is a directory", nothingToPlay}, false, CacheAfter::None},
+    };
+    return table;
+}
+
+class PlayerSceneWithoutItsTextTest : public ::testing::TestWithParam<WithoutText> {};
+
+TEST_P(PlayerSceneWithoutItsTextTest, NamesTheFileAtFaultOnEveryRun)
+{
+    REQUIRE_SDL_VIDEO();
+    WithoutText const& w = GetParam();
+    ScratchDir dir;
+    CleanRun const clean = cleanRun(dir);
+    ASSERT_FALSE(HasFailure());
+    w.change(dir, clean);
+    const std::string cacheBefore = dir.exists(cacheFile) ? dir.read(cacheFile) : std::string();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        DumpedRun const played = playDumpingFrames(dir, "", frameMs);
+        EXPECT_EQ(played.status, w.status) << played.errors;
+        EXPECT_EQ(linesOf(played.errors), run == 0 ? w.firstLines : w.laterLines);
+        if (w.playsClean)
+            expectSameFrames(played.frames, clean.run.frames);
+        switch (w.cache) {
+        case CacheAfter::None:
+            EXPECT_FALSE(dir.exists(cacheFile));
+            break;
+        case CacheAfter::Clean:
+            EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
+            break;
+        case CacheAfter::Kept:
+            EXPECT_TRUE(dir.read(cacheFile) == cacheBefore);
+            break;
+        case CacheAfter::Written:
+            EXPECT_TRUE(dir.exists(cacheFile));
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerSceneWithoutItsTextTest, ::testing::ValuesIn(withoutTexts()),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

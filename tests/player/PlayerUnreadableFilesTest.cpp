@@ -60,19 +60,54 @@ std::string stateOf(fs::path const& path)
     return state;
 }
 
+// Root reads everything: the runs are made as another user.
+#define REQUIRE_ANOTHER_USER()                                                \
+    do {                                                                      \
+        if (geteuid() != 0) {                                                 \
+            GTEST_SKIP() << "needs root to run the player as another user"; \
+        }                                                                     \
+        REQUIRE_EXTERNAL_TOOL("setpriv");                                     \
+    } while (0)
+
+// The program copied in (the build folder may be private). For another
+// user the data set is made that user's own, so the caches are written and
+// only the files named (below data/) are refused.
+::testing::AssertionResult handOver(ScratchDir const& dir, std::vector<std::string> const& unreadable,
+                                    bool toAnotherUser = true)
+{
+    fs::copy_file(PLAYER_EXECUTABLE, fs::path(dir.path()) / "player");
+    if (!toAnotherUser)
+        return ::testing::AssertionSuccess();
+    std::string command =
+        "chmod -R a+rX,go-w '" + dir.path() + "' && chown -R 65534:65534 '" + dir.path() + "/data'";
+    for (std::string const& file : unreadable)
+        command += " && chmod 000 '" + dir.path() + "/data/" + file + "'";
+    if (ExternalTool::run(command) != 0)
+        return ::testing::AssertionFailure() << command;
+    return ::testing::AssertionSuccess();
+}
+
+RunOutcome playHandedOver(ScratchDir const& dir, bool asAnotherUser = true)
+{
+    return runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                             "PLAYER_FRAME_TIME=2000 " +
+                                 std::string(asAnotherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+                                 "timeout 300 '" + dir.path() + "/player' -bpp16");
+}
+
+// A shell command making the sample's caches, run in the folder.
+const std::string cachingRun = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                               "PLAYER_FRAME_TIME=2000 '" PLAYER_EXECUTABLE "' -bpp16";
+
 class PlayerUnreadableFileTest : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
 {
     REQUIRE_SDL_VIDEO();
     Unreadable const& u = GetParam();
-    // Root reads everything: an unreadable file is tried by another user.
     const bool otherUser = u.how == Refusal::Mode000;
-    if (otherUser) {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "needs root to run the player as another user";
-        REQUIRE_EXTERNAL_TOOL("setpriv");
-    }
+    if (otherUser)
+        REQUIRE_ANOTHER_USER();
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
     if (!u.before.empty()) {
@@ -83,22 +118,9 @@ TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
         fs::remove(file);
         fs::create_directory(file);
     }
-    // The program copied in (the build folder may be private); the data
-    // set the user's own, so the caches are written and only the file
-    // itself is refused.
-    const fs::path player = fs::path(dir.path()) / "player";
-    fs::copy_file(PLAYER_EXECUTABLE, player);
-    if (otherUser) {
-        ASSERT_EQ(ExternalTool::run("chmod -R a+rX,go-w '" + dir.path() + "' && chown -R 65534:65534 '" +
-                                    dir.path() + "/data' && chmod 000 '" + file.string() + "'"),
-                  0);
-    }
+    ASSERT_TRUE(handOver(dir, {u.file}, otherUser));
     const std::string before = stateOf(file);
-    const RunOutcome run =
-        runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
-                          "PLAYER_FRAME_TIME=2000 " +
-                              std::string(otherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
-                              "timeout 300 '" + player.string() + "' -bpp16");
+    const RunOutcome run = playHandedOver(dir, otherUser);
     EXPECT_EQ(run.status, u.status) << run.err;
     EXPECT_EQ(linesOf(run.err), u.lines);
     EXPECT_EQ(stateOf(file), before);
@@ -106,9 +128,8 @@ TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
 
 // A first run writes the scene's caches; then its token cache goes and the
 // copy of its text is damaged.
-const char* const damagedCopy =
-    "(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' PLAYER_FRAME_TIME=2000 '" PLAYER_EXECUTABLE
-    "' -bpp16 && rm data/Scene16/demo.bb && printf X | dd of=data/Scene16/demo.ch bs=1 count=1 conv=notrunc)";
+const std::string damagedCopy =
+    "(" + cachingRun + " && rm data/Scene16/demo.bb && printf X | dd of=data/Scene16/demo.ch bs=1 count=1 conv=notrunc)";
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, PlayerUnreadableFileTest,
@@ -196,6 +217,70 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"FileCounterFolder", "fileCounter.txt", Refusal::Folder, 0,
                    {"data/fileCounter.txt cannot be read (Is a directory); the loading screen shows a running count "
                     "and the file is left as it is"}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// Scene side files standing in for a scene file that is missing or cannot
+// be read, over two runs: the file at fault is named with the system's
+// reason on each, and a damaged copy played gives no token cache that would
+// hide it on the next run.
+struct UnreadableSides {
+    const char* name;
+    std::string before;  // after a run that made the caches
+    std::vector<std::string> unreadable;
+    int status;
+    std::vector<std::string> lines;  // on every run
+    bool cacheLeft;                  // a demo.bb after the runs
+    friend void PrintTo(UnreadableSides const& u, std::ostream* os) { *os << u.name; }
+};
+
+class PlayerUnreadableSceneSideFilesTest : public ::testing::TestWithParam<UnreadableSides> {};
+
+TEST_P(PlayerUnreadableSceneSideFilesTest, AreNamedOnEveryRun)
+{
+    REQUIRE_SDL_VIDEO();
+    REQUIRE_ANOTHER_USER();
+    UnreadableSides const& u = GetParam();
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    ASSERT_EQ(runIn(dir.path(), "(" + cachingRun + " && " + u.before + ")").status, 0);
+    ASSERT_TRUE(handOver(dir, u.unreadable));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        const RunOutcome played = playHandedOver(dir);
+        EXPECT_EQ(played.status, u.status) << played.err;
+        EXPECT_EQ(linesOf(played.err), u.lines);
+        EXPECT_EQ(dir.exists("data/Scene16/demo.bb"), u.cacheLeft);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, PlayerUnreadableSceneSideFilesTest,
+    ::testing::Values(
+        // A control byte after the scene's last line: the copy plays, damaged.
+        UnreadableSides{"DamagedCopyThatPlays",
+                        "rm data/Scene16/demo.bb && printf '\\020\\240' >> data/Scene16/demo.ch",
+                        {"Scene16/demo.lws"},
+                        0,
+                        {"Damaged scene cache read all the same, the scene text data/Scene16/demo.lws cannot be "
+                         "read (Permission denied): data/Scene16/demo.ch"},
+                        false},
+        UnreadableSides{"CacheBesideADamagedCopyWithoutTheSceneFile",
+                        "rm data/Scene16/demo.lws && printf '\\020\\240' >> data/Scene16/demo.ch",
+                        {"Scene16/demo.bb"},
+                        0,
+                        {"Scene cache cannot be read (Permission denied): data/Scene16/demo.bb",
+                         "Damaged scene cache read all the same, the scene text cannot be read: "
+                         "data/Scene16/demo.ch"},
+                        true},
+        UnreadableSides{"BothSideFilesWithoutTheSceneFile",
+                        "rm data/Scene16/demo.lws",
+                        {"Scene16/demo.bb", "Scene16/demo.ch"},
+                        1,
+                        {"Scene cache cannot be read (Permission denied): data/Scene16/demo.bb",
+                         "Scene cache cannot be read (Permission denied): data/Scene16/demo.ch",
+                         "Scene not loaded: data/Scene16/demo.lws: no such file",
+                         "Nothing to play: no scene of data/scene.txt could be read"},
+                        true}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -248,8 +248,45 @@ TEST(LwsLoaderSideFiles, LongWordMeansNoCache)
     EXPECT_FALSE(kit.dir.exists("data/Scene/t.bb"));
     kit.restart();
     kit.load(kScene);
+    EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+    EXPECT_EQ(kit.groupCount(), 3);
+    std::filesystem::remove(kit.dir.path() + "/" + kScene);
+    kit.restart();
+    kit.load(kScene);
     EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::ScrambledCopy);
     EXPECT_EQ(kit.groupCount(), 3);
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.bb"));
+}
+
+// While the scene file can be read the copy only stands in for nothing: one
+// that holds its bytes is left as it is, one of the same length that holds
+// others is named and written anew, and the words are the text's.
+TEST(LwsLoaderSideFiles, CopyIsCheckedAgainstTheSceneFile)
+{
+    const std::string scene = "LWSC\n3\nAddNullObject N\n";
+    const std::string other = "LWSC\n3\nAddNullObject M\n";
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same bytes" : "other bytes");
+        SceneKit kit;
+        kit.loadText(scene);
+        std::filesystem::remove(kit.dir.path() + "/data/Scene/t.bb");
+        kit.dir.write("data/Scene/t.ch", scrambled(same ? scene : other));
+        const auto copyPath = kit.dir.path() + "/data/Scene/t.ch";
+        const auto old = std::filesystem::last_write_time(copyPath) - std::chrono::hours(1);
+        std::filesystem::last_write_time(copyPath, old);
+        std::filesystem::last_write_time(kit.dir.path() + "/" + kScene, old - std::chrono::hours(1));
+        kit.restart();
+        ::testing::internal::CaptureStderr();
+        kit.load(kScene);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  same ? "" : "Damaged scene cache ignored, reading the scene text: data/Scene/t.ch\n");
+        EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
+        ASSERT_EQ(kit.groupCount(), 1);
+        EXPECT_EQ(kit.key(0), "N");
+        EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(scene));
+        EXPECT_EQ(std::filesystem::last_write_time(copyPath) == old, same);
+        EXPECT_TRUE(kit.dir.exists("data/Scene/t.bb"));
+    }
 }
 
 TEST(LwsLoaderSideFiles, NewerSceneFileIsReadAgainAndSideFilesRewritten)

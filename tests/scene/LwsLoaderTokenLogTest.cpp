@@ -50,9 +50,10 @@ TEST(LwsLoaderTokenLog, EachPassOfTwoOrMoreWordsIsOneBlock)
     ASSERT_EQ(kit.groupCount(), 1);
     EXPECT_EQ(kit.dir.read("data/Scene/t.bh"), kLog);
 
-    // Without the cache the scrambled copy is scanned, and the log grows by
-    // the same blocks again.
+    // Without the cache and the scene file the scrambled copy is scanned,
+    // and the log grows by the same blocks again.
     std::remove("data/Scene/t.bb");
+    std::remove("data/Scene/t.lws");
     kit.restart();
     kit.loader->recordWords = true;
     kit.load();

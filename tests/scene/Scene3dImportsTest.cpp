@@ -10,6 +10,15 @@ namespace {
 
 const char* kOther = "data/Scene/other.lws";
 
+std::string scrambled(std::string text)
+{
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        c = static_cast<char>(((b << 4) | (b >> 4)) & 0xFF);
+    }
+    return text;
+}
+
 LwsObject objectAt(char const* name, double x, int parent = -1)
 {
     LwsObject o = cubeAt(x, parent);
@@ -242,24 +251,31 @@ TEST(Scene3dImports, AddCameraLeavesThisScenesCameraAlone)
     EXPECT_EQ(added->currentMotion->getSplineOrLinear(0)->postBehavior, 4);
 }
 
-// The other file's copy cut short: named, passed over for the file, and
-// written anew from it.
+// The other file's copy cut short, or of its length but another text:
+// named, passed over for the file, and written anew from it.
 TEST(Scene3dImports, DamagedScrambledCopyGivesWayToTheFile)
 {
-    ImportKit kit;
-    kit.writeOther({objectAt("X", 1)});
-    String file(kOther);
-    kit.reader().readObject(file);
-    std::string const copy = kit.dir.read("data/Scene/other.ch");
-    ASSERT_FALSE(copy.empty());
-    kit.dir.write("data/Scene/other.ch", copy.substr(0, copy.size() / 2));
-    String key("Second"), none;
-    ::testing::internal::CaptureStderr();
-    kit.reader().readObject(file, key, none);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Damaged scene cache ignored, reading the scene text: data/Scene/other.ch\n");
-    String second("Second");
-    ASSERT_NE(kit.scene->getObject3d(second), nullptr);
-    EXPECT_EQ(kit.scene->getObject3d(second)->children->size, 1);
-    EXPECT_TRUE(kit.dir.read("data/Scene/other.ch") == copy);
+    for (bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut short" : "another text");
+        ImportKit kit;
+        kit.writeOther({objectAt("Z", 1)});
+        const std::string otherText = kit.dir.read(kOther);
+        kit.writeOther({objectAt("X", 1)});
+        ASSERT_EQ(kit.dir.read(kOther).size(), otherText.size());
+        String file(kOther);
+        kit.reader().readObject(file);
+        std::string const copy = kit.dir.read("data/Scene/other.ch");
+        ASSERT_FALSE(copy.empty());
+        kit.dir.write("data/Scene/other.ch", cut ? copy.substr(0, copy.size() / 2) : scrambled(otherText));
+        String key("Second"), none;
+        ::testing::internal::CaptureStderr();
+        kit.reader().readObject(file, key, none);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Damaged scene cache ignored, reading the scene text: data/Scene/other.ch\n");
+        String second("Second");
+        ASSERT_NE(kit.scene->getObject3d(second), nullptr);
+        EXPECT_EQ(kit.scene->getObject3d(second)->children->size, 1);
+        EXPECT_EQ(kit.itemName(kit.scene->getObject3d(second), 0), "X");
+        EXPECT_TRUE(kit.dir.read("data/Scene/other.ch") == copy);
+    }
 }
