@@ -50,10 +50,10 @@ std::string stateOf(fs::path const& path)
     const fs::file_status status = fs::symlink_status(path);
     std::string state = std::to_string(info.st_ino) + " " + std::to_string(static_cast<int>(status.type())) + " " +
                         std::to_string(static_cast<int>(status.permissions()));
-    if (fs::is_directory(status))
+    if (fs::is_directory(status)) {
         for (auto const& entry : fs::directory_iterator(path))
             state += " " + entry.path().filename().string();
-    else {
+    } else {
         std::ifstream in(path, std::ios::binary);
         state += " " + std::string(std::istreambuf_iterator<char>(in), {});
     }
