@@ -1,11 +1,12 @@
 #include "FileSizeLimit.h"
 
+#include "SignalAction.h"
+
 #include <csignal>
 
 void FileSizeLimit::failWrites()
 {
-    struct sigaction now {};
-    if (sigaction(SIGXFSZ, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL)
+    if (!SignalAction::atDefault(SIGXFSZ))
         return;
     struct sigaction ignored {};
     ignored.sa_handler = SIG_IGN;

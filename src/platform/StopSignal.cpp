@@ -1,11 +1,12 @@
 #include "StopSignal.h"
 
+#include "SignalAction.h"
+
 #include <SDL.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -18,33 +19,16 @@ constexpr int watched[] = {SIGINT, SIGTERM};
 static_assert(StopSignal::graceMs % 1000 == 0 && StopSignal::graceMs > 0);
 constexpr unsigned graceSeconds = StopSignal::graceMs / 1000;
 
-// Ends the process as sig ends a program that does not catch it. Only
-// async-signal-safe calls: the handlers use it too.
-[[noreturn]] void endBy(int sig)
-{
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-    // Inside a handler the signal may be blocked: it would only be pending.
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    _exit(128 + sig);  // not reached while the default action ends the process
-}
-
 // The safety net: the run has passed no obey() since the signal.
 void graceOver(int)
 {
-    endBy(asked);
+    SignalAction::endBy(asked);
 }
 
 void record(int sig)
 {
     if (asked != 0)
-        endBy(sig);  // asked twice: no more waiting
+        SignalAction::endBy(sig);  // asked twice: no more waiting
     int const saved = errno;
     asked = sig;
     struct sigaction action {};
@@ -60,11 +44,7 @@ void record(int sig)
 void StopSignal::install()
 {
     for (int sig : watched) {
-        struct sigaction now {};
-        // Ignored stays ignored: a shell without job control starts a job put
-        // in the background with & ignoring SIGINT, so that a Ctrl-C meant for
-        // the foreground leaves it running.
-        if (sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL)
+        if (!SignalAction::atDefault(sig))
             continue;
         struct sigaction action {};
         action.sa_handler = record;
@@ -91,5 +71,5 @@ void StopSignal::end()
     if (SDL_WasInit(SDL_INIT_EVERYTHING) != 0)
         SDL_Quit();
     std::fflush(nullptr);
-    endBy(sig);
+    SignalAction::endBy(sig);
 }

@@ -1,5 +1,7 @@
 #include "WorkingFiles.h"
 
+#include "SignalAction.h"
+
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -21,22 +23,13 @@ sigset_t stopSet()
     return set;
 }
 
-// Only async-signal-safe calls: unlink, sigaction, sigprocmask, raise.
+// Only async-signal-safe calls.
 void removeAndEnd(int sig)
 {
     for (int i = 0; i < WorkingFiles::capacity; ++i)
         if (used[i] != 0)
             unlink(names[i]);
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    _exit(128 + sig);  // not reached while the default action ends the process
+    SignalAction::endBy(sig);
 }
 
 }  // namespace
@@ -44,8 +37,7 @@ void removeAndEnd(int sig)
 void WorkingFiles::catchStops()
 {
     for (int sig : stops) {
-        struct sigaction now {};
-        if (sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL)
+        if (!SignalAction::atDefault(sig))
             continue;
         struct sigaction action {};
         action.sa_handler = removeAndEnd;
