@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Binary.h"
 #include "PrintableName.h"
 
 namespace {
 
-constexpr char TagInt = 1;
-constexpr char TagString = 2;
-constexpr char TagCharBuffer = 3;
+constexpr char TagInt = Binary::TagInt;
+constexpr char TagString = Binary::TagString;
+constexpr char TagCharBuffer = Binary::TagCharBuffer;
 constexpr long long Header = 5;  // a full record's tag and 4-byte length
 
 long long le32(const char* p) {

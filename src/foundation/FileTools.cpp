@@ -103,14 +103,13 @@ void sayStoreFault(Fault fault, const char* name) {
     std::fprintf(stderr, "%s\n", store.line(fault, name).c_str());
 }
 
-bool isPlainFile(FILE* file) {
+// An opened file that gives no bytes to read as such: a folder (its reads
+// fail), or, for the store's blob, anything but a plain file (its size is no
+// blob's). One fstat either way.
+bool refusedOnceOpen(FILE* file, bool blob) {
     struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool isFolder(FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+    if (fstat(fileno(file), &info) != 0) return blob;
+    return S_ISDIR(info.st_mode) || (blob && !S_ISREG(info.st_mode));
 }
 
 // An index that is there but gives no store: the reads go to the disk, and
@@ -272,7 +271,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
 
     std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr && (isFolder(file) || (whole != 1 && !isPlainFile(file)))) {
+    if (file != nullptr && refusedOnceOpen(file, whole != 1)) {
         // A folder opens, but its reads fail (and its size is no blob's): it
         // is refused as a file that cannot be opened, with the system's
         // reason, rather than read as an empty file.

@@ -44,6 +44,16 @@ std::string namedDisplay()
     return shown;
 }
 
+// The text-mode driver SDL's started video took and must not use; empty
+// when its driver may be used.
+std::string refusedDriver()
+{
+    char name[32] = {};
+    if (!SDL_VideoDriverName(name, sizeof name) || !SdlVideoDriver::isTextMode(name) || asked(name))
+        return {};
+    return name;
+}
+
 void sayTextModeRefused(char const* name)
 {
     std::fprintf(stderr, "%s (SDL found only the text-mode video driver \"%s\"; SDL_VIDEODRIVER=%s uses it)\n",
@@ -52,7 +62,7 @@ void sayTextModeRefused(char const* name)
 
 // One start of SDL's video: true on a driver that may be used. Otherwise
 // SDL's video is down again, and refused holds the text-mode driver it
-// took, or why SDL's reason for not starting.
+// took, or why holds SDL's reason for not starting it.
 bool startOnce(std::string& refused, std::string& why)
 {
     refused.clear();
@@ -62,10 +72,9 @@ bool startOnce(std::string& refused, std::string& why)
         why = SDL_GetError();
         return false;
     }
-    char name[32] = {};
-    if (!SDL_VideoDriverName(name, sizeof name) || !SdlVideoDriver::isTextMode(name) || asked(name))
+    refused = refusedDriver();
+    if (refused.empty())
         return true;
-    refused = name;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
 }
@@ -92,10 +101,10 @@ bool SdlVideoDriver::isTextMode(char const* name)
 
 bool SdlVideoDriver::accepted()
 {
-    char name[32] = {};
-    if (!SDL_VideoDriverName(name, sizeof name) || !isTextMode(name) || asked(name))
+    std::string const refused = refusedDriver();
+    if (refused.empty())
         return true;
-    sayTextModeRefused(name);
+    sayTextModeRefused(refused.c_str());
     return false;
 }
 
