@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,7 +69,17 @@ bool startOnce(std::string& refused, std::string& why)
     refused.clear();
     why.clear();
     SdlVideoDriver guard;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+    // A connection an X server takes while it resets is dropped: the first
+    // write of the handshake would end the process by SIGPIPE. Ignored, the
+    // write fails, the open fails, and the start is tried again.
+    struct sigaction ignored {};
+    struct sigaction before {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    sigaction(SIGPIPE, &ignored, &before);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    sigaction(SIGPIPE, &before, nullptr);
+    if (started < 0) {
         why = SDL_GetError();
         return false;
     }
