@@ -1,6 +1,7 @@
 #include "SdlVideoDriver.h"
 
 #include "StopSignal.h"
+#include "XDisplayHold.h"
 
 #include <SDL.h>
 
@@ -10,11 +11,8 @@
 #include <cstdlib>
 #include <string>
 #include <strings.h>
-#include <thread>
 
 namespace {
-
-static_assert(SdlVideoDriver::retryMs % 1000 == 0 && SdlVideoDriver::retryPauseMs < SdlVideoDriver::retryMs);
 
 // SDL itself matches SDL_VIDEODRIVER without regard to case.
 bool asked(char const* name)
@@ -122,29 +120,37 @@ bool SdlVideoDriver::accepted()
 bool SdlVideoDriver::start()
 {
     std::string const display = namedDisplay();
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMs);
     std::string refused;
     std::string why;
-    while (!startOnce(refused, why)) {
-        if (display.empty()) {
-            // Nothing that could answer later.
-            if (!refused.empty())
-                sayTextModeRefused(refused.c_str());
-            else
-                std::fprintf(stderr, "Couldn't initialize SDL: %s\n", why.c_str());
-            return false;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            if (!refused.empty())
-                why = "SDL found only the text-mode video driver \"" + refused + "\"";
-            std::fprintf(stderr,
-                         "No display: DISPLAY=%s could not be opened in %d s (%s); "
-                         "set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT for a headless run\n",
-                         display.c_str(), retryMs / 1000, why.empty() ? "no reason given" : why.c_str());
-            return false;
-        }
-        StopSignal::obey();
-        std::this_thread::sleep_for(std::chrono::milliseconds(retryPauseMs));
+    if (display.empty()) {
+        if (startOnce(refused, why))
+            return true;
+        // Nothing that could answer later.
+        if (!refused.empty())
+            sayTextModeRefused(refused.c_str());
+        else
+            std::fprintf(stderr, "Couldn't initialize SDL: %s\n", why.c_str());
+        return false;
     }
-    return true;
+    auto const begin = std::chrono::steady_clock::now();
+    for (;;) {
+        // Held to the end of the process: no close of SDL's own leaves the
+        // server without a client, so none makes it reset.
+        if (!XDisplayHold::hold(std::getenv("DISPLAY"), &why))
+            break;
+        if (startOnce(refused, why))
+            return true;
+        if (!refused.empty())
+            why = "SDL found only the text-mode video driver \"" + refused + "\"";
+        // Still held, the server is there and SDL itself failed; closed, the
+        // server reset meanwhile (it was resetting as the hold began) and is
+        // held anew.
+        if (XDisplayHold::held() || std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(XDisplayHold::resetMs))
+            break;
+    }
+    std::fprintf(stderr,
+                 "No display: DISPLAY=%s could not be opened (%s); "
+                 "set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT for a headless run\n",
+                 display.c_str(), why.empty() ? "no reason given" : why.c_str());
+    return false;
 }

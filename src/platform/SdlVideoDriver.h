@@ -9,24 +9,23 @@
 // the terminal (libcaca's null output, unless CACA_DRIVER is set); accepted()
 // then tells whether the driver SDL took may be used.
 //
-// An X server that has just started resets when its last client leaves (a
-// probe such as SDL's own availability check, a window closed before the
-// next opens), and refuses a connection made during the reset. start() is
-// therefore the one way SDL's video is started: where an X display is named
-// it tries again for retryMs. Main thread only.
+// start() is the one way SDL's video is started: where an X display is
+// named, it first holds a connection of its own to it (XDisplayHold), so
+// that no close of SDL's makes the server reset under the next open, and
+// says at once what is wrong with a display that cannot be held.
+// Main thread only.
 
 class SdlVideoDriver {
 public:
     static constexpr char const* noDisplayMessage =
         "No display: set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT for a headless run";
-    static constexpr int retryMs = 3000;
-    static constexpr int retryPauseMs = 20;
 
     // Starts SDL's video subsystem on a driver that may be used: true, or
     // false after one line on the error stream (SDL's video then down).
-    // While DISPLAY names a display and SDL_VIDEODRIVER is unset or x11, a
-    // failure is tried again until retryMs have passed; the line then names
-    // the display and SDL's reason. A stop signal is obeyed between tries.
+    // While DISPLAY names a display and SDL_VIDEODRIVER is unset or x11, the
+    // display is held first (see XDisplayHold for what is waited for); the
+    // line names the display and why it could not be opened. A stop signal
+    // is obeyed while it waits.
     static bool start();
 
     SdlVideoDriver();

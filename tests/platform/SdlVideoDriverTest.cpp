@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "FakeXServer.h"
 #include "LeakCheckPause.h"
 #include "RequireComponent.h"
 #include "SdlGadgetWindow.h"
 #include "SdlVideoDriver.h"
+#include "XDisplayHold.h"
 #include "XvfbServer.h"
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,16 +45,6 @@ private:
     std::optional<std::string> previous;
 };
 
-// A display number nobody serves: no socket, no lock file.
-std::string deadDisplay(int from = 4711)
-{
-    for (int n = from;; ++n) {
-        std::string const number = std::to_string(n);
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
-            return ":" + number;
-    }
-}
-
 // SDL's video started the way the player starts it, with no display to
 // reach; the driver SDL fell back to, or empty when it could not start.
 std::string startWithoutDisplay()
@@ -75,8 +68,10 @@ TEST(SdlVideoDriverTest, TextModeDrivers)
         EXPECT_EQ(SdlVideoDriver::isTextMode(c.name), c.textMode) << (c.name ? c.name : "null");
 }
 
+// DISPLAY names a display of the test's own that no server holds.
 struct SdlVideoDriverNoDisplayTest : ::testing::Test {
-    std::string const dead = deadDisplay();
+    FakeXServer none{FakeXServer::Where::Local, FakeXServer::Behaviour::None};
+    std::string const dead = none.display();
     EnvValue display{"DISPLAY", dead.c_str()};
     EnvValue caca{"CACA_DRIVER", nullptr};
     void TearDown() override { SDL_Quit(); }
@@ -143,10 +138,11 @@ TEST_F(SdlVideoDriverNoDisplayTest, TheDialogueOpensNoWindowAndSaysSoOnce)
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A named display that never answers: tried for the whole retry time, not
-// longer, then one line naming it and why; SDL's video is left down.
-TEST_F(SdlVideoDriverNoDisplayTest, ANamedDisplayThatNeverAnswersIsNamedInOneLineAfterTheRetries)
+// A named display that no server holds is said at once, in one line naming
+// it and the reason; SDL's video is left down.
+TEST_F(SdlVideoDriverNoDisplayTest, ANamedDisplayNoServerHoldsIsSaidAtOnce)
 {
+    ASSERT_TRUE(none.ready()) << none.error();
     for (char const* driver : {static_cast<char const*>(nullptr), "x11"}) {
         EnvValue chosen("SDL_VIDEODRIVER", driver);
         testing::internal::CaptureStderr();
@@ -157,14 +153,12 @@ TEST_F(SdlVideoDriverNoDisplayTest, ANamedDisplayThatNeverAnswersIsNamedInOneLin
         std::string const what = driver ? driver : "no driver named";
         EXPECT_FALSE(started) << what;
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << what;
-        EXPECT_GE(took, milliseconds(SdlVideoDriver::retryMs)) << what;
-        EXPECT_LT(took, milliseconds(SdlVideoDriver::retryMs + 3000)) << what;
-        std::string const begins = "No display: DISPLAY=" + dead + " could not be opened in 3 s (";
-        std::string const ends = "); set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT for a headless run\n";
-        ASSERT_GT(message.size(), begins.size() + ends.size()) << what << ": " << message;
-        EXPECT_EQ(message.substr(0, begins.size()), begins) << what;
-        EXPECT_EQ(message.substr(message.size() - ends.size()), ends) << what;
-        EXPECT_EQ(message.find('\n'), message.size() - 1) << what << ": " << message;
+        EXPECT_LT(took, milliseconds(XDisplayHold::answerMs)) << what;
+        EXPECT_EQ(message, "No display: DISPLAY=" + dead + " could not be opened (no X server there: connecting to " +
+                               none.shown() +
+                               ": No such file or directory); set SDL_VIDEODRIVER=dummy and PLAYER_CONFIG_SCRIPT "
+                               "for a headless run\n")
+            << what;
         SDL_Quit();
     }
 }
@@ -188,7 +182,7 @@ TEST_F(SdlVideoDriverNoDisplayTest, NoDisplayNamedIsNotWaitedFor)
         bool const started = SdlVideoDriver::start();
         auto const took = Clock::now() - begin;
         std::string const message = testing::internal::GetCapturedStderr();
-        EXPECT_LT(took, milliseconds(SdlVideoDriver::retryMs / 2)) << what;
+        EXPECT_LT(took, milliseconds(XDisplayHold::answerMs / 2)) << what;
         EXPECT_EQ(started, c.started) << what << ": " << message;
         EXPECT_EQ(message.empty(), c.started) << what << ": " << message;
         EXPECT_EQ(message.find('\n'), c.started ? std::string::npos : message.size() - 1) << what << ": " << message;
@@ -196,22 +190,22 @@ TEST_F(SdlVideoDriverNoDisplayTest, NoDisplayNamedIsNotWaitedFor)
     }
 }
 
-// A display that starts answering while the tries go on is reached: the
-// name DISPLAY gives appears, as a link to a running server's socket, only
-// after a while. (Far from the numbers other tests take as dead.)
-TEST_F(SdlVideoDriverNoDisplayTest, ADisplayThatAnswersLateIsReached)
+// A display whose server holds it (its lock file's process alive) but does
+// not listen yet is waited for and reached: the name DISPLAY gives appears,
+// as a link to a running server's socket, only after a while.
+TEST_F(SdlVideoDriverNoDisplayTest, ADisplayItsServerHoldsIsWaitedForAndReached)
 {
     XvfbServer server;
     PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
     EnvValue chosen("SDL_VIDEODRIVER", nullptr);
-    std::string const late = deadDisplay(24000);
-    EnvValue named("DISPLAY", late.c_str());
-    std::string const socket = "/tmp/.X11-unix/X" + late.substr(1);
-    std::string const target = "/tmp/.X11-unix/X" + server.display().substr(1);
-    std::error_code linked;
+    FakeXServer late(FakeXServer::Where::Local, FakeXServer::Behaviour::None, getpid());
+    ASSERT_TRUE(late.ready()) << late.error();
+    EnvValue named("DISPLAY", late.display().c_str());
+    constexpr milliseconds lateBy{750};
+    bool linked = false;
     std::thread linking([&] {
-        std::this_thread::sleep_for(milliseconds(SdlVideoDriver::retryMs / 4));
-        std::filesystem::create_symlink(target, socket, linked);
+        std::this_thread::sleep_for(lateBy);
+        linked = late.linkSocketTo("/tmp/.X11-unix/X" + server.display().substr(1));
     });
     testing::internal::CaptureStderr();
     auto const begin = Clock::now();
@@ -223,17 +217,16 @@ TEST_F(SdlVideoDriverNoDisplayTest, ADisplayThatAnswersLateIsReached)
         if (started)
             SDL_VideoDriverName(name, sizeof name);
         SDL_Quit();
+        XDisplayHold::release();
     }
     auto const took = Clock::now() - begin;
     std::string const message = testing::internal::GetCapturedStderr();
     linking.join();
-    if (!linked)
-        std::filesystem::remove(socket);
-    ASSERT_FALSE(linked) << socket << ": " << linked.message();
+    ASSERT_TRUE(linked);
     EXPECT_TRUE(started) << message;
     EXPECT_EQ(std::string(name), "x11");
     EXPECT_EQ(message, "");
-    EXPECT_GE(took, milliseconds(SdlVideoDriver::retryMs / 4));
+    EXPECT_GE(took, lateBy);
 }
 
 }  // namespace

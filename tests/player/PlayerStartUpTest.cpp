@@ -4,6 +4,7 @@
 // hangs fails instead of stalling the suite.
 #include <gtest/gtest.h>
 
+#include "FakeXServer.h"
 #include "PlayerRunKit.h"
 #include "RequireComponent.h"
 #include "SampleDataSet.h"
@@ -58,15 +59,6 @@ void writeSample(ScratchDir const& dir)
     ASSERT_TRUE(SampleDataSet::write(dir.path() + "/data").empty());
 }
 
-// A display number nobody serves: no socket, no lock file.
-std::string deadDisplay()
-{
-    for (int n = 4711;; ++n) {
-        std::string const number = std::to_string(n);
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
-            return ":" + number;
-    }
-}
 
 struct NothingCase {
     const char* name;
@@ -126,13 +118,15 @@ TEST(PlayerStartUpTest, AMissingSceneFileIsNamedBeforeTheEnd)
 
 // DISPLAY names a server that is not there and SDL_VIDEODRIVER is unset:
 // SDL would fall back to drawing on the terminal. Scripted or with the real
-// dialogue, once the display has been tried for a while, the run refuses
-// that in one line naming it, writing nothing to the terminal.
+// dialogue, the run says so at once in one line naming the display, writing
+// nothing to the terminal.
 TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
 {
     ScratchDir dir;
     writeSample(dir);
-    std::string const display = "DISPLAY=" + deadDisplay();
+    FakeXServer none(FakeXServer::Where::Local, FakeXServer::Behaviour::None);
+    ASSERT_TRUE(none.ready()) << none.error();
+    std::string const display = "DISPLAY=" + none.display();
     for (bool const scripted : {true, false}) {
         std::vector<std::string> unset = {"SDL_VIDEODRIVER"};
         if (!scripted)
@@ -142,7 +136,9 @@ TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
         PLAYER_REQUIRE_COMPONENT(run.err.find("Couldn't initialize SDL") == std::string::npos,
                                  "SDL has no text-mode fall-back here: " << run.err);
         EXPECT_EQ(run.status, 1) << dialogue << "\n" << run.err;
-        EXPECT_EQ(linesWith(run.err, "No display: " + display + " could not be opened in 3 s ("), 1u)
+        EXPECT_EQ(linesWith(run.err, "No display: " + display + " could not be opened (no X server there: connecting to " +
+                                         none.shown() + ": No such file or directory); "),
+                  1u)
             << dialogue << "\n" << run.err;
         // The one line is all: the dialogue adds no window failure of its own.
         EXPECT_EQ(linesOf(run.err).size(), 1u) << dialogue << "\n" << run.err;

@@ -6,6 +6,7 @@
 // tested on a read that never returns.
 #include <gtest/gtest.h>
 
+#include "FakeXServer.h"
 #include "File2D.h"
 #include "FileTools.h"
 #include "Motor.h"
@@ -185,7 +186,7 @@ std::vector<std::string> headless(std::string const& script, int frameMs, std::s
             "PLAYER_FRAME_TIME=" + std::to_string(frameMs), "PLAYER_FRAME_DUMP=" + frames};
 }
 
-enum class Stage { Loading, LongSceneList, Playback, Shutdown, Dialogue, BlockedRead, LoadingInTheBackground };
+enum class Stage { Loading, LongSceneList, Playback, Shutdown, Dialogue, BlockedRead, LoadingInTheBackground, DisplayWait };
 
 struct StopCase {
     Stage stage;
@@ -194,8 +195,8 @@ struct StopCase {
 
 std::string nameOf(StopCase const& c)
 {
-    char const* const stages[] = {"Loading",  "LongSceneList", "Playback",
-                                  "Shutdown", "Dialogue",      "BlockedRead", "LoadingInTheBackground"};
+    char const* const stages[] = {"Loading",     "LongSceneList",          "Playback",   "Shutdown", "Dialogue",
+                                  "BlockedRead", "LoadingInTheBackground", "DisplayWait"};
     return std::string(stages[static_cast<int>(c.stage)]) + (c.signal == SIGINT ? "Sigint" : "Sigterm");
 }
 
@@ -342,6 +343,18 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
         expectEndedBySignal(ending);
         return;
     }
+    case Stage::DisplayWait: {
+        // A display whose server holds it and never answers (a reset that
+        // does not end): the wait for it obeys the stop.
+        FakeXServer resetting(FakeXServer::Where::Local, FakeXServer::Behaviour::Silent, getpid());
+        ASSERT_TRUE(resetting.ready()) << resetting.error();
+        launch.settings = {"DISPLAY=" + resetting.display(), "SDL_AUDIODRIVER=dummy", "PLAYER_CONFIG_SCRIPT=gadget 122"};
+        launch.unset = {"SDL_VIDEODRIVER"};
+        Ending ending;
+        ASSERT_TRUE(run(launch, [&](pid_t pid) { return resetting.connections() > 0 && catchesStop(pid); }, &ending));
+        expectEndedBySignal(ending);
+        return;
+    }
     case Stage::BlockedRead:
         // A read that never returns passes no check: the safety net ends it.
         fs::remove(dir.path() + "/data/music.txt");
@@ -368,7 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Stages, PlayerStopSignalTest,
                                            StopCase{Stage::Dialogue, SIGINT}, StopCase{Stage::Dialogue, SIGTERM},
                                            StopCase{Stage::BlockedRead, SIGINT},
                                            StopCase{Stage::BlockedRead, SIGTERM},
-                                           StopCase{Stage::LoadingInTheBackground, SIGINT}),
+                                           StopCase{Stage::LoadingInTheBackground, SIGINT},
+                                           StopCase{Stage::DisplayWait, SIGINT},
+                                           StopCase{Stage::DisplayWait, SIGTERM}),
                          [](::testing::TestParamInfo<StopCase> const& info) { return nameOf(info.param); });
 
 // In a death test's child: a stop recorded and the safety net off, so that

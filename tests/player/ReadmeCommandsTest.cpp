@@ -5,7 +5,9 @@
 // says to paste it, or that reports success after a failed step, fails here.
 #include <gtest/gtest.h>
 
+#include "BusyCore.h"
 #include "ExternalTool.h"
+#include "FakeXServer.h"
 #include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
@@ -252,8 +254,9 @@ void makeBuiltRoot(ScratchDir const& root)
 // The README's commands under plain `xvfb-run -a`, each run 50 times, every
 // run a success: an X server that has just started resets when its last
 // client leaves (SDL's own check of the display, play.sh's `datatool
-// display`) and refuses a connection made meanwhile. The runs go a few at a
-// time, each worker in a root of its own. xvfb-run -a takes the first display
+// display`) and refuses a connection made meanwhile. The runs go four at a
+// time, each worker in a root of its own, all on one core beside a busy
+// loop, so that a timing that holds only on an idle machine fails here. xvfb-run -a takes the first display
 // number from 99 up without a lock file; should another server take it
 // first (Xvfb's lock is made atomically), its Xvfb fails and it takes the
 // next (ten tries). The tests' own servers (Xvfb -displayfd) count up from 0.
@@ -280,6 +283,8 @@ TEST(ReadmeCommandsTest, XvfbRunCommandsReachTheDisplayOnEveryRun)
     std::string const environment = "env -u SDL_VIDEODRIVER -u DISPLAY -u XAUTHORITY SDL_AUDIODRIVER=dummy "
                                      "PLAYER_FRAME_TIME=10000 ASAN_OPTIONS=detect_leaks=0 ";
 
+    BusyCore busy;
+    std::string const pinned = "taskset -c " + std::to_string(busy.core()) + " ";
     ScratchDir roots[workers];
     for (ScratchDir const& root : roots) {
         makeBuiltRoot(root);
@@ -293,7 +298,7 @@ TEST(ReadmeCommandsTest, XvfbRunCommandsReachTheDisplayOnEveryRun)
         for (int run = next++; run < runsEach * static_cast<int>(std::size(cases)); run = next++) {
             size_t const c = static_cast<size_t>(run) % std::size(cases);
             RunOutcome const outcome =
-                runIn(root.path(), environment + "timeout 300 bash command" + std::to_string(c) + ".sh");
+                runIn(root.path(), environment + pinned + "timeout 300 bash command" + std::to_string(c) + ".sh");
             bool const outAsAsked = cases[c].whole ? outcome.out == cases[c].out
                                                    : cases[c].out.empty() || outcome.out.find(cases[c].out) == std::string::npos;
             if (outcome.status != 0 || !outAsAsked) {
@@ -312,6 +317,38 @@ TEST(ReadmeCommandsTest, XvfbRunCommandsReachTheDisplayOnEveryRun)
         EXPECT_TRUE(failures[c].empty()) << cases[c].command << ": " << failures[c].size() << " of " << runsEach
                                          << " runs failed; the first:\n"
                                          << (failures[c].empty() ? "" : failures[c].front());
+}
+
+// `bash scripts/play.sh` where DISPLAY names a display that cannot be used:
+// nothing there, a listener that takes the connection and never answers (a
+// broken forwarded display), one that answers junk. Each is found within
+// seconds, not waited on, and the sample plays headless.
+TEST(ReadmeCommandsTest, PlayShPlaysHeadlessWhereTheNamedDisplayCannotBeUsed)
+{
+    std::string const command = codeBlockStarting("bash scripts/play.sh");
+    ASSERT_EQ(command, "bash scripts/play.sh\n");
+    ScratchDir root;
+    makeBuiltRoot(root);
+    root.write("command.sh", command);
+    struct Case {
+        char const* what;
+        FakeXServer::Where where;
+        FakeXServer::Behaviour behaviour;
+    } const cases[] = {{"nothing there", FakeXServer::Where::Local, FakeXServer::Behaviour::None},
+                       {"a silent listener", FakeXServer::Where::Tcp, FakeXServer::Behaviour::Silent},
+                       {"a listener answering junk", FakeXServer::Where::Tcp, FakeXServer::Behaviour::Junk}};
+    for (Case const& c : cases) {
+        FakeXServer fake(c.where, c.behaviour);
+        ASSERT_TRUE(fake.ready()) << fake.error();
+        RunOutcome const run =
+            runIn(root.path(), "env -u SDL_VIDEODRIVER -u XAUTHORITY DISPLAY=" + fake.display() +
+                                   " SDL_AUDIODRIVER=dummy PLAYER_FRAME_TIME=10000 ASAN_OPTIONS=detect_leaks=0 "
+                                   "timeout 120 bash command.sh");
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        EXPECT_NE(run.out.find("Playing headless (no display could be opened at DISPLAY=" + fake.display() + ")"),
+                  std::string::npos)
+            << c.what << "\n" << run.out << run.err;
+    }
 }
 
 // Headless, OpenGL cannot start: SDL's reason, then what to do instead; the

@@ -62,7 +62,7 @@ bool XvfbServer::answers(int number)
     return ok;
 }
 
-XvfbServer::XvfbServer(std::string const& screen)
+XvfbServer::XvfbServer(std::string const& screen, bool resets)
 {
     char logTemplate[] = "/tmp/xvfb-log-XXXXXX";
     int const log = mkostemp(logTemplate, O_CLOEXEC);
@@ -80,7 +80,7 @@ XvfbServer::XvfbServer(std::string const& screen)
     // exec only async-signal-safe calls.
     std::string const reportFd = std::to_string(pipeEnds[1]);
     char const* const argv[] = {"Xvfb", "-displayfd", reportFd.c_str(), "-screen", "0", screen.c_str(),
-                                "-nolisten", "tcp", "-noreset", nullptr};
+                                "-nolisten", "tcp", resets ? nullptr : "-noreset", nullptr};
     pid_t const parent = getpid();
     pid_t const child = fork();
     if (child == 0) {

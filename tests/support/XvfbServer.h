@@ -14,8 +14,9 @@
 
 class XvfbServer {
 public:
-    // screen: Xvfb's "-screen 0" geometry, WxHxD.
-    explicit XvfbServer(std::string const& screen = "640x480x24");
+    // screen: Xvfb's "-screen 0" geometry, WxHxD. resets: the server resets
+    // when its last client leaves, as xvfb-run's does (else -noreset).
+    explicit XvfbServer(std::string const& screen = "640x480x24", bool resets = false);
     ~XvfbServer();
     XvfbServer(XvfbServer const&) = delete;
     XvfbServer& operator=(XvfbServer const&) = delete;

@@ -1,0 +1,141 @@
+// The display's own held connection: what stands at a display decides the
+// wait, not a set time. A display no server holds, or that answers junk or
+// refuses, is said at once; a listener that does not answer gets the short
+// bound, a local server that holds its display (its lock file's process
+// alive) the long one; a real server that resets when its last client
+// leaves is waited for and then never resets under the program.
+#include <gtest/gtest.h>
+
+#include "BusyCore.h"
+#include "FakeXServer.h"
+#include "LeakCheckPause.h"
+#include "RequireComponent.h"
+#include "XDisplayHold.h"
+#include "XvfbServer.h"
+
+#include <X11/Xlib.h>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using Where = FakeXServer::Where;
+using Behaviour = FakeXServer::Behaviour;
+
+struct HoldCase {
+    char const* name;
+    Where where;
+    Behaviour behaviour;
+    bool liveHolder;  // the local lock names this (live) process
+    XDisplayHold::Bounds bounds;
+    // The reason, "%s" standing for the socket's path or the address.
+    char const* why;
+    int atLeastMs;  // took at least; "at once" cases 0
+};
+
+class XDisplayHoldTest : public ::testing::TestWithParam<HoldCase> {
+protected:
+    void TearDown() override { XDisplayHold::release(); }
+};
+
+TEST_P(XDisplayHoldTest, SaysWhatStandsAtTheDisplayAfterTheWaitItCalls)
+{
+    HoldCase const& c = GetParam();
+    FakeXServer fake(c.where, c.behaviour, c.liveHolder ? getpid() : 0);
+    ASSERT_TRUE(fake.ready()) << fake.error();
+    std::string why;
+    auto const begin = Clock::now();
+    bool held = false;
+    {
+        LeakCheckPause xlib;
+        held = XDisplayHold::hold(fake.display(), &why, c.bounds);
+    }
+    auto const took = std::chrono::duration_cast<milliseconds>(Clock::now() - begin).count();
+    EXPECT_FALSE(held);
+    std::string expected = c.why;
+    size_t const at = expected.find("%s");
+    if (at != std::string::npos)
+        expected.replace(at, 2, fake.shown());
+    size_t const pid = expected.find("%d");
+    if (pid != std::string::npos)
+        expected.replace(pid, 2, std::to_string(getpid()));
+    EXPECT_EQ(why, expected);
+    EXPECT_GE(took, c.atLeastMs);
+    // At once: well inside the short bound. Bounded: done soon after it.
+    int const limit = c.atLeastMs == 0 ? c.bounds.answerMs : c.atLeastMs + 5000;
+    EXPECT_LT(took, limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, XDisplayHoldTest,
+    ::testing::Values(
+        HoldCase{"NoServerAtALocalDisplay", Where::Local, Behaviour::None, false, {5000, 60000},
+                 "no X server there: connecting to %s: No such file or directory", 0},
+        HoldCase{"NoListenerAtTheAddress", Where::Tcp, Behaviour::None, false, {5000, 60000},
+                 "no X server there: connecting to %s: Connection refused", 0},
+        HoldCase{"ListenerAnsweringJunk", Where::Tcp, Behaviour::Junk, false, {5000, 60000},
+                 "%s answered, but not as an X server", 0},
+        HoldCase{"ServerRefusingTheClient", Where::Tcp, Behaviour::Refuses, false, {5000, 60000},
+                 "the X server refused the connection: No protocol specified", 0},
+        HoldCase{"SilentListener", Where::Tcp, Behaviour::Silent, false, {1000, 60000},
+                 "%s took the connection but did not answer in 1 s", 1000},
+        HoldCase{"ListenerDroppingEveryConnection", Where::Tcp, Behaviour::Drops, false, {1000, 60000},
+                 "%s closed every connection without answering for 1 s", 1000},
+        // A local socket with no live server behind its lock: the short bound.
+        HoldCase{"SilentLocalSocketOfADeadServer", Where::Local, Behaviour::Silent, false, {1000, 60000},
+                 "%s took the connection but did not answer in 1 s", 1000},
+        // A server that holds its display but never finishes its reset: the
+        // long bound, far above the short one.
+        HoldCase{"LiveServerThatNeverAnswers", Where::Local, Behaviour::Silent, true, {200, 2000},
+                 "its X server (process %d) did not answer in 2 s", 2000},
+        HoldCase{"LiveServerDroppingEveryConnection", Where::Local, Behaviour::Drops, true, {200, 2000},
+                 "its X server (process %d) did not answer in 2 s", 2000},
+        HoldCase{"LiveServerNotListeningYet", Where::Local, Behaviour::None, true, {200, 2000},
+                 "its X server (process %d) did not answer in 2 s", 2000}),
+    [](::testing::TestParamInfo<HoldCase> const& info) { return std::string(info.param.name); });
+
+// A server that resets when its last client leaves, as xvfb-run's does, on
+// one busy core with this test: the held connection is let go (the server
+// resets) and held again at once, fifty times; each time the hold waits out
+// the reset, and opens and closes of other clients, as SDL makes them, never
+// reset the server under it.
+TEST(XDisplayHoldResetTest, AResettingServerIsWaitedForAndNeverResetsWhileHeld)
+{
+    XvfbServer server("640x480x24", true);
+    PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
+    BusyCore busy;
+    ASSERT_TRUE(busy.pin(server.process()));
+    cpu_set_t before;
+    sched_getaffinity(0, sizeof before, &before);
+    ASSERT_TRUE(busy.pin(0));
+    LeakCheckPause xlib;
+    int failures = 0;
+    std::string first;
+    for (int round = 0; round < 50; ++round) {
+        std::string why;
+        bool const held = XDisplayHold::hold(server.display(), &why);
+        bool reopened = held;
+        for (int open = 0; held && open < 3; ++open) {
+            Display* const other = XOpenDisplay(server.display().c_str());
+            reopened = reopened && other != nullptr;
+            if (other != nullptr)
+                XCloseDisplay(other);
+        }
+        bool const still = held && XDisplayHold::held();
+        if (!(held && reopened && still) && failures++ == 0)
+            first = "round " + std::to_string(round) + ": held " + std::to_string(held) + " (" + why +
+                    "), reopened " + std::to_string(reopened) + ", still held " + std::to_string(still);
+        XDisplayHold::release();
+    }
+    sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(failures, 0) << first;
+}
+
+}  // namespace
