@@ -83,7 +83,8 @@ pid_t liveLockHolder(Target const& target)
 
 int msLeft(Clock::time_point deadline)
 {
-    auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: the bound is never cut short by a part of a millisecond.
+    auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -350,6 +351,7 @@ bool XDisplayHold::hold(std::string const& display, std::string* why, Bounds bou
     }
     auto const begin = Clock::now();
     bool xlibFailed = false;
+    bool dropped = false;  // a connection closed unanswered (the last try may be cut by the bound)
     std::string said;
     for (;;) {
         pid_t const server = liveLockHolder(target);
@@ -386,12 +388,13 @@ bool XDisplayHold::hold(std::string const& display, std::string* why, Bounds bou
             continue;
         }
         xlibFailed = false;
+        dropped = dropped || p.answer == Answer::Dropped;
         if (msLeft(deadline) == 0) {
             int const seconds = (boundMs + 999) / 1000;
             if (server != 0)
                 *why = "its X server (process " + std::to_string(server) + ") did not answer in " +
                        std::to_string(seconds) + " s";
-            else if (p.answer == Answer::Silent)
+            else if (!dropped)
                 *why = target.shown + " took the connection but did not answer in " + std::to_string(seconds) + " s";
             else
                 *why = target.shown + " closed every connection without answering for " + std::to_string(seconds) +

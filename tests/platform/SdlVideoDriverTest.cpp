@@ -70,7 +70,7 @@ TEST(SdlVideoDriverTest, TextModeDrivers)
 
 // DISPLAY names a display of the test's own that no server holds.
 struct SdlVideoDriverNoDisplayTest : ::testing::Test {
-    FakeXServer none{FakeXServer::Where::Local, FakeXServer::Behaviour::None};
+    FakeXServer none{FakeXServer::Where::Local, FakeXServer::Behaviour::Nothing};
     std::string const dead = none.display();
     EnvValue display{"DISPLAY", dead.c_str()};
     EnvValue caca{"CACA_DRIVER", nullptr};
@@ -198,7 +198,7 @@ TEST_F(SdlVideoDriverNoDisplayTest, ADisplayItsServerHoldsIsWaitedForAndReached)
     XvfbServer server;
     PLAYER_REQUIRE_COMPONENT(server.running(), server.error());
     EnvValue chosen("SDL_VIDEODRIVER", nullptr);
-    FakeXServer late(FakeXServer::Where::Local, FakeXServer::Behaviour::None, getpid());
+    FakeXServer late(FakeXServer::Where::Local, FakeXServer::Behaviour::Nothing, getpid());
     ASSERT_TRUE(late.ready()) << late.error();
     EnvValue named("DISPLAY", late.display().c_str());
     constexpr milliseconds lateBy{750};

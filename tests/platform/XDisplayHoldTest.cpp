@@ -40,6 +40,14 @@ struct HoldCase {
     int atLeastMs;  // took at least; "at once" cases 0
 };
 
+XDisplayHold::Bounds within(int answerMs, int resetMs)
+{
+    XDisplayHold::Bounds bounds;
+    bounds.answerMs = answerMs;
+    bounds.resetMs = resetMs;
+    return bounds;
+}
+
 class XDisplayHoldTest : public ::testing::TestWithParam<HoldCase> {
 protected:
     void TearDown() override { XDisplayHold::release(); }
@@ -53,10 +61,13 @@ TEST_P(XDisplayHoldTest, SaysWhatStandsAtTheDisplayAfterTheWaitItCalls)
     std::string why;
     auto const begin = Clock::now();
     bool held = false;
+    testing::internal::CaptureStderr();
     {
         LeakCheckPause xlib;
         held = XDisplayHold::hold(fake.display(), &why, c.bounds);
     }
+    // The caller's one line is all: nothing of Xlib's own beside it.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     auto const took = std::chrono::duration_cast<milliseconds>(Clock::now() - begin).count();
     EXPECT_FALSE(held);
     std::string expected = c.why;
@@ -76,28 +87,28 @@ TEST_P(XDisplayHoldTest, SaysWhatStandsAtTheDisplayAfterTheWaitItCalls)
 INSTANTIATE_TEST_SUITE_P(
     Displays, XDisplayHoldTest,
     ::testing::Values(
-        HoldCase{"NoServerAtALocalDisplay", Where::Local, Behaviour::None, false, {5000, 60000},
+        HoldCase{"NoServerAtALocalDisplay", Where::Local, Behaviour::Nothing, false, within(5000, 60000),
                  "no X server there: connecting to %s: No such file or directory", 0},
-        HoldCase{"NoListenerAtTheAddress", Where::Tcp, Behaviour::None, false, {5000, 60000},
+        HoldCase{"NoListenerAtTheAddress", Where::Tcp, Behaviour::Nothing, false, within(5000, 60000),
                  "no X server there: connecting to %s: Connection refused", 0},
-        HoldCase{"ListenerAnsweringJunk", Where::Tcp, Behaviour::Junk, false, {5000, 60000},
+        HoldCase{"ListenerAnsweringJunk", Where::Tcp, Behaviour::Junk, false, within(5000, 60000),
                  "%s answered, but not as an X server", 0},
-        HoldCase{"ServerRefusingTheClient", Where::Tcp, Behaviour::Refuses, false, {5000, 60000},
+        HoldCase{"ServerRefusingTheClient", Where::Tcp, Behaviour::Refuses, false, within(5000, 60000),
                  "the X server refused the connection: No protocol specified", 0},
-        HoldCase{"SilentListener", Where::Tcp, Behaviour::Silent, false, {1000, 60000},
+        HoldCase{"SilentListener", Where::Tcp, Behaviour::Silent, false, within(1000, 60000),
                  "%s took the connection but did not answer in 1 s", 1000},
-        HoldCase{"ListenerDroppingEveryConnection", Where::Tcp, Behaviour::Drops, false, {1000, 60000},
+        HoldCase{"ListenerDroppingEveryConnection", Where::Tcp, Behaviour::Drops, false, within(1000, 60000),
                  "%s closed every connection without answering for 1 s", 1000},
         // A local socket with no live server behind its lock: the short bound.
-        HoldCase{"SilentLocalSocketOfADeadServer", Where::Local, Behaviour::Silent, false, {1000, 60000},
+        HoldCase{"SilentLocalSocketOfADeadServer", Where::Local, Behaviour::Silent, false, within(1000, 60000),
                  "%s took the connection but did not answer in 1 s", 1000},
         // A server that holds its display but never finishes its reset: the
         // long bound, far above the short one.
-        HoldCase{"LiveServerThatNeverAnswers", Where::Local, Behaviour::Silent, true, {200, 2000},
+        HoldCase{"LiveServerThatNeverAnswers", Where::Local, Behaviour::Silent, true, within(200, 2000),
                  "its X server (process %d) did not answer in 2 s", 2000},
-        HoldCase{"LiveServerDroppingEveryConnection", Where::Local, Behaviour::Drops, true, {200, 2000},
+        HoldCase{"LiveServerDroppingEveryConnection", Where::Local, Behaviour::Drops, true, within(200, 2000),
                  "its X server (process %d) did not answer in 2 s", 2000},
-        HoldCase{"LiveServerNotListeningYet", Where::Local, Behaviour::None, true, {200, 2000},
+        HoldCase{"LiveServerNotListeningYet", Where::Local, Behaviour::Nothing, true, within(200, 2000),
                  "its X server (process %d) did not answer in 2 s", 2000}),
     [](::testing::TestParamInfo<HoldCase> const& info) { return std::string(info.param.name); });
 

@@ -124,7 +124,7 @@ TEST(PlayerStartUpTest, ADeadDisplayEndsWithOneAndWritesNothingToTheTerminal)
 {
     ScratchDir dir;
     writeSample(dir);
-    FakeXServer none(FakeXServer::Where::Local, FakeXServer::Behaviour::None);
+    FakeXServer none(FakeXServer::Where::Local, FakeXServer::Behaviour::Nothing);
     ASSERT_TRUE(none.ready()) << none.error();
     std::string const display = "DISPLAY=" + none.display();
     for (bool const scripted : {true, false}) {

@@ -334,7 +334,7 @@ TEST(ReadmeCommandsTest, PlayShPlaysHeadlessWhereTheNamedDisplayCannotBeUsed)
         char const* what;
         FakeXServer::Where where;
         FakeXServer::Behaviour behaviour;
-    } const cases[] = {{"nothing there", FakeXServer::Where::Local, FakeXServer::Behaviour::None},
+    } const cases[] = {{"nothing there", FakeXServer::Where::Local, FakeXServer::Behaviour::Nothing},
                        {"a silent listener", FakeXServer::Where::Tcp, FakeXServer::Behaviour::Silent},
                        {"a listener answering junk", FakeXServer::Where::Tcp, FakeXServer::Behaviour::Junk}};
     for (Case const& c : cases) {

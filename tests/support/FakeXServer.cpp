@@ -58,7 +58,7 @@ FakeXServer::FakeXServer(Where place, Behaviour behaviour, pid_t lockHolder)
         }
         // A socket left by a server that died is the lock holder's to remove.
         unlink(socketPath.c_str());
-        if (behaviour == Behaviour::None)
+        if (behaviour == Behaviour::Nothing)
             return;
         listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -85,7 +85,7 @@ FakeXServer::FakeXServer(Where place, Behaviour behaviour, pid_t lockHolder)
             return;
         }
         // Bound but not listening: a connection is refused.
-        if (behaviour == Behaviour::None)
+        if (behaviour == Behaviour::Nothing)
             return;
     }
     if (listen(listener, 16) != 0) {

@@ -16,9 +16,9 @@
 class FakeXServer {
 public:
     enum class Where { Local, Tcp };
-    // None: nothing listens (a TCP port is bound but refuses). Silent: the
+    // Nothing: nothing listens (a TCP port is bound but refuses). Silent: the
     // connection is taken and never answered.
-    enum class Behaviour { None, Silent, Drops, Junk, Refuses };
+    enum class Behaviour { Nothing, Silent, Drops, Junk, Refuses };
 
     FakeXServer(Where where, Behaviour behaviour, pid_t lockHolder = 0);
     ~FakeXServer();
@@ -34,7 +34,7 @@ public:
     // Connections taken so far.
     int connections() const { return taken.load(); }
     // Puts a link to another server's socket in the local socket's place
-    // (with Behaviour::None): the display starts answering.
+    // (with Behaviour::Nothing): the display starts answering.
     bool linkSocketTo(std::string const& socketPath);
 
 private:
