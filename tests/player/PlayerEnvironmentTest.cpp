@@ -193,7 +193,7 @@ TEST(PlayerEnvironmentTest, AReadListIsJudgedByWhatItsWriteNeeds)
     dir.write("elsewhere/mine.txt", "mine\n");
     std::filesystem::create_symlink("elsewhere", dir.path() + "/reads.txt");
     RunOutcome const linked = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
-    EXPECT_EQ(linked.status, 0) << linked.err;
+    ASSERT_EQ(linked.status, 0) << linked.err;
     EXPECT_EQ(linked.err, "");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/reads.txt"));
     EXPECT_EQ(linesOf(dir.read("reads.txt")).front(), "data/music.txt");
@@ -215,7 +215,7 @@ TEST(PlayerEnvironmentTest, AReadListIsJudgedByWhatItsWriteNeeds)
         runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
                           "PLAYER_FRAME_TIME=400 PLAYER_READ_LIST=lists/reads.txt setpriv --reuid=65534 "
                           "--regid=65534 --clear-groups ./player");
-    EXPECT_EQ(other.status, 0) << other.err;
+    ASSERT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(other.err, "");
     EXPECT_EQ(linesOf(dir.read("lists/reads.txt")).front(), "data/music.txt");
     EXPECT_EQ(named(dir.path() + "/lists", ""), std::vector<std::string>{"reads.txt"});
