@@ -3,7 +3,8 @@
 // cache that would pass it fails as on a full disk, "File too large", named
 // in one line; the run plays on with what it read, ends with status 0 and
 // draws the frames of a run without the limit. No part file is left, and
-// the caches under the limit are written as that run writes them.
+// the caches under the limit are written as that run writes them. A frame
+// or a read list that would pass it is named so too, and fails the run.
 #include <gtest/gtest.h>
 
 #include "PlayerRunKit.h"
@@ -189,7 +190,8 @@ TEST(PlayerFileSizeLimit, AFrameOrAReadListOverTheLimitIsNamedAndTheRunFails)
         std::vector<std::string> settings;
         std::string line;  // FRAMES: the run's frame folder
     } const cases[] = {
-        {"frame", frameSize - 1, {}, "Could not save frame FRAMES/frame00000.bmp: File too large; no more frames are saved"},
+        {"frame", frameSize - 1, {},
+         "Could not save frame FRAMES/frame00000.bmp: File too large; no more frames are saved"},
         // Its frames go nowhere: the frames of the sample are larger still.
         {"list", listSize / 2, {"PLAYER_READ_LIST=reads.txt", "PLAYER_FRAME_DUMP="},
          "PLAYER_READ_LIST: cannot write reads.txt: File too large"},
@@ -203,8 +205,8 @@ TEST(PlayerFileSizeLimit, AFrameOrAReadListOverTheLimitIsNamedAndTheRunFails)
             if (!sample.count(name) && bytes.size() > c.limit)
                 expected.push_back("Cannot write the cache data/" + name + " (File too large)");
         std::string line = c.line;
-        if (line.rfind("Could not", 0) == 0)
-            line.replace(line.find("FRAMES"), 6, limited.string() + "-frames");
+        if (size_t const at = line.find("FRAMES"); at != std::string::npos)
+            line.replace(at, 6, limited.string() + "-frames");
         expected.push_back(line);
         std::sort(expected.begin(), expected.end());
 

@@ -19,7 +19,8 @@ bool DataFileWriter::write(std::string const& path, std::string const& bytes)
     if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), error)) {
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) {
-            failure = "cannot make the folder " + PrintableName::of(file.parent_path().string()) + " (" + error.message() + ")";
+            failure = "cannot make the folder " + PrintableName::of(file.parent_path().string()) + " (" +
+                      error.message() + ")";
             return false;
         }
     }
