@@ -3,6 +3,8 @@
 //   datatool tables [dataDir]   writes dataDir/sin.bin and dataDir/cos.bin ("data" by default)
 //   datatool sample [dataDir]   writes the sample data set into dataDir ("data" by default);
 //                               the player then runs in dataDir's parent folder
+//                               (both stop at the first file that cannot be written,
+//                               named with the system's reason)
 //   datatool pack file...       packs the files, in the order given, into
 //                               data/data.bin + data/bIndex.bin (run where "data/" lies);
 //                               a pack that fails leaves the old store as it was
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFileWriter.h"
 #include "DataStorePacker.h"
 #include "FileSizeLimit.h"
 #include "PackOrder.h"
@@ -95,14 +98,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "tables") == 0 && argc <= 3) {
         const std::string dir = argc == 3 ? argv[2] : "data";
         if (writeSinCosTables(dir)) return 0;
-        std::fprintf(stderr, "datatool: cannot write the tables into %s\n", dir.c_str());
+        std::fprintf(stderr, "datatool: %s\n", DataFileWriter::lastFailure().c_str());
         return 1;
     }
     if (std::strcmp(argv[1], "sample") == 0 && argc <= 3) {
-        const std::string dir = argc == 3 ? argv[2] : "data";
-        const std::vector<std::string> failed = SampleDataSet::write(dir);
-        for (const std::string& name : failed) std::fprintf(stderr, "datatool: cannot write %s\n", name.c_str());
-        return failed.empty() ? 0 : 1;
+        const std::string failure = SampleDataSet::write(argc == 3 ? argv[2] : "data");
+        if (failure.empty()) return 0;
+        std::fprintf(stderr, "datatool: %s\n", failure.c_str());
+        return 1;
     }
     if (std::strcmp(argv[1], "pack") == 0) {
         WorkingFiles::catchStops();

@@ -342,8 +342,13 @@ bool olderThan(const char* cache, struct stat const& sourceInfo) {
 
 bool removeCache(const char* cache) {
     const std::string cachePath = CaseInsensitivePath::resolve(cache);
-    if (std::remove(cachePath.c_str()) == 0) return true;
-    const char* const why = std::strerror(errno);
+    // unlink, not remove: a folder at a cache's name is the user's, even an
+    // empty one. It is left, and the write that cannot replace it names it.
+    if (unlink(cachePath.c_str()) == 0) return true;
+    const int error = errno;
+    struct stat info;
+    if (lstat(cachePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+    const char* const why = std::strerror(error);
     std::fprintf(stderr, "Out-of-date cache %s could not be removed: %s\n", PrintableName::of(cachePath).c_str(), why);
     return false;
 }
@@ -433,6 +438,12 @@ int writeBeside(const std::string& path, std::function<bool(FILE*)> const& fill,
 }
 
 }  // namespace
+
+bool FileTools::writeWhole(const std::string& path, const char* data, std::size_t size) {
+    return writeBeside(path, [&](FILE* file) {
+        return size == 0 || std::fwrite(data, size, 1, file) == 1;
+    }, true, nullptr) == 1;
+}
 
 int FileTools::lastWriteError() { return lastError; }
 

@@ -97,6 +97,13 @@ public:
     // read and the caller reads it through readStringFile.
     int readFileBytes(const char* name, FileBytes* into);
 
+    // size bytes as the whole file at path, the name taken as it is (no case
+    // matching: a program's own output, such as a frame dump, is never put
+    // under another file's name), written beside it and renamed as writeFile
+    // does. True when the file is in place, empty or not; else
+    // lastWriteError() says why.
+    static bool writeWhole(const std::string& path, const char* data, std::size_t size);
+
     // errno of this thread's last write that failed (0 before any).
     static int lastWriteError();
     // errno of the open that failed in this thread's last named read from
@@ -141,7 +148,9 @@ public:
     // is removed, so the load that follows rebuilds it from the source; true
     // when it was. A cache without its source on the disk is kept, and so is
     // everything while the packed store serves the reads (it holds the data
-    // set as it was packed). A removal that fails is reported on stderr.
+    // set as it was packed). A folder at the cache's name is never removed
+    // (nor said here: the write that follows names it). Any other removal
+    // that fails is reported on stderr.
     static bool removeOutOfDateCache(const char* cache, const char* source);
     // As removeOutOfDateCache for each cache (null ones skipped), the source
     // looked up once; the number removed.

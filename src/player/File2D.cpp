@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BitmapFont.h"
+#include "CaseInsensitivePath.h"
 #include "DrawSprite3D.h"
 #include "Engine3dSettings.h"
 #include "FileTools.h"
@@ -139,6 +140,10 @@ void File2D::init(int w, int h, bool useOpenGL, int bpp)
         keepCounterFile = true;
         UnreadableSetting::sayAfterRead(counterFile, outcome);
     }
+    // What a run killed while it wrote the count left beside it goes, also
+    // where this run finds a count and writes none.
+    if (!FileTools::storeServesReads())
+        FileTools::removeLeftParts(CaseInsensitivePath::resolve(counterFile));
     createFonts();
     BitmapFont::prepareOpenGL(glyphs);
     active = true;

@@ -21,7 +21,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +105,26 @@ char const* dumpFolder()
     return dumpFailed ? nullptr : PlayerEnvironment::frameDumpFolder();
 }
 
+// The frame as a BMP file's bytes, made by SDL in memory (kept between
+// frames); empty when SDL could not make them.
+std::vector<uint8_t> bmpBytes;
+size_t encodeBmp(SDL_Surface* surface)
+{
+    // SDL writes 8-bit frames with their palette, others as 24 bits: rows of
+    // up to 4 bytes a pixel, padded to 4, after the headers and a palette.
+    size_t const row = (static_cast<size_t>(surface->w) * 4u + 3u) & ~size_t(3);
+    size_t const bound = 54u + 256u * 4u + row * static_cast<size_t>(surface->h);
+    if (bound > static_cast<size_t>(INT_MAX))
+        return 0;
+    bmpBytes.resize(bound);
+    SDL_RWops* const memory = SDL_RWFromMem(bmpBytes.data(), static_cast<int>(bound));
+    if (!memory || SDL_SaveBMP_RW(surface, memory, 1) != 0)
+        return 0;
+    // The file's own length, from its header.
+    size_t const length = bmpBytes[2] | bmpBytes[3] << 8 | bmpBytes[4] << 16 | size_t(bmpBytes[5]) << 24;
+    return length <= bound ? length : 0;
+}
+
 void dumpFrame(SDL_Surface* surface)
 {
     char const* folder = dumpFolder();
@@ -112,18 +132,18 @@ void dumpFrame(SDL_Surface* surface)
         return;
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame%05d.bmp", folder, dumpedFrames++);
-    // Beside its name first: a frame cut short never stands under a frame's
-    // name.
-    std::string const part = FileTools::besideName(path);
-    char const* why = nullptr;
-    if (SDL_SaveBMP(surface, part.c_str()) != 0)
+    // The file is written by the file layer, beside its name and renamed
+    // when whole, so a failed write says the system's reason ("File too
+    // large", "No space left on device") and leaves no part of a frame.
+    size_t const length = encodeBmp(surface);
+    std::string why;
+    if (length == 0)
         why = SDL_GetError();
-    else if (std::rename(part.c_str(), path) != 0)
-        why = std::strerror(errno);
-    if (!why)
+    else if (!FileTools::writeWhole(path, reinterpret_cast<char const*>(bmpBytes.data()), length))
+        why = std::strerror(FileTools::lastWriteError());
+    else
         return;
-    std::fprintf(stderr, "Could not save frame %s: %s; no more frames are saved\n", path, why);
-    std::remove(part.c_str());
+    std::fprintf(stderr, "Could not save frame %s: %s; no more frames are saved\n", path, why.c_str());
     dumpFailed = true;
 }
 

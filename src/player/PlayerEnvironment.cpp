@@ -86,14 +86,14 @@ std::string PlayerEnvironment::readListProblem(char const* value)
         return "its folder " + PrintableName::of(folder) + " does not exist (the player does not make it)";
     if (!S_ISDIR(info.st_mode))
         return "its folder " + PrintableName::of(folder) + " is not a folder";
-    if (stat(value, &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return "names a folder, not a file";
-        if (access(value, W_OK) != 0)
-            return "the file cannot be written";
-    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    // The list is written beside its name and renamed over it: the folder
+    // must take a new file, and what stands at the name is replaced whatever
+    // its own mode, a link too (even one to a folder). A folder is not.
+    struct stat at {};
+    if (lstat(value, &at) == 0 && S_ISDIR(at.st_mode))
+        return "names a folder, not a file";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
         return "its folder " + PrintableName::of(folder) + " cannot be written";
-    }
     return {};
 }
 

@@ -14,6 +14,10 @@ namespace {
 std::FILE* list = nullptr;
 std::string finalName;
 std::string partName;
+// errno of the first line that could not be written (a full disk, a
+// file-size limit): kept for the one line keep() says, as the later
+// closing would only report that the stream failed.
+int writeError = 0;
 
 void heard(const char* name)
 {
@@ -24,9 +28,12 @@ void heard(const char* name)
         std::fprintf(stderr, "PLAYER_READ_LIST: a name holding a line end is not listed\n");
         return;
     }
+    if (writeError != 0)
+        return;
     // Flushed at once: a run that ends abruptly keeps what it read.
-    std::fprintf(list, "%s\n", name);
-    std::fflush(list);
+    errno = 0;
+    if (std::fprintf(list, "%s\n", name) < 0 || std::fflush(list) != 0)
+        writeError = errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -41,6 +48,8 @@ ReadList::ReadList()
     // is replaced: it may lead to a file the programs read.
     finalName = path;
     partName = FileTools::besideName(finalName);
+    FileTools::removeLeftParts(finalName);
+    writeError = 0;
     list = std::fopen(partName.c_str(), "w");
     if (!list) {
         std::fprintf(stderr, "PLAYER_READ_LIST: cannot write %s: %s\n", PrintableName::of(path).c_str(),
@@ -58,13 +67,15 @@ bool ReadList::keep()
         return true;
     FileTools::setReadHook(nullptr);
     errno = 0;
-    const bool whole = !std::ferror(list);
-    const bool closed = std::fclose(list) == 0 && whole;
+    if (std::fclose(list) != 0 && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
     list = nullptr;
-    if (closed && std::rename(partName.c_str(), finalName.c_str()) == 0)
+    if (writeError == 0 && std::rename(partName.c_str(), finalName.c_str()) == 0)
         return true;
+    if (writeError == 0)
+        writeError = errno;
     std::fprintf(stderr, "PLAYER_READ_LIST: cannot write %s: %s\n", PrintableName::of(finalName).c_str(),
-                 std::strerror(errno != 0 ? errno : EIO));
+                 std::strerror(writeError));
     std::remove(partName.c_str());
     return false;
 }

@@ -13,7 +13,10 @@
 // unrecorded. The list is written beside its name and put in place by
 // keep(), which a run calls when it has played (replacing a link under the
 // name, never writing through it); a run that ends otherwise leaves what was
-// there under that name.
+// there under that name. What runs that were killed left beside the name
+// goes when the list is opened (see FileTools::removeLeftParts). A line that
+// cannot be written (a full disk, a file-size limit) ends the list: keep()
+// names the list with that write's reason.
 //
 // One at a time (it installs FileTools' read hook). Main thread only.
 class ReadList {

@@ -406,6 +406,7 @@ TEST_F(FileToolsTest, OnlyACacheOlderThanItsSourceIsRemoved) {
         long long sourceNs;
         bool cache, source;
         bool removed;
+        bool folder = false;  // an empty folder at the cache's name: the user's
     } const cases[] = {
         {"older by a second", -1000000000LL, 0, true, true, true},
         {"older by a microsecond", -1000, 0, true, true, true},
@@ -413,6 +414,7 @@ TEST_F(FileToolsTest, OnlyACacheOlderThanItsSourceIsRemoved) {
         {"newer", 1000, 0, true, true, false},
         {"no source", -1000000000LL, 0, true, false, false},
         {"no cache", 0, 0, false, true, false},
+        {"an empty folder older", -1000000000LL, 0, true, true, false, true},
     };
     // Each case through the one-cache call and the several-caches call (the
     // cache between a null and a missing one), with both files named in
@@ -423,7 +425,10 @@ TEST_F(FileToolsTest, OnlyACacheOlderThanItsSourceIsRemoved) {
                 SCOPED_TRACE(std::string(c.name) + (several ? ", several" : ", one") + (exact ? ", exact" : ""));
                 fs::remove_all("Data");
                 if (c.cache) {
-                    dir.write("Data/Bin/Tex.bin", "cache");
+                    if (c.folder)
+                        dir.makeDir("Data/Bin/Tex.bin");
+                    else
+                        dir.write("Data/Bin/Tex.bin", "cache");
                     fs::last_write_time("Data/Bin/Tex.bin", base + std::chrono::nanoseconds(c.cacheNs));
                 }
                 if (c.source) {

@@ -3,9 +3,12 @@
 // anything is read, drawn or written; an empty one counts as unset.
 #include <gtest/gtest.h>
 
+#include "ExternalTool.h"
 #include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -178,6 +181,44 @@ TEST(PlayerEnvironmentTest, AReadListIsPutInPlaceOnlyByARunThatPlayed)
     EXPECT_EQ(named(dir.path(), "reads"), std::vector<std::string>{"reads.txt"});
     EXPECT_EQ(dir.read("lists/mine.txt"), "old list\n");
     EXPECT_EQ(named(dir.path() + "/lists", ""), std::vector<std::string>{"mine.txt"});
+}
+
+// The look at start-up asks what the write needs: a folder that takes the
+// new list beside the name. What stands at the name is replaced whatever its
+// own mode, a link too, even one to a folder (which is kept as it was).
+TEST(PlayerEnvironmentTest, AReadListIsJudgedByWhatItsWriteNeeds)
+{
+    ScratchDir dir;
+    writeSample(dir);
+    dir.write("elsewhere/mine.txt", "mine\n");
+    std::filesystem::create_symlink("elsewhere", dir.path() + "/reads.txt");
+    RunOutcome const linked = runPlayer(dir, "PLAYER_READ_LIST=reads.txt");
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.err, "");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/reads.txt"));
+    EXPECT_EQ(linesOf(dir.read("reads.txt")).front(), "data/music.txt");
+    EXPECT_EQ(named(dir.path() + "/elsewhere", ""), std::vector<std::string>{"mine.txt"});
+    EXPECT_EQ(dir.read("elsewhere/mine.txt"), "mine\n");
+
+    // A list its user cannot write, in a folder that user can: only root can
+    // run the player as another user.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the player as another user";
+    REQUIRE_EXTERNAL_TOOL("setpriv");
+    std::filesystem::copy_file(PLAYER_EXECUTABLE, dir.path() + "/player");
+    dir.write("lists/reads.txt", "old list\n");
+    ASSERT_EQ(runIn(dir.path(), "chmod -R a+rX . && chown -R 65534:65534 . && chown 0:0 lists/reads.txt && "
+                                "chmod 444 lists/reads.txt")
+                  .status,
+              0);
+    RunOutcome const other =
+        runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                          "PLAYER_FRAME_TIME=400 PLAYER_READ_LIST=lists/reads.txt setpriv --reuid=65534 "
+                          "--regid=65534 --clear-groups ./player");
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.err, "");
+    EXPECT_EQ(linesOf(dir.read("lists/reads.txt")).front(), "data/music.txt");
+    EXPECT_EQ(named(dir.path() + "/lists", ""), std::vector<std::string>{"reads.txt"});
 }
 
 // A frame that cannot be saved (here a folder stands under its name) is said

@@ -1,8 +1,8 @@
 // The player executable on a data folder where runs left part files beside
-// the caches it writes: those of runs killed (a process id no process can
-// have) go, those of a run still going (this test) and every other name
-// stay, and one left under the player's own process id (ids repeat) is
-// written over as its own.
+// the caches it writes, the loading count and the read list: those of runs
+// killed (a process id no process can have) go, those of a run still going
+// (this test) and every other name stay, and one left under the player's
+// own process id (ids repeat) is written over as its own.
 #include <gtest/gtest.h>
 
 #include "PlayerRunKit.h"
@@ -22,11 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file below data/ with a name holding ".part".
+// Every file in the run's folder or below with a name holding ".part".
 std::vector<std::string> partFiles(ScratchDir const& dir)
 {
     std::vector<std::string> names;
-    for (auto const& entry : fs::recursive_directory_iterator(dir.path() + "/data"))
+    for (auto const& entry : fs::recursive_directory_iterator(dir.path()))
         if (entry.path().filename().string().find(".part") != std::string::npos)
             names.push_back(entry.path().lexically_relative(dir.path()).string());
     std::sort(names.begin(), names.end());
@@ -42,9 +42,10 @@ TEST(PlayerLeftParts, ThoseOfRunsGoneAreRemovedAndTheOthersKept)
     const std::string live = std::to_string(getpid());
     ScratchDir dir;
     ASSERT_TRUE(SampleDataSet::write("data").empty());
-    // A vertex list, a texture cache and a scene cache: each writer.
+    // A vertex list, a texture cache and a scene cache: each writer; and the
+    // loading count and the read list.
     const std::vector<std::string> caches = {"data/object/vertexe/moon.vertexe", "data/texturerbin16/demo_16.bin",
-                                             "data/Scene16/demo.bb"};
+                                             "data/Scene16/demo.bb", "data/fileCounter.txt", "reads.txt"};
     std::vector<std::string> kept;
     for (std::string const& cache : caches) {
         dir.write(cache + ".part" + dead, "left by a run killed");
@@ -66,14 +67,26 @@ TEST(PlayerLeftParts, ThoseOfRunsGoneAreRemovedAndTheOthersKept)
     std::string own;
     for (std::string const& cache : caches)
         own += "echo left > " + cache + ".part$$ && ";
-    RunOutcome const run =
-        runIn(dir.path(), own + "exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
-                                "PLAYER_FRAME_TIME=2000 '" PLAYER_EXECUTABLE "' -bpp16");
+    std::string const player = "exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
+                               "PLAYER_FRAME_TIME=2000 PLAYER_READ_LIST=reads.txt '" PLAYER_EXECUTABLE "' -bpp16";
+    RunOutcome const run = runIn(dir.path(), own + player);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(partFiles(dir), kept);
-    for (std::string const& cache : caches)
-        EXPECT_GT(fs::file_size(dir.path() + "/" + cache), 5u) << cache;
+    for (std::string const& cache : caches) {
+        std::string const written = dir.read(cache);
+        EXPECT_TRUE(!written.empty() && written != "left\n") << cache;
+    }
+
+    // A run that finds a count writes none, and still clears what a run
+    // killed while it wrote one left.
+    std::string const count = dir.read("data/fileCounter.txt");
+    dir.write("data/fileCounter.txt.part" + dead, "1");
+    RunOutcome const counted = runIn(dir.path(), player);
+    EXPECT_EQ(counted.status, 0) << counted.err;
+    EXPECT_EQ(counted.err, "");
+    EXPECT_EQ(partFiles(dir), kept);
+    EXPECT_EQ(dir.read("data/fileCounter.txt"), count);
 }
 
 }  // namespace

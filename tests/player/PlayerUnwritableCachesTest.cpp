@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,6 +218,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadEntry{"Folder",
                  [](fs::path const& data) { fs::create_directory(data / "texturerbin16/demo_16.bin"); },
+                 {"Cannot write the cache data/texturerbin16/demo_16.bin (Is a directory)"}},
+        // Older than its source, as an out-of-date cache is: still the
+        // user's folder, named and kept, empty or not.
+        BadEntry{"EmptyFolderOlderThanItsSource",
+                 [](fs::path const& data) {
+                     fs::create_directory(data / "texturerbin16/demo_16.bin");
+                     fs::last_write_time(data / "texturerbin16/demo_16.bin",
+                                         fs::last_write_time(data / "texturer16/demo.rgb") - std::chrono::seconds(10));
+                 },
+                 {"Cannot write the cache data/texturerbin16/demo_16.bin (Is a directory)"}},
+        BadEntry{"FolderOlderThanItsSource",
+                 [](fs::path const& data) {
+                     fs::create_directory(data / "texturerbin16/demo_16.bin");
+                     std::ofstream(data / "texturerbin16/demo_16.bin/mine") << "mine";
+                     fs::last_write_time(data / "texturerbin16/demo_16.bin",
+                                         fs::last_write_time(data / "texturer16/demo.rgb") - std::chrono::seconds(10));
+                 },
                  {"Cannot write the cache data/texturerbin16/demo_16.bin (Is a directory)"}}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -1,24 +1,36 @@
 #include "DataFileWriter.h"
 
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "FileTools.h"
+#include "PrintableName.h"
+
+namespace {
+
+thread_local std::string failure;
+
+}  // namespace
 
 bool DataFileWriter::write(std::string const& path, std::string const& bytes)
 {
     const std::filesystem::path file(path);
     std::error_code error;
-    if (file.has_parent_path())
+    if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), error)) {
         std::filesystem::create_directories(file.parent_path(), error);
-    const std::string part = FileTools::besideName(path);
-    std::FILE* out = std::fopen(part.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    const bool whole = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, out) == 1;
-    const bool closed = std::fclose(out) == 0;
-    if (whole && closed && std::rename(part.c_str(), path.c_str()) == 0)
+        if (error) {
+            failure = "cannot make the folder " + PrintableName::of(file.parent_path().string()) + " (" +
+                      error.message() + ")";
+            return false;
+        }
+    }
+    if (FileTools::writeWhole(path, bytes.data(), bytes.size()))
         return true;
-    std::remove(part.c_str());
+    failure = "cannot write " + PrintableName::of(path) + " (" + std::strerror(FileTools::lastWriteError()) + ")";
     return false;
+}
+
+std::string DataFileWriter::lastFailure()
+{
+    return failure;
 }

@@ -10,4 +10,8 @@ class DataFileWriter {
 public:
     // True when the whole file is in place.
     static bool write(std::string const& path, std::string const& bytes);
+    // Why this thread's last write that failed did ("cannot write data/cos.bin
+    // (File too large)", "cannot make the folder data/Scene (Permission
+    // denied)"): the file or folder at fault and the system's reason.
+    static std::string lastFailure();
 };

@@ -3,12 +3,15 @@
 #include "DataFileWriter.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "LwoWriter.h"
 #include "LwsWriter.h"
+#include "PrintableName.h"
 #include "SgiWriter.h"
 #include "SinCosTables.h"
 #include "WavWriter.h"
@@ -371,36 +374,36 @@ std::vector<std::string> SampleDataSet::folders()
     return std::vector<std::string>(std::begin(emptyFolders), std::end(emptyFolders));
 }
 
-std::vector<std::string> SampleDataSet::write(std::string const& dataDir)
+std::string SampleDataSet::write(std::string const& dataDir)
 {
-    std::vector<std::string> failed;
-    auto check = [&failed](bool ok, std::string const& path) {
-        if (!ok)
-            failed.push_back(path);
-    };
+    // One failure says what the next ones would (a folder that cannot be
+    // written fails every file in it): the first is named and the rest not tried.
     const std::string root = dataDir + "/";
     for (TextFile const& f : textFiles)
-        check(writeBytes(root + f.path, f.text), root + f.path);
-    check(writeSinCosTables(dataDir), root + "sin.bin");
-    check(writeWav(root + "music.wav", wavChannels, 16, wavRate, music()), root + "music.wav");
+        if (!writeBytes(root + f.path, f.text))
+            return DataFileWriter::lastFailure();
+    if (!writeSinCosTables(dataDir) || !writeWav(root + "music.wav", wavChannels, 16, wavRate, music()))
+        return DataFileWriter::lastFailure();
 
     const std::string scene = sceneText();
     for (const char* folder : {"Scene", "Scene16", "Scene8"})
-        check(writeBytes(root + folder + "/demo.lws", scene), root + folder + "/demo.lws");
-    check(writeBytes(root + "object/demo.lwo", demoObject()), root + "object/demo.lwo");
-    check(writeBytes(root + "object/moon.lwo", moonObject()), root + "object/moon.lwo");
+        if (!writeBytes(root + folder + "/demo.lws", scene))
+            return DataFileWriter::lastFailure();
+    if (!writeBytes(root + "object/demo.lwo", demoObject()) || !writeBytes(root + "object/moon.lwo", moonObject()))
+        return DataFileWriter::lastFailure();
 
     const std::pair<const char*, Picture> images[] = {
         {"demo", demoTexture()}, {"tahoma3", frontFont()}, {"fontskuggan", bitmapFont()}, {"logo", logo()}};
     for (const char* folder : imageFolders)
-        for (auto const& [name, picture] : images) {
-            const std::string path = root + folder + "/" + name + ".rgb";
-            check(SgiWriter::write(path, picture.width, picture.height, picture.pixels), path);
-        }
+        for (auto const& [name, picture] : images)
+            if (!SgiWriter::write(root + folder + "/" + name + ".rgb", picture.width, picture.height, picture.pixels))
+                return DataFileWriter::lastFailure();
     for (const char* folder : emptyFolders) {
         std::error_code error;
         std::filesystem::create_directories(root + folder, error);
-        check(std::filesystem::is_directory(root + folder), root + folder);
+        if (!std::filesystem::is_directory(root + folder))
+            return "cannot make the folder " + PrintableName::of(root + folder) + " (" +
+                   (error ? error.message() : std::strerror(ENOTDIR)) + ")";
     }
-    return failed;
+    return {};
 }

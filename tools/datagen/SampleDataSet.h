@@ -24,9 +24,10 @@ struct SampleDataSet {
     static constexpr int wavChannels = 2;
     static constexpr int wavSeconds = 2;
 
-    // Writes the whole set into dataDir (created when missing). Returns the
-    // files that could not be written; empty on success.
-    static std::vector<std::string> write(std::string const& dataDir);
+    // Writes the whole set into dataDir (created when missing). Empty on
+    // success; else it stops at the first file or folder that could not be
+    // written and says which and why (see DataFileWriter::lastFailure).
+    static std::string write(std::string const& dataDir);
 
     // Every file the set holds and every (empty) folder it makes, relative to
     // dataDir.

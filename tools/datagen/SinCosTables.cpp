@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 
 #include "Binary.h"
+#include "DataFileWriter.h"
 
 std::string sinCosTablePayload(bool sine) {
     std::string bytes;
@@ -21,15 +21,13 @@ std::string sinCosTablePayload(bool sine) {
 }
 
 bool writeSinCosTables(const std::string& dataDir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    bool ok = true;
     for (bool sine : {false, true}) {
         const std::string payload = sinCosTablePayload(sine);
         Binary table;
         table.addCharBuffer(payload.data(), static_cast<int>(payload.size()));
         const std::string name = dataDir + (sine ? "/sin.bin" : "/cos.bin");
-        ok = table.writeToFile(name.c_str()) == 1 && ok;
+        if (!DataFileWriter::write(name, std::string(table.getBuffer(), static_cast<size_t>(table.getSize()))))
+            return false;
     }
-    return ok;
+    return true;
 }

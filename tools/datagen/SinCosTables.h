@@ -8,7 +8,8 @@
 constexpr int SinCosTableEntries = 36000;
 
 // Writes dataDir + "/sin.bin" and "/cos.bin", creating dataDir when missing.
-// True when both files were written.
+// True when both files were written; else it stops at the first that was
+// not, and DataFileWriter::lastFailure() says why.
 bool writeSinCosTables(const std::string& dataDir);
 
 // The payload of one table: 4 * SinCosTableEntries bytes.
