@@ -559,8 +559,10 @@ private:
     // and is built after all when the next load takes another route.
     std::unique_ptr<VertexListData> unbuiltList;
     // The cache files this load found damaged (and named) and has not
-    // written since: not read again, so each is named once.
-    enum : unsigned { DamagedGeometryText = 1, DamagedFullText = 2, DamagedRaw = 4 };
+    // written since: not read again, so each is named once. A ".vertex" is
+    // a user's (the player never writes one): out of date or empty beside
+    // its object file it is passed over by this load, never removed.
+    enum : unsigned { DamagedGeometryText = 1, DamagedFullText = 2, DamagedRaw = 4, PassedOverGeometryText = 8 };
     unsigned damagedLists = 0;
     // Builds unbuiltList as the first rebuild would have (without its
     // images and lines, already made), then remove(2) as the caller did

@@ -196,7 +196,7 @@ int LwoLoader::readVertexListOnce(WrittenLists* written)
     int geometryStatus = 3;
     // A list found damaged is not read again by this load (the player
     // never writes a ".vertex"): it would be named again.
-    if (!(damagedLists & DamagedGeometryText)) {
+    if (!(damagedLists & (DamagedGeometryText | PassedOverGeometryText))) {
         StringInput input;
         geometryStatus = input.readFile(vertexCachePath);
         if (geometryStatus == 1) {

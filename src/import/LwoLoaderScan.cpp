@@ -58,9 +58,10 @@ int LwoLoader::scanLwoFile(int)
     cacheState = 2;
     int result = readBinList();
     if (result != 1) {
-        FileTools::removeOutOfDateCaches(
-            {vertexCachePath.getString(), vertexeCachePath.getString(), vertbinCachePath.getString()},
-            objectPath.getString());
+        if (FileTools::isOutOfDate(vertexCachePath.getString(), objectPath.getString()))
+            damagedLists |= PassedOverGeometryText;
+        FileTools::removeOutOfDateCaches({vertexeCachePath.getString(), vertbinCachePath.getString()},
+                                         objectPath.getString());
         result = readVertexList();
     }
     // A cache without points or triangles while the object file is there is
@@ -69,9 +70,9 @@ int LwoLoader::scanLwoFile(int)
     // reports no load but has become the raw list the reloads would take.)
     const bool loadedEmpty = vertexX && cornerA && (vertexX->size == 0 || cornerA->size == 0);
     if (loadedEmpty &&
-        removeCachesOfPresentFile({vertexCachePath.getString(), vertexeCachePath.getString(),
-                                   vertbinCachePath.getString(), rawPath.getString()},
+        removeCachesOfPresentFile({vertexeCachePath.getString(), vertbinCachePath.getString(), rawPath.getString()},
                                   objectPath.getString())) {
+        damagedLists |= PassedOverGeometryText;
         remove(2);
         cacheState = 2;
         result = 0;

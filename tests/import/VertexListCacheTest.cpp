@@ -771,6 +771,10 @@ TEST_P(LoadPrecedenceTest, ScanLwoFileLoadsFromTheRightSource)
     if (!c.rawDamaged) {
         EXPECT_TRUE(err.empty()) << err;
     }
+    // A ".vertex" is a user's, out of date or not: never removed.
+    if (c.vertex) {
+        EXPECT_EQ(dir.read("o/vertex/s.vertex"), textList(3, false));
+    }
     if (c.fromRawList) {
         EXPECT_TRUE(dir.exists("o/vertbin/s.vertbin2"));
         EXPECT_NE(mesh.trianglesByTexture, nullptr);
@@ -846,6 +850,9 @@ TEST(LoadPrecedence, AListWithoutTrianglesIsRebuiltFromTheObjectFileThatIsThere)
             EXPECT_EQ(result, 1);
             EXPECT_EQ(err, "");
             EXPECT_EQ(mesh.cornerA ? mesh.cornerA->size : 0, object ? 2 : 0);
+            // A ".vertex" is a user's: passed over, never removed.
+            if (std::string(path) == "o/vertex/s.vertex")
+                EXPECT_EQ(dir.read(path), bytes);
         }
     }
 
