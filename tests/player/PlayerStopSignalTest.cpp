@@ -17,12 +17,15 @@
 #include "XvfbServer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +188,51 @@ std::vector<std::string> headless(std::string const& script, int frameMs, std::s
             "PLAYER_FRAME_TIME=" + std::to_string(frameMs), "PLAYER_FRAME_DUMP=" + frames};
 }
 
+// An X display that takes a connection and never answers it: a program
+// starting its video there waits in a read that never returns. Listens on
+// the abstract socket the X libraries try first for ":N" (nothing in the
+// file system).
+class SilentXServer {
+public:
+    SilentXServer()
+    {
+        for (int n = 4700; n < 4800 && socketFd < 0; ++n) {
+            int const fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::string const name = "/tmp/.X11-unix/X" + std::to_string(n);
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            auto const length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 8) == 0) {
+                socketFd = fd;
+                number = n;
+            } else if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    ~SilentXServer()
+    {
+        if (socketFd >= 0)
+            close(socketFd);
+    }
+    SilentXServer(SilentXServer const&) = delete;
+    SilentXServer& operator=(SilentXServer const&) = delete;
+
+    bool listening() const { return socketFd >= 0; }
+    std::string display() const { return ":" + std::to_string(number); }
+    // A client's connection waits to be taken.
+    bool connected() const
+    {
+        pollfd waiting = {socketFd, POLLIN, 0};
+        return poll(&waiting, 1, 0) == 1;
+    }
+
+private:
+    int socketFd = -1;
+    int number = 0;
+};
+
 enum class Stage { Loading, LongSceneList, Playback, Shutdown, Dialogue, BlockedRead, LoadingInTheBackground };
 
 struct StopCase {
@@ -249,6 +297,7 @@ protected:
 
 TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
 {
+    SilentXServer silentDisplay;
     Launch launch;
     std::function<bool(pid_t)> ready;
     switch (GetParam().stage) {
@@ -344,11 +393,13 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
     }
     case Stage::BlockedRead:
         // A read that never returns passes no check: the safety net ends it.
-        fs::remove(dir.path() + "/data/music.txt");
-        ASSERT_EQ(mkfifo((dir.path() + "/data/music.txt").c_str(), 0644), 0) << std::strerror(errno);
-        launch.settings = headless("gadget 122", 40, frames);
+        // (A FIFO in a data file's place is refused unread, so the wait is
+        // the video's, on a display that never answers.)
+        ASSERT_TRUE(silentDisplay.listening());
+        launch.settings = {"DISPLAY=" + silentDisplay.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "PLAYER_CONFIG_SCRIPT=gadget 122"};
         launch.netOff = false;
-        ready = catchesStop;
+        ready = [&](pid_t pid) { return catchesStop(pid) && silentDisplay.connected(); };
         break;
     }
     Ending ending;
