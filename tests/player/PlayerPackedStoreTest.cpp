@@ -275,8 +275,8 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         // What is not a regular file, as a list or named by one.
         {"pack --list refused/fifo", "", "datatool: cannot read the list refused/fifo (not a regular file)\n", false,
          false, false, false, true},
-        {"pack --list refused/zero", "", "datatool: cannot read the list refused/zero (not a regular file)\n", false,
-         false, false, false, true},
+        // A device as the list (not /dev/zero: a list read for ever would
+        // take the machine's memory before the bound ends it).
         {"pack --list /dev/null", "", "datatool: cannot read the list /dev/null (not a regular file)\n", false, false,
          false, false, true},
         {"pack --list fifo.txt", "", "datatool: not packed: refused/fifo (not a regular file)\n", false, false, false,
@@ -317,8 +317,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
             dir.write("data/data.bin.part999999999", std::string(100000, 'b'));
             dir.write("data/bIndex.bin.part999999999", "index");
         }
-        if (c.sticky)
+        if (c.sticky) {
             ASSERT_EQ(runIn(dir.path(), "chmod 1777 data && chown 65534 data/bIndex.bin").status, 0);
+        }
         std::string const limit = c.diskFills ? "ulimit -f 100 && " : "";
         std::string const user = c.withoutRights ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
         std::string const bound = c.bounded ? "timeout 120 " : "";
@@ -332,8 +333,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << obstacle;
         if (!obstacle.empty())
             std::filesystem::remove_all(dir.path() + "/" + obstacle);
-        if (c.sticky)
+        if (c.sticky) {
             ASSERT_EQ(runIn(dir.path(), "chmod 755 data && chown 0 data/bIndex.bin").status, 0);
+        }
     }
 
     // Packed again over the good store from the list edited by hand (spaces,
