@@ -110,7 +110,8 @@ int MpegPlayer::play(const char* name, const char* outname) {
     switch (status) {
     case WholeFile::Status::Read: break;
     case WholeFile::Status::Missing: std::printf("Unable to find '%s'\n", PrintableName::of(name).c_str()); break;
-    case WholeFile::Status::Directory: std::puts("Bad file!"); break;
+    case WholeFile::Status::Directory:
+    case WholeFile::Status::NotRegular: std::puts("Bad file!"); break;
     case WholeFile::Status::CannotOpen: std::puts("Can't open file"); break;
     case WholeFile::Status::ShortRead: std::puts("Unable to read from file!"); break;
     }

@@ -295,6 +295,7 @@ hvl_tune* hvl_LoadTune(const char* name, uint32_t frequency, uint32_t defaultSte
         std::printf("Unable to find '%s'\n", PrintableName::of(name).c_str());
         return nullptr;
     case WholeFile::Status::Directory:
+    case WholeFile::Status::NotRegular:
         puts("Bad file!");
         return nullptr;
     case WholeFile::Status::CannotOpen:

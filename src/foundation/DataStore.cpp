@@ -5,6 +5,7 @@
 
 #include "Binary.h"
 #include "PrintableName.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void DataStore::setVerdict(Fault kind, std::string detail) {
 void DataStore::blobUnreadable(int error) {
     // Nothing of the store can be served: this is what the run must hear.
     fault = Fault::BlobUnreadable;
-    details[static_cast<int>(fault)] = std::strerror(error);
+    details[static_cast<int>(fault)] = RegularFile::reason(error);
 }
 
 void DataStore::blobFoundShort(long long length) {

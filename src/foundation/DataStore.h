@@ -43,7 +43,7 @@ public:
     // A null blob (not in memory) judges the index's form alone; the caller
     // then says what it knows of the blob (blobUnreadable).
     void judge(const char* index, long long indexSize, const char* blob, long long blobSize);
-    // The blob file cannot be read (error: the system's errno).
+    // The blob file cannot be read (error: an errno, see RegularFile::reason).
     void blobUnreadable(int error);
     // A blob read from the disk at an entry was shorter than the entry: the
     // verdict, unless there is one, is a truncated blob of that length.

@@ -1,10 +1,11 @@
 #include "FileBytes.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,12 +36,13 @@ void FileBytes::release() {
 int FileBytes::read(const char* path) {
     release();
     if (path == nullptr) return 0;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
     struct stat info;
+    const int fd = RegularFile::open(path, &info);
+    // A folder, a FIFO or a device opens, but holds no file's bytes.
+    if (fd < 0) return errno == EISDIR || errno == RegularFile::NotRegular ? 3 : 0;
     int status = 3;
     // The same limit as a read through stdio: sizes are ints.
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < INT_MAX) {
+    if (info.st_size > 0 && info.st_size < INT_MAX) {
         const long long n = static_cast<long long>(info.st_size);
         bytes = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
         if (bytes != nullptr && readAll(fd, bytes, n)) {

@@ -19,6 +19,7 @@
 #include "M.h"
 #include "FileBytes.h"
 #include "PrintableName.h"
+#include "RegularFile.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -103,22 +104,13 @@ void sayStoreFault(Fault fault, const char* name) {
     std::fprintf(stderr, "%s\n", store.line(fault, name).c_str());
 }
 
-// An opened file that gives no bytes to read as such: a folder (its reads
-// fail), or, for the store's blob, anything but a plain file (its size is no
-// blob's). One fstat either way.
-bool refusedOnceOpen(FILE* file, bool blob) {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0) return blob;
-    return S_ISDIR(info.st_mode) || (blob && !S_ISREG(info.st_mode));
-}
-
 // An index that is there but gives no store: the reads go to the disk, and
 // the user is told why the store is passed over. status is its read's.
 void sayIndexUnreadable(int status, int error) {
     std::string why;
     struct stat info;
     if (status == 0 && error != 0 && error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG)
-        why = std::strerror(error);
+        why = RegularFile::reason(error);
     else if (status == 3 && stat(IndexFile, &info) == 0)
         why = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : info.st_size == 0 ? "empty" : "cannot be read whole";
     if (!why.empty())
@@ -270,15 +262,9 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
     }
 
     std::string path = CaseInsensitivePath::resolve(whole == 1 ? name : BlobFile);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr && refusedOnceOpen(file, whole != 1)) {
-        // A folder opens, but its reads fail (and its size is no blob's): it
-        // is refused as a file that cannot be opened, with the system's
-        // reason, rather than read as an empty file.
-        std::fclose(file);
-        file = nullptr;
-        errno = EISDIR;
-    }
+    // A folder, a FIFO or a device is refused as a file that cannot be
+    // opened, with its reason, rather than read as an empty file or waited on.
+    FILE* file = RegularFile::openStream(path.c_str());
     if (file == nullptr) {
         if (whole == 1) {
             readError = errno;
@@ -453,7 +439,7 @@ std::string FileTools::lastReadFault() {
     if (storeFault != Fault::None) return DataStore::reason(storeFault);
     // No file by that name (nor a path that could name one): missing.
     if (readError == 0 || readError == ENOENT || readError == ENOTDIR || readError == ENAMETOOLONG) return {};
-    return std::strerror(readError);
+    return RegularFile::reason(readError);
 }
 
 std::string FileTools::besideName(const std::string& path) {
@@ -543,12 +529,12 @@ int FileTools::readStringFileAmiga(const char* name, int* size) {
     buffer = nullptr;
     if (name == nullptr) return 2;
     std::string path = CaseInsensitivePath::resolve(name);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
     struct stat info;
-    int status = 0;
     // Only a plain file is read, and all of it or nothing.
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size < INT_MAX) {
+    FILE* file = RegularFile::openStream(path.c_str(), &info);
+    if (file == nullptr) return 0;
+    int status = 0;
+    if (info.st_size < INT_MAX) {
         int n = static_cast<int>(info.st_size);
         int memoryId = -1;
         char* bytes = static_cast<char*>(M::mallocx(static_cast<unsigned int>(n), &memoryId));

@@ -8,7 +8,9 @@
 
 class WholeFile {
 public:
-    enum class Status { Read, Missing, Directory, CannotOpen, ShortRead };
+    // NotRegular: a FIFO, a device or a socket, refused unread (see
+    // RegularFile).
+    enum class Status { Read, Missing, Directory, NotRegular, CannotOpen, ShortRead };
 
     // Reads the file at path into bytes (emptied first).
     static Status read(const std::string& path, std::vector<uint8_t>& bytes);

@@ -1,12 +1,10 @@
 #include "MotorMusic.h"
 
 #include "PrintableName.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#include <sys/stat.h>
 
 WaveMusic wave = {};
 std::atomic<int> done{0};
@@ -26,16 +24,12 @@ void freeSample() {
 
 int loadSample(const char* path) {
     // Opened here rather than by SDL, which says only that it could not
-    // open the file and reads a folder as a file of no known type: the
-    // line gives the system's reason.
+    // open the file, reads a folder as a file of no known type and waits on
+    // a FIFO: the line gives the reason.
     SDL_RWops* source = nullptr;
-    FILE* const file = path != nullptr ? std::fopen(path, "rbe") : nullptr;
-    struct stat info;
+    FILE* const file = path != nullptr ? RegularFile::openStream(path) : nullptr;
     if (file == nullptr) {
-        SDL_SetError("%s", std::strerror(path != nullptr ? errno : ENOENT));
-    } else if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        SDL_SetError("%s", std::strerror(EISDIR));
-        std::fclose(file);
+        SDL_SetError("%s", RegularFile::reason(path != nullptr ? errno : ENOENT));
     } else if ((source = SDL_RWFromFP(file, 1)) == nullptr) {
         std::fclose(file);
     }

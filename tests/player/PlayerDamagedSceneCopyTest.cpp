@@ -12,6 +12,8 @@
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -310,15 +312,22 @@ void removeFiles(ScratchDir const& dir, std::initializer_list<const char*> names
         fs::remove(dir.path() + "/" + name);
 }
 
-// A folder where the scene file was, newer than its side files.
-void folderForTheScene(ScratchDir const& dir)
+// A folder, or a FIFO nothing writes to, where the scene file was, newer
+// than its side files.
+void folderForTheScene(ScratchDir const& dir, bool fifo = false)
 {
     const std::string scene = dir.path() + "/" + sceneFile;
     const auto time = fs::last_write_time(scene);
     fs::remove(scene);
-    fs::create_directory(scene);
+    if (fifo) {
+        ASSERT_EQ(mkfifo(scene.c_str(), 0644), 0);
+    } else {
+        fs::create_directory(scene);
+    }
     fs::last_write_time(scene, time + std::chrono::hours(1));
 }
+
+void fifoForTheScene(ScratchDir const& dir) { folderForTheScene(dir, true); }
 
 const char* const nothingToPlay = "Nothing to play: no scene of data/scene.txt could be read";
 
@@ -366,6 +375,21 @@ const std::vector<WithoutText>& withoutTexts()
          },
          1, {"Scene not loaded: data/Scene16/demo.lws: Is a directory", nothingToPlay},
          {"Scene not loaded: data/Scene16/demo.lws: Is a directory", nothingToPlay}, false, CacheAfter::None},
+        {"FifoForTheSceneFile", [](ScratchDir const& dir, CleanRun const&) { fifoForTheScene(dir); }, 0, {}, {},
+         true, CacheAfter::Clean},
+        {"FifoForTheSceneFileBesideItsCopy",
+         [](ScratchDir const& dir, CleanRun const&) {
+             fifoForTheScene(dir);
+             removeFiles(dir, {cacheFile});
+         },
+         0, {}, {}, true, CacheAfter::Clean},
+        {"FifoForTheSceneFileAlone",
+         [](ScratchDir const& dir, CleanRun const&) {
+             fifoForTheScene(dir);
+             removeFiles(dir, {cacheFile, copyFile});
+         },
+         1, {"Scene not loaded: data/Scene16/demo.lws: not a regular file", nothingToPlay},
+         {"Scene not loaded: data/Scene16/demo.lws: not a regular file", nothingToPlay}, false, CacheAfter::None},
     };
     return table;
 }

@@ -9,6 +9,8 @@
 #include "ScratchDir.h"
 #include "SdlVideoCheck.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +238,37 @@ INSTANTIATE_TEST_SUITE_P(
                    "-bpp16",
                    1,
                    {"Packed store unreadable (Is a directory): data/data.bin",
+                    "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin cannot be "
+                    "read)"}},
+        // A FIFO nothing writes to, or a device, is no store either: refused
+        // as a folder is, not waited on nor read for ever.
+        StoreFault{"IndexAFifo",
+                   [](fs::path const& data) {
+                       fs::remove(data / "bIndex.bin");
+                       ASSERT_EQ(mkfifo((data / "bIndex.bin").c_str(), 0644), 0);
+                   },
+                   "-bpp16",
+                   0,
+                   {"Packed store unreadable (not a regular file), reading the files on the disk instead: "
+                    "data/bIndex.bin"}},
+        StoreFault{"BlobAFifo",
+                   [](fs::path const& data) {
+                       fs::remove(data / "data.bin");
+                       ASSERT_EQ(mkfifo((data / "data.bin").c_str(), 0644), 0);
+                   },
+                   "-bpp16",
+                   1,
+                   {"Packed store unreadable (not a regular file): data/data.bin",
+                    "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin cannot be "
+                    "read)"}},
+        StoreFault{"BlobADevice",
+                   [](fs::path const& data) {
+                       fs::remove(data / "data.bin");
+                       fs::create_symlink("/dev/zero", data / "data.bin");
+                   },
+                   "-bpp16",
+                   1,
+                   {"Packed store unreadable (not a regular file): data/data.bin",
                     "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin cannot be "
                     "read)"}},
         // Loose sources edited after packing (their times later than every

@@ -10,6 +10,7 @@
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,6 +231,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
     dir.write("refused/secret.txt", "x");
     dir.write("refused/big.bin", "");
     std::filesystem::resize_file(dir.path() + "/refused/big.bin", 1ull << 31);
+    ASSERT_EQ(mkfifo((dir.path() + "/refused/fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() + "/refused/zero");
+    dir.write("fifo.txt", reads[0] + "\nrefused/fifo\n" + reads[1] + "\n");
     std::string const tool = dir.path() + "/datatool";
     std::filesystem::copy_file(DATATOOL_EXECUTABLE, tool);
     ASSERT_EQ(runIn(dir.path(), "chmod -R a+rX . && chmod 600 refused/secret.txt").status, 0);
@@ -246,6 +250,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         // data/ open to all but sticky, the index that user's: the index
         // can be set aside, the blob (root's) cannot, and the index goes back.
         bool sticky = false;
+        // A FIFO or a device named: a pack that waited on it or read it for
+        // ever is ended, and fails.
+        bool bounded = false;
     } const cases[] = {
         {"pack --list missing.txt", "", "datatool: not packed: data/nothere.txt (No such file or directory)\n"},
         {"pack --list forward.txt backward.txt", "", "datatool: " + disagree + "\n"},
@@ -265,10 +272,22 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         {"pack --list refused", "", "datatool: cannot read the list refused (Is a directory)\n"},
         {"pack --list refused/secret.txt", "",
          "datatool: cannot read the list refused/secret.txt (Permission denied)\n", false, false, true},
+        // What is not a regular file, as a list or named by one.
+        {"pack --list refused/fifo", "", "datatool: cannot read the list refused/fifo (not a regular file)\n", false,
+         false, false, false, true},
+        // A device as the list (not /dev/zero: a list read for ever would
+        // take the machine's memory before the bound ends it).
+        {"pack --list /dev/null", "", "datatool: cannot read the list /dev/null (not a regular file)\n", false, false,
+         false, false, true},
+        {"pack --list fifo.txt", "", "datatool: not packed: refused/fifo (not a regular file)\n", false, false, false,
+         false, true},
+        {"pack refused/fifo", "", "datatool: not packed: refused/fifo (not a regular file)\n", false, false, false,
+         false, true},
+        {"pack refused/zero", "", "datatool: not packed: refused/zero (not a regular file)\n", false, false, false,
+         false, true},
         // Lists that name nothing: packed, they would leave no store.
         {"pack --list nothing.txt", "", "datatool: the list nothing.txt names no file; nothing is packed\n"},
         {"pack --list blank.txt", "", "datatool: the list blank.txt names no file; nothing is packed\n"},
-        {"pack --list /dev/null", "", "datatool: the list /dev/null names no file; nothing is packed\n"},
         {"pack --list reads.txt nothing.txt", "",
          "datatool: the list nothing.txt names no file; nothing is packed\n"},
         {"pack --list", "", "datatool: no list after --list" + usage},
@@ -298,11 +317,14 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
             dir.write("data/data.bin.part999999999", std::string(100000, 'b'));
             dir.write("data/bIndex.bin.part999999999", "index");
         }
-        if (c.sticky)
+        if (c.sticky) {
             ASSERT_EQ(runIn(dir.path(), "chmod 1777 data && chown 65534 data/bIndex.bin").status, 0);
+        }
         std::string const limit = c.diskFills ? "ulimit -f 100 && " : "";
         std::string const user = c.withoutRights ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-        PackRun const run = runAsTool(dir, c.obstacle, limit + "exec " + user + "'" + tool + "' " + c.arguments);
+        std::string const bound = c.bounded ? "timeout 120 " : "";
+        PackRun const run =
+            runAsTool(dir, c.obstacle, limit + "exec " + bound + user + "'" + tool + "' " + c.arguments);
         std::string const obstacle = replaced(c.obstacle, "PID", run.pid);
         if (!obstacle.empty())
             expected[obstacle + "/keep"] = "x\n";
@@ -311,8 +333,9 @@ TEST(PlayerPackedStoreTest, AFailedPackLeavesTheStoreAsItWas)
         EXPECT_EQ(contentsBelowData(dir), expected) << c.arguments << " " << obstacle;
         if (!obstacle.empty())
             std::filesystem::remove_all(dir.path() + "/" + obstacle);
-        if (c.sticky)
+        if (c.sticky) {
             ASSERT_EQ(runIn(dir.path(), "chmod 755 data && chown 0 data/bIndex.bin").status, 0);
+        }
     }
 
     // Packed again over the good store from the list edited by hand (spaces,

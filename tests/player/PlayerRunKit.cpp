@@ -90,7 +90,7 @@ DumpedRun playDumpingFrames(ScratchDir const& dir, std::string const& switches, 
     RunOutcome const outcome =
         runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLAYER_CONFIG_SCRIPT='gadget 122' "
                           "PLAYER_FRAME_TIME=" + std::to_string(frameMs) + " PLAYER_FRAME_DUMP='" + frames +
-                          "' '" PLAYER_EXECUTABLE "' " + switches);
+                          "' timeout 300 '" PLAYER_EXECUTABLE "' " + switches);
     DumpedRun run;
     run.status = outcome.status;
     run.errors = outcome.err;

@@ -41,5 +41,6 @@ struct DumpedRun {
 
 // The player in dir on its data folder, headless, the dialogue answered by
 // "gadget 122", with the given switches; a fixed frame time, every frame
-// dumped into an emptied dir/frames.
+// dumped into an emptied dir/frames. A run still going after 300 s is ended
+// (status 124).
 DumpedRun playDumpingFrames(ScratchDir const& dir, std::string const& switches, int frameMs);

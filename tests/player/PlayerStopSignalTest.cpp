@@ -19,11 +19,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -355,14 +356,21 @@ TEST_P(PlayerStopSignalTest, EndsAsTheSignalEndsAProgram)
         expectEndedBySignal(ending);
         return;
     }
-    case Stage::BlockedRead:
+    case Stage::BlockedRead: {
         // A read that never returns passes no check: the safety net ends it.
-        fs::remove(dir.path() + "/data/music.txt");
-        ASSERT_EQ(mkfifo((dir.path() + "/data/music.txt").c_str(), 0644), 0) << std::strerror(errno);
-        launch.settings = headless("gadget 122", 40, frames);
+        // (A FIFO in a data file's place is refused unread, so the read is
+        // Xlib's, on a display that answers the player's first look and
+        // never its open.)
+        FakeXServer answersOnce(FakeXServer::Where::Local, FakeXServer::Behaviour::AnswersOnce, getpid());
+        ASSERT_TRUE(answersOnce.ready()) << answersOnce.error();
+        launch.settings = {"DISPLAY=" + answersOnce.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                           "PLAYER_CONFIG_SCRIPT=gadget 122"};
         launch.netOff = false;
-        ready = catchesStop;
-        break;
+        Ending ending;
+        ASSERT_TRUE(run(launch, [&](pid_t pid) { return answersOnce.connections() >= 2 && catchesStop(pid); }, &ending));
+        expectEndedBySignal(ending);
+        return;
+    }
     }
     Ending ending;
     ASSERT_TRUE(run(launch, ready, &ending));

@@ -1,8 +1,8 @@
 // The player executable on a fresh data set one of whose files is there but
-// cannot be read by the user who runs it (no read permission, or a folder in
-// its place): the file is named with the system's reason, never called
-// missing or empty, the run ends as it would without the file, and the file
-// is left as it was.
+// cannot be read by the user who runs it (no read permission, or a folder,
+// a FIFO or a device in its place): the file is named with the reason, never
+// called missing or empty nor waited on, the run ends as it would without
+// the file, and the file is left as it was.
 #include <gtest/gtest.h>
 
 #include "ExternalTool.h"
@@ -19,6 +19,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,10 +29,12 @@ namespace fs = std::filesystem;
 enum class Refusal {
     Mode000,  // made unreadable with chmod 000, the player run as another user
     Folder,   // an empty folder in the file's place
+    Fifo,     // a FIFO nothing writes to: an open that waits would wait for ever
+    Device,   // a symbolic link to /dev/zero, whose reads never end
 };
 
 struct Unreadable {
-    const char* name;
+    std::string name;
     std::string file;  // below data/
     Refusal how;
     int status;
@@ -53,7 +56,9 @@ std::string stateOf(fs::path const& path)
     if (fs::is_directory(status)) {
         for (auto const& entry : fs::directory_iterator(path))
             state += " " + entry.path().filename().string();
-    } else {
+    } else if (fs::is_symlink(status)) {
+        state += " -> " + fs::read_symlink(path).string();
+    } else if (fs::is_regular_file(status)) {
         std::ifstream in(path, std::ios::binary);
         state += " " + std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -114,10 +119,15 @@ TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
         ASSERT_EQ(runIn(dir.path(), u.before).status, 0);
     }
     const fs::path file = fs::path(dir.path()) / "data" / u.file;
-    if (u.how == Refusal::Folder) {
+    if (u.how != Refusal::Mode000)
         fs::remove(file);
+    if (u.how == Refusal::Folder)
         fs::create_directory(file);
+    if (u.how == Refusal::Fifo) {
+        ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
     }
+    if (u.how == Refusal::Device)
+        fs::create_symlink("/dev/zero", file);
     ASSERT_TRUE(handOver(dir, {u.file}, otherUser));
     const std::string before = stateOf(file);
     const RunOutcome run = playHandedOver(dir, otherUser);
@@ -131,9 +141,31 @@ TEST_P(PlayerUnreadableFileTest, IsNamedWithTheSystemsReason)
 const std::string damagedCopy =
     "(" + cachingRun + " && rm data/Scene16/demo.bb && printf X | dd of=data/Scene16/demo.ch bs=1 count=1 conv=notrunc)";
 
+// Each row of a folder again with a FIFO and with a device in its place:
+// the same lines and status, with their reason.
+std::vector<Unreadable> withFilesThatAreNoFiles(std::vector<Unreadable> rows)
+{
+    const std::string folder = "Folder";
+    const std::string reason = "Is a directory";
+    for (size_t k = 0, n = rows.size(); k < n; ++k) {
+        if (rows[k].how != Refusal::Folder)
+            continue;
+        for (auto const& [how, kind] : {std::pair{Refusal::Fifo, "Fifo"}, std::pair{Refusal::Device, "Device"}}) {
+            Unreadable row = rows[k];
+            row.name = row.name.substr(0, row.name.size() - folder.size()) + kind;
+            row.how = how;
+            for (std::string& line : row.lines)
+                if (size_t at = line.find(reason); at != std::string::npos)
+                    line.replace(at, reason.size(), "not a regular file");
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sources, PlayerUnreadableFileTest,
-    ::testing::Values(
+    ::testing::ValuesIn(withFilesThatAreNoFiles({
         Unreadable{"Object", "object/moon.lwo", Refusal::Mode000, 0,
                    {"Object not loaded, Permission denied: data/object/moon.lwo"}},
         Unreadable{"ObjectFolder", "object/moon.lwo", Refusal::Folder, 0,
@@ -144,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Image not loaded, Is a directory: data/texturer16/demo.rgb"}},
         Unreadable{"Scene", "Scene16/demo.lws", Refusal::Mode000, 1,
                    {"Scene not loaded: data/Scene16/demo.lws: Permission denied",
+                    "Nothing to play: no scene of data/scene.txt could be read"}},
+        Unreadable{"SceneFolder", "Scene16/demo.lws", Refusal::Folder, 1,
+                   {"Scene not loaded: data/Scene16/demo.lws: Is a directory",
                     "Nothing to play: no scene of data/scene.txt could be read"}},
         Unreadable{"Music", "music.wav", Refusal::Mode000, 0,
                    {"Could not open data/music.wav: Permission denied; the music is off"}},
@@ -216,8 +251,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "printf '50\\n' > data/fileCounter.txt"},
         Unreadable{"FileCounterFolder", "fileCounter.txt", Refusal::Folder, 0,
                    {"data/fileCounter.txt cannot be read (Is a directory); the loading screen shows a running count "
-                    "and the file is left as it is"}}),
-    [](auto const& info) { return std::string(info.param.name); });
+                    "and the file is left as it is"}}})),
+    [](auto const& info) { return info.param.name; });
+
+// FIFOs nothing writes to in place of every cache the scene's load reads:
+// passed over unread, never waited on, and replaced by the caches the run
+// writes anew, the same as before; the frames are those of the first run.
+TEST(PlayerCachesThatAreNoFiles, AreWrittenAnewWithoutAWait)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    const DumpedRun first = playDumpingFrames(dir, "-bpp16", 2000);
+    ASSERT_EQ(first.status, 0) << first.errors;
+    const std::vector<std::string> caches = {
+        "data/texturerbin16/demo_16.bin", "data/object/vertbin/demo.vertbin2", "data/object/vertbin/demo.vertbin",
+        "data/object/vertexe/demo.vertexe", "data/Scene16/demo.bb", "data/Scene16/demo.ch"};
+    std::vector<std::string> written;
+    for (std::string const& cache : caches) {
+        written.push_back(dir.read(cache));
+        ASSERT_FALSE(written.back().empty()) << cache;
+        const fs::path path = fs::path(dir.path()) / cache;
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << cache;
+    }
+    const DumpedRun run = playDumpingFrames(dir, "-bpp16", 2000);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    expectSameFrames(run.frames, first.frames);
+    for (size_t k = 0; k < caches.size(); ++k) {
+        // Read only once it is a file: a FIFO left would make the test wait.
+        const bool file = fs::is_regular_file(fs::symlink_status(fs::path(dir.path()) / caches[k]));
+        EXPECT_TRUE(file && dir.read(caches[k]) == written[k]) << caches[k];
+    }
+}
 
 // Scene side files standing in for a scene file that is missing or cannot
 // be read, over two runs: the file at fault is named with the system's

@@ -95,7 +95,7 @@ FakeXServer::FakeXServer(Where place, Behaviour behaviour, pid_t lockHolder)
     server = std::thread(&FakeXServer::serve, this, behaviour);
 }
 
-void FakeXServer::serve(Behaviour behaviour)
+void FakeXServer::serve(Behaviour const asked)
 {
     std::vector<int> kept;
     while (!stopping.load()) {
@@ -105,6 +105,8 @@ void FakeXServer::serve(Behaviour behaviour)
         int const fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        Behaviour const behaviour =
+            asked != Behaviour::AnswersOnce ? asked : taken == 0 ? Behaviour::Refuses : Behaviour::Silent;
         ++taken;
         if (behaviour == Behaviour::Junk) {
             char const junk[] = "HTTP/1.0 400 Bad Request\r\n\r\n";

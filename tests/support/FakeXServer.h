@@ -17,8 +17,9 @@ class FakeXServer {
 public:
     enum class Where { Local, Tcp };
     // Nothing: nothing listens (a TCP port is bound but refuses). Silent: the
-    // connection is taken and never answered.
-    enum class Behaviour { Nothing, Silent, Drops, Junk, Refuses };
+    // connection is taken and never answered. AnswersOnce: the first
+    // connection is refused as Refuses does, every later one is Silent.
+    enum class Behaviour { Nothing, Silent, Drops, Junk, Refuses, AnswersOnce };
 
     FakeXServer(Where where, Behaviour behaviour, pid_t lockHolder = 0);
     ~FakeXServer();

@@ -13,6 +13,7 @@
 #include "CaseInsensitivePath.h"
 #include "FileBytes.h"
 #include "FileTools.h"
+#include "RegularFile.h"
 #include "WorkingFiles.h"
 
 namespace {
@@ -155,7 +156,7 @@ std::string readForPacking(const std::string& name, FileBytes* bytes) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
     if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (!S_ISREG(info.st_mode)) return RegularFile::reason(RegularFile::NotRegular);
     if (info.st_size == 0) return "empty file";
     if (info.st_size >= INT_MAX) return "too large";
     return "cannot be read whole";

@@ -1,10 +1,10 @@
 #include "PackOrder.h"
 
 #include "PrintableName.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -90,11 +90,12 @@ bool PackOrder::readList(std::string const& path, std::vector<std::string>* name
 {
     std::string text;
     int error = 0;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // A folder, a FIFO or a device is refused: not an empty list, and no
+    // wait for a writer.
+    FILE* file = RegularFile::openStream(path.c_str());
     if (file == nullptr) {
         error = errno;
     } else {
-        // A folder opens, and its read fails: an error, not an empty list.
         char chunk[4096];
         size_t got;
         while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -105,7 +106,7 @@ bool PackOrder::readList(std::string const& path, std::vector<std::string>* name
     }
     if (error != 0) {
         if (why != nullptr)
-            *why = std::strerror(error);
+            *why = RegularFile::reason(error);
         return false;
     }
     size_t start = 0;
