@@ -437,10 +437,10 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         if (copy.writeToFile(copyName.c_str()) != 1)
             UnwritableCacheFolder::report(copyName.c_str(), FileTools::lastWriteError());
     }
-    // Only the scene text makes a token cache: a copy read in its place was
-    // checked against nothing, and a cache made from it would play its
-    // damage on every run once the scene file, older than that cache, can
-    // be read again.
+    // Only the scene text makes a token cache: a copy read in its place
+    // could not be checked against its bytes, and a cache made from it would
+    // play its damage on every run once the scene file, older than that
+    // cache, can be read again.
     if (source != Source::SceneText)
         return;
     // Recording stops for good at a word too long for a record: such a

@@ -311,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"Damaged scene cache read all the same, the scene text data/Scene16/demo.lws cannot be "
                          "read (Permission denied): data/Scene16/demo.ch"},
                         false},
-        // A sound copy, checked against nothing, leaves no token cache.
+        // A sound copy, unchecked against the scene file's bytes, leaves no
+        // token cache.
         UnreadableSides{"SoundCopy", "rm data/Scene16/demo.bb", {"Scene16/demo.lws"}, 0, {}, false},
         UnreadableSides{"CacheBesideASoundCopyWithoutTheSceneFile",
                         "rm data/Scene16/demo.lws",

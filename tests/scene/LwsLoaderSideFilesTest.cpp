@@ -284,14 +284,13 @@ TEST(LwsLoaderSideFiles, CopyIsCheckedAgainstTheSceneFile)
             kit.restart();
             ::testing::internal::CaptureStderr();
             kit.load(kScene);
-            const bool checked = !cached;
             EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                      same || !checked ? "" : "Damaged scene cache ignored, reading the scene text: data/Scene/t.ch\n");
+                      same || cached ? "" : "Damaged scene cache ignored, reading the scene text: data/Scene/t.ch\n");
             EXPECT_EQ(kit.loader->getSource(), cached ? LwsLoader::Source::TokenCache : LwsLoader::Source::SceneText);
             ASSERT_EQ(kit.groupCount(), 1);
             EXPECT_EQ(kit.key(0), "N");
-            EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(same || checked ? scene : other));
-            EXPECT_EQ(std::filesystem::last_write_time(copyPath) == old, same || !checked);
+            EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(same || !cached ? scene : other));
+            EXPECT_EQ(std::filesystem::last_write_time(copyPath) == old, same || cached);
             EXPECT_EQ(kit.dir.read("data/Scene/t.bb"), cache);
         }
     }
