@@ -174,7 +174,6 @@ void LwsLoader::resetForRead()
     source = Source::None;
     sourceName.clear();
     copyHeld = false;
-    copyDamaged = false;
     noSourceReason.clear();
     replaying = false;
     cacheDamaged = false;
@@ -438,8 +437,11 @@ void LwsLoader::finishSideFiles(std::string const& stem)
         if (copy.writeToFile(copyName.c_str()) != 1)
             UnwritableCacheFolder::report(copyName.c_str(), FileTools::lastWriteError());
     }
-    // A cache written from a damaged copy would hide its damage on later runs.
-    if (copyDamaged)
+    // Only the scene text makes a token cache: a copy read in its place
+    // could not be checked against its bytes, and a cache made from it would
+    // play its damage on every run once the scene file, older than that
+    // cache, can be read again.
+    if (source != Source::SceneText)
         return;
     // Recording stops for good at a word too long for a record: such a
     // scene keeps no cache, and an old one must not stand in for it.

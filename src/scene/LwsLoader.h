@@ -12,12 +12,13 @@
 // "name.ch", the scene text scrambled by StringInput::crypt(), which stands
 // in for the scene file only where that cannot be read: while it can, the
 // copy is read beside it and must unscramble to its bytes, or it is named as
-// damaged and written anew. Without the scene file a copy of another length
-// than the file on the disk, or that does not unscramble into a scene text,
-// is named and read all the same, and gives no token cache. A read from text
-// writes both (once, at the end of a successful read; the copy only when it
-// differs); nothing is written while the packed data store serves the files.
-// A damaged cache is dropped and the scene read from text.
+// damaged and written anew. The copy is looked at only where no token cache
+// plays. Without the scene file a copy of another length than the file on
+// the disk, or that does not unscramble into a scene text, is named and read
+// all the same. A copy read in place of the scene file gives no token cache.
+// A read from text writes both (once, at the end of a successful read; the
+// copy only when it differs); nothing is written while the packed data store
+// serves the files. A damaged cache is dropped and the scene read from text.
 //
 // Units: version-1 files give key times in frames and angles in degrees;
 // version-3 files give seconds and radians, turned into frames at the file's
@@ -333,7 +334,6 @@ private:
     Source source = Source::None;
     std::string sourceName;
     bool copyHeld = false;     // the copy on the disk holds the scene text read
-    bool copyDamaged = false;  // the words come from a copy judged damaged
     std::string noSourceReason;
     bool framesPerSecondSeen = false;
     bool replaying = false;         // words come from the token cache

@@ -128,7 +128,6 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
                                             PassedCache const& cache)
 {
     copyHeld = false;
-    copyDamaged = false;
     noSourceReason.clear();
     std::string copy;
     const Copy state = tryCopy ? readCopy(copyName, sceneName, copy) : Copy::Missing;
@@ -146,14 +145,13 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
     // file's line.
     const bool disk = !FileTools::storeServesReads();
     if (state != Copy::Missing) {
+        // Named on every run: no token cache is made from a copy, to replace
+        // one that cannot be read or to stand in for a damaged copy.
         if (cache.damaged)
             sayIgnored(cache.name, copyName);
+        else if (disk && !cache.fault.empty())
+            sayUnreadable(cache.name, cache.fault);
         if (state == Copy::Damaged) {
-            // Named on every run: no token cache will stand in for it, nor
-            // replace one that cannot be read.
-            copyDamaged = true;
-            if (disk && !cache.fault.empty())
-                sayUnreadable(cache.name, cache.fault);
             if (sceneFault.empty())
                 std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
                              PrintableName::of(copyName).c_str());

@@ -3,8 +3,9 @@
 // (demo.bb) deleted or damaged, so that the copy would be read: the copy is
 // named in one line, the scene file is read instead and the copy written
 // anew, so the next run reads it and says nothing. Without the scene file
-// the copy is still read, with the line, and no token cache is written
-// from it. What is said of the scene names the file it was read from.
+// the copy is still read, with the line where it shows its damage, and no
+// token cache is written from it. What is said of the scene names the file
+// it was read from.
 #include <gtest/gtest.h>
 
 #include "PlayerRunKit.h"
@@ -166,9 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedSceneCopyTest,
 // A damaged token cache before a sound copy, with no scene file (a data set
 // shipped without its scene texts): the line names the copy as what is
 // read, whether the cache is refused whole or found out while it is
-// replayed; the cache is written anew from the copy, and the next run plays
-// it without a word. With the scene file there the text is read, and the
-// copy, holding its bytes, is left as it is.
+// replayed. The copy, checked against nothing, writes no cache: the damaged
+// one is kept and named on every run. With the scene file there the text is
+// read, and the copy, holding its bytes, is left as it is.
 struct CacheDamage {
     const char* name;
     std::function<std::string(std::string const&)> damage;
@@ -199,18 +200,17 @@ TEST_P(PlayerDamagedSceneCacheBeforeCopyTest, NamesTheCopyAsWhatIsRead)
     ASSERT_FALSE(HasFailure());
 
     fs::remove(dir.path() + "/" + sceneFile);
-    dir.write(cacheFile, GetParam().damage(clean.cache));
-    DumpedRun const damaged = playDumpingFrames(dir, "", frameMs);
-    ASSERT_EQ(damaged.status, 0) << damaged.errors;
-    EXPECT_EQ(linesOf(damaged.errors), (std::vector<std::string>{cacheIgnoredForCopy}));
-    expectSameFrames(damaged.frames, clean.run.frames);
-    EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
-    EXPECT_TRUE(dir.read(copyFile) == clean.copy);
-
-    DumpedRun const next = playDumpingFrames(dir, "", frameMs);
-    ASSERT_EQ(next.status, 0) << next.errors;
-    EXPECT_TRUE(next.errors.empty()) << next.errors;
-    expectSameFrames(next.frames, clean.run.frames);
+    std::string const damagedCache = GetParam().damage(clean.cache);
+    dir.write(cacheFile, damagedCache);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "second run");
+        DumpedRun const damaged = playDumpingFrames(dir, "", frameMs);
+        ASSERT_EQ(damaged.status, 0) << damaged.errors;
+        EXPECT_EQ(linesOf(damaged.errors), (std::vector<std::string>{cacheIgnoredForCopy}));
+        expectSameFrames(damaged.frames, clean.run.frames);
+        EXPECT_TRUE(dir.read(cacheFile) == damagedCache);
+        EXPECT_TRUE(dir.read(copyFile) == clean.copy);
+    }
 }
 
 TEST_P(PlayerDamagedSceneCacheBeforeCopyTest, WithTheSceneFileReadsTheText)
@@ -258,6 +258,38 @@ TEST(PlayerSceneCopyOfAnOddText, IsNoDamage)
     EXPECT_TRUE(dir.read(copyFile) == copy);
 }
 
+// A copy of other values (another backdrop) read while the scene file is
+// away plays its own frames and leaves no token cache: once the scene file is
+// back with its old time (moved back, or put back by `cp -a`) no cache newer
+// than it plays the copy's frames; the text is read, the copy named and both
+// side files written anew.
+TEST(PlayerSceneCopyReadWithoutItsSceneFile, LeavesNoTokenCacheBehind)
+{
+    REQUIRE_SDL_VIDEO();
+    ScratchDir dir;
+    CleanRun const clean = cleanRun(dir);
+    ASSERT_FALSE(HasFailure());
+    const std::string scene = dir.path() + "/" + sceneFile;
+    const std::string away = dir.path() + "/demo.lws.away";
+    fs::rename(scene, away);
+    fs::remove(dir.path() + "/" + cacheFile);
+    dir.write(copyFile, swapped(otherBackdrop(swapped(clean.copy))));
+
+    DumpedRun const without = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(without.status, 0) << without.errors;
+    EXPECT_TRUE(without.errors.empty()) << without.errors;
+    expectOtherFrames(without.frames, clean.run.frames);
+    EXPECT_FALSE(dir.exists(cacheFile));
+
+    fs::rename(away, scene);
+    DumpedRun const back = playDumpingFrames(dir, "", frameMs);
+    ASSERT_EQ(back.status, 0) << back.errors;
+    EXPECT_EQ(linesOf(back.errors), (std::vector<std::string>{copyIgnored}));
+    expectSameFrames(back.frames, clean.run.frames);
+    EXPECT_TRUE(dir.read(copyFile) == clean.copy);
+    EXPECT_TRUE(dir.read(cacheFile) == clean.cache);
+}
+
 // Without the scene file a damaged copy is all there is: it is read as it
 // is, named on every run.
 TEST(PlayerDamagedSceneCopyWithoutSceneFile, IsReadAllTheSameAndNamedOnEveryRun)
@@ -290,10 +322,10 @@ TEST(PlayerDamagedSceneCopyWithoutSceneFile, IsReadAllTheSameAndNamedOnEveryRun)
 // Side files where the scene file is not there to read, over two runs:
 // each line names the file at fault with the reason, a damaged copy is
 // named on every run, and what is said of the scene's content names the
-// file it was read from (the copy, then the token cache written from it).
-// demo.bb after each run: none, the clean run's, left as the change made
-// it, or one written.
-enum class CacheAfter { None, Clean, Kept, Written };
+// file it was read from (the copy, on every run: it writes no token cache).
+// demo.bb after each run: none, the clean run's, or left as the change made
+// it.
+enum class CacheAfter { None, Clean, Kept };
 
 struct WithoutText {
     const char* name;
@@ -348,7 +380,7 @@ const std::vector<WithoutText>& withoutTexts()
              dir.write(copyFile, clean.copy.substr(0, clean.copy.size() / 2));
          },
          0, {"Scene without a camera, it shows one empty turn: data/Scene16/demo.ch"},
-         {"Scene without a camera, it shows one empty turn: data/Scene16/demo.bb"}, false, CacheAfter::Written},
+         {"Scene without a camera, it shows one empty turn: data/Scene16/demo.ch"}, false, CacheAfter::None},
         {"DamagedCacheAlone",
          [](ScratchDir const& dir, CleanRun const& clean) {
              removeFiles(dir, {sceneFile, copyFile});
@@ -367,7 +399,7 @@ const std::vector<WithoutText>& withoutTexts()
              folderForTheScene(dir);
              removeFiles(dir, {cacheFile});
          },
-         0, {}, {}, true, CacheAfter::Clean},
+         0, {}, {}, true, CacheAfter::None},
         {"FolderForTheSceneFileAlone",
          [](ScratchDir const& dir, CleanRun const&) {
              folderForTheScene(dir);
@@ -421,9 +453,6 @@ TEST_P(PlayerSceneWithoutItsTextTest, NamesTheFileAtFaultOnEveryRun)
             break;
         case CacheAfter::Kept:
             EXPECT_TRUE(dir.read(cacheFile) == cacheBefore);
-            break;
-        case CacheAfter::Written:
-            EXPECT_TRUE(dir.exists(cacheFile));
             break;
         }
     }

@@ -82,6 +82,16 @@ void expectSameFrames(std::vector<Frame> const& frames, std::vector<Frame> const
         EXPECT_TRUE(frames[n].pixels == reference[n].pixels) << "frame " << n + 1;
 }
 
+void expectOtherFrames(std::vector<Frame> const& frames, std::vector<Frame> const& reference)
+{
+    ASSERT_GE(reference.size(), 2u);
+    ASSERT_EQ(frames.size(), reference.size());
+    bool other = false;
+    for (size_t n = 0; n < frames.size(); ++n)
+        other = other || frames[n].pixels != reference[n].pixels;
+    EXPECT_TRUE(other) << "every frame as in the reference";
+}
+
 DumpedRun playDumpingFrames(ScratchDir const& dir, std::string const& switches, int frameMs)
 {
     std::string const frames = dir.path() + "/frames";

@@ -32,6 +32,8 @@ std::vector<Frame> loadDumpedFrames(std::string const& folder);
 // Two runs that must look alike: the reference has at least two frames, and
 // both have as many and the same pixels in each.
 void expectSameFrames(std::vector<Frame> const& frames, std::vector<Frame> const& reference);
+// Two runs as long as each other, one of whose frames differs.
+void expectOtherFrames(std::vector<Frame> const& frames, std::vector<Frame> const& reference);
 
 struct DumpedRun {
     int status = -1;     // -1: no normal exit (a crash)

@@ -92,10 +92,13 @@ std::string stateOf(fs::path const& path)
     return ::testing::AssertionSuccess();
 }
 
-RunOutcome playHandedOver(ScratchDir const& dir, bool asAnotherUser = true)
+// With a frames folder (below the folder, made that user's own) every frame
+// is dumped there.
+RunOutcome playHandedOver(ScratchDir const& dir, bool asAnotherUser = true, std::string const& frames = {})
 {
+    const std::string dump = frames.empty() ? std::string() : "'PLAYER_FRAME_DUMP=" + dir.path() + "/" + frames + "' ";
     return runIn(dir.path(), "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'PLAYER_CONFIG_SCRIPT=gadget 122' "
-                             "PLAYER_FRAME_TIME=2000 " +
+                             "PLAYER_FRAME_TIME=2000 " + dump +
                                  std::string(asAnotherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
                                  "timeout 300 '" + dir.path() + "/player' -bpp16");
 }
@@ -320,6 +323,50 @@ TEST_P(PlayerUnreadableSceneSideFilesTest, AreNamedOnEveryRun)
     }
 }
 
+// The scene file refused and no token cache, its copy damaged inside its
+// values (another backdrop, as the swapped byte '9' for the '0' after
+// "BackdropColor 0." gives): the copy plays its own frames and leaves no
+// token cache behind. Once the scene file can be read again, the next run
+// reads it, names the copy, writes both side files anew and plays the
+// scene's frames.
+TEST(PlayerUnreadableSceneBesideACopyOfOtherValues, LeavesNoTokenCacheBehind)
+{
+    REQUIRE_SDL_VIDEO();
+    REQUIRE_ANOTHER_USER();
+    ScratchDir dir;
+    ASSERT_TRUE(SampleDataSet::write("data").empty());
+    DumpedRun const clean = playDumpingFrames(dir, "-bpp16", 2000);
+    ASSERT_EQ(clean.status, 0) << clean.errors;
+    ASSERT_TRUE(clean.errors.empty()) << clean.errors;
+    const std::string cleanCopy = dir.read("data/Scene16/demo.ch");
+    const std::string cleanCache = dir.read("data/Scene16/demo.bb");
+    const RunOutcome damage =
+        runIn(dir.path(), "(rm data/Scene16/demo.bb && "
+                          "at=$(grep -bo 'BackdropColor 0\\.0' data/Scene16/demo.lws | cut -d: -f1) && "
+                          "printf '\\223' | dd of=data/Scene16/demo.ch bs=1 seek=$((at + 16)) conv=notrunc)");
+    ASSERT_EQ(damage.status, 0) << damage.err;
+    ASSERT_EQ(dir.read("data/Scene16/demo.ch").size(), cleanCopy.size());
+    ASSERT_TRUE(dir.read("data/Scene16/demo.ch") != cleanCopy);
+    ASSERT_TRUE(handOver(dir, {"Scene16/demo.lws"}));
+    fs::create_directory(dir.path() + "/played");
+    ASSERT_EQ(runIn(dir.path(), "chown 65534:65534 played").status, 0);
+
+    const RunOutcome refused = playHandedOver(dir, true, "played");
+    EXPECT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(refused.err, "");
+    expectOtherFrames(loadDumpedFrames(dir.path() + "/played"), clean.frames);
+    EXPECT_FALSE(dir.exists("data/Scene16/demo.bb"));
+
+    ASSERT_EQ(runIn(dir.path(), "chmod 644 data/Scene16/demo.lws && rm -f played/*").status, 0);
+    const RunOutcome readable = playHandedOver(dir, true, "played");
+    EXPECT_EQ(readable.status, 0) << readable.err;
+    EXPECT_EQ(linesOf(readable.err),
+              (std::vector<std::string>{"Damaged scene cache ignored, reading the scene text: data/Scene16/demo.ch"}));
+    expectSameFrames(loadDumpedFrames(dir.path() + "/played"), clean.frames);
+    EXPECT_TRUE(dir.read("data/Scene16/demo.ch") == cleanCopy);
+    EXPECT_TRUE(dir.read("data/Scene16/demo.bb") == cleanCache);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sides, PlayerUnreadableSceneSideFilesTest,
     ::testing::Values(
@@ -331,6 +378,15 @@ INSTANTIATE_TEST_SUITE_P(
                         {"Damaged scene cache read all the same, the scene text data/Scene16/demo.lws cannot be "
                          "read (Permission denied): data/Scene16/demo.ch"},
                         false},
+        // A sound copy, unchecked against the scene file's bytes, leaves no
+        // token cache.
+        UnreadableSides{"SoundCopy", "rm data/Scene16/demo.bb", {"Scene16/demo.lws"}, 0, {}, false},
+        UnreadableSides{"CacheBesideASoundCopyWithoutTheSceneFile",
+                        "rm data/Scene16/demo.lws",
+                        {"Scene16/demo.bb"},
+                        0,
+                        {"Scene cache cannot be read (Permission denied): data/Scene16/demo.bb"},
+                        true},
         UnreadableSides{"CacheBesideADamagedCopyWithoutTheSceneFile",
                         "rm data/Scene16/demo.lws && printf '\\020\\240' >> data/Scene16/demo.ch",
                         {"Scene16/demo.bb"},

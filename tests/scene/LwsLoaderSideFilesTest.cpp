@@ -89,14 +89,15 @@ TEST_P(LwsLoaderRealistic, SecondLoadFromCacheIsEqualAndWritesNothing)
     EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), copy);
     EXPECT_EQ(std::filesystem::last_write_time(kit.dir.path() + "/data/Scene/t.bb"), cacheTime);
 
-    // The scrambled copy alone stands in for the scene file.
+    // The scrambled copy alone stands in for the scene file; checked against
+    // nothing, it leaves no token cache.
     std::filesystem::remove(kit.dir.path() + "/data/Scene/t.bb");
     std::filesystem::remove(kit.dir.path() + "/data/Scene/t.lws");
     kit.restart();
     kit.load(kScene);
     EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::ScrambledCopy);
     EXPECT_EQ(describe(kit), first);
-    EXPECT_EQ(kit.dir.read("data/Scene/t.bb"), cache);
+    EXPECT_FALSE(kit.dir.exists("data/Scene/t.bb"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LwsLoaderRealistic, ::testing::Values(1, 3));
@@ -260,32 +261,38 @@ TEST(LwsLoaderSideFiles, LongWordMeansNoCache)
 
 // While the scene file can be read the copy only stands in for nothing: one
 // that holds its bytes is left as it is, one of the same length that holds
-// others is named and written anew, and the words are the text's.
+// others is named and written anew, and the words are the text's. Where the
+// token cache plays, the copy is not read: it is left as it is, unnamed.
 TEST(LwsLoaderSideFiles, CopyIsCheckedAgainstTheSceneFile)
 {
     const std::string scene = "LWSC\n3\nAddNullObject N\n";
     const std::string other = "LWSC\n3\nAddNullObject M\n";
-    for (bool same : {true, false}) {
-        SCOPED_TRACE(same ? "same bytes" : "other bytes");
-        SceneKit kit;
-        kit.loadText(scene);
-        std::filesystem::remove(kit.dir.path() + "/data/Scene/t.bb");
-        kit.dir.write("data/Scene/t.ch", scrambled(same ? scene : other));
-        const auto copyPath = kit.dir.path() + "/data/Scene/t.ch";
-        const auto old = std::filesystem::last_write_time(copyPath) - std::chrono::hours(1);
-        std::filesystem::last_write_time(copyPath, old);
-        std::filesystem::last_write_time(kit.dir.path() + "/" + kScene, old - std::chrono::hours(1));
-        kit.restart();
-        ::testing::internal::CaptureStderr();
-        kit.load(kScene);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  same ? "" : "Damaged scene cache ignored, reading the scene text: data/Scene/t.ch\n");
-        EXPECT_EQ(kit.loader->getSource(), LwsLoader::Source::SceneText);
-        ASSERT_EQ(kit.groupCount(), 1);
-        EXPECT_EQ(kit.key(0), "N");
-        EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(scene));
-        EXPECT_EQ(std::filesystem::last_write_time(copyPath) == old, same);
-        EXPECT_TRUE(kit.dir.exists("data/Scene/t.bb"));
+    for (bool cached : {false, true}) {
+        for (bool same : {true, false}) {
+            SCOPED_TRACE(same ? "same bytes" : "other bytes");
+            SCOPED_TRACE(cached ? "token cache played" : "no token cache");
+            SceneKit kit;
+            kit.loadText(scene);
+            const std::string cache = kit.dir.read("data/Scene/t.bb");
+            if (!cached)
+                std::filesystem::remove(kit.dir.path() + "/data/Scene/t.bb");
+            kit.dir.write("data/Scene/t.ch", scrambled(same ? scene : other));
+            const auto copyPath = kit.dir.path() + "/data/Scene/t.ch";
+            const auto old = std::filesystem::last_write_time(copyPath) - std::chrono::hours(1);
+            std::filesystem::last_write_time(copyPath, old);
+            std::filesystem::last_write_time(kit.dir.path() + "/" + kScene, old - std::chrono::hours(1));
+            kit.restart();
+            ::testing::internal::CaptureStderr();
+            kit.load(kScene);
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                      same || cached ? "" : "Damaged scene cache ignored, reading the scene text: data/Scene/t.ch\n");
+            EXPECT_EQ(kit.loader->getSource(), cached ? LwsLoader::Source::TokenCache : LwsLoader::Source::SceneText);
+            ASSERT_EQ(kit.groupCount(), 1);
+            EXPECT_EQ(kit.key(0), "N");
+            EXPECT_EQ(kit.dir.read("data/Scene/t.ch"), scrambled(same || !cached ? scene : other));
+            EXPECT_EQ(std::filesystem::last_write_time(copyPath) == old, same || cached);
+            EXPECT_EQ(kit.dir.read("data/Scene/t.bb"), cache);
+        }
     }
 }
 
