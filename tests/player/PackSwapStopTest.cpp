@@ -136,13 +136,16 @@ bool says(std::string const& path, std::string const& text, pid_t pid, std::stri
     return false;
 }
 
-// The sample data set listed at 16 bits; the old pair packs its list, the
-// new one that list and one file more at its end (not read by the player).
+// The sample data set listed at 16 bits as the README's recipe lists it; the
+// old pair packs its list, the new one that list and one file more at its
+// end (which the player does not read).
 class PackSwapStopTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(SampleDataSet::write("data").empty());
+        // The caches written first, and listed: the packed runs read them.
+        ASSERT_EQ(play().status, 0);
         RunOutcome const listed = play("PLAYER_READ_LIST=old.txt");
         ASSERT_EQ(listed.status, 0) << listed.err;
         dir.write("data/extra.txt", "one more");
@@ -284,8 +287,9 @@ TEST_F(PackSwapStopTest, TwoPacksAtOnceNeverMixTheirPairs)
         CPU_ZERO(&one);
         CPU_SET(0, &one);
         sched_setaffinity(0, sizeof one, &one);
-        for (volatile unsigned long n = 0;; n = n + 1) {
-        }
+        volatile unsigned long spins = 0;
+        for (;;)
+            spins = spins + 1;
     }
     ASSERT_GT(busy, 0);
     for (int round = 0; round < 20; ++round) {
