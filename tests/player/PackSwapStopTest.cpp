@@ -54,13 +54,14 @@ void setStoreFiles(ScratchDir const& dir, Files const& files)
 }
 
 // datatool pack --list list in folder, its errors in err<tag>.log; with
-// stopAfter, stopped just after that step of the swap; with pinned, on the
-// first processor alone.
+// stopAfter, stopped just after that step of the swap, and once continued
+// slowed there by pauseMs; with pinned, on the first processor alone.
 pid_t startPack(std::string const& folder, std::string const& list, std::string const& tag, int stopAfter,
-                bool pinned = false)
+                int pauseMs = 0, bool pinned = false)
 {
     std::string const preload = "LD_PRELOAD=" STOP_AFTER_STEP_LIBRARY;
     std::string const step = "STOP_AFTER_STEP=" + std::to_string(stopAfter);
+    std::string const pause = "STEP_PAUSE_MS=" + std::to_string(pauseMs);
     char const* const asan = std::getenv("ASAN_OPTIONS");
     // The sanitizer runtime would want to come first.
     std::string const asanOptions =
@@ -89,6 +90,7 @@ pid_t startPack(std::string const& folder, std::string const& list, std::string 
     dup2(err, 2);
     putenv(const_cast<char*>(preload.c_str()));
     putenv(const_cast<char*>(step.c_str()));
+    putenv(const_cast<char*>(pause.c_str()));
     putenv(const_cast<char*>(asanOptions.c_str()));
     execl(DATATOOL_EXECUTABLE, DATATOOL_EXECUTABLE, "pack", "--list", list.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -276,9 +278,11 @@ TEST_F(PackSwapStopTest, ASecondPackWaitsForTheFirst)
     EXPECT_EQ(storeFiles(dir), oldPair);
 }
 
-// Two packs of two lists started together, again and again, on one
-// processor beside a busy loop: both end with status 0 and the pair in is
-// one of the two, whole.
+// Two packs of two lists at once, again and again, on one processor beside
+// a busy loop: the first, held after each step of its swap in turn, goes on
+// slowly from there as the second starts, so that the second's swap would
+// fall inside the first's. Both end with status 0 and the pair in is one of
+// the two, whole.
 TEST_F(PackSwapStopTest, TwoPacksAtOnceNeverMixTheirPairs)
 {
     pid_t const busy = fork();
@@ -292,16 +296,20 @@ TEST_F(PackSwapStopTest, TwoPacksAtOnceNeverMixTheirPairs)
             spins = spins + 1;
     }
     ASSERT_GT(busy, 0);
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        pid_t const a = startPack(dir.path(), "new.txt", "1", 0, true);
-        pid_t const b = startPack(dir.path(), "old.txt", "2", 0, true);
+    for (int round = 0; round < 10; ++round) {
+        int const step = 1 + round % 5;
+        SCOPED_TRACE("the first held after step " + std::to_string(step));
+        pid_t const a = startPack(dir.path(), "new.txt", "1", step, 2000, true);
+        std::string const state = nextState(a);
+        pid_t const b = startPack(dir.path(), "old.txt", "2", 0, 0, true);
+        kill(a, SIGCONT);
+        EXPECT_EQ(state, "stopped");
         EXPECT_EQ(nextState(a), "exited with status 0") << dir.read("err1.log");
         EXPECT_EQ(nextState(b), "exited with status 0") << dir.read("err2.log");
         Files const in = storeFiles(dir);
         EXPECT_TRUE(in == oldPair || in == newPair);
-        for (std::string const log : {"err1.log", "err2.log"})
-            EXPECT_TRUE(dir.read(log) == "" || dir.read(log) == waiting + "\n") << dir.read(log);
+        EXPECT_EQ(dir.read("err1.log"), "");
+        EXPECT_TRUE(dir.read("err2.log") == "" || dir.read("err2.log") == waiting + "\n") << dir.read("err2.log");
         if (HasFailure())
             break;
     }
