@@ -12,10 +12,11 @@
 // The dead pack's parts go too. A user's own files near these names (no id,
 // or a live process's id) and folders stay.
 //
-// Each line says what was done and names the files ("Old packed store put
-// back (a pack stopped before its new one was in): data/bIndex.bin.old123
-// data/data.bin.old123"), or what could not be done and why, and then nothing
-// more is done for that pack. Main thread only.
+// Each line says what was done and names the files in the order it was
+// done ("Old packed store put back (a pack stopped before its new one was
+// in): data/data.bin.old123 data/bIndex.bin.old123"), or what could not be
+// done and why, and then nothing more is done for that pack. Main thread
+// only.
 #include <string>
 #include <vector>
 
