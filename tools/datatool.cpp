@@ -49,7 +49,9 @@ int usage(const std::string& what) {
 bool pack(std::vector<std::string> const& names, bool install) {
     std::string writeError;
     std::vector<std::string> reasons;
-    const std::vector<std::string> failed = packDataStore(names, install, &writeError, &reasons);
+    const std::vector<std::string> failed =
+        packDataStore(names, install, &writeError, &reasons,
+                      [](std::string const& line) { std::fprintf(stderr, "datatool: %s\n", line.c_str()); });
     for (size_t i = 0; i < failed.size(); ++i)
         std::fprintf(stderr, "datatool: not packed: %s (%s)\n", PrintableName::of(failed[i]).c_str(), reasons[i].c_str());
     if (!writeError.empty()) std::fprintf(stderr, "datatool: %s\n", writeError.c_str());

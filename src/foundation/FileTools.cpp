@@ -20,6 +20,7 @@
 #include "FileBytes.h"
 #include "PrintableName.h"
 #include "RegularFile.h"
+#include "StoreSwap.h"
 
 Binary* FileTools::binaryProperties = nullptr;
 int FileTools::binaryPropertiesExist = 0;
@@ -442,8 +443,21 @@ std::string FileTools::lastReadFault() {
     return RegularFile::reason(readError);
 }
 
-std::string FileTools::besideName(const std::string& path) {
-    return path + ".part" + std::to_string(static_cast<long>(getpid()));
+std::string FileTools::besideName(const std::string& path) { return besideName(path, static_cast<long>(getpid())); }
+
+std::string FileTools::besideName(const std::string& path, long pid) { return path + ".part" + std::to_string(pid); }
+
+long FileTools::deadWriter(const char* name, std::string const& stem) {
+    if (std::strncmp(name, stem.c_str(), stem.size()) != 0) return 0;
+    // A process id in decimal, no leading zero.
+    const char* const digits = name + stem.size();
+    const std::size_t n = std::strlen(digits);
+    if (n == 0 || n > 9 || digits[0] == '0' || std::strspn(digits, "0123456789") != n) return 0;
+    const long pid = std::strtol(digits, nullptr, 10);
+    const int errnoBefore = errno;
+    const bool alive = kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+    errno = errnoBefore;
+    return alive ? 0 : pid;
 }
 
 int FileTools::removeLeftParts(const std::string& path) {
@@ -454,17 +468,8 @@ int FileTools::removeLeftParts(const std::string& path) {
     if (dir == nullptr) return 0;
     const int errnoBefore = errno;
     int removed = 0;
-    while (const dirent* entry = readdir(dir)) {
-        const char* const name = entry->d_name;
-        if (std::strncmp(name, stem.c_str(), stem.size()) != 0) continue;
-        // As besideName writes a process id: decimal, no leading zero.
-        const char* const digits = name + stem.size();
-        const std::size_t n = std::strlen(digits);
-        if (n == 0 || n > 9 || digits[0] == '0' || std::strspn(digits, "0123456789") != n) continue;
-        const pid_t pid = static_cast<pid_t>(std::strtol(digits, nullptr, 10));
-        if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // this process, or one alive
-        if (unlinkat(dirfd(dir), name, 0) == 0) ++removed;
-    }
+    while (const dirent* entry = readdir(dir))
+        if (deadWriter(entry->d_name, stem) != 0 && unlinkat(dirfd(dir), entry->d_name, 0) == 0) ++removed;
     closedir(dir);
     errno = errnoBefore;
     return removed;
@@ -552,6 +557,9 @@ int FileTools::readStringFileAmiga(const char* name, int* size) {
 
 int FileTools::readBinChunk(const char* name, int* size, int* offset, int* whole) {
     if (binaryProperties == nullptr) {
+        // A pack that died swapping the pair leaves no store to read until
+        // its old pair is put back or removed.
+        for (std::string const& line : StoreSwap::putRightUnlessPacking()) std::fprintf(stderr, "%s\n", line.c_str());
         // Stored before the read: the nested reads of the store's own files
         // see the store present but unusable and go to the disk.
         binaryProperties = new Binary();

@@ -24,6 +24,8 @@
 // once. When the index is loaded, every read is served from it: the lookup
 // walks forward from the last hit and never wraps, so files must be requested
 // in the order they were packed; a miss never falls back to the disk.
+// Before it loads them, what a pack that died inside its swap left is put
+// right, in one line on stderr (StoreSwap).
 // The entries before the store's first fault are served; a read the store
 // cannot serve is said on stderr, once a run for each kind, as the store's
 // fault: its blob cannot be read, is damaged or is shorter than its index
@@ -121,11 +123,18 @@ public:
     // over it when whole; the process id keeps two runs writing one folder
     // apart.
     static std::string besideName(const std::string& path);
+    // The same of process pid.
+    static std::string besideName(const std::string& path, long pid);
     // Removes the files a run that was killed left beside `path`: exactly
     // besideName's names for it of processes that no longer exist. Those of
     // live processes (another run writing the same folder) and of this one
     // stay. The number removed.
     static int removeLeftParts(const std::string& path);
+    // The process id a working name carries after stem (`name` is stem and
+    // the id in decimal, as besideName writes it) when no process has that
+    // id now; 0 when it is not such a name or its process is alive (this one
+    // included).
+    static long deadWriter(const char* name, std::string const& stem);
 
     // Exactly size bytes, no NUL after them. 1 read, 0 failure, 2 no name.
     int readStringFileAmiga(const char* name, int* size);

@@ -13,7 +13,9 @@
 #include "CaseInsensitivePath.h"
 #include "FileBytes.h"
 #include "FileTools.h"
+#include "PackLock.h"
 #include "RegularFile.h"
+#include "StoreSwap.h"
 #include "WorkingFiles.h"
 
 namespace {
@@ -26,10 +28,11 @@ std::string failure(const char* what, const std::string& path, int error) {
 }
 
 // The working names are this process's own (its id in them), so no file of
-// a user's, nor of another pack running, is taken: the new pair is written
-// as NAME.partPID (the file layer's name, whose leftovers it removes), the
-// old pair waits as NAME.oldPID while the new one goes in.
-std::string asideName(const char* path) { return std::string(path) + ".old" + std::to_string(getpid()); }
+// a user's is taken: the new pair is written as NAME.partPID (the file
+// layer's name, whose leftovers it removes), the old pair waits as
+// NAME.oldPID while the new one goes in (StoreSwap's name, which puts right
+// what a pack that died there left).
+std::string asideName(const char* path) { return StoreSwap::asideName(path, getpid()); }
 
 // Whole on the disk (written and synced) or not there at all: a rename must
 // never put a short file in place.
@@ -183,7 +186,19 @@ bool install(Binary const& index, Binary const& blob, std::string* error) {
 }  // namespace
 
 std::vector<std::string> packDataStore(const std::vector<std::string>& names, bool installIt,
-                                       std::string* writeError, std::vector<std::string>* reasons) {
+                                       std::string* writeError, std::vector<std::string>* reasons,
+                                       std::function<void(std::string const&)> const& say) {
+    auto said = [&say](std::string const& line) {
+        if (say) say(line);
+    };
+    // Held to the end: the pack that waited swaps only after this one.
+    const PackLock lock(StoreSwap::Folder, true, [&] {
+        said(std::string("another pack is running in ") + StoreSwap::Folder + ": waiting for it to end");
+    });
+    if (lock.state() == PackLock::State::Unsupported)
+        said(std::string("cannot lock ") + StoreSwap::Folder + " against a second pack (" +
+             std::strerror(lock.error()) + "): packing all the same");
+    for (std::string const& line : StoreSwap::putRight()) said(line);
     FileTools::resetStore();
     // What a pack that was killed left is given back before the new pair
     // needs the space.
