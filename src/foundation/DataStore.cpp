@@ -165,6 +165,10 @@ void DataStore::blobFoundShort(long long length) {
                                      std::to_string(needed));
 }
 
+void DataStore::bytesRefused(std::string const& shown) {
+    setVerdict(Fault::BlobDamaged, "the bytes it gave for " + shown + " were refused");
+}
+
 int DataStore::find(const char* name) {
     // From the last hit itself: the same name twice in a row is found.
     for (int i = hit; i < static_cast<int>(entries.size()); ++i)

@@ -56,6 +56,11 @@ public:
     // verdict, unless there is one, is a truncated blob of that length.
     void blobFoundShort(long long length);
 
+    // A loader refused the bytes the store gave for a file (shown: its
+    // name as a line shows it): the verdict, unless there is one, is a
+    // damaged blob.
+    void bytesRefused(std::string const& shown);
+
     Fault verdict() const { return fault; }
     bool blobJudged() const { return judged; }
     // The length the entries need of the blob (the end of the farthest one).

@@ -368,6 +368,35 @@ TEST_F(DataStoreTest, AMissIsBlamedOnTheStoreWhereTheFileIsSomewhere) {
               "Not in the packed store data/bIndex.bin, which serves every read while it is there: data/other.txt\n");
 }
 
+// Bytes the store gave and a loader refused are shown as the store's, and
+// the store counts as damaged from then on: a source asked for in place of
+// the refused copy is blamed on that, in the loader's line alone. A name not
+// served at its last read, or read with no store, is shown as it is.
+TEST_F(DataStoreTest, RefusedBytesTheStoreGaveAreNamedAsItsOwn) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readFile("data/b.txt").status, 1);
+    EXPECT_EQ(readFile("data/a.txt").status, 0);
+    EXPECT_EQ(FileTools::refusedName("data/a.txt"), "data/a.txt");
+    EXPECT_EQ(readFile("data/other.txt").status, 0);
+    EXPECT_EQ(FileTools::lastReadFault(), "not in the packed store data/bIndex.bin");
+    EXPECT_EQ(FileTools::refusedName("data/b.txt"), "data/b.txt in the packed store data/data.bin");
+    EXPECT_EQ(readFile("data/other.txt").status, 0);
+    EXPECT_EQ(FileTools::lastReadFault(), "the packed store data/data.bin is damaged");
+    EXPECT_EQ(readFile("data/c.txt").bytes, "charlie");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Out of packing order in the packed store data/bIndex.bin, which serves every read while it is there: "
+              "data/a.txt\n"
+              "Not in the packed store data/bIndex.bin, which serves every read while it is there: data/other.txt\n");
+
+    std::filesystem::remove("data/bIndex.bin");
+    FileTools::resetStore();
+    Read disk = readFile("data/b.txt");
+    EXPECT_EQ(disk.bytes, "disk");
+    M::freex(disk.buffer, disk.memoryId);
+    EXPECT_EQ(FileTools::refusedName("data/b.txt"), "data/b.txt");
+    EXPECT_EQ(FileTools::refusedName(static_cast<const char*>(nullptr)), "");
+}
+
 // Entries that disagree with a sound blob, or records that are not
 // entries, make a damaged index, blamed for every miss and failed read.
 TEST_F(DataStoreTest, ADamagedIndexIsNamedWithWhereItBreaks) {
