@@ -2,6 +2,7 @@
 // where they are, then the store damaged or asked for what it lacks: each
 // read it cannot serve is blamed on the store's own file, once a run for
 // each kind, never on a loose file, and the run ends as it did before.
+// Single bytes changed at many places are named where they are proven.
 #include <gtest/gtest.h>
 
 #include "PlayerRunKit.h"
@@ -337,10 +338,11 @@ std::vector<ChangedRun> playChanged(std::vector<ByteChange> const& changes)
         file.put(byte);
         folders += std::to_string(i) + " ";
     }
-    RunOutcome const all = runIn(root.path(), "(for d in " + folders + "; do echo $d; done | xargs -P 4 -I{} sh -c 'cd {} && "
-                       "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"PLAYER_CONFIG_SCRIPT=gadget 122\" "
-                       "PLAYER_FRAME_TIME=1000 timeout 300 \"" PLAYER_EXECUTABLE "\" -bpp16 > out.log 2> err.log "
-                       "< /dev/null; echo $? > status')");
+    RunOutcome const all =
+        runIn(root.path(), "(for d in " + folders + "; do echo $d; done | xargs -P 4 -I{} sh -c 'cd {} && "
+                           "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"PLAYER_CONFIG_SCRIPT=gadget 122\" "
+                           "PLAYER_FRAME_TIME=1000 timeout 300 \"" PLAYER_EXECUTABLE "\" -bpp16 > out.log 2> err.log "
+                           "< /dev/null; echo $? > status')");
     EXPECT_EQ(all.status, 0) << all.err;
     std::vector<ChangedRun> runs(changes.size());
     for (size_t i = 0; i < changes.size(); ++i) {
@@ -387,6 +389,12 @@ void expectNoLooseFileBlamed(ByteChange const& change, ChangedRun const& run)
     }
 }
 
+// One byte changed at a time, in payloads, in record headers of the blob and
+// in the index's values: the store's line names the file the change proves
+// wrong (the blob whose records no longer end at its end, the index whose
+// entries no longer hold together) or both where each holds together alone;
+// never a truncated blob, which none is; and bytes a loader refuses are said
+// to be the blob's.
 TEST(PlayerPackedStoreByteFaultTest, EachChangedByteIsNamedWhereItIsProven)
 {
     REQUIRE_SDL_VIDEO();
@@ -410,7 +418,8 @@ TEST(PlayerPackedStoreByteFaultTest, EachChangedByteIsNamedWhereItIsProven)
         bool const text = endsWith(e.name, ".txt");
         if (read16.count(e.name) != 0 && !text && e.size > 8) {
             long long const at = i % 2 == 0 ? 0 : 6;
-            changes.push_back({"data.bin", e.offset + at, 0x41, "payload byte " + std::to_string(at) + " of " + e.name});
+            changes.push_back(
+                {"data.bin", e.offset + at, 0x41, "payload byte " + std::to_string(at) + " of " + e.name});
         }
         // A record's header: its tag, its length's low and high bytes.
         if (i % 4 == 0) {
@@ -428,6 +437,7 @@ TEST(PlayerPackedStoreByteFaultTest, EachChangedByteIsNamedWhereItIsProven)
         }
     }
     std::vector<ChangedRun> const runs = playChanged(changes);
+    bool blobNamed = false;  // by a loader, for a payload
     size_t header = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
         ByteChange const& change = changes[i];
@@ -454,8 +464,11 @@ TEST(PlayerPackedStoreByteFaultTest, EachChangedByteIsNamedWhereItIsProven)
         } else {
             // The store holds together: only a loader sees the change.
             EXPECT_FALSE(startsWith(first, "Packed store")) << first;
+            for (std::string const& line : run.lines)
+                blobNamed = blobNamed || endsWith(line, " in the packed store data/data.bin");
         }
     }
+    EXPECT_TRUE(blobNamed);
 }
 
 }  // namespace
