@@ -37,7 +37,9 @@ public:
 
     // Why a read the store could not serve failed, while it serves the reads.
     // Disagree: index and blob each hold together alone, but not as a pair.
-    enum class Fault { None, BlobUnreadable, BlobShort, BlobDamaged, IndexDamaged, Disagree, NotHeld, OutOfOrder, Kinds };
+    enum class Fault {
+        None, BlobUnreadable, BlobShort, BlobDamaged, IndexDamaged, Disagree, NotHeld, OutOfOrder, Kinds
+    };
 
     struct Entry {
         std::string name;
