@@ -1,7 +1,8 @@
 // The packed data store judged from memory: an index and a blob (split at
 // "#BLOB#"), then every name the index lists looked up, in order and out of
 // order. Whatever the bytes, an entry said to be served lies on the payload
-// of a char-buffer record wholly inside the blob.
+// of a char-buffer record wholly inside the blob, and a file is blamed alone
+// only for what it shows when judged alone.
 #include "FuzzTarget.h"
 
 #include "DataStore.h"
@@ -65,6 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DataStore alone;
     alone.judge(index.data(), static_cast<long long>(index.size()), nullptr, 0);
     if (alone.serves(0) || alone.entryCount() != store.entryCount())
+        std::abort();
+
+    // Each file is blamed alone only for what it shows alone, and what it
+    // shows alone is never put on the other or on the pair.
+    using F = DataStore::Fault;
+    const bool indexWrong = alone.verdict() == F::IndexDamaged;
+    DataStore blobAlone;
+    blobAlone.judge("", 0, blob.data(), static_cast<long long>(blob.size()));
+    const bool blobWrong = blobAlone.verdict() == F::BlobDamaged;
+    if ((verdict == F::IndexDamaged && !indexWrong) || (verdict == F::BlobDamaged && !blobWrong))
+        std::abort();
+    if ((indexWrong || blobWrong) && (verdict == F::None || verdict == F::Disagree))
+        std::abort();
+    if (blobWrong && verdict != F::BlobDamaged && verdict != F::BlobShort)
         std::abort();
     return 0;
 }

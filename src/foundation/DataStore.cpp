@@ -84,8 +84,27 @@ void DataStore::judge(const char* index, long long indexSize, const char* blob, 
         at = next;
     }
     const std::string breaksOff = "its entries break off at byte " + std::to_string(indexBreak);
+
+    // What the index alone proves wrong: entries that list no bytes, or lie
+    // on or before the one before them (the packer lists records in the
+    // blob's order, each once).
+    std::string indexFault = indexBreak >= 0 ? breaksOff : std::string();
+    std::size_t sound = entries.size();  // the entries before that fault
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Entry const& e = entries[i];
+        if (e.offset < Header || e.size < 0) {
+            indexFault = "its entry at byte " + std::to_string(e.at) + " lists no bytes of the blob";
+        } else if (i > 0 && e.offset - Header < entries[i - 1].offset + entries[i - 1].size) {
+            indexFault = "its entries at bytes " + std::to_string(entries[i - 1].at) + " and " +
+                         std::to_string(e.at) + " overlap";
+        } else {
+            continue;
+        }
+        sound = i;
+        break;
+    }
     if (blob == nullptr) {
-        if (indexBreak >= 0) setVerdict(Fault::IndexDamaged, breaksOff);
+        if (!indexFault.empty()) setVerdict(Fault::IndexDamaged, indexFault);
         return;
     }
 
@@ -94,43 +113,40 @@ void DataStore::judge(const char* index, long long indexSize, const char* blob, 
     long long end = 0;
     const Stop stop = walkBlob(blob, blobSize, &records, &end);
 
-    // Each entry on the payload of a record after the last one named.
-    std::string indexFault;
-    bool past = false;  // an entry lies beyond the blob's whole records
+    // Each sound entry on the payload of a record after the last one named.
     std::size_t r = 0;
-    for (Entry const& e : entries) {
-        const std::string where = "its entry at byte " + std::to_string(e.at);
-        if (e.offset < Header || e.size < 0) {
-            indexFault = where + " lists no bytes of the blob";
-            break;
-        }
+    for (std::size_t i = 0; i < sound; ++i) {
+        Entry const& e = entries[i];
         while (r < records.size() && records[r].offset < e.offset) ++r;
-        if (r < records.size() && records[r].offset == e.offset && records[r].size == e.size) {
-            ++r;
-            ++trusted;
-            continue;
-        }
-        if (e.offset > end && e.offset + e.size > blobSize) {
-            past = true;
-            break;
-        }
-        indexFault = where + " disagrees with " + BlobFile;
-        break;
+        if (r == records.size() || records[r].offset != e.offset || records[r].size != e.size) break;
+        ++r;
+        ++trusted;
     }
+    // A blob that ends where the next entry's record begins, short of what
+    // the index needs, is what a cut at a record's edge leaves.
+    const bool unmatched = trusted < static_cast<int>(sound);
+    const bool endsAtAnEntry =
+        stop == Stop::End && unmatched && entries[static_cast<std::size_t>(trusted)].offset - Header == end;
 
-    // The blob's own damage first: it needs nothing else to be seen.
+    // Each file blamed only where it proves itself wrong: the blob when its
+    // records do not end exactly at its end (or it is a cut one), the index
+    // when its own entries do not hold together; where each holds together
+    // alone, the pair disagrees and either may be wrong.
     const std::string breaks = "its records break off at byte " + std::to_string(end);
+    const std::string truncated =
+        "truncated to " + std::to_string(blobSize) + " bytes, its index needs " + std::to_string(needed);
     if (stop == Stop::Broken)
         setVerdict(Fault::BlobDamaged, breaks);
-    else if (past)
-        setVerdict(Fault::BlobShort, "truncated to " + std::to_string(blobSize) + " bytes, its index needs " +
-                                         std::to_string(needed));
-    else if (!indexFault.empty())
-        setVerdict(Fault::IndexDamaged, indexFault);
-    else if (indexBreak >= 0)
-        setVerdict(Fault::IndexDamaged, breaksOff);
+    else if ((stop == Stop::Cut || endsAtAnEntry) && needed > blobSize)
+        setVerdict(Fault::BlobShort, truncated);
     else if (stop == Stop::Cut)
         setVerdict(Fault::BlobDamaged, breaks);
+    else if (!indexFault.empty())
+        setVerdict(Fault::IndexDamaged, indexFault);
+    else if (unmatched)
+        setVerdict(Fault::Disagree,
+                   "its entry at byte " + std::to_string(entries[static_cast<std::size_t>(trusted)].at) +
+                       " and its blob disagree");
 }
 
 void DataStore::setVerdict(Fault kind, std::string detail) {
@@ -148,6 +164,10 @@ void DataStore::blobUnreadable(int error) {
 void DataStore::blobFoundShort(long long length) {
     setVerdict(Fault::BlobShort, "truncated to " + std::to_string(length) + " bytes, its index needs " +
                                      std::to_string(needed));
+}
+
+void DataStore::bytesRefused(std::string const& shown) {
+    setVerdict(Fault::BlobDamaged, "the bytes it gave for " + shown + " were refused");
 }
 
 int DataStore::find(const char* name) {
@@ -174,6 +194,8 @@ std::string DataStore::line(Fault kind, const char* name) const {
         return "Packed store damaged (" + detail + "): " + BlobFile;
     case Fault::IndexDamaged:
         return "Packed store damaged (" + detail + "): " + IndexFile;
+    case Fault::Disagree:
+        return "Packed store damaged (" + detail + "): " + IndexFile + " and " + BlobFile;
     case Fault::NotHeld:
         return std::string("Not in the packed store ") + IndexFile +
                ", which serves every read while it is there: " + PrintableName::of(name);
@@ -195,6 +217,8 @@ std::string DataStore::reason(Fault kind) {
         return std::string("the packed store ") + BlobFile + " is damaged";
     case Fault::IndexDamaged:
         return std::string("the packed store ") + IndexFile + " is damaged";
+    case Fault::Disagree:
+        return std::string("the packed store ") + IndexFile + " and " + BlobFile + " disagree";
     case Fault::NotHeld:
         return std::string("not in the packed store ") + IndexFile;
     case Fault::OutOfOrder:

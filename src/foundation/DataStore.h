@@ -12,10 +12,16 @@
 // records are char buffers ending exactly at its end; each entry names the
 // payload of one of its records exactly (offset and size), each record at
 // most once and in the blob's order; the blob is as long as the entries need.
-// Records no entry names are allowed (an old blob appended to). The first
-// fault found becomes the verdict, said by the caller once a run; the entries
-// before it are sound and served, those from it on are not. Nothing is
-// borrowed: the bytes may go once judge() returns.
+// Records no entry names are allowed (an old blob appended to). A file is
+// blamed only where it proves itself wrong: the blob when its records do not
+// end exactly at its end, or it ends where an entry's record should begin
+// (truncated); the index when its entries do not hold together (a broken
+// record stream, an entry on no payload or not after the one before it).
+// Where each holds together alone but an entry names no record of the blob,
+// the verdict names both (Disagree). The entries before the first entry
+// that fails are sound and served, those from it on are not. The verdict is
+// said by the caller once a run. Nothing is borrowed: the bytes may go once
+// judge() returns.
 //
 // The lookup walks the entries forward from the last hit and never wraps
 // around: files are found only in the order they were packed.
@@ -30,7 +36,10 @@ public:
     static constexpr const char* BlobFile = "data/data.bin";
 
     // Why a read the store could not serve failed, while it serves the reads.
-    enum class Fault { None, BlobUnreadable, BlobShort, BlobDamaged, IndexDamaged, NotHeld, OutOfOrder, Kinds };
+    // Disagree: index and blob each hold together alone, but not as a pair.
+    enum class Fault {
+        None, BlobUnreadable, BlobShort, BlobDamaged, IndexDamaged, Disagree, NotHeld, OutOfOrder, Kinds
+    };
 
     struct Entry {
         std::string name;
@@ -48,6 +57,11 @@ public:
     // A blob read from the disk at an entry was shorter than the entry: the
     // verdict, unless there is one, is a truncated blob of that length.
     void blobFoundShort(long long length);
+
+    // A loader refused the bytes the store gave for a file (shown: its
+    // name as a line shows it): the verdict, unless there is one, is a
+    // damaged blob.
+    void bytesRefused(std::string const& shown);
 
     Fault verdict() const { return fault; }
     bool blobJudged() const { return judged; }

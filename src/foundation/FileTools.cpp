@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <csignal>
 #include <cstdlib>
@@ -83,6 +84,8 @@ thread_local Fault storeFault = Fault::None;
 // The run's store, judged at its first request.
 DataStore store;
 int blobOpenError = 0;  // errno of the blob's open; 0 when it opened
+// The names whose last read the store served.
+std::set<std::string, std::less<>> given;
 bool faultSaid[static_cast<int>(Fault::Kinds)] = {};
 
 // The exact path is tried first: resolve() would stat it too before giving
@@ -184,6 +187,7 @@ void FileTools::resetStore() {
     delete blob;
     store = DataStore();
     blobOpenError = 0;
+    given.clear();
     for (bool& said : faultSaid) said = false;
 }
 
@@ -234,6 +238,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
     readError = 0;
     storeFault = Fault::None;
     if (name == nullptr) return 2;
+    if (!given.empty()) given.erase(std::string(name));
     if (progressHook != nullptr) progressHook();
     if (written != nullptr && written->held) {
         // Never on the disk, and no store holds what this run wrote.
@@ -248,6 +253,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
     // nothing of theirs behind.
     readError = 0;
     storeFault = Fault::None;
+    if (served == 1) given.insert(name);
     switch (served) {
     case 1:
         *size = entrySize;
@@ -306,6 +312,7 @@ int FileTools::readWhole(const char* name, int* size, int* memoryId, Written con
         if (buffer != nullptr && readBytes(buffer, static_cast<int>(n), file)) {
             buffer[n] = 0;
             status = 1;
+            if (whole != 1) given.insert(name);
         } else {
             // A short read hands out nothing.
             if (buffer != nullptr && whole != 1) entryOutsideBlob();
@@ -441,6 +448,20 @@ std::string FileTools::lastReadFault() {
     // No file by that name (nor a path that could name one): missing.
     if (readError == 0 || readError == ENOENT || readError == ENOTDIR || readError == ENAMETOOLONG) return {};
     return RegularFile::reason(readError);
+}
+
+bool FileTools::refuseBytes(std::string_view name) {
+    if (binaryPropertiesExist != 1 || given.find(name) == given.end()) return false;
+    if (store.verdict() == Fault::None) {
+        store.bytesRefused(PrintableName::of(name));
+        faultSaid[static_cast<int>(Fault::BlobDamaged)] = true;
+    }
+    return true;
+}
+
+std::string FileTools::refusedName(std::string_view name) {
+    const std::string shown = PrintableName::of(name);
+    return refuseBytes(name) ? shown + " in the packed store " + BlobFile : shown;
 }
 
 std::string FileTools::besideName(const std::string& path) { return besideName(path, static_cast<long>(getpid())); }

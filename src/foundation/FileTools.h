@@ -29,9 +29,9 @@
 // The entries before the store's first fault are served; a read the store
 // cannot serve is said on stderr, once a run for each kind, as the store's
 // fault: its blob cannot be read, is damaged or is shorter than its index
-// needs, its index is damaged, or it does not hold a name that is on the disk
-// or holds it before the last hit. A name that is nowhere is missing, and
-// nothing is said.
+// needs, its index is damaged, the two disagree, or it does not hold a name
+// that is on the disk or holds it before the last hit. A name that is
+// nowhere is missing, and nothing is said.
 //
 // Paths: when the exact path is missing, each path component is matched
 // case-insensitively (see CaseInsensitivePath). Main thread only.
@@ -40,6 +40,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 class Binary;
 class FileBytes;
@@ -119,6 +120,21 @@ public:
     // ("Permission denied") or what the packed store could not serve ("not
     // in the packed store data/bIndex.bin"). The statuses stay as above.
     static std::string lastReadFault();
+    // A loader finds the bytes the last read of name gave wrong (a damaged
+    // cache or copy, an object or image it cannot parse, a scene text it
+    // cannot read). When the packed store gave them it counts as damaged
+    // from then on (unless it was found so before): a file it cannot give,
+    // such as the source a loader asks for in place of a refused copy, is
+    // blamed on that damage, which the loader's line says. True when the
+    // store gave them.
+    static bool refuseBytes(std::string_view name);
+    // refuseBytes, and the name that loader's line shows: PrintableName's
+    // form, followed by " in the packed store data/data.bin" when the store
+    // gave the bytes, for they never came from the file on the disk.
+    static std::string refusedName(std::string_view name);
+    static std::string refusedName(const char* name) {
+        return refusedName(name != nullptr ? std::string_view(name) : std::string_view());
+    }
     // The name a file is written under beside `path` before it is renamed
     // over it when whole; the process id keeps two runs writing one folder
     // apart.

@@ -48,7 +48,8 @@ void loadTableFile(const char* name, bool sine, int* payloadSize, float* entries
     Binary file;
     char* payload = nullptr;
     int length = 0;
-    if (file.readFile(name) == 1) payload = file.getCharBuffer(0, &length);
+    const bool read = file.readFile(name) == 1;
+    if (read) payload = file.getCharBuffer(0, &length);
     if (payload != nullptr) *payloadSize = length;
     if (payload == nullptr || length < payloadBytes) {
         // A file that is there but refused is not missing.
@@ -56,7 +57,8 @@ void loadTableFile(const char* name, bool sine, int* payloadSize, float* entries
         const std::string why = payload != nullptr ? "short table"
                                 : fault.empty()    ? "missing or holds no table"
                                                    : "cannot be read (" + fault + ")";
-        std::fprintf(stderr, "%s: %s; computing the table instead\n", name, why.c_str());
+        const std::string shown = read ? FileTools::refusedName(name) : std::string(name);
+        std::fprintf(stderr, "%s: %s; computing the table instead\n", shown.c_str(), why.c_str());
         for (int k = 0; k < tableEntries; k++) entries[k] = computedEntry(sine, k);
         return;
     }

@@ -4,7 +4,6 @@
 #include "Binary.h"
 #include "FileTools.h"
 #include "FileBytes.h"
-#include "PrintableName.h"
 #include "VertexListData.h"
 
 #include <cstdio>
@@ -50,7 +49,7 @@ int LwoLoader::readBinList(WrittenLists* written)
     const long long size = whole.data() ? whole.size() : raw.getSize();
     if (!VertexListData::viewRaw(bytes, size, cacheState == 2, &view, &reason)) {
         std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
-                     PrintableName::of(path.getString()).c_str());
+                     FileTools::refusedName(path.getString()).c_str());
         damagedLists |= DamagedRaw;
         return 3;
     }

@@ -82,7 +82,7 @@ void reportUnwritable(String const& path)
 void reportDamaged(String const& path, std::string const& reason)
 {
     std::fprintf(stderr, "Damaged vertex list ignored (%s): %s\n", reason.c_str(),
-                 PrintableName::of(text(path)).c_str());
+                 FileTools::refusedName(text(path)).c_str());
 }
 
 }  // namespace

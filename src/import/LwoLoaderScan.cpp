@@ -3,6 +3,7 @@
 #include "LwoLoader.h"
 
 #include "CaseInsensitivePath.h"
+#include "FileTools.h"
 #include "PrintableName.h"
 #include "VertexListData.h"
 
@@ -101,6 +102,6 @@ int LwoLoader::scanLwoFile(int)
         std::fprintf(stderr, "Object not loaded, its vertex lists could not be written: %s\n",
                      PrintableName::of(path).c_str());
     else if (result != 1)
-        std::fprintf(stderr, "Object not loaded, %s: %s\n", parseFault.c_str(), PrintableName::of(path).c_str());
+        std::fprintf(stderr, "Object not loaded, %s: %s\n", parseFault.c_str(), FileTools::refusedName(path).c_str());
     return result;
 }

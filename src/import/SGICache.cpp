@@ -23,7 +23,6 @@
 #include "FileTools.h"
 #include "IntArrayList.h"
 #include "M.h"
-#include "PrintableName.h"
 #include "SGI.h"
 #include "System.h"
 #include "UnwritableCacheFolder.h"
@@ -41,12 +40,12 @@ void nameOnce(std::string const& line)
 
 void nameUnreadable(std::string const& reason, String const& source)
 {
-    nameOnce("Image not loaded, " + reason + ": " + PrintableName::of(source.getString()));
+    nameOnce("Image not loaded, " + reason + ": " + FileTools::refusedName(source.getString()));
 }
 
 void nameDamaged(std::string const& reason, String const& cache)
 {
-    nameOnce("Damaged texture cache ignored (" + reason + "): " + PrintableName::of(cache.getString()));
+    nameOnce("Damaged texture cache ignored (" + reason + "): " + FileTools::refusedName(cache.getString()));
 }
 
 String joined(String const& head, const char* tail)

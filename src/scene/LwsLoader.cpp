@@ -5,7 +5,6 @@
 #include "EngineObject3d.h"
 #include "FileTools.h"
 #include "LwoLoader.h"
-#include "PrintableName.h"
 #include "SGI.h"
 #include "ScreenHandler.h"
 #include "M.h"
@@ -193,7 +192,7 @@ void LwsLoader::resetForRead()
 void LwsLoader::fail(char const* fileName, Status why, char const* reason)
 {
     status = why;
-    std::fprintf(stderr, "Scene not loaded: %s: %s\n", PrintableName::of(fileName).c_str(), reason);
+    std::fprintf(stderr, "Scene not loaded: %s: %s\n", FileTools::refusedName(fileName).c_str(), reason);
 }
 
 void LwsLoader::read(char* fileName)
@@ -323,6 +322,10 @@ bool LwsLoader::chooseSource(std::string const& sceneName, std::string const& st
             return true;
         }
         passed.damaged = cacheIgnored;
+        // Named below with the road taken; the store, should it have given
+        // the cache, hears now, before the copy is asked of it.
+        if (cacheIgnored)
+            FileTools::refuseBytes(cacheName);
         if (!cacheIgnored)
             passed.fault = readFault(cacheName);
     }

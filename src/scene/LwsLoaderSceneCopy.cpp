@@ -61,10 +61,10 @@ void sayIgnored(std::string const& cacheName, std::string const& readInstead)
 {
     if (readInstead.empty())
         std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text: %s\n",
-                     PrintableName::of(cacheName).c_str());
+                     FileTools::refusedName(cacheName).c_str());
     else
         std::fprintf(stderr, "Damaged scene cache ignored, reading the scene text's copy %s: %s\n",
-                     PrintableName::of(readInstead).c_str(), PrintableName::of(cacheName).c_str());
+                     PrintableName::of(readInstead).c_str(), FileTools::refusedName(cacheName).c_str());
 }
 
 void sayUnreadable(std::string const& name, std::string const& fault)
@@ -154,12 +154,12 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
         if (state == Copy::Damaged) {
             if (sceneFault.empty())
                 std::fprintf(stderr, "Damaged scene cache read all the same, the scene text cannot be read: %s\n",
-                             PrintableName::of(copyName).c_str());
+                             FileTools::refusedName(copyName).c_str());
             else
                 std::fprintf(stderr,
                              "Damaged scene cache read all the same, the scene text %s cannot be read (%s): %s\n",
                              PrintableName::of(sceneName).c_str(), sceneFault.c_str(),
-                             PrintableName::of(copyName).c_str());
+                             FileTools::refusedName(copyName).c_str());
         }
         scanText(copy);
         return Source::ScrambledCopy;
@@ -168,7 +168,7 @@ LwsLoader::Source LwsLoader::loadSceneWords(std::string const& sceneName, std::s
     // fault before the scene file is.
     bool named = false;
     if (cache.damaged) {
-        std::fprintf(stderr, "Damaged scene cache ignored: %s\n", PrintableName::of(cache.name).c_str());
+        std::fprintf(stderr, "Damaged scene cache ignored: %s\n", FileTools::refusedName(cache.name).c_str());
         named = true;
     } else if (disk && !cache.fault.empty()) {
         sayUnreadable(cache.name, cache.fault);

@@ -368,6 +368,35 @@ TEST_F(DataStoreTest, AMissIsBlamedOnTheStoreWhereTheFileIsSomewhere) {
               "Not in the packed store data/bIndex.bin, which serves every read while it is there: data/other.txt\n");
 }
 
+// Bytes the store gave and a loader refused are shown as the store's, and
+// the store counts as damaged from then on: a source asked for in place of
+// the refused copy is blamed on that, in the loader's line alone. A name not
+// served at its last read, or read with no store, is shown as it is.
+TEST_F(DataStoreTest, RefusedBytesTheStoreGaveAreNamedAsItsOwn) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(readFile("data/b.txt").status, 1);
+    EXPECT_EQ(readFile("data/a.txt").status, 0);
+    EXPECT_EQ(FileTools::refusedName("data/a.txt"), "data/a.txt");
+    EXPECT_EQ(readFile("data/other.txt").status, 0);
+    EXPECT_EQ(FileTools::lastReadFault(), "not in the packed store data/bIndex.bin");
+    EXPECT_EQ(FileTools::refusedName("data/b.txt"), "data/b.txt in the packed store data/data.bin");
+    EXPECT_EQ(readFile("data/other.txt").status, 0);
+    EXPECT_EQ(FileTools::lastReadFault(), "the packed store data/data.bin is damaged");
+    EXPECT_EQ(readFile("data/c.txt").bytes, "charlie");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Out of packing order in the packed store data/bIndex.bin, which serves every read while it is there: "
+              "data/a.txt\n"
+              "Not in the packed store data/bIndex.bin, which serves every read while it is there: data/other.txt\n");
+
+    std::filesystem::remove("data/bIndex.bin");
+    FileTools::resetStore();
+    Read disk = readFile("data/b.txt");
+    EXPECT_EQ(disk.bytes, "disk");
+    M::freex(disk.buffer, disk.memoryId);
+    EXPECT_EQ(FileTools::refusedName("data/b.txt"), "data/b.txt");
+    EXPECT_EQ(FileTools::refusedName(static_cast<const char*>(nullptr)), "");
+}
+
 // Entries that disagree with a sound blob, or records that are not
 // entries, make a damaged index, blamed for every miss and failed read.
 TEST_F(DataStoreTest, ADamagedIndexIsNamedWithWhereItBreaks) {
@@ -377,9 +406,9 @@ TEST_F(DataStoreTest, ADamagedIndexIsNamedWithWhereItBreaks) {
         std::string index;
         std::string line;
     } const cases[] = {
-        // b's size record says 7: the blob's record holds 6.
+        // b's size record says 7: b then runs into c's record.
         {"SizeDisagrees", index.substr(0, 64) + std::string("\x07", 1) + index.substr(65),
-         "Packed store damaged (its entry at byte 34 disagrees with data/data.bin): data/bIndex.bin\n"},
+         "Packed store damaged (its entries at bytes 34 and 68 overlap): data/bIndex.bin\n"},
         // b's name record tagged as an int.
         {"NotAnEntry", index.substr(0, 34) + std::string("\x01", 1) + index.substr(35),
          "Packed store damaged (its entries break off at byte 34): data/bIndex.bin\n"},
@@ -515,6 +544,7 @@ TEST_P(DataStoreJudge, NamesTheFirstFaultAndServesOnlyTheEntriesBeforeIt) {
 using F = DataStore::Fault;
 const std::string blobDamage = "Packed store damaged (its records break off at byte ";
 const std::string indexDamage = "Packed store damaged (its entr";
+const std::string pairDisagree = "Packed store damaged (its entry at byte ";
 
 const Judged judgedStores[] = {
     {"Sound", index3, blob3, F::None, "", 3},
@@ -522,6 +552,7 @@ const Judged judgedStores[] = {
     // Records no entry names: a blob that was appended to, or a pack of fewer files.
     {"LeadingRecordsUnnamed", entryC, blob3, F::None, "", 1},
     {"TrailingRecordUnnamed", index3, blob3 + record(3, "x"), F::None, "", 3},
+    {"MiddleRecordUnnamed", entryA + entryC, blob3, F::None, "", 2},
 
     {"BlobHeadZeroed", index3, std::string(8, '\0') + blob3.substr(8), F::BlobDamaged,
      blobDamage + "0): data/data.bin", 0},
@@ -546,24 +577,47 @@ const Judged judgedStores[] = {
     {"BlobEmpty", index3, "", F::BlobShort,
      "Packed store damaged (truncated to 0 bytes, its index needs 33): data/data.bin", 0},
 
-    // Packed from b and c alone: b's entry lands on a's record.
-    {"IndexOfAnotherPack", entry("data/b.txt", 5, 6) + entry("data/c.txt", 16, 7), blob3, F::IndexDamaged,
-     indexDamage + "y at byte 0 disagrees with data/data.bin): data/bIndex.bin", 0},
+    // Each alone holds together; which is wrong cannot be told. Packed from
+    // b and c alone: b's entry lands on a's record.
+    {"IndexOfAnotherPack", entry("data/b.txt", 5, 6) + entry("data/c.txt", 16, 7), blob3, F::Disagree,
+     pairDisagree + "0 and its blob disagree): data/bIndex.bin and data/data.bin", 0},
+    {"SizeShortOfItsRecord", entryA + entry("data/b.txt", 15, 5) + entryC, blob3, F::Disagree,
+     pairDisagree + "34 and its blob disagree): data/bIndex.bin and data/data.bin", 1},
+    {"OffsetInsideAPayload", entryA + entry("data/b.txt", 16, 5) + entryC, blob3, F::Disagree,
+     pairDisagree + "34 and its blob disagree): data/bIndex.bin and data/data.bin", 1},
+    // The last entry raised past a whole blob: no truncation, its record is there.
+    {"LastSizeRaised", entryA + entryB + entry("data/c.txt", 26, 7 + 256), blob3, F::Disagree,
+     pairDisagree + "68 and its blob disagree): data/bIndex.bin and data/data.bin", 2},
+    {"LastOffsetRaised", entryA + entryB + entry("data/c.txt", 26 + 65536, 7), blob3, F::Disagree,
+     pairDisagree + "68 and its blob disagree): data/bIndex.bin and data/data.bin", 2},
+    // b's length lowered onto a record its payload holds: the blob still
+    // ends at a record's end.
+    {"HeaderLengthLoweredOntoARecord", entryA + entry("data/b.txt", 15, 6),
+     record(3, "alpha") + std::string("\x03\x00\x00\x00\x00", 5) + record(3, "z"), F::Disagree,
+     pairDisagree + "34 and its blob disagree): data/bIndex.bin and data/data.bin", 1},
+
+    // The index's entries do not hold together alone.
     {"SizeOffByOne", entryA + entry("data/b.txt", 15, 7) + entryC, blob3, F::IndexDamaged,
-     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
-    {"SizeShortOfItsRecord", entryA + entry("data/b.txt", 15, 5) + entryC, blob3, F::IndexDamaged,
-     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+     indexDamage + "ies at bytes 34 and 68 overlap): data/bIndex.bin", 1},
+    {"MiddleSizeRaised", entryA + entry("data/b.txt", 15, 6 + 256) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "ies at bytes 34 and 68 overlap): data/bIndex.bin", 1},
+    {"MiddleOffsetRaised", entryA + entry("data/b.txt", 15 + 256, 6) + entryC, blob3, F::IndexDamaged,
+     indexDamage + "ies at bytes 34 and 68 overlap): data/bIndex.bin", 1},
     {"OffsetOnTheHeader", entryA + entry("data/b.txt", 10, 6) + entryC, blob3, F::IndexDamaged,
-     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
-    {"OffsetInsideAPayload", entryA + entry("data/b.txt", 16, 5) + entryC, blob3, F::IndexDamaged,
-     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+     indexDamage + "ies at bytes 0 and 34 overlap): data/bIndex.bin", 1},
     {"OutOfTheBlobsOrder", entryB + entryA + entryC, blob3, F::IndexDamaged,
-     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
+     indexDamage + "ies at bytes 0 and 34 overlap): data/bIndex.bin", 1},
     {"TwoEntriesOnOneRecord", entryA + entry("data/b.txt", 5, 5) + entryC, blob3, F::IndexDamaged,
-     indexDamage + "y at byte 34 disagrees with data/data.bin): data/bIndex.bin", 1},
-    // Past the blob but not needing more than it holds.
-    {"EntryPastTheRecords", entryA + entryB + entry("data/c.txt", 28, 3), blob3.substr(0, 31), F::IndexDamaged,
-     indexDamage + "y at byte 68 disagrees with data/data.bin): data/bIndex.bin", 2},
+     indexDamage + "ies at bytes 0 and 34 overlap): data/bIndex.bin", 1},
+    // A record header's length changed: the blob's records no longer end
+    // at its end, whatever the index says.
+    {"HeaderLengthRaised", index3, blob3.substr(0, 12) + "\x01" + blob3.substr(13), F::BlobDamaged,
+     blobDamage + "10): data/data.bin", 1},
+    {"HeaderLengthLowered", index3, blob3.substr(0, 11) + "\x05" + blob3.substr(12), F::BlobDamaged,
+     blobDamage + "20): data/data.bin", 1},
+    // Cut inside the last record, the index needing no more than is left.
+    {"EntryPastTheRecords", entryA + entryB + entry("data/c.txt", 28, 3), blob3.substr(0, 31), F::BlobDamaged,
+     blobDamage + "21): data/data.bin", 2},
     {"EntryListsNoBytes", entryA + entry("data/b.txt", 4, 6) + entryC, blob3, F::IndexDamaged,
      indexDamage + "y at byte 34 lists no bytes of the blob): data/bIndex.bin", 1},
     {"IndexCutInARecord", index3.substr(0, index3.size() - 2), blob3, F::IndexDamaged,
@@ -596,7 +650,10 @@ TEST_F(DataStoreTest, AStoreJudgedDamagedIsNamedAtItsFirstRequest) {
          "Packed store damaged (its records break off at byte 0): data/data.bin\n", {3, 3, 3},
          "the packed store data/data.bin is damaged", true},
         {"IndexOfAnotherPack", entryA + entry("data/b.txt", 15, 7) + entry("data/c.txt", 27, 7), blob3,
-         "Packed store damaged (its entry at byte 34 disagrees with data/data.bin): data/bIndex.bin\n", {1, 3, 3},
+         "Packed store damaged (its entry at byte 34 and its blob disagree): data/bIndex.bin and data/data.bin\n",
+         {1, 3, 3}, "the packed store data/bIndex.bin and data/data.bin disagree", true},
+        {"IndexCutInARecord", index3.substr(0, index3.size() - 2), blob3,
+         "Packed store damaged (its entries break off at byte 93): data/bIndex.bin\n", {1, 1, 0},
          "the packed store data/bIndex.bin is damaged", false},
     };
     for (Case const& c : cases) {

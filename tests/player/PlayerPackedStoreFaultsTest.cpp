@@ -2,6 +2,7 @@
 // where they are, then the store damaged or asked for what it lacks: each
 // read it cannot serve is blamed on the store's own file, once a run for
 // each kind, never on a loose file, and the run ends as it did before.
+// Single bytes changed at many places are named where they are proven.
 #include <gtest/gtest.h>
 
 #include "PlayerRunKit.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -171,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Packed store damaged (its records break off at byte 0): data/data.bin",
                     "Nothing to play: data/scene.txt cannot be read (the packed store data/data.bin is damaged)"}},
         // The index of a pack of the 16-bit list alone over the blob of both:
-        // their entries part at the first file only a 32-bit run reads.
+        // their entries part at the first file only a 32-bit run reads, and
+        // each holds together alone.
         StoreFault{"IndexOfAnotherPack",
                    [](fs::path const& data) {
                        fs::path const blob = data.parent_path() / "both.bin";
@@ -182,9 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "-bpp16",
                    1,
-                   {"Packed store damaged (its entry at byte 249 disagrees with data/data.bin): data/bIndex.bin",
-                    "Image not loaded, the packed store data/bIndex.bin is damaged: data/texturer16/tahoma3.rgb",
-                    "Scene not loaded: data/Scene16/demo.lws: the packed store data/bIndex.bin is damaged",
+                   {"Packed store damaged (its entry at byte 249 and its blob disagree): data/bIndex.bin and "
+                    "data/data.bin",
+                    "Image not loaded, the packed store data/bIndex.bin and data/data.bin disagree: "
+                    "data/texturer16/tahoma3.rgb",
+                    "Scene not loaded: data/Scene16/demo.lws: the packed store data/bIndex.bin and data/data.bin "
+                    "disagree",
                     "Nothing to play: no scene of data/scene.txt could be read"}},
         // From the middle of an entry's name on; the entries before are
         // served, the objects' lists after it are not found.
@@ -297,5 +303,205 @@ INSTANTIATE_TEST_SUITE_P(
                     "Scene not loaded: data/Scene8/demo.lws: not in the packed store data/bIndex.bin",
                     "Nothing to play: no scene of data/scene.txt could be read"}}),
     [](auto const& info) { return std::string(info.param.name); });
+
+
+// The index's entries as the packer lays them out, read by hand: per file a
+// name, an offset and a size record (tag, 4-byte little-endian length,
+// payload).
+struct PackedEntry {
+    std::string name;
+    long long at = 0;  // where its name record starts
+    long long offset = 0;
+    long long size = 0;
+};
+
+long long le32At(std::string const& bytes, long long at)
+{
+    unsigned long long value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(static_cast<size_t>(at + i)));
+    return static_cast<long long>(value);
+}
+
+std::vector<PackedEntry> entriesOf(std::string const& index)
+{
+    std::vector<PackedEntry> entries;
+    for (long long at = 0; at < static_cast<long long>(index.size());) {
+        PackedEntry e;
+        e.at = at;
+        long long const nameLength = le32At(index, at + 1);
+        e.name = index.substr(static_cast<size_t>(at + 5), static_cast<size_t>(nameLength - 1));
+        at += 5 + nameLength;
+        e.offset = le32At(index, at + 5);
+        e.size = le32At(index, at + 14);
+        entries.push_back(e);
+        at += 18;
+    }
+    return entries;
+}
+
+// One byte of the packed pair changed: file is "data.bin" or "bIndex.bin".
+struct ByteChange {
+    std::string file;
+    long long at;
+    unsigned char mask;  // xor-ed into the byte
+    std::string what;    // for the messages
+};
+
+struct ChangedRun {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+// A 16-bit run on a copy of the packed folder for each change, four at a
+// time.
+std::vector<ChangedRun> playChanged(std::vector<ByteChange> const& changes)
+{
+    ScratchDir root;
+    fs::path const packed = fs::path(packedFolder()) / "data";
+    std::string folders;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        fs::path const data = fs::path(root.path()) / std::to_string(i) / "data";
+        fs::create_directories(data.parent_path());
+        fs::copy(packed, data, fs::copy_options::recursive);
+        std::fstream file(data / changes[i].file, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekg(changes[i].at);
+        char const byte = static_cast<char>(file.get() ^ changes[i].mask);
+        file.seekp(changes[i].at);
+        file.put(byte);
+        folders += std::to_string(i) + " ";
+    }
+    RunOutcome const all =
+        runIn(root.path(), "(for d in " + folders + "; do echo $d; done | xargs -P 4 -I{} sh -c 'cd {} && "
+                           "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"PLAYER_CONFIG_SCRIPT=gadget 122\" "
+                           "PLAYER_FRAME_TIME=1000 timeout 300 \"" PLAYER_EXECUTABLE "\" -bpp16 > out.log 2> err.log "
+                           "< /dev/null; echo $? > status')");
+    EXPECT_EQ(all.status, 0) << all.err;
+    std::vector<ChangedRun> runs(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        fs::path const folder = fs::path(root.path()) / std::to_string(i);
+        std::ifstream(folder / "status") >> runs[i].status;
+        runs[i].lines = linesOf(readText(folder / "err.log"));
+    }
+    return runs;
+}
+
+bool endsWith(std::string const& line, std::string const& tail)
+{
+    return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool startsWith(std::string const& line, std::string const& head) { return line.rfind(head, 0) == 0; }
+
+std::string const blobLine = "): data/data.bin";
+std::string const indexLine = "): data/bIndex.bin";
+std::string const bothLine = " and its blob disagree): data/bIndex.bin and data/data.bin";
+
+// What every run says: a loader's line names the store's file at fault
+// (the blob, where only a payload changed), no loose file is blamed for not
+// being packed, and no run ends by a signal or a sanitizer.
+void expectNoLooseFileBlamed(ByteChange const& change, ChangedRun const& run)
+{
+    SCOPED_TRACE(change.what);
+    std::string said;
+    for (std::string const& line : run.lines)
+        said += line + "\n";
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << "\n" << said;
+    bool const payload = startsWith(change.what, "payload");
+    for (std::string const& line : run.lines) {
+        for (const char* head : {"Damaged ", "Object not loaded, ", "Image not loaded, ", "Scene not loaded: "})
+            if (startsWith(line, head)) {
+                EXPECT_NE(line.find(payload ? "data/data.bin" : "the packed store"), std::string::npos) << said;
+            }
+        if (payload) {
+            EXPECT_EQ(line.find("data/bIndex.bin"), std::string::npos) << said;
+        }
+        EXPECT_EQ(line.find("Not in the packed store"), std::string::npos) << said;
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+    }
+}
+
+// One byte changed at a time, in payloads, in record headers of the blob and
+// in the index's values: the store's line names the file the change proves
+// wrong (the blob whose records no longer end at its end, the index whose
+// entries no longer hold together) or both where each holds together alone;
+// never a truncated blob, which none is; and bytes a loader refuses are said
+// to be the blob's.
+TEST(PlayerPackedStoreByteFaultTest, EachChangedByteIsNamedWhereItIsProven)
+{
+    REQUIRE_SDL_VIDEO();
+    fs::path const data = fs::path(packedFolder()) / "data";
+    ASSERT_FALSE(HasFailure());
+    std::string const index = readText(data / "bIndex.bin");
+    long long const blobSize = static_cast<long long>(fs::file_size(data / "data.bin"));
+    std::vector<PackedEntry> const entries = entriesOf(index);
+    std::set<std::string> read16;
+    for (std::string const& name : linesOf(readText(data.parent_path() / "reads-bpp16.txt")))
+        read16.insert(name);
+    ASSERT_GT(entries.size(), 4u);
+
+    std::vector<ByteChange> changes;
+    std::vector<long long> headers;  // the record start of each header change
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PackedEntry const& e = entries[i];
+        // Inside the payloads of what a 16-bit run reads, the lists of names
+        // aside (a changed name may be a file rightly not packed): the
+        // first bytes hold the headers the loaders check.
+        bool const text = endsWith(e.name, ".txt");
+        if (read16.count(e.name) != 0 && !text && e.size > 8) {
+            long long const at = i % 2 == 0 ? 0 : 6;
+            changes.push_back(
+                {"data.bin", e.offset + at, 0x41, "payload byte " + std::to_string(at) + " of " + e.name});
+        }
+        // A record's header: its tag, its length's low and high bytes.
+        if (i % 4 == 0) {
+            for (long long at : {-5LL, -4LL, -1LL}) {
+                changes.push_back({"data.bin", e.offset + at, static_cast<unsigned char>(at == -4 ? 0x01 : 0x10),
+                                   "header byte " + std::to_string(5 + at) + " of " + e.name});
+                headers.push_back(e.offset - 5);
+            }
+        }
+        // The index: an offset's or a size's low or high byte.
+        if (i % 2 == 0) {
+            long long const values = e.at + 5 + static_cast<long long>(e.name.size()) + 1;
+            long long const at = values + std::vector<long long>{5, 8, 14, 17}[(i / 2) % 4];
+            changes.push_back({"bIndex.bin", at, 0x01, "index byte " + std::to_string(at) + " of " + e.name});
+        }
+    }
+    std::vector<ChangedRun> const runs = playChanged(changes);
+    bool blobNamed = false;  // by a loader, for a payload
+    size_t header = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        ByteChange const& change = changes[i];
+        ChangedRun const& run = runs[i];
+        expectNoLooseFileBlamed(change, run);
+        SCOPED_TRACE(change.what);
+        std::string const first = run.lines.empty() ? std::string() : run.lines[0];
+        bool const both = endsWith(first, bothLine);
+        for (std::string const& line : run.lines)
+            EXPECT_EQ(line.find("truncated"), std::string::npos) << line;
+        if (startsWith(change.what, "header")) {
+            // The blob's own records show it: named alone, where they break
+            // (at the changed record or after it), or with its index.
+            std::string const head = "Packed store damaged (its records break off at byte ";
+            long long const start = headers[header++];
+            if (!both) {
+                ASSERT_TRUE(startsWith(first, head) && endsWith(first, blobLine)) << first;
+                EXPECT_GE(std::stoll(first.substr(head.size())), start) << first;
+                EXPECT_LT(std::stoll(first.substr(head.size())), blobSize) << first;
+            }
+        } else if (startsWith(change.what, "index")) {
+            EXPECT_TRUE(both || (startsWith(first, "Packed store damaged (its entr") && endsWith(first, indexLine)))
+                << first;
+        } else {
+            // The store holds together: only a loader sees the change.
+            EXPECT_FALSE(startsWith(first, "Packed store")) << first;
+            for (std::string const& line : run.lines)
+                blobNamed = blobNamed || endsWith(line, " in the packed store data/data.bin");
+        }
+    }
+    EXPECT_TRUE(blobNamed);
+}
 
 }  // namespace
