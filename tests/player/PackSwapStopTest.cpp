@@ -6,12 +6,12 @@
 // packs at once never leave a mixed pair.
 #include <gtest/gtest.h>
 
+#include "BusyCore.h"
 #include "PlayerRunKit.h"
 #include "SampleDataSet.h"
 #include "ScratchDir.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,9 +55,9 @@ void setStoreFiles(ScratchDir const& dir, Files const& files)
 
 // datatool pack --list list in folder, its errors in err<tag>.log; with
 // stopAfter, stopped just after that step of the swap, and once continued
-// slowed there by pauseMs; with pinned, on the first processor alone.
+// slowed there by pauseMs; with busy, on its core alone.
 pid_t startPack(std::string const& folder, std::string const& list, std::string const& tag, int stopAfter,
-                int pauseMs = 0, bool pinned = false)
+                int pauseMs = 0, BusyCore const* busy = nullptr)
 {
     std::string const preload = "LD_PRELOAD=" STOP_AFTER_STEP_LIBRARY;
     std::string const step = "STOP_AFTER_STEP=" + std::to_string(stopAfter);
@@ -70,12 +70,8 @@ pid_t startPack(std::string const& folder, std::string const& list, std::string 
     pid_t const pid = fork();
     if (pid != 0)
         return pid;
-    if (pinned) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(0, &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
+    if (busy != nullptr)
+        busy->pin(0);
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     sigset_t none;
@@ -285,23 +281,13 @@ TEST_F(PackSwapStopTest, ASecondPackWaitsForTheFirst)
 // the two, whole.
 TEST_F(PackSwapStopTest, TwoPacksAtOnceNeverMixTheirPairs)
 {
-    pid_t const busy = fork();
-    if (busy == 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(0, &one);
-        sched_setaffinity(0, sizeof one, &one);
-        volatile unsigned long spins = 0;
-        for (;;)
-            spins = spins + 1;
-    }
-    ASSERT_GT(busy, 0);
+    BusyCore const busy;
     for (int round = 0; round < 10; ++round) {
         int const step = 1 + round % 5;
         SCOPED_TRACE("the first held after step " + std::to_string(step));
-        pid_t const a = startPack(dir.path(), "new.txt", "1", step, 2000, true);
+        pid_t const a = startPack(dir.path(), "new.txt", "1", step, 2000, &busy);
         std::string const state = nextState(a);
-        pid_t const b = startPack(dir.path(), "old.txt", "2", 0, 0, true);
+        pid_t const b = startPack(dir.path(), "old.txt", "2", 0, 0, &busy);
         kill(a, SIGCONT);
         EXPECT_EQ(state, "stopped");
         EXPECT_EQ(nextState(a), "exited with status 0") << dir.read("err1.log");
@@ -313,8 +299,6 @@ TEST_F(PackSwapStopTest, TwoPacksAtOnceNeverMixTheirPairs)
         if (HasFailure())
             break;
     }
-    kill(busy, SIGKILL);
-    waitpid(busy, nullptr, 0);
 }
 
 }  // namespace

@@ -414,7 +414,7 @@ const std::vector<WithoutText>& withoutTexts()
              fifoForTheScene(dir);
              removeFiles(dir, {cacheFile});
          },
-         0, {}, {}, true, CacheAfter::Clean},
+         0, {}, {}, true, CacheAfter::None},
         {"FifoForTheSceneFileAlone",
          [](ScratchDir const& dir, CleanRun const&) {
              fifoForTheScene(dir);
