@@ -1,12 +1,12 @@
 #include "SdlVideoDriver.h"
 
+#include "SignalAction.h"
 #include "StopSignal.h"
 #include "XDisplayHold.h"
 
 #include <SDL.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,13 +70,11 @@ bool startOnce(std::string& refused, std::string& why)
     // A connection an X server takes while it resets is dropped: the first
     // write of the handshake would end the process by SIGPIPE. Ignored, the
     // write fails, the open fails, and the start is tried again.
-    struct sigaction ignored {};
-    struct sigaction before {};
-    ignored.sa_handler = SIG_IGN;
-    sigemptyset(&ignored.sa_mask);
-    sigaction(SIGPIPE, &ignored, &before);
-    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sigaction(SIGPIPE, &before, nullptr);
+    int started = 0;
+    {
+        SignalAction::Ignored const pipe(SIGPIPE);
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
     if (started < 0) {
         why = SDL_GetError();
         return false;

@@ -24,3 +24,16 @@ void SignalAction::endBy(int sig)
     raise(sig);
     _exit(128 + sig);  // not reached while the default action ends the process
 }
+
+SignalAction::Ignored::Ignored(int sig) : sig(sig)
+{
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    sigaction(sig, &ignored, &before);
+}
+
+SignalAction::Ignored::~Ignored()
+{
+    sigaction(sig, &before, nullptr);
+}

@@ -11,8 +11,26 @@
 // the default action back, the signal unblocked and raised, so that a shell
 // sees 128 + sig and a parent's waitpid WIFSIGNALED. Only async-signal-safe
 // calls: handlers use it.
+//
+// Ignored: sig ignored for the object's lifetime, its action put back after
+// (SIGPIPE around a connection a server may drop, so that a write fails
+// instead of ending the process).
+#include <csignal>
+
 class SignalAction {
 public:
     static bool atDefault(int sig);
     [[noreturn]] static void endBy(int sig);
+
+    class Ignored {
+    public:
+        explicit Ignored(int sig);
+        ~Ignored();
+        Ignored(Ignored const&) = delete;
+        Ignored& operator=(Ignored const&) = delete;
+
+    private:
+        int sig;
+        struct sigaction before {};
+    };
 };

@@ -1,10 +1,11 @@
 #include "XDisplayHold.h"
 
+#include "SignalAction.h"
 #include "StopSignal.h"
 
 #include <X11/Xlib.h>
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -271,11 +272,7 @@ bool stillOpen(Display* display)
 // *said, for the one line that names the display.
 Display* openWithXlib(std::string const& name, std::string* said)
 {
-    struct sigaction ignored {};
-    struct sigaction before {};
-    ignored.sa_handler = SIG_IGN;
-    sigemptyset(&ignored.sa_mask);
-    sigaction(SIGPIPE, &ignored, &before);
+    SignalAction::Ignored const pipe(SIGPIPE);
     int ends[2] = {-1, -1};
     int const saved = pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0 ? fcntl(2, F_DUPFD_CLOEXEC, 3) : -1;
     if (saved >= 0)
@@ -293,7 +290,6 @@ Display* openWithXlib(std::string const& name, std::string* said)
         said->append(text, static_cast<size_t>(n));
     if (ends[0] >= 0)
         close(ends[0]);
-    sigaction(SIGPIPE, &before, nullptr);
     // Anything Xlib says beside an open that worked is not ours to hide.
     if (display != nullptr && !said->empty())
         (void)!write(2, said->data(), said->size());
