@@ -29,18 +29,7 @@ std::string namedDisplay()
     char const* wanted = std::getenv("SDL_VIDEODRIVER");
     if (!display || !*display || (wanted && *wanted && strcasecmp(wanted, "x11") != 0))
         return {};
-    std::string shown;
-    for (char const* c = display; *c; ++c) {
-        unsigned char const byte = static_cast<unsigned char>(*c);
-        if (byte < 0x20 || byte == 0x7f || byte == '\\') {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += *c;
-        }
-    }
-    return shown;
+    return XDisplayHold::printable(display);
 }
 
 // The text-mode driver SDL's started video took and must not use; empty

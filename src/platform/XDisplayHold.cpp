@@ -107,7 +107,7 @@ short waitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
-enum class Answer { NoListener, Silent, Dropped, NotX, Refused, Accepted };
+using Answer = XDisplayHold::Answer;
 
 struct Probe {
     Answer answer = Answer::NoListener;
@@ -214,36 +214,14 @@ Probe probe(Target const& target, Clock::time_point deadline)
     bool sent = false;
     if (waitFor(fd, POLLOUT, deadline) & POLLOUT)
         sent = send(fd, request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof request);
-    unsigned char head[8] = {};
-    int const got = sent ? readAll(fd, head, sizeof head, deadline) : (msLeft(deadline) == 0 ? -1 : 0);
-    if (got <= 0) {
-        p.answer = got < 0 ? Answer::Silent : Answer::Dropped;
-        close(fd);
-        return p;
-    }
-    int const major = head[2] | head[3] << 8;
-    if (head[0] > 2 || (head[0] != 2 && major != 11)) {
-        p.answer = Answer::NotX;
+    p.answer = sent ? XDisplayHold::readSetupReply(fd, deadline, &p.reason)
+                    : msLeft(deadline) == 0 ? Answer::Silent : Answer::Dropped;
+    if (p.answer == Answer::NotX)
         p.reason = target.shown + " answered, but not as an X server";
-        close(fd);
-        return p;
-    }
-    if (head[0] == 1) {
-        p.answer = Answer::Accepted;
+    if (p.answer == Answer::Accepted)
         p.fd = fd;
-        return p;
-    }
-    p.answer = Answer::Refused;
-    if (head[0] == 0) {
-        unsigned char reason[256] = {};
-        size_t const length = head[1];
-        if (readAll(fd, reason, length, deadline) == static_cast<int>(length) && length > 0) {
-            p.reason.assign(reinterpret_cast<char*>(reason), length);
-            while (!p.reason.empty() && (p.reason.back() == '\n' || p.reason.back() == '\0'))
-                p.reason.pop_back();
-        }
-    }
-    close(fd);
+    else
+        close(fd);
     return p;
 }
 
@@ -298,6 +276,7 @@ Display* openWithXlib(std::string const& name, std::string* said)
     for (char& c : *said)
         if (c == '\n' || c == '\r')
             c = ' ';
+    *said = XDisplayHold::printable(*said);
     return display;
 }
 
@@ -308,6 +287,49 @@ void keep(Display* display, std::string const& name)
 }
 
 }  // namespace
+
+XDisplayHold::Answer XDisplayHold::readSetupReply(int fd, Clock::time_point deadline, std::string* reason)
+{
+    reason->clear();
+    unsigned char head[8] = {};
+    int const got = readAll(fd, head, sizeof head, deadline);
+    if (got <= 0)
+        return got < 0 ? Answer::Silent : Answer::Dropped;
+    // Status 0 refused, 1 accepted, 2 asks for more authentication; the
+    // first two carry the protocol's major version.
+    int const major = head[2] | head[3] << 8;
+    if (head[0] > 2 || (head[0] != 2 && major != 11))
+        return Answer::NotX;
+    if (head[0] == 1)
+        return Answer::Accepted;
+    if (head[0] == 0) {
+        unsigned char text[256] = {};
+        size_t const length = head[1];
+        if (length > 0 && readAll(fd, text, length, deadline) == static_cast<int>(length)) {
+            std::string said(reinterpret_cast<char*>(text), length);
+            while (!said.empty() && (said.back() == '\n' || said.back() == '\0'))
+                said.pop_back();
+            *reason = printable(said);
+        }
+    }
+    return Answer::Refused;
+}
+
+std::string XDisplayHold::printable(std::string const& text)
+{
+    std::string shown;
+    for (char const c : text) {
+        unsigned char const byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || byte == '\\') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 bool XDisplayHold::held()
 {

@@ -26,10 +26,12 @@
 //    and held. An Xlib open that fails while the server answers both before
 //    and after it is a refusal, said at once with the server's reason.
 // Main thread only.
+#include <chrono>
 #include <string>
 
 class XDisplayHold {
 public:
+    enum class Answer { NoListener, Silent, Dropped, NotX, Refused, Accepted };
     static constexpr int answerMs = 5000;
     static constexpr int resetMs = 60000;
     static constexpr int pauseMs = 20;
@@ -50,4 +52,13 @@ public:
     static bool held();
     // Closes the held connection (tests).
     static void release();
+
+    // The reader of a server's answer to the connection set-up, on fd by
+    // the deadline: Silent at the deadline, Dropped when the peer closed
+    // first, NotX, Refused (*reason the server's words, if any, shown as
+    // printable() shows them) or Accepted. The probe's own, public for its
+    // fuzz target.
+    static Answer readSetupReply(int fd, std::chrono::steady_clock::time_point deadline, std::string* reason);
+    // text with its control bytes and backslashes as \xHH, for a line.
+    static std::string printable(std::string const& text);
 };

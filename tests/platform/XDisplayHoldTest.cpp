@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -111,6 +112,44 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"LiveServerNotListeningYet", Where::Local, Behaviour::Nothing, true, within(200, 2000),
                  "its X server (process %d) did not answer in 2 s", 2000}),
     [](::testing::TestParamInfo<HoldCase> const& info) { return std::string(info.param.name); });
+
+// The reader of a set-up reply, on bytes stated by hand that a peer sent
+// before closing: what it makes of them, and the refusal's words as a line
+// shows them.
+TEST(XDisplayHoldReplyTest, EachReplyIsReadForWhatItIs)
+{
+    using Answer = XDisplayHold::Answer;
+    struct Case {
+        char const* what;
+        std::string bytes;
+        Answer answer;
+        std::string reason;
+    } const cases[] = {
+        {"refusal", std::string("\0\x16\x0b\0\0\0\x06\0No protocol specified\n\0\0", 32), Answer::Refused,
+         "No protocol specified"},
+        {"refusal without words", std::string("\0\0\x0b\0\0\0\0\0", 8), Answer::Refused, ""},
+        {"refusal with control bytes", std::string("\0\x08\x0b\0\0\0\x02\0a\x1b[2J\\b\n", 16), Answer::Refused,
+         "a\\x1B[2J\\x5Cb"},
+        {"accepted", std::string("\x01\0\x0b\0\0\0\0\0", 8), Answer::Accepted, ""},
+        {"asks for more authentication", std::string("\x02\0\0\0\0\0\x01\0abcd", 12), Answer::Refused, ""},
+        {"refusal of another protocol version", std::string("\0\0\x03\0\0\0\0\0", 8), Answer::NotX, ""},
+        {"acceptance of another protocol version", std::string("\x01\0\x0c\0\0\0\0\0", 8), Answer::NotX, ""},
+        {"junk", "HTTP/1.0 400 Bad Request\r\n\r\n", Answer::NotX, ""},
+        {"a head cut short", std::string("\0\x16\x0b", 3), Answer::Dropped, ""},
+        {"nothing", "", Answer::Dropped, ""},
+    };
+    for (Case const& c : cases) {
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        ASSERT_EQ(write(ends[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+        close(ends[1]);
+        std::string reason = "left over";
+        Answer const answer = XDisplayHold::readSetupReply(ends[0], Clock::now() + std::chrono::seconds(5), &reason);
+        close(ends[0]);
+        EXPECT_EQ(answer, c.answer) << c.what;
+        EXPECT_EQ(reason, c.reason) << c.what;
+    }
+}
 
 // A server that resets when its last client leaves, as xvfb-run's does, on
 // one busy core with this test: the held connection is let go (the server
